@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs whatever the build and the tests need on a Debian 12 machine, then builds.
+# Sourced by run.sh and test.sh; safe to run again (it installs only what is missing).
+set -euo pipefail
+
+TOVI_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TOVI_BUILD="${TOVI_BUILD:-$TOVI_ROOT/build}"
+
+TOVI_PACKAGES=(
+    build-essential cmake ninja-build pkg-config ccache
+    juce-modules-source
+    libgtest-dev libgmock-dev libcpp-httplib-dev
+    libasound2-dev libfreetype-dev libpng-dev zlib1g-dev libjpeg-dev libfontconfig1-dev libcurl4-openssl-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev
+    xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation
+)
+
+tovi_install_packages() {
+    local missing=()
+    for package in "${TOVI_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+tovi_build() {
+    cmake -S "$TOVI_ROOT" -B "$TOVI_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$TOVI_BUILD" --parallel "$(nproc)" "$@"
+}
+
+tovi_install_packages
+tovi_build "$@"

@@ -1,0 +1,3 @@
+#include "app/ToviDuvuApplication.h"
+
+START_JUCE_APPLICATION (tovi::ToviDuvuApplication)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace tovi
+{
+    // The device link's only view of the system's MIDI ports. The system backend wraps
+    // JUCE's MIDI devices; the simulated backend presents the keyboard simulator under
+    // the keyboard's real port names. Both deliver incoming messages on a thread of
+    // their own, never the message thread.
+    class MidiPortBackend
+    {
+    public:
+        virtual ~MidiPortBackend() = default;
+
+        virtual juce::StringArray getInputNames() = 0;
+        virtual juce::StringArray getOutputNames() = 0;
+
+        // Closes any open input, then opens and starts the input at `index`, delivering
+        // to `callback`. False when there is no such port or it cannot be opened.
+        virtual bool openInput (int index, juce::MidiInputCallback* callback) = 0;
+        virtual bool openOutput (int index) = 0;
+
+        // Stops the input; when this returns, no callback is running or will run.
+        virtual void closeInput() = 0;
+        virtual void closeOutput() = 0;
+
+        virtual bool isInputOpen() const = 0;
+        virtual bool isOutputOpen() const = 0;
+
+        // Sends on the open output; false when none is open.
+        virtual bool send (const juce::MidiMessage& message) = 0;
+    };
+}

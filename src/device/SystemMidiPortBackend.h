@@ -1,0 +1,30 @@
+#pragma once
+
+#include "device/MidiPortBackend.h"
+
+namespace tovi
+{
+    // The real keyboard, through JUCE's MIDI devices.
+    class SystemMidiPortBackend final : public MidiPortBackend
+    {
+    public:
+        SystemMidiPortBackend() = default;
+        ~SystemMidiPortBackend() override;
+
+        juce::StringArray getInputNames() override;
+        juce::StringArray getOutputNames() override;
+        bool openInput (int index, juce::MidiInputCallback* callback) override;
+        bool openOutput (int index) override;
+        void closeInput() override;
+        void closeOutput() override;
+        bool isInputOpen() const override       { return input != nullptr; }
+        bool isOutputOpen() const override      { return output != nullptr; }
+        bool send (const juce::MidiMessage& message) override;
+
+    private:
+        std::unique_ptr<juce::MidiInput> input;
+        std::unique_ptr<juce::MidiOutput> output;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SystemMidiPortBackend)
+    };
+}

@@ -1,0 +1,75 @@
+#include "platform/MessageBoxes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tovi::boxes
+{
+    namespace
+    {
+        std::mutex handlerLock;
+        Handler currentHandler;
+
+        void showNative (const Box& box, Answer answer)
+        {
+            juce::MessageManager::callAsync ([box, answer]
+            {
+                const auto iconType = box.icon == Icon::warning  ? juce::MessageBoxIconType::WarningIcon
+                                    : box.icon == Icon::error    ? juce::MessageBoxIconType::WarningIcon
+                                    : box.icon == Icon::question ? juce::MessageBoxIconType::QuestionIcon
+                                                                 : juce::MessageBoxIconType::InfoIcon;
+                auto options = juce::MessageBoxOptions().withIconType (iconType)
+                                                        .withTitle (box.title)
+                                                        .withMessage (box.text)
+                                                        .withButton ("OK");
+                if (box.okCancel)
+                    options = options.withButton ("Cancel");
+
+                juce::NativeMessageBox::showAsync (options, [answer] (int result)
+                {
+                    if (answer)
+                        answer (result == 0);
+                });
+            });
+        }
+    }
+
+    void show (const Box& box, Answer answer)
+    {
+        Handler handler;
+        {
+            const std::lock_guard<std::mutex> guard (handlerLock);
+            handler = currentHandler;
+        }
+
+        if (handler)
+            handler (box, std::move (answer));
+        else
+            showNative (box, std::move (answer));
+    }
+
+    void setHandler (Handler handler)
+    {
+        const std::lock_guard<std::mutex> guard (handlerLock);
+        currentHandler = std::move (handler);
+    }
+
+    //==============================================================================
+    Recorder::Recorder()
+    {
+        setHandler ([this] (const Box& box, Answer answer)
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                boxes.push_back (box);
+            }
+
+            if (answer)
+                answer (! (box.okCancel && cancel.load()));
+        });
+    }
+
+    Recorder::~Recorder()                       { setHandler ({}); }
+    std::vector<Box> Recorder::getBoxes() const { const std::lock_guard<std::mutex> guard (lock); return boxes; }
+    int Recorder::size() const                  { const std::lock_guard<std::mutex> guard (lock); return (int) boxes.size(); }
+    void Recorder::clear()                      { const std::lock_guard<std::mutex> guard (lock); boxes.clear(); }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the editor asks of the operating system: its name (which decides the Windows XP
+// behaviour), the user's language, the first network adapter's address and whether a
+// 32-bit editor runs on 64-bit Windows. Tests install their own facts.
+namespace tovi::platform
+{
+    struct Facts
+    {
+        juce::String operatingSystemName;   // "Windows XP", "Windows 10", "Linux", ...
+        juce::String userLanguage;          // two-letter ISO 639 code, may be empty
+        juce::String firstMacAddress;       // "00-1A-2B-3C-4D-5E", empty when there is none
+        bool windows64Bit = false;
+    };
+
+    // The system's own facts, unless a test has installed others.
+    Facts getFacts();
+
+    // Installs facts for tests; ScopedFacts puts the previous ones back.
+    void setFactsForTesting (std::optional<Facts> facts);
+
+    struct ScopedFacts
+    {
+        explicit ScopedFacts (Facts facts)      { setFactsForTesting (std::move (facts)); }
+        ~ScopedFacts()                          { setFactsForTesting (std::nullopt); }
+    };
+
+    bool isWindowsXp (const Facts& facts);
+}
