@@ -1,4 +1,5 @@
 #include "app/ToviDuvuApplication.h"
+#include "app/MainContent.h"
 
 namespace tovi
 {
@@ -22,8 +23,11 @@ namespace tovi
                           juce::DocumentWindow::allButtons, true)
     {
         setUsingNativeTitleBar (true);
-        setSize (980, 680);
+        setContentOwned (new MainContent(), true);
         centreWithSize (getWidth(), getHeight());
+        setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true);
+        lookAndFeelChanged();
+        setResizable (false, false);
         setVisible (true);
     }
 

@@ -1,0 +1,32 @@
+#include "app/LookAndFeelCustom.h"
+#include "app/MainContent.h"
+
+namespace tovi
+{
+    LookAndFeelCustom::LookAndFeelCustom()
+    {
+        setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xfefefefe));
+        setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xffff7300));
+        setColour (juce::TooltipWindow::textColourId, juce::Colour (0xff303030));
+    }
+
+    int LookAndFeelCustom::getTabButtonBestWidth (juce::TabBarButton& button, int)
+    {
+        int index = -1;
+        auto& bar = button.getTabbedButtonBar();
+
+        for (int i = bar.getNumTabs(); --i >= 0;)
+        {
+            if (bar.getTabButton (i) == &button)
+            {
+                index = i;
+                break;
+            }
+        }
+
+        if (ownerContent != nullptr && juce::isPositiveAndBelow (index, ownerContent->tabWidths.size()))
+            return ownerContent->tabWidths[index] + 8;
+
+        return 8;
+    }
+}

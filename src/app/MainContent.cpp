@@ -1,0 +1,248 @@
+#include "app/MainContent.h"
+#include "device/FirmwareVersion.h"
+#include "device/MidiController.h"
+#include "pages/assignments/AssignmentsClass.h"
+#include "pages/info/ToviClass.h"
+#include "pages/sensitivity/SensitivityClass.h"
+#include "pages/timings/TimingClass.h"
+#include "pages/velocity/VelocityCurvesClass.h"
+#include "platform/PlatformFacts.h"
+
+#include <ToviResources.h>
+
+namespace tovi
+{
+    namespace
+    {
+        const juce::Colour tabColour { 0xffe5e5e5 };
+        const juce::Colour linkColour { 0xffff6e00 };
+        constexpr int tabBarDepth = 30;
+        constexpr int numTabs = 5;
+
+        juce::Image getTabIcon (int index)
+        {
+            switch (index)
+            {
+                case 0:  return juce::ImageCache::getFromMemory (ToviResources::tabTovi_png, ToviResources::tabTovi_pngSize);
+                case 1:  return juce::ImageCache::getFromMemory (ToviResources::tabVelocity_png, ToviResources::tabVelocity_pngSize);
+                case 2:  return juce::ImageCache::getFromMemory (ToviResources::tabAssignments_png, ToviResources::tabAssignments_pngSize);
+                case 3:  return juce::ImageCache::getFromMemory (ToviResources::tabSensitivity_png, ToviResources::tabSensitivity_pngSize);
+                case 4:  return juce::ImageCache::getFromMemory (ToviResources::tabTimings_png, ToviResources::tabTimings_pngSize);
+                default: return {};
+            }
+        }
+    }
+
+    juce::String MainContent::getUpdateServerBaseUrl()
+    {
+        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("TOVI_UPDATE_SERVER_URL", {});
+        return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (TOVI_UPDATE_SERVER_BASE_URL);
+    }
+
+    juce::PropertiesFile::Options MainContent::getSettingsOptions()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "ToviDuvu";
+        options.filenameSuffix = "";
+        options.folderName = "";
+        options.osxLibrarySubFolder = "Application Support";
+        options.commonToAllUsers = false;
+        options.ignoreCaseOfKeyNames = false;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = 3000;
+        return options;
+    }
+
+    MainContent::MainContent()
+    {
+        setName ("mainContent");
+
+        tabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
+        addAndMakeVisible (*tabs);
+        tabs->setTabBarDepth (tabBarDepth);
+
+        tabs->addTab ("Tovi", tabColour, new ToviClass (this), true);
+        tabs->addTab ("Velocity Curves", tabColour, new VelocityCurvesClass (this), true);
+        tabs->addTab ("Assignments", tabColour, new AssignmentsClass (this), true);
+        tabs->addTab ("Sensitivity", tabColour, new SensitivityClass (this), true);
+        tabs->addTab ("Timings", tabColour, new TimingClass (this), true);
+        tabs->setCurrentTabIndex (0);
+
+        progressBar = std::make_unique<juce::ProgressBar> (listProgress);
+        addAndMakeVisible (*progressBar);
+
+        websiteLink = std::make_unique<juce::HyperlinkButton> ("Mox Website", juce::URL (TOVI_WEBSITE_BASE_URL));
+        addAndMakeVisible (*websiteLink);
+        websiteLink->setColour (juce::HyperlinkButton::textColourId, linkColour);
+
+        helpLink = std::make_unique<juce::HyperlinkButton> ("Online Help", juce::URL (getUpdateServerBaseUrl()));
+        addAndMakeVisible (*helpLink);
+        helpLink->setColour (juce::HyperlinkButton::textColourId, linkColour);
+
+        tabs->setTabBarDepth (tabBarDepth);
+
+        // Measured before the custom look and the icons take over the tab buttons.
+        for (int i = 0; i < numTabs; ++i)
+            tabWidths.add (tabs->getTabbedButtonBar().getTabButton (i)->getBestTabLength (tabBarDepth));
+
+        lookAndFeel.ownerContent = this;
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+        setSize (980, 680);
+        checking = false;
+        checkDone = false;
+
+        websiteLink->setTooltip ("Click to open Mox website in your browser");
+
+        auto language = platform::getFacts().userLanguage;
+        if (language.isEmpty())
+            language = "en";
+        helpLink->setURL (juce::URL (getUpdateServerBaseUrl() + "iosApp/appDoc/appHelp.php")
+                              .withParameter ("lang", language)
+                              .withParameter ("system", "pcMac"));
+        helpLink->setTooltip ("Click to open Tovi Rivi online help");
+
+        tooltipWindow = std::make_unique<juce::TooltipWindow>();
+
+        appProperties = std::make_unique<juce::ApplicationProperties>();
+        appProperties->setStorageParameters (getSettingsOptions());
+        settings = appProperties->getUserSettings();
+
+        if (auto* link = MidiController::getInstance())
+        {
+            link->mainContent = this;
+            link->initialise();
+        }
+
+        progressBar->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xffff7300));
+        progressBar->setVisible (false);
+
+        for (int i = 0; i < numTabs; ++i)
+        {
+            auto* icon = new CustomTabButton (i, *this);
+            icon->setSize (30, 26);
+            tabs->getTabbedButtonBar().getTabButton (i)->setExtraComponent (icon, juce::TabBarButton::beforeText);
+        }
+    }
+
+    MainContent::~MainContent()
+    {
+        if (appProperties != nullptr)
+            appProperties->closeFiles();
+        settings = nullptr;
+        appProperties = nullptr;
+
+        MidiController::deleteInstance();
+
+        tabs = nullptr;
+        progressBar = nullptr;
+        websiteLink = nullptr;
+        helpLink = nullptr;
+        tooltipWindow = nullptr;
+
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    void MainContent::paint (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colour (0xfff8f8f8));
+    }
+
+    void MainContent::resized()
+    {
+        const auto w = (float) getWidth();
+        const auto h = getHeight();
+        const auto r = [] (float v) { return juce::roundToInt (v); };
+
+        if (tabs != nullptr)          tabs->setBounds (10, 10, getWidth() - 20, h - 20);
+        if (progressBar != nullptr)   progressBar->setBounds (r (0.9835f * w) - r (0.37f * w), 16, r (0.37f * w), 18);
+        if (websiteLink != nullptr)   websiteLink->setBounds (r (0.8641f * w) - 106, 15, 106, 20);
+        if (helpLink != nullptr)      helpLink->setBounds (r (0.9805f * w) - 95, 15, 95, 20);
+    }
+
+    //==============================================================================
+    ToviClass* MainContent::getInfoPage() const                 { return dynamic_cast<ToviClass*> (tabs->getTabContentComponent (0)); }
+    VelocityCurvesClass* MainContent::getVelocityPage() const   { return dynamic_cast<VelocityCurvesClass*> (tabs->getTabContentComponent (1)); }
+    AssignmentsClass* MainContent::getAssignmentsPage() const   { return dynamic_cast<AssignmentsClass*> (tabs->getTabContentComponent (2)); }
+    SensitivityClass* MainContent::getSensitivityPage() const   { return dynamic_cast<SensitivityClass*> (tabs->getTabContentComponent (3)); }
+    TimingClass* MainContent::getTimingPage() const             { return dynamic_cast<TimingClass*> (tabs->getTabContentComponent (4)); }
+
+    void MainContent::updateConnectionState()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        auto* info = getInfoPage();
+        if (link->connectedNormal || link->connectedBootLoader)
+        {
+            info->showIdentity (link->identity);
+        }
+        else
+        {
+            info->showDisconnected();
+            info->hideStatusArea();
+        }
+
+        info->updateActionButtons();
+        link->setPagesEnabled (link->connectedNormal);
+
+        getSensitivityPage()->applyFirmwareRules();
+        getAssignmentsPage()->applyFirmwareGating();
+
+        if (firmware::isBelow (link->identity.firmwareVersion, firmware::v115))
+            getVelocityPage()->setOnOffComponentVisible (false);
+    }
+
+    void MainContent::setProgress (int n)
+    {
+        auto* link = MidiController::getInstance();
+        const auto count = link != nullptr ? link->listCount : 0;
+        listProgress = count > 0 ? (double) ((float) n / (float) count) : 0.0;
+
+        if (! progressBar->isVisible())
+        {
+            websiteLink->setVisible (false);
+            helpLink->setVisible (false);
+            progressBar->setVisible (true);
+        }
+    }
+
+    void MainContent::hideProgress()
+    {
+        listProgress = 0.0;
+        progressBar->setVisible (false);
+        websiteLink->setVisible (true);
+        helpLink->setVisible (true);
+    }
+
+    void MainContent::rememberDeviceToReset (const juce::String& serial)
+    {
+        if (settings == nullptr)
+            return;
+
+        settings->removeValue (resetKey);
+        settings->setValue (resetKey, serial);
+    }
+
+    void MainContent::checkOnline() {}
+
+    //==============================================================================
+    MainContent::CustomTabButton::CustomTabButton (int index, MainContent& ownerContent)
+        : tabIndex (index), owner (ownerContent)
+    {
+    }
+
+    void MainContent::CustomTabButton::mouseDown (const juce::MouseEvent&)
+    {
+        owner.tabs->setCurrentTabIndex (tabIndex);
+    }
+
+    void MainContent::CustomTabButton::paint (juce::Graphics& g)
+    {
+        const auto icon = getTabIcon (tabIndex);
+        if (icon.isValid())
+            g.drawImage (icon, 4, 2, 26, 26, 0, 0, icon.getWidth(), icon.getHeight());
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/LookAndFeelCustom.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tovi
+{
+    class ToviClass;
+    class VelocityCurvesClass;
+    class AssignmentsClass;
+    class SensitivityClass;
+    class TimingClass;
+
+    // The window's content: the five pages as tabs, the header links and the list progress
+    // bar, the settings file, and the device link's window onto the user interface.
+    class MainContent final : public juce::Component
+    {
+    public:
+        MainContent();
+        ~MainContent() override;
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        ToviClass* getInfoPage() const;
+        VelocityCurvesClass* getVelocityPage() const;
+        AssignmentsClass* getAssignmentsPage() const;
+        SensitivityClass* getSensitivityPage() const;
+        TimingClass* getTimingPage() const;
+
+        // Called by the device link, from either thread, under the message-manager lock.
+        void updateConnectionState();
+        void setProgress (int n);
+        void hideProgress();
+        void rememberDeviceToReset (const juce::String& serial);
+        void checkOnline();
+
+        // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
+        static juce::String getUpdateServerBaseUrl();
+        static constexpr const char* resetKey = "devToResetFromFwUpgrade";
+
+        std::unique_ptr<juce::ApplicationProperties> appProperties;
+        juce::PropertiesFile* settings = nullptr;
+        std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+        bool checking = false;
+        bool checkDone = false;
+        double listProgress = 0.0;
+        juce::Array<int> tabWidths;
+        LookAndFeelCustom lookAndFeel;
+        std::unique_ptr<juce::TabbedComponent> tabs;
+        std::unique_ptr<juce::ProgressBar> progressBar;
+        std::unique_ptr<juce::HyperlinkButton> websiteLink;
+        std::unique_ptr<juce::HyperlinkButton> helpLink;
+
+        static juce::PropertiesFile::Options getSettingsOptions();
+
+        // A 30 x 26 icon inside a tab button; clicking it selects its tab.
+        class CustomTabButton final : public juce::Component
+        {
+        public:
+            CustomTabButton (int index, MainContent& ownerContent);
+            void mouseDown (const juce::MouseEvent&) override;
+            void paint (juce::Graphics&) override;
+
+            const int tabIndex;
+            MainContent& owner;
+
+        private:
+            JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomTabButton)
+        };
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContent)
+    };
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "device/DeviceIdentity.h"
+#include "device/MidiPortBackend.h"
+#include "device/ParamTable.h"
+#include "device/ReplyLock.h"
+#include "device/SysExCodec.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <mutex>
+
+namespace tovi
+{
+    class MainContent;
+
+    // The editor's only path to the keyboard: finds it among the MIDI ports, identifies it,
+    // and runs the one-at-a-time request/reply transactions that read and write its
+    // parameters. Created by MainContent, deleted by it.
+    class MidiController final : public juce::Component,
+                                 private juce::Timer,
+                                 public juce::MidiInputCallback
+    {
+    public:
+        //==============================================================================
+        static MidiController* getInstance();
+        static void deleteInstance();
+
+        // Tests create a fresh link after deleting the previous one.
+        static void allowRecreationForTesting();
+
+        // Which ports the link uses; the system's MIDI devices unless a factory is set
+        // (the simulated keyboard, in tests and in the demo). Takes effect for links
+        // created afterwards.
+        using BackendFactory = std::function<std::unique_ptr<MidiPortBackend>()>;
+        static void setBackendFactory (BackendFactory factory);
+
+        ~MidiController() override;
+
+        //==============================================================================
+        static constexpr const char* normalPortName = "Tovi  ";
+        static constexpr const char* bootLoaderPortName = "MOX BL";
+
+        static constexpr int scanPeriodMs = 1000;
+        static constexpr int paramReplyTimeoutMs = 2000;
+        static constexpr int factoryResetTimeoutMs = 5000;
+        static constexpr int bootLoaderTimeoutMs = 10000;
+        static constexpr int identityTimeoutMs = 2000;
+
+        void initialise();
+
+        //==============================================================================
+        // Connection state, identity and ports.
+        bool connected = false;
+        bool connectedBootLoader = false;
+        bool connectedNormal = false;
+        bool firmwareReady = false;
+        bool transferFinished = false;
+        bool scanBusy = false;
+        bool probeBootLoader = false;
+        DeviceIdentity identity;
+
+        int findInputPort (const juce::String& name);
+        int findOutputPort (const juce::String& name);
+        int openInputPort (int index);
+        int openOutputPort (int index);
+        void refreshInputPortList();
+        void refreshOutputPortList();
+
+        void identityReceived();
+        void connectionLost (bool report);
+
+        //==============================================================================
+        // Parameter transactions. Pages fill paramList (ended by 0xFF), set listCount to -1
+        // and listPos to 0, then call readParamList or writeParamList; a single write empties
+        // the list and calls writeParam.
+        juce::uint8 paramList[params::numParams + 1] {};
+        juce::uint32 paramMirror[params::numParams][params::maxWords] {};
+        int listCount = -1;
+        int listPos = 0;
+        juce::uint8 currentParam = 0;
+        juce::uint8 pendingReadParam = 0;
+        juce::uint32 readValues[params::maxWords] {};
+
+        // The working copy of the six velocity curves (user curves 1-4, linear, on/off).
+        juce::uint8 curveTable[6][params::curvePoints] {};
+
+        MainContent* mainContent = nullptr;
+
+        bool upgradeInProgress = false;
+        bool writeInProgress = false;
+        bool readInProgress = false;
+        bool factoryResetInProgress = false;
+        bool isWindowsXp = false;
+        int transferState = 0;
+
+        void readParamList();
+        void sendReadRequest (int index);
+        void readCompleted (int code);
+        void paramRead (int code, const juce::uint32* values);
+        void advanceReadList();
+
+        void writeParam (int index);
+        void writeParamList();
+        void writeCompleted (int code);
+        void paramWritten (int code);
+        void advanceWriteList();
+
+        // Empties the list so that a single write or read can follow.
+        void clearParamList();
+
+        //==============================================================================
+        int buildMessage (int code, int index, const juce::uint32* values, int count);
+        bool sendPendingMessage();
+        juce::MidiMessage pendingMessage;
+
+        void setPagesEnabled (bool shouldBeEnabled);
+        void disableInfoActions();
+        void updateInfoActions();
+
+        static void showInfo (const juce::String& text);
+        static juce::String errorText (int code)        { return sysex::errorText (code); }
+
+        // The words the link would write for a parameter, gathered from the pages now.
+        int gatherParamWords (int index, juce::uint32* words);
+
+        //==============================================================================
+        // MidiInputCallback: runs on the MIDI input thread.
+        void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+        // Decodes receiveBuffer; runs on the MIDI input thread.
+        void handleReply (int length);
+
+        // Stops the scan and the input; nothing of the link runs on another thread afterwards.
+        void stop();
+
+    private:
+        MidiController();
+
+        void timerCallback() override;
+
+        enum class Awaiting { nothing, identity, read, write, factoryReset, bootLoader };
+
+        void expectReply (Awaiting what, int timeoutMs);
+        bool claimReply (Awaiting what);
+        void checkReplyTimeout();
+
+        void handleIdentityReply (int length);
+        void handleReadReply (int length);
+        void handleWriteAck (int length);
+        void showErrorBox (const juce::String& titleSuffix, int code);
+
+        std::unique_ptr<MidiPortBackend> ports;
+        ReplyLockGate replyGate;
+
+        // The outstanding request: claimed once, by its reply, its time-out or a lost keyboard.
+        std::mutex awaitingLock;
+        Awaiting awaiting = Awaiting::nothing;
+        juce::int64 replyDeadline = 0;
+
+        // The words of the write in flight; they reach paramMirror only when the keyboard
+        // acknowledges them, so the mirror always holds what the keyboard holds.
+        juce::uint32 writeWords[params::maxWords] {};
+        int writeWordCount = 0;
+
+        juce::uint8 sendBuffer[sysex::bufferSize] {};
+        juce::uint8 receiveBuffer[sysex::bufferSize] {};
+
+        struct Watchdog final : public juce::Timer
+        {
+            std::function<void()> onTick;
+            void timerCallback() override       { if (onTick) onTick(); }
+        };
+
+        Watchdog watchdog;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiController)
+    };
+}

@@ -1,0 +1,6 @@
+#include "pages/assignments/AssignmentRecord.h"
+
+namespace tovi
+{
+    AssignmentRecord assignmentTable[numControls];
+}

@@ -1,0 +1,358 @@
+#include "pages/info/ToviClass.h"
+#include "app/MainContent.h"
+#include "device/FirmwareVersion.h"
+#include "device/MidiController.h"
+#include "platform/PlatformFacts.h"
+
+#include <ToviResources.h>
+
+namespace tovi
+{
+    namespace
+    {
+        const juce::Colour orange { 0xffff6e00 };
+        const juce::Colour buttonColour { 0xffff7c07 };
+        const juce::Colour buttonOnColour { 0xffff9d44 };
+
+        juce::Image loadPicture (const char* data, int size)
+        {
+            return juce::ImageCache::getFromMemory (data, size);
+        }
+    }
+
+    ToviClass::ToviClass (MainContent* owner) : parent (owner)
+    {
+        setName ("toviClass");
+
+        group.setColour (juce::GroupComponent::textColourId, orange);
+
+        for (auto* label : { &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
+                             &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &midiInLabelXp, &midiOutLabelXp })
+        {
+            label->setFont (juce::Font (15.0f));
+            label->setJustificationType (juce::Justification::centredLeft);
+        }
+
+        copyrightLabel.setFont (juce::Font (14.0f));
+        copyrightLabel.setJustificationType (juce::Justification::centredLeft);
+        statusLine.setFont (juce::Font (15.0f));
+        statusLine.setJustificationType (juce::Justification::centred);
+        cableWarning.setFont (juce::Font (15.0f));
+        cableWarning.setJustificationType (juce::Justification::centred);
+        cableWarning.setColour (juce::Label::textColourId, juce::Colour (0xffff0000));
+
+        for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp })
+        {
+            button->setColour (juce::TextButton::buttonColourId, buttonColour);
+            button->setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+            button->addListener (this);
+        }
+
+        checkButton.setTooltip ("Click to check if a new firmware is available");
+        resetButton.setTooltip ("Click to reset Tovi to factory defaults");
+        rescanMidiDevicesButtonXp.setTooltip ("Click to rescan the available MIDI devices");
+        rescanMidiDevicesButtonXp.setComponentID ("rescanMidiDevicesButtonXp");
+
+        midiInComboBoxXp.setComponentID ("midiInComboBoxXp");
+        midiInComboBoxXp.setName ("midiInComboBoxXp");
+        midiInComboBoxXp.setTextWhenNothingSelected ("Select Tovi MIDI In");
+        midiInComboBoxXp.setTooltip ("Select the MIDI input device that corresponds to the Tovi");
+        midiOutComboBoxXp.setComponentID ("midiOutComboBoxXp");
+        midiOutComboBoxXp.setName ("midiOutComboBoxXp");
+        midiOutComboBoxXp.setTextWhenNothingSelected ("Select Tovi MIDI Out");
+        midiOutComboBoxXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
+        midiInLabelXp.setComponentID ("midiInLabelXp");
+        midiInLabelXp.setTooltip ("Select the MIDI device that corresponds to the Tovi");
+        midiOutLabelXp.setComponentID ("midiOutLabelXp");
+        midiOutLabelXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
+
+        for (auto* box : { &midiInComboBoxXp, &midiOutComboBoxXp })
+        {
+            box->setEditableText (false);
+            box->setJustificationType (juce::Justification::centredLeft);
+            box->setTextWhenNoChoicesAvailable ("(no choices)");
+            box->addListener (this);
+        }
+
+        for (auto* child : std::initializer_list<juce::Component*> {
+                 &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
+                 &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
+                 &cableWarning, &progressBar, &resetButton, &changeListLink,
+                 &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
+            addAndMakeVisible (child);
+
+        background = loadPicture (ToviResources::background_png, ToviResources::background_pngSize);
+        emblem = loadPicture (ToviResources::emblem_png, ToviResources::emblem_pngSize);
+        logo = loadPicture (ToviResources::logo_png, ToviResources::logo_pngSize);
+
+        setSize (980, 680);
+
+        isWindowsXp = platform::isWindowsXp (platform::getFacts());
+        if (! isWindowsXp)
+            for (auto* child : std::initializer_list<juce::Component*> { &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp,
+                                                                         &midiOutLabelXp, &rescanMidiDevicesButtonXp })
+                child->setVisible (false);
+
+        changeListLink.setButtonText ("Firmware changes list");
+        changeListLink.setName ("Firmware changes list");
+        changeListLink.setURL (juce::URL (MainContent::getUpdateServerBaseUrl() + "fwUpgrader/FwAppChangesLog.txt"));
+        changeListLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
+        changeListLink.setColour (juce::HyperlinkButton::textColourId, orange);
+        changeListLink.setTooltip ("Click to see all firmware changes list");
+
+        checkButton.setEnabled (false);
+        resetButton.setEnabled (false);
+
+        statusLine.setVisible (false);
+        cableWarning.setVisible (false);
+        progressBar.setVisible (false);
+        progress = 0.0;
+        progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xffff7300));
+    }
+
+    ToviClass::~ToviClass() = default;
+
+    void ToviClass::paint (juce::Graphics& g)
+    {
+        const auto w = getWidth(), h = getHeight();
+        const auto r = [] (double v) { return juce::roundToInt (v); };
+
+        g.fillAll (juce::Colours::white);
+        if (background.isValid())
+            g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
+        if (emblem.isValid())
+            g.drawImageWithin (emblem, r (w * 0.5) - 102, r (h * 0.96) - 196, 204, 196, juce::RectanglePlacement::centred);
+        if (logo.isValid())
+            g.drawImageWithin (logo, r (w * 0.9722) - 142, r (h * 0.98) - 52, 142, 52, juce::RectanglePlacement::centred);
+    }
+
+    void ToviClass::resized()
+    {
+        const auto w = getWidth(), h = getHeight();
+
+        group.setBounds (58, 32, 496, 160);
+        copyrightLabel.setBounds (juce::roundToInt (0.0217 * w), juce::roundToInt (0.9799 * h) - 20, 272, 20);
+        serialCaption.setBounds (82, 56, 150, 24);
+        firmwareCaption.setBounds (82, 80, 150, 24);
+        bootLoaderCaption.setBounds (82, 104, 150, 24);
+        usbModeCaption.setBounds (82, 128, 150, 24);
+        serialValue.setBounds (218, 56, 320, 24);
+        firmwareValue.setBounds (218, 80, 150, 24);
+        bootLoaderValue.setBounds (218, 104, 150, 24);
+        usbModeValue.setBounds (218, 128, 150, 24);
+        statusLine.setBounds (184, 256, 640, 32);
+        cableWarning.setBounds (184, 296, 640, 24);
+        progressBar.setBounds (224, 336, 560, 16);
+        midiInComboBoxXp.setBounds (616, 40, 232, 24);
+        midiInLabelXp.setBounds (856, 40, 80, 24);
+        midiOutComboBoxXp.setBounds (616, 80, 232, 24);
+        midiOutLabelXp.setBounds (856, 80, 80, 24);
+        rescanMidiDevicesButtonXp.setBounds (616, 120, 136, 24);
+
+        if (isWindowsXp)
+        {
+            checkButton.setBounds (784, 161, 136, 24);
+            resetButton.setBounds (616, 161, 136, 24);
+            changeListLink.setBounds (782, 192, 145, 20);
+        }
+        else
+        {
+            checkButton.setBounds (617, 60, 136, 24);
+            resetButton.setBounds (617, 146, 136, 24);
+            changeListLink.setBounds (769, 62, 184, 20);
+        }
+    }
+
+    //==============================================================================
+    void ToviClass::showIdentity (const DeviceIdentity& identity)
+    {
+        group.setText ("Tovi connected");
+        firmwareValue.setText (DeviceIdentity::formatVersion (identity.firmwareVersion), juce::dontSendNotification);
+        bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
+        serialValue.setText (identity.serial, juce::dontSendNotification);
+        usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
+        usbModeValue.setColour (juce::Label::textColourId, juce::Colour (identity.bootLoaderMode ? 0xffff7300 : 0xffffffff));
+    }
+
+    void ToviClass::showDisconnected()
+    {
+        group.setText ("Tovi not connected");
+        for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
+            label->setText ("-", juce::dontSendNotification);
+        usbModeValue.setColour (juce::Label::textColourId, juce::Colours::white);
+        progressBar.setVisible (false);
+    }
+
+    void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
+    {
+        statusLine.setText (text, juce::dontSendNotification);
+        statusLine.setColour (juce::Label::textColourId, juce::Colour (colour));
+    }
+
+    void ToviClass::showStatusArea()
+    {
+        statusLine.setVisible (true);
+        cableWarning.setVisible (false);
+        progressBar.setVisible (true);
+    }
+
+    void ToviClass::hideStatusArea()
+    {
+        statusLine.setVisible (false);
+        cableWarning.setVisible (false);
+        progressBar.setVisible (false);
+    }
+
+    void ToviClass::disableActions()
+    {
+        checkButton.setEnabled (false);
+        resetButton.setEnabled (false);
+        if (isWindowsXp)
+            rescanMidiDevicesButtonXp.setEnabled (false);
+    }
+
+    void ToviClass::updateActionButtons()
+    {
+        auto* link = MidiController::getInstance();
+        const bool enable = link != nullptr && (link->connectedNormal || link->connectedBootLoader) && ! link->upgradeInProgress;
+
+        checkButton.setEnabled (enable);
+        resetButton.setEnabled (enable);
+        if (isWindowsXp)
+            rescanMidiDevicesButtonXp.setEnabled (enable);
+    }
+
+    void ToviClass::enableRescan()      { rescanMidiDevicesButtonXp.setEnabled (true); }
+
+    void ToviClass::clearPortLists()
+    {
+        midiInComboBoxXp.clear (juce::dontSendNotification);
+        midiOutComboBoxXp.clear (juce::dontSendNotification);
+    }
+
+    void ToviClass::fillList (juce::ComboBox& box, const juce::StringArray& names)
+    {
+        box.clear (juce::dontSendNotification);
+        for (int i = 0; i < names.size(); ++i)
+            box.addItem (names[i], i + 1);
+        box.setSelectedId (names.isEmpty() ? 0 : 1, juce::dontSendNotification);
+    }
+
+    juce::StringArray ToviClass::itemsOf (const juce::ComboBox& box)
+    {
+        juce::StringArray items;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            items.add (box.getItemText (i));
+        return items;
+    }
+
+    void ToviClass::fillMidiInList (const juce::StringArray& names)     { fillList (midiInComboBoxXp, names); }
+    void ToviClass::fillMidiOutList (const juce::StringArray& names)    { fillList (midiOutComboBoxXp, names); }
+    juce::StringArray ToviClass::getMidiInItems() const                 { return itemsOf (midiInComboBoxXp); }
+    juce::StringArray ToviClass::getMidiOutItems() const                { return itemsOf (midiOutComboBoxXp); }
+
+    //==============================================================================
+    void ToviClass::requestReadAll()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        using namespace params;
+        const auto version = link->identity.firmwareVersion;
+        const bool newer = firmware::isAbove (version, firmware::v115);
+        const bool older = firmware::isBelow (version, firmware::v115);
+
+        int n = 0;
+        const auto add = [&] (int index) { link->paramList[n++] = (juce::uint8) index; };
+
+        add (noiseFloor);
+        add (adcFilter);
+        for (int i = keyGain0; i <= keyGain27; ++i)
+            add (i);
+        for (int i : { noteToNoteLockTime, noteOnToOffLockTime, noteToAfterTouchLockTime,
+                       afterTouchPeriod, modPitchPeriod, smoothNoteTriggerTime })
+            add (i);
+        add (globalOptions);
+        if (newer)
+            for (int i = assignment0; i <= assignment30; ++i)
+                add (i);
+        if (older)
+            add (velocityCurveIndex);
+        for (int i = userCurve1; i <= userCurve4; ++i)
+            add (i);
+        if (newer)
+            add (onOffCurveValue);
+        link->paramList[n] = endOfList;
+
+        link->listCount = -1;
+        link->listPos = 0;
+        link->readParamList();
+    }
+
+    void ToviClass::checkForNewFirmware() {}
+    void ToviClass::startBootLoader() {}
+    void ToviClass::startFactoryReset() {}
+    void ToviClass::handleFactoryReset (int) {}
+
+    //==============================================================================
+    void ToviClass::buttonClicked (juce::Button* button)
+    {
+        auto* link = MidiController::getInstance();
+
+        if (button == &checkButton)
+        {
+            if (link != nullptr && (link->connectedNormal || link->connectedBootLoader))
+            {
+                disableActions();
+                checkForNewFirmware();
+            }
+        }
+        else if (button == &resetButton)
+        {
+            startFactoryReset();
+        }
+        else if (button == &rescanMidiDevicesButtonXp && isWindowsXp)
+        {
+            rescan();
+        }
+    }
+
+    void ToviClass::comboBoxChanged (juce::ComboBox* box)
+    {
+        if (isWindowsXp && (box == &midiInComboBoxXp || box == &midiOutComboBoxXp))
+        {
+            portChanged();
+            if (auto* link = MidiController::getInstance())
+                link->scanBusy = false;
+        }
+    }
+
+    void ToviClass::portChanged()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        link->connected = link->connectedBootLoader = link->connectedNormal = link->firmwareReady = false;
+        link->identity = {};
+        link->transferState = 0;
+
+        parent->checkDone = false;
+        parent->updateConnectionState();
+    }
+
+    void ToviClass::rescan()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        if (link->connected)
+            portChanged();
+
+        link->scanBusy = false;
+        link->refreshInputPortList();
+        link->refreshOutputPortList();
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "device/DeviceIdentity.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tovi
+{
+    class MainContent;
+
+    // The "Tovi" tab: the connected keyboard's identity, the firmware and factory-reset
+    // actions, the status area of an upgrade, and on Windows XP the port selectors.
+    class ToviClass final : public juce::Component,
+                            private juce::Button::Listener,
+                            private juce::ComboBox::Listener
+    {
+    public:
+        explicit ToviClass (MainContent* owner);
+        ~ToviClass() override;
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        // Called by the device link, from either thread.
+        void showIdentity (const DeviceIdentity& identity);
+        void showDisconnected();
+        void setStatus (const juce::String& text, juce::uint32 colour);
+        void showStatusArea();
+        void hideStatusArea();
+        void disableActions();
+        void updateActionButtons();
+        void enableRescan();
+        void clearPortLists();
+
+        void fillMidiInList (const juce::StringArray& names);
+        void fillMidiOutList (const juce::StringArray& names);
+        juce::StringArray getMidiInItems() const;
+        juce::StringArray getMidiOutItems() const;
+        int getMidiInSelectedIndex() const      { return midiInComboBoxXp.getSelectedItemIndex(); }
+        int getMidiOutSelectedIndex() const     { return midiOutComboBoxXp.getSelectedItemIndex(); }
+
+        // Reads every parameter of the keyboard, in the order its firmware supports.
+        void requestReadAll();
+
+        // Firmware and factory-reset operations.
+        void checkForNewFirmware();
+        void startBootLoader();
+        void startFactoryReset();
+        void handleFactoryReset (int code);
+
+        bool getIsWindowsXp() const noexcept    { return isWindowsXp; }
+
+        // Named children, for tests and the layout.
+        juce::GroupComponent group { "new group", "Connected Tovi" };
+        juce::Label copyrightLabel { "new label", juce::String (juce::CharPointer_UTF8 ("\xc2\xa9")) + " Mox Instruments. All rights reserved." };
+        juce::Label serialCaption { "new label", "Serial number:" };
+        juce::Label firmwareCaption { "new label", "Firmware version:" };
+        juce::Label bootLoaderCaption { "new label", "Boot loader version:" };
+        juce::Label usbModeCaption { "new label", "USB mode:" };
+        juce::Label serialValue { "new label", "-" };
+        juce::Label firmwareValue { "new label", "-" };
+        juce::Label bootLoaderValue { "new label", "-" };
+        juce::Label usbModeValue { "new label", "-" };
+        juce::TextButton checkButton { "Check new firmware" };
+        juce::Label statusLine { "new label", "-" };
+        juce::Label cableWarning { "new label", "DO NOT DISCONNECT USB CABLE" };
+        double progress = 0.0;
+        juce::ProgressBar progressBar { progress };
+        juce::TextButton resetButton { "Reset to factory" };
+        juce::HyperlinkButton changeListLink;
+        juce::ComboBox midiInComboBoxXp;
+        juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
+        juce::ComboBox midiOutComboBoxXp;
+        juce::Label midiOutLabelXp { "midiOutLabelXp", "MIDI Out" };
+        juce::TextButton rescanMidiDevicesButtonXp { "Rescan MIDI Devices" };
+
+    private:
+        void buttonClicked (juce::Button*) override;
+        void comboBoxChanged (juce::ComboBox*) override;
+        void portChanged();
+        void rescan();
+        static void fillList (juce::ComboBox& box, const juce::StringArray& names);
+        static juce::StringArray itemsOf (const juce::ComboBox& box);
+
+        MainContent* parent;
+        bool isWindowsXp = false;
+        juce::Image background, emblem, logo;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviClass)
+    };
+}

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real editor under Xvfb with a simulated keyboard.
+
+Each scenario starts the binary on a display of its own, with TOVI_SIMULATED_KEYBOARD and
+TOVI_SIMULATOR_LOG set, reads what the simulated keyboard received from the log, and
+takes a screenshot of the window into the artifacts folder.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay, protocol
+
+HEADER = "F0 00 20 63 0F 00"
+IDENTITY_REQUEST = HEADER + " 00 F7"
+WINDOW_TITLE = "Tovi Rivi V1.5"
+
+# Word counts of the keyboard's 74 parameters and their device addresses.
+COUNTS = [32] * 4 + [1] * 39 + [2] * 31
+ADDRESSES = {}
+_address = 0x08080000
+for _index, _count in enumerate(COUNTS):
+    ADDRESSES[_address] = _index
+    _address += 4 * _count
+
+READ_ALL_ABOVE_115 = ([40, 41] + list(range(4, 32)) + [34, 39, 35, 36, 37, 38, 32]
+                      + list(range(43, 74)) + [0, 1, 2, 3, 42])
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def decode_group(groups):
+    b = groups
+    return (b[0] & 0x0F) | (b[1] << 4) | (b[2] << 11) | (b[3] << 18) | (b[4] << 25)
+
+
+def log_lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [line.rstrip("\n") for line in f if line.strip()]
+
+
+def read_requests(lines):
+    """Parameter indexes of the read requests in the log, in order."""
+    indexes = []
+    for line in lines:
+        if line.startswith("> " + HEADER + " 07 "):
+            data = [int(x, 16) for x in line[2:].split()]
+            indexes.append(ADDRESSES.get(decode_group(data[8:13]), -1))
+    return indexes
+
+
+def read_replies(lines):
+    return [l for l in lines if l.startswith("< " + HEADER + " 47")]
+
+
+class Editor:
+    def __init__(self, app, artifacts, firmware="1.6"):
+        self.work = tempfile.mkdtemp(prefix="tovi-e2e-")
+        self.log = os.path.join(self.work, "simulator.log")
+        self.artifacts = artifacts
+        os.makedirs(artifacts, exist_ok=True)
+        self.display_name = None
+        self.xvfb = None
+        for number in range(200, 260):
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+            if xvfb.poll() is None:
+                self.xvfb, self.display_name = xvfb, ":%d" % number
+                break
+        if self.xvfb is None:
+            fail("no Xvfb display could be started")
+        env = dict(os.environ, DISPLAY=self.display_name, HOME=self.work,
+                   TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.log,
+                   TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
+        self.process = subprocess.Popen([app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    def wait_for(self, condition, seconds, what):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if condition():
+                return
+            if self.process.poll() is not None:
+                fail("the editor exited early (%s) while waiting for %s" % (self.process.returncode, what))
+            time.sleep(0.1)
+        fail("timed out waiting for " + what)
+
+    def window(self):
+        d = xdisplay.Display(self.display_name)
+        try:
+            for child in d.screen().root.query_tree().children:
+                name = child.get_wm_name()
+                if name and name.startswith(WINDOW_TITLE):
+                    return child.id
+        finally:
+            d.close()
+        return None
+
+    def screenshot(self, name):
+        window = self.window()
+        path = os.path.join(self.artifacts, name)
+        subprocess.run(["import", "-display", self.display_name, "-window",
+                        hex(window) if window else "root", path], check=False)
+        return path
+
+    def close_window(self):
+        d = xdisplay.Display(self.display_name)
+        try:
+            window = d.create_resource_object("window", self.window())
+            protocols = d.intern_atom("WM_PROTOCOLS")
+            delete = d.intern_atom("WM_DELETE_WINDOW")
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(event)
+            d.flush()
+        finally:
+            d.close()
+
+    def finish(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.copy(self.log, os.path.join(self.artifacts, "simulator.log")) if os.path.exists(self.log) else None
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def read_all_at_start(editor):
+    expected = READ_ALL_ABOVE_115
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= len(expected), 30, "the read-all replies")
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+
+    lines = log_lines(editor.log)
+    if not lines or lines[0] != "> " + IDENTITY_REQUEST:
+        fail("the first message is not the identity request: %r" % (lines[:1],))
+    if not any(l.startswith("< " + HEADER + " 40") for l in lines):
+        fail("the keyboard never sent its identity")
+
+    reads = read_requests(lines)
+    if reads != expected:
+        fail("read requests out of order:\n got      %s\n expected %s" % (reads, expected))
+
+    time.sleep(1.0)   # let the last page refresh reach the screen before the picture
+    shot = editor.screenshot("read_all_at_start.png")
+    if not os.path.exists(shot) or os.path.getsize(shot) < 10000:
+        fail("no usable screenshot at " + shot)
+    print("73 reads in order; screenshot at " + shot)
+
+
+def close_while_reading(editor):
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= 3, 30, "the first read replies")
+    editor.close_window()
+    try:
+        editor.process.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        fail("the editor did not quit after its window was closed during a read-all")
+    if editor.process.returncode != 0:
+        fail("the editor exited with %d" % editor.process.returncode)
+    print("closed cleanly after %d read replies" % len(read_replies(log_lines(editor.log))))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=["read_all_at_start", "close_while_reading"])
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+
+    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario))
+    try:
+        globals()[args.scenario](editor)
+    finally:
+        editor.finish()
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
