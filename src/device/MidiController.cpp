@@ -20,8 +20,9 @@ namespace tovi
         bool instanceCreated = false;
         bool instanceBeingCreated = false;
 
-        std::mutex factoryLock;
-        MidiController::BackendFactory backendFactory;
+        // Function-local, so that a factory installed during static initialisation stays.
+        std::mutex& factoryLock()                           { static std::mutex m; return m; }
+        MidiController::BackendFactory& backendFactory()    { static MidiController::BackendFactory f; return f; }
 
         juce::int64 nowMs()     { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); }
     }
@@ -74,8 +75,8 @@ namespace tovi
 
     void MidiController::setBackendFactory (BackendFactory factory)
     {
-        const std::lock_guard<std::mutex> guard (factoryLock);
-        backendFactory = std::move (factory);
+        const std::lock_guard<std::mutex> guard (factoryLock());
+        backendFactory() = std::move (factory);
     }
 
     MidiController::MidiController()
@@ -84,9 +85,9 @@ namespace tovi
         paramList[0] = params::endOfList;
 
         {
-            const std::lock_guard<std::mutex> guard (factoryLock);
-            if (backendFactory)
-                ports = backendFactory();
+            const std::lock_guard<std::mutex> guard (factoryLock());
+            if (auto& factory = backendFactory())
+                ports = factory();
         }
 
         if (ports == nullptr)

@@ -1,0 +1,382 @@
+#include "support/LinkFixture.h"
+#include "pages/assignments/AssignmentRecord.h"
+#include "pages/info/ToviClass.h"
+#include "pages/timings/TimingClass.h"
+#include "platform/PlatformFacts.h"
+
+using namespace tovi;
+using tovi::test::LinkFixture;
+using Fault = sim::SimulatedKeyboard::ReplyFault;
+
+namespace
+{
+    const std::vector<int> readAllAbove115 = []
+    {
+        std::vector<int> list { 40, 41 };
+        for (int i = 4; i <= 31; ++i) list.push_back (i);
+        for (int i : { 34, 39, 35, 36, 37, 38, 32 }) list.push_back (i);
+        for (int i = 43; i <= 73; ++i) list.push_back (i);
+        for (int i : { 0, 1, 2, 3, 42 }) list.push_back (i);
+        return list;
+    }();
+
+    juce::String readError (int code)   { return sysex::errorText (code); }
+}
+
+//==============================================================================
+TEST_F (LinkFixture, ConnectsIdentifiesAndReadsEveryParameterInOrder)
+{
+    keyboard().setSerial (0x00000012, 0xABCDEF01, 0);
+    startConnected();
+
+    const auto commands = receivedCommands();
+    ASSERT_FALSE (commands.empty());
+    EXPECT_EQ (commands.front(), sysex::cmdIdentity);
+    EXPECT_EQ (receivedReads(), readAllAbove115);
+
+    EXPECT_EQ (link().identity.serial, "00000012ABCDEF0100000000");
+    auto* info = content->getInfoPage();
+    EXPECT_EQ (info->group.getText(), "Tovi connected");
+    EXPECT_EQ (info->firmwareValue.getText(), "1.6");
+    EXPECT_EQ (info->usbModeValue.getText(), "Normal");
+    EXPECT_TRUE (info->checkButton.isEnabled());
+    EXPECT_EQ (recorder->size(), 0);
+
+    // Values reached their pages: the keyboard's timing defaults and a non-default gain.
+    EXPECT_EQ (content->getTimingPage()->getTimingValue (params::noteToNoteLockTime), 60.0);
+    EXPECT_EQ (content->getTimingPage()->getTimingValue (params::noteOnToOffLockTime), 30.0);
+}
+
+TEST_F (LinkFixture, OnlyTheExactPortNameIsTheKeyboard)
+{
+    otherPorts = { "Tovi", "tovi  ", "Tovi   ", "MOX BL2" };
+    keyboard().unplug();
+    start();
+    pumpFor (2500);
+
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    EXPECT_FALSE (link().connectedNormal);
+    EXPECT_FALSE (pagesEnabled());
+    EXPECT_NEAR (content->getTimingPage()->getAlpha(), 0.7f, 0.01f);
+
+    keyboard().plugIn();
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal; }, 3000));
+}
+
+TEST_F (LinkFixture, IdentifiesAKeyboardInItsBootLoader)
+{
+    keyboard().unplug();
+    keyboard().plugIn (true);
+    start();
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader; }, 4000));
+
+    EXPECT_FALSE (link().connectedNormal);
+    EXPECT_EQ (link().transferState, 1);
+    EXPECT_EQ (content->getInfoPage()->usbModeValue.getText(), "Boot Loader");
+    EXPECT_FALSE (pagesEnabled());
+    EXPECT_TRUE (receivedReads().empty());
+}
+
+TEST_F (LinkFixture, ProgressRunsFromZeroToOneAndTheLinksComeBack)
+{
+    keyboard().setHoldingReplies (true);
+    start();
+
+    // Identity.
+    ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() == 1; }));
+    EXPECT_TRUE (content->websiteLink->isVisible());
+    keyboard().releaseHeldReplies();
+
+    // The first read is out: the bar replaces the links at 0.
+    ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() == 1; }));
+    EXPECT_TRUE (content->progressBar->isVisible());
+    EXPECT_FALSE (content->websiteLink->isVisible());
+    EXPECT_FALSE (content->helpLink->isVisible());
+    EXPECT_EQ (content->listProgress, 0.0);
+    EXPECT_FALSE (pagesEnabled());
+
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([this] { return link().listPos == 1 && keyboard().getNumQueuedReplies() == 1; }));
+    EXPECT_NEAR (content->listProgress, 1.0 / 73.0, 1e-6);
+
+    double last = content->listProgress;
+    while (! listIdle())
+    {
+        keyboard().releaseHeldReplies();
+        ASSERT_TRUE (pumpUntil ([this] { return listIdle() || keyboard().getNumQueuedReplies() == 1; }));
+        if (! listIdle())
+        {
+            EXPECT_GE (content->listProgress, last);
+            last = content->listProgress;
+        }
+    }
+
+    EXPECT_NEAR (last, 72.0 / 73.0, 1e-6);
+    EXPECT_FALSE (content->progressBar->isVisible());
+    EXPECT_TRUE (content->websiteLink->isVisible());
+    EXPECT_TRUE (content->helpLink->isVisible());
+    EXPECT_TRUE (pagesEnabled());
+}
+
+//==============================================================================
+TEST_F (LinkFixture, UnplugDuringAReadEndsItWithKeyboardNotFound)
+{
+    startConnected();
+    keyboard().setHoldingReplies (true);
+    content->getInfoPage()->requestReadAll();
+    ASSERT_TRUE (pumpUntil ([this] { return link().readInProgress && keyboard().getNumQueuedReplies() == 1; }));
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 3000));
+
+    EXPECT_TRUE (hasBox ("Tovi Param read error", readError (17)));
+    EXPECT_FALSE (link().readInProgress);
+    EXPECT_FALSE (content->progressBar->isVisible());
+    EXPECT_EQ (content->getInfoPage()->group.getText(), "Tovi not connected");
+    EXPECT_EQ (content->getInfoPage()->serialValue.getText(), "-");
+    EXPECT_NEAR (content->getTimingPage()->getAlpha(), 0.7f, 0.01f);
+    EXPECT_EQ (link().identity.serial, DeviceIdentity::noSerial);
+}
+
+TEST_F (LinkFixture, UnplugDuringAWriteEndsItWithKeyboardNotFound)
+{
+    startConnected();
+    keyboard().setHoldingReplies (true);
+    link().clearParamList();
+    link().writeParam (params::noteToNoteLockTime);
+    ASSERT_TRUE (link().writeInProgress);
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 3000));
+    EXPECT_TRUE (hasBox ("Tovi Param update error", readError (17)));
+    EXPECT_FALSE (link().writeInProgress);
+}
+
+TEST_F (LinkFixture, AWriteWithNoKeyboardEndsAtOnce)
+{
+    keyboard().unplug();
+    start();
+    link().clearParamList();
+    link().writeParam (params::afterTouchPeriod);
+
+    EXPECT_FALSE (link().writeInProgress);
+    EXPECT_TRUE (hasBox ("Tovi Param update error", readError (17)));
+    EXPECT_TRUE (content->getTimingPage()->isEnabled());     // enabled again by the failed write
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+}
+
+//==============================================================================
+// Error paths of a single read: the read list stops after the failing parameter.
+struct ReadFailure { Fault fault; int expectedCode; };
+
+class ReadFailures : public LinkFixture, public ::testing::WithParamInterface<ReadFailure> {};
+
+TEST_P (ReadFailures, StopTheListAndShowTheReadErrorBox)
+{
+    startConnected();
+    keyboard().clearReceivedMessages();
+    keyboard().injectFault (GetParam().fault, sysex::cmdReadParam);
+
+    link().paramList[0] = params::noiseFloor;
+    link().paramList[1] = params::adcFilter;
+    link().paramList[2] = params::endOfList;
+    link().listCount = -1;
+    link().listPos = 0;
+    link().readParamList();
+
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
+    EXPECT_TRUE (hasBox ("Tovi Param read error", readError (GetParam().expectedCode)));
+    EXPECT_EQ (receivedReads(), std::vector<int> { params::noiseFloor });
+    EXPECT_FALSE (content->progressBar->isVisible());
+    EXPECT_TRUE (pagesEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P (LinkFixture, ReadFailures, ::testing::Values (ReadFailure { Fault::wrongChecksum, 2 },
+                                                                         ReadFailure { Fault::missingEnd, 9 },
+                                                                         ReadFailure { Fault::noReply, 999 }));
+
+TEST_F (LinkFixture, OversizedRepliesAreDroppedAndTheReadTimesOut)
+{
+    startConnected();
+    keyboard().injectFault (Fault::oversized, sysex::cmdReadParam);
+    link().paramList[0] = params::noiseFloor;
+    link().paramList[1] = params::endOfList;
+    link().listCount = -1;
+    link().listPos = 0;
+    link().readParamList();
+
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
+    EXPECT_TRUE (hasBox ("Tovi Param read error", readError (999)));
+}
+
+// Statuses the keyboard reports in its write acknowledge reach the page and the box.
+class WriteStatuses : public LinkFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P (WriteStatuses, AreShownInTheUpdateErrorBox)
+{
+    startConnected();
+    keyboard().forceStatus ((juce::uint8) GetParam(), sysex::cmdWriteParam);
+    link().clearParamList();
+    link().writeParam (params::noteToNoteLockTime);
+
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
+    EXPECT_TRUE (hasBox ("Tovi Param update error", readError (GetParam())));
+    EXPECT_TRUE (pagesEnabled());
+    EXPECT_FALSE (link().writeInProgress);
+}
+
+INSTANTIATE_TEST_SUITE_P (LinkFixture, WriteStatuses, ::testing::Values (2, 9, 13, 14, 15));
+
+TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
+{
+    startConnected();
+    keyboard().clearReceivedMessages();
+
+    // With "Global velocity curves" off the assignments page supplies 255.
+    link().clearParamList();
+    link().writeParam (params::velocityCurveIndex);
+
+    const auto shown = recorder->getBoxes();
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[0].title, "Tovi Info");
+    EXPECT_EQ (shown[0].text, "Velocity curve index is out of range");
+    EXPECT_EQ (shown[1].title, "Tovi Param update error");
+    EXPECT_EQ (shown[1].text, readError (13));
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+}
+
+TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
+{
+    startConnected();
+    auto& record = assignmentTable[0].bytes;
+
+    record[0] = 50;
+    link().clearParamList();
+    link().writeParam (params::assignment0);
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().writeInProgress; }));
+    EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
+    EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
+
+    record[0] = 60;
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    link().writeParam (params::assignment0);
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().writeInProgress && recorder->size() > 0; }));
+    EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
+    EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
+}
+
+TEST_F (LinkFixture, LateRepliesAfterATimeOutAreIgnored)
+{
+    startConnected();
+    keyboard().setReplyDelay (2600);
+    link().paramList[0] = params::noiseFloor;
+    link().paramList[1] = params::endOfList;
+    link().listCount = -1;
+    link().listPos = 0;
+    link().readParamList();
+
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
+    EXPECT_TRUE (hasBox ("Tovi Param read error", readError (999)));
+
+    // The late reply arrives with nothing outstanding and changes nothing.
+    pumpFor (1000);
+    EXPECT_EQ (recorder->size(), 1);
+    EXPECT_FALSE (link().readInProgress);
+    EXPECT_TRUE (pagesEnabled());
+}
+
+TEST_F (LinkFixture, AnIdentityRequestWithNoAnswerIsRetried)
+{
+    keyboard().setAnswering (false);
+    start();
+    ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdIdentity) == 1; }, 3000));
+    keyboard().setAnswering (true);
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal; }, 6000));
+    EXPECT_GE (countReceived (sysex::cmdIdentity), 2);
+}
+
+//==============================================================================
+TEST_F (LinkFixture, StoredSerialStartsAFactoryResetInsteadOfAReadAll)
+{
+    keyboard().setSerial (0x00350041, 0x32385107, 0x20363934);
+    start();
+    content->rememberDeviceToReset ("003500413238510720363934");
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal; }, 4000));
+    pumpFor (300);
+
+    EXPECT_FALSE (content->settings->containsKey (MainContent::resetKey));
+    EXPECT_TRUE (receivedReads().empty());
+}
+
+TEST_F (LinkFixture, StoredSerialOfAnotherKeyboardStaysAndTheKeyboardIsRead)
+{
+    start();
+    content->rememberDeviceToReset ("0123456789ABCDEF01234567");
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+
+    EXPECT_EQ (content->settings->getValue (MainContent::resetKey), "0123456789ABCDEF01234567");
+    EXPECT_EQ (receivedReads(), readAllAbove115);
+}
+
+TEST_F (LinkFixture, SettingsFileIsWrittenAndReadBack)
+{
+    start();
+    content->rememberDeviceToReset ("ABCDEF0123456789ABCDEF01");
+    stopContent();
+
+    const auto file = MainContent::getSettingsOptions().getDefaultFile();
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (file.loadFileAsString().contains ("devToResetFromFwUpgrade"));
+
+    start();
+    EXPECT_EQ (content->settings->getValue (MainContent::resetKey, "NoSerial"), "ABCDEF0123456789ABCDEF01");
+}
+
+TEST_F (LinkFixture, CorruptSettingsFileIsTreatedAsEmpty)
+{
+    const auto file = MainContent::getSettingsOptions().getDefaultFile();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"devToResetFromFwUpg");
+
+    startConnected();
+    EXPECT_EQ (content->settings->getValue (MainContent::resetKey, "NoSerial"), "NoSerial");
+    EXPECT_EQ (receivedReads(), readAllAbove115);
+}
+
+//==============================================================================
+TEST_F (LinkFixture, WindowsXpUsesTheSelectedPortsAndStopsProbingWhileConnected)
+{
+    platform::ScopedFacts facts ({ "Windows XP", "en", {}, false });
+    otherPorts = { "Midi Through Port-0" };
+    start();
+
+    auto* info = content->getInfoPage();
+    ASSERT_TRUE (pumpUntil ([info] { return info->getMidiInItems().size() == 2; }, 3000));
+    EXPECT_EQ (info->getMidiInItems(), juce::StringArray ({ "Midi Through Port-0", "Tovi  " }));
+    EXPECT_EQ (info->getMidiInSelectedIndex(), 0);
+    EXPECT_TRUE (info->midiInComboBoxXp.isVisible());
+
+    // The first port answers nothing: no identity reaches the keyboard.
+    pumpFor (2500);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+
+    // The user picks the keyboard's ports.
+    info->midiInComboBoxXp.setSelectedItemIndex (1, juce::sendNotificationSync);
+    info->midiOutComboBoxXp.setSelectedItemIndex (1, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+
+    const auto identities = countReceived (sysex::cmdIdentity);
+    pumpFor (2500);
+    EXPECT_EQ (countReceived (sysex::cmdIdentity), identities);
+}
+
+TEST_F (LinkFixture, ClosingWhileRepliesArriveDoesNotHang)
+{
+    startConnected();
+    keyboard().setReplyDelay (1);
+    content->getInfoPage()->requestReadAll();
+    ASSERT_TRUE (pumpUntil ([this] { return link().listPos > 3; }));
+
+    stopContent();      // returns, with the input closed, while the list is still running
+    EXPECT_EQ (MidiController::getInstance(), nullptr);
+}

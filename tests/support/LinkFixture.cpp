@@ -1,0 +1,123 @@
+#include "support/LinkFixture.h"
+#include "device/ParamTable.h"
+#include "pages/info/ToviClass.h"
+#include "pages/timings/TimingClass.h"
+
+namespace tovi::test
+{
+    void LinkFixture::SetUp()
+    {
+        home = juce::File::createTempFile ("tovi-home");
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+        simulated = std::make_shared<sim::SimulatedKeyboard> ("1.6");
+        recorder = std::make_unique<boxes::Recorder>();
+
+        MidiController::setBackendFactory ([this]
+        {
+            auto backend = std::make_unique<sim::SimulatedMidiPortBackend> (simulated);
+            for (auto& name : otherPorts)
+                backend->addOtherPort (name);
+            return backend;
+        });
+    }
+
+    void LinkFixture::TearDown()
+    {
+        stopContent();
+        MidiController::setBackendFactory ({});
+        recorder = nullptr;
+        home.deleteRecursively();
+    }
+
+    void LinkFixture::start()
+    {
+        MidiController::allowRecreationForTesting();
+        content = std::make_unique<MainContent>();
+    }
+
+    void LinkFixture::stopContent()
+    {
+        content = nullptr;
+    }
+
+    void LinkFixture::startConnected()
+    {
+        start();
+        ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+    }
+
+    bool LinkFixture::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return true;
+    }
+
+    void LinkFixture::pumpFor (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    MidiController& LinkFixture::link() const
+    {
+        return *MidiController::getInstance();
+    }
+
+    std::vector<int> LinkFixture::receivedCommands() const
+    {
+        std::vector<int> commands;
+        for (auto& message : simulated->getReceivedMessages())
+            commands.push_back (message.getSize() > 6 ? (int) static_cast<const juce::uint8*> (message.getData())[6] : -1);
+        return commands;
+    }
+
+    std::vector<int> LinkFixture::receivedReads() const
+    {
+        std::vector<int> reads;
+        for (auto& message : simulated->getReceivedMessages())
+        {
+            const auto* bytes = static_cast<const juce::uint8*> (message.getData());
+            if (message.getSize() == 14 && bytes[6] == sysex::cmdReadParam)
+            {
+                const auto address = sysex::decodeValue (bytes + 8);
+                for (int i = 0; i < params::numParams; ++i)
+                    if (params::getAddress (i) == address)
+                        reads.push_back (i);
+            }
+        }
+        return reads;
+    }
+
+    int LinkFixture::countReceived (int command) const
+    {
+        const auto commands = receivedCommands();
+        return (int) std::count (commands.begin(), commands.end(), command);
+    }
+
+    bool LinkFixture::hasBox (const juce::String& title, const juce::String& text) const
+    {
+        for (auto& box : recorder->getBoxes())
+            if (box.title == title && box.text == text)
+                return true;
+        return false;
+    }
+
+    bool LinkFixture::pagesEnabled() const
+    {
+        return content != nullptr && content->getTimingPage()->isEnabled() && content->getTimingPage()->getAlpha() == 1.0f;
+    }
+
+    bool LinkFixture::listIdle() const
+    {
+        return MidiController::getInstance() != nullptr && link().listCount == -1 && link().paramList[0] == params::endOfList
+                && ! link().readInProgress && ! link().writeInProgress;
+    }
+}

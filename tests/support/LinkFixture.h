@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/MainContent.h"
+#include "device/MidiController.h"
+#include "platform/MessageBoxes.h"
+#include "sim/SimulatedMidiPortBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace tovi::test
+{
+    // A main content with its device link on a simulated keyboard, a message-box recorder
+    // and a settings folder of its own. Each test runs in its own process, so the link
+    // singleton is fresh; TearDown still releases it for tests that restart the content.
+    class LinkFixture : public ::testing::Test
+    {
+    protected:
+        void SetUp() override;
+        void TearDown() override;
+
+        // Builds the main content (the scan starts 1000 ms later).
+        void start();
+        void stopContent();
+
+        // Builds the content and waits until the keyboard is identified and read.
+        void startConnected();
+
+        // Pumps the message loop until the condition holds; false after timeoutMs.
+        bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 6000);
+        void pumpFor (int milliseconds);
+
+        MidiController& link() const;
+        sim::SimulatedKeyboard& keyboard() const        { return *simulated; }
+
+        // What the keyboard received, as command codes or as parameter indexes of reads.
+        std::vector<int> receivedCommands() const;
+        std::vector<int> receivedReads() const;
+        int countReceived (int command) const;
+
+        bool hasBox (const juce::String& title, const juce::String& text) const;
+        bool pagesEnabled() const;
+        bool listIdle() const;
+
+        std::shared_ptr<sim::SimulatedKeyboard> simulated;
+        std::vector<juce::String> otherPorts;
+        std::unique_ptr<boxes::Recorder> recorder;
+        std::unique_ptr<MainContent> content;
+        juce::File home;
+    };
+}
