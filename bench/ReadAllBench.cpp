@@ -1,0 +1,163 @@
+// Reading all 73 parameters of a simulated keyboard that answers at once: through the
+// editor's device link (list, page callbacks, progress, message-thread locks), against a
+// bare loop of the same 73 request/reply round trips on the same simulated ports.
+// Prints the median of several runs of each, and their ratio.
+
+#include "app/MainContent.h"
+#include "device/MidiController.h"
+#include "device/ParamTable.h"
+#include "device/SysExCodec.h"
+#include "pages/info/ToviClass.h"
+#include "platform/MessageBoxes.h"
+#include "sim/SimulatedMidiPortBackend.h"
+
+#include <algorithm>
+#include <cstdio>
+
+// The step of JUCE's own message loop: waits for the next event and dispatches it. The
+// editor's loop wakes as soon as a reply handler asks for the message thread;
+// runDispatchLoopUntil would add a 1 ms sleep whenever the queue is empty.
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+using namespace tovi;
+
+namespace
+{
+    constexpr int runs = 9;
+
+    double now()    { return juce::Time::getMillisecondCounterHiRes(); }
+
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+    bool pumpUntil (const std::function<bool()>& condition, double timeoutMs)
+    {
+        const auto end = now() + timeoutMs;
+        while (! condition())
+        {
+            if (now() > end)
+                return false;
+            juce::dispatchNextMessageOnSystemQueue (false);
+        }
+        return true;
+    }
+
+    bool listIdle()
+    {
+        auto* link = MidiController::getInstance();
+        return link != nullptr && link->connectedNormal && link->listCount == -1
+                && link->paramList[0] == params::endOfList && ! link->readInProgress;
+    }
+
+    std::vector<int> readAllIndexes (const MidiController& link)
+    {
+        std::vector<int> indexes;
+        for (int i = 0; i < params::numParams && link.paramList[i] != params::endOfList; ++i)
+            indexes.push_back (link.paramList[i]);
+        return indexes;
+    }
+
+    struct ReplyCounter final : public juce::MidiInputCallback
+    {
+        juce::WaitableEvent replied;
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override { replied.signal(); }
+    };
+}
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto home = juce::File::createTempFile ("tovi-bench");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    boxes::Recorder quietBoxes;
+    auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
+    MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
+
+    // Through the editor's link.
+    std::vector<double> linkTimes;
+    std::vector<int> indexes;
+    {
+        auto content = std::make_unique<MainContent>();
+        if (! pumpUntil (listIdle, 20000))
+        {
+            std::printf ("the simulated keyboard was not read at connection\n");
+            return 1;
+        }
+
+        for (int run = 0; run < runs; ++run)
+        {
+            const auto start = now();
+            content->getInfoPage()->requestReadAll();
+            if (run == 0)
+                indexes = readAllIndexes (*MidiController::getInstance());
+            if (! pumpUntil (listIdle, 20000))
+            {
+                std::printf ("a read-all did not finish\n");
+                return 1;
+            }
+            linkTimes.push_back (now() - start);
+        }
+    }
+
+    // A bare loop of the same round trips on the same simulated ports.
+    std::vector<double> bareTimes;
+    {
+        sim::SimulatedMidiPortBackend ports (keyboard);
+        ReplyCounter counter;
+        const auto in = ports.getInputNames().indexOf (MidiController::normalPortName);
+        const auto out = ports.getOutputNames().indexOf (MidiController::normalPortName);
+        if (! ports.openInput (in, &counter) || ! ports.openOutput (out))
+        {
+            std::printf ("the simulated ports could not be opened\n");
+            return 1;
+        }
+
+        std::vector<juce::MidiMessage> requests;
+        for (auto index : indexes)
+        {
+            juce::uint8 body[sysex::bufferSize];
+            int length = 0;
+            sysex::Request request;
+            request.code = sysex::cmdReadParam;
+            request.index = index;
+            request.count = params::getWordCount (index);
+            sysex::buildBody (request, body, length);
+            requests.push_back (juce::MidiMessage::createSysExMessage (body, length));
+        }
+
+        for (int run = 0; run < runs; ++run)
+        {
+            const auto start = now();
+            for (auto& request : requests)
+            {
+                ports.send (request);
+                if (! counter.replied.wait (2000))
+                {
+                    std::printf ("the simulated keyboard did not answer the bare loop\n");
+                    return 1;
+                }
+            }
+            bareTimes.push_back (now() - start);
+        }
+
+        ports.closeInput();
+    }
+
+    const auto linkMedian = median (linkTimes);
+    const auto bareMedian = median (bareTimes);
+    std::printf ("read all %zu parameters, median of %d runs\n", indexes.size(), runs);
+    std::printf ("  editor's device link: %8.2f ms  (%.3f ms per parameter)\n", linkMedian, linkMedian / (double) indexes.size());
+    std::printf ("  bare request loop:    %8.2f ms  (%.3f ms per parameter)\n", bareMedian, bareMedian / (double) indexes.size());
+    std::printf ("  ratio link / bare:    %8.2f\n", linkMedian / bareMedian);
+    std::printf ("  link's own cost:      %8.3f ms per parameter\n", (linkMedian - bareMedian) / (double) indexes.size());
+
+    MidiController::setBackendFactory ({});
+    home.deleteRecursively();
+    return 0;
+}
