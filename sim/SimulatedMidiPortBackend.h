@@ -1,0 +1,68 @@
+#pragma once
+
+#include "device/MidiPortBackend.h"
+#include "sim/SimulatedKeyboard.h"
+
+#include <memory>
+
+namespace tovi::sim
+{
+    // The simulated keyboard under its real port names ("Tovi  " in normal mode, "MOX BL"
+    // in its boot loader), beside any other ports a test adds. Like a MIDI driver, an open
+    // input delivers on a thread of its own, never the message thread; each open input has
+    // its own thread, and closing the input stops it. A reply handler waiting for the
+    // message-manager lock on that thread gives up when the input closes, because closing
+    // signals the thread to exit before it waits for it.
+    class SimulatedMidiPortBackend final : public MidiPortBackend
+    {
+    public:
+        static constexpr const char* keyboardVariable = "TOVI_SIMULATED_KEYBOARD";
+
+        explicit SimulatedMidiPortBackend (std::shared_ptr<SimulatedKeyboard> keyboard);
+        ~SimulatedMidiPortBackend() override;
+
+        // A backend with a keyboard of the firmware version named by TOVI_SIMULATED_KEYBOARD
+        // ("1.6"), or nothing when the variable is unset or empty.
+        static std::unique_ptr<SimulatedMidiPortBackend> createFromEnvironment();
+
+        SimulatedKeyboard& getKeyboard() const noexcept                         { return *keyboard; }
+        const std::shared_ptr<SimulatedKeyboard>& getSharedKeyboard() const noexcept { return keyboard; }
+
+        // A port pair that is not the keyboard: listed before it, opens, and stays silent.
+        void addOtherPort (const juce::String& name);
+
+        juce::StringArray getInputNames() override;
+        juce::StringArray getOutputNames() override;
+        bool openInput (int index, juce::MidiInputCallback* callback) override;
+        bool openOutput (int index) override;
+        void closeInput() override;
+        void closeOutput() override;
+        bool isInputOpen() const override;
+        bool isOutputOpen() const override;
+        bool send (const juce::MidiMessage& message) override;
+
+    private:
+        class InputThread;
+
+        enum class Port { none, other, keyboard };
+
+        juce::StringArray getPortNames() const;
+        void stopRetiredInputs();
+
+        // Longer than any reply handler should take; a handler stuck beyond it is killed
+        // rather than left to hang the editor's shutdown.
+        static constexpr int inputStopTimeoutMs = 10000;
+
+        std::shared_ptr<SimulatedKeyboard> keyboard;
+
+        mutable juce::CriticalSection lock;
+        juce::StringArray otherPorts;
+        Port inputPort = Port::none;
+        Port outputPort = Port::none;
+        SimulatedKeyboard::Connection outputConnection = 0;
+        std::unique_ptr<InputThread> input;
+        std::vector<std::unique_ptr<InputThread>> retiredInputs;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedMidiPortBackend)
+    };
+}
