@@ -80,7 +80,9 @@ namespace tovi::sim
         if (! SimulatedKeyboard::isValidVersionText (version))
             version = juce::String (version.getFloatValue(), 1).substring (0, 3);
 
-        return std::make_unique<SimulatedMidiPortBackend> (std::make_shared<SimulatedKeyboard> (version));
+        auto keyboard = std::make_shared<SimulatedKeyboard> (version);
+        keyboard->setReplyDelay (juce::SystemStats::getEnvironmentVariable (replyDelayVariable, "0").getIntValue());
+        return std::make_unique<SimulatedMidiPortBackend> (std::move (keyboard));
     }
 
     void SimulatedMidiPortBackend::addOtherPort (const juce::String& name)

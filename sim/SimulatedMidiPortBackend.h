@@ -17,12 +17,14 @@ namespace tovi::sim
     {
     public:
         static constexpr const char* keyboardVariable = "TOVI_SIMULATED_KEYBOARD";
+        static constexpr const char* replyDelayVariable = "TOVI_SIMULATOR_REPLY_DELAY";   // milliseconds
 
         explicit SimulatedMidiPortBackend (std::shared_ptr<SimulatedKeyboard> keyboard);
         ~SimulatedMidiPortBackend() override;
 
         // A backend with a keyboard of the firmware version named by TOVI_SIMULATED_KEYBOARD
-        // ("1.6"), or nothing when the variable is unset or empty.
+        // ("1.6"), answering TOVI_SIMULATOR_REPLY_DELAY milliseconds late when that is set,
+        // or nothing when the version is unset or empty.
         static std::unique_ptr<SimulatedMidiPortBackend> createFromEnvironment();
 
         SimulatedKeyboard& getKeyboard() const noexcept                         { return *keyboard; }

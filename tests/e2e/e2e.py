@@ -63,7 +63,7 @@ def read_replies(lines):
 
 
 class Editor:
-    def __init__(self, app, artifacts, firmware="1.6"):
+    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0):
         self.work = tempfile.mkdtemp(prefix="tovi-e2e-")
         self.log = os.path.join(self.work, "simulator.log")
         self.artifacts = artifacts
@@ -73,7 +73,7 @@ class Editor:
         for number in range(200, 260):
             if os.path.exists("/tmp/.X%d-lock" % number):
                 continue
-            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(0.5)
             if xvfb.poll() is None:
@@ -81,8 +81,16 @@ class Editor:
                 break
         if self.xvfb is None:
             fail("no Xvfb display could be started")
+        # JUCE only honours the window-manager protocols whose atoms already exist; a bare
+        # Xvfb has no window manager to create them.
+        d = xdisplay.Display(self.display_name)
+        for atom in ("WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"):
+            d.intern_atom(atom)
+        d.sync()
+        d.close()
         env = dict(os.environ, DISPLAY=self.display_name, HOME=self.work,
                    TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.log,
+                   TOVI_SIMULATOR_REPLY_DELAY=str(reply_delay_ms),
                    TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
         self.process = subprocess.Popen([app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
@@ -97,15 +105,12 @@ class Editor:
         fail("timed out waiting for " + what)
 
     def window(self):
-        d = xdisplay.Display(self.display_name)
-        try:
-            for child in d.screen().root.query_tree().children:
-                name = child.get_wm_name()
-                if name and name.startswith(WINDOW_TITLE):
-                    return child.id
-        finally:
-            d.close()
-        return None
+        """The editor's top-level window id, found by its title, or None."""
+        found = subprocess.run(["xdotool", "search", "--name", "^" + WINDOW_TITLE],
+                               env=dict(os.environ, DISPLAY=self.display_name),
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        ids = [int(line) for line in found.stdout.split() if line.strip().isdigit()]
+        return ids[0] if ids else None
 
     def screenshot(self, name):
         window = self.window()
@@ -115,9 +120,12 @@ class Editor:
         return path
 
     def close_window(self):
+        window_id = self.window()
+        if window_id is None:
+            fail("no editor window to close")
         d = xdisplay.Display(self.display_name)
         try:
-            window = d.create_resource_object("window", self.window())
+            window = d.create_resource_object("window", window_id)
             protocols = d.intern_atom("WM_PROTOCOLS")
             delete = d.intern_atom("WM_DELETE_WINDOW")
             event = protocol.event.ClientMessage(window=window, client_type=protocols,
@@ -162,13 +170,16 @@ def read_all_at_start(editor):
 def close_while_reading(editor):
     editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= 3, 30, "the first read replies")
     editor.close_window()
+    closed_after = len(read_replies(log_lines(editor.log)))
     try:
         editor.process.wait(timeout=15)
     except subprocess.TimeoutExpired:
         fail("the editor did not quit after its window was closed during a read-all")
     if editor.process.returncode != 0:
         fail("the editor exited with %d" % editor.process.returncode)
-    print("closed cleanly after %d read replies" % len(read_replies(log_lines(editor.log))))
+    if closed_after >= len(READ_ALL_ABOVE_115):
+        fail("the read-all had already finished when the window was closed")
+    print("closed cleanly during the read-all, after %d read replies" % closed_after)
 
 
 def main():
@@ -178,7 +189,9 @@ def main():
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario))
+    # Replies come 20 ms late when closing, so the window closes in the middle of the list.
+    delay = 20 if args.scenario == "close_while_reading" else 0
+    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=delay)
     try:
         globals()[args.scenario](editor)
     finally:
