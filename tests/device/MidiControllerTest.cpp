@@ -83,35 +83,30 @@ TEST_F (LinkFixture, ProgressRunsFromZeroToOneAndTheLinksComeBack)
     start();
 
     // Identity.
-    ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() == 1; }));
+    ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdIdentity) == 1; }));
     EXPECT_TRUE (content->websiteLink->isVisible());
     keyboard().releaseHeldReplies();
 
-    // The first read is out: the bar replaces the links at 0.
-    ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() == 1; }));
+    // Each read waits for its reply, so every step of the list can be looked at.
+    const auto readsSent = [this] { return (int) receivedReads().size(); };
+
+    ASSERT_TRUE (pumpUntil ([&] { return readsSent() == 1; }));
     EXPECT_TRUE (content->progressBar->isVisible());
     EXPECT_FALSE (content->websiteLink->isVisible());
     EXPECT_FALSE (content->helpLink->isVisible());
     EXPECT_EQ (content->listProgress, 0.0);
     EXPECT_FALSE (pagesEnabled());
 
-    keyboard().releaseHeldReplies();
-    ASSERT_TRUE (pumpUntil ([this] { return link().listPos == 1 && keyboard().getNumQueuedReplies() == 1; }));
-    EXPECT_NEAR (content->listProgress, 1.0 / 73.0, 1e-6);
-
-    double last = content->listProgress;
-    while (! listIdle())
+    for (int step = 1; step < 73; ++step)
     {
         keyboard().releaseHeldReplies();
-        ASSERT_TRUE (pumpUntil ([this] { return listIdle() || keyboard().getNumQueuedReplies() == 1; }));
-        if (! listIdle())
-        {
-            EXPECT_GE (content->listProgress, last);
-            last = content->listProgress;
-        }
+        ASSERT_TRUE (pumpUntil ([&] { return readsSent() == step + 1; }));
+        EXPECT_NEAR (content->listProgress, step / 73.0, 1e-6);
+        EXPECT_TRUE (content->progressBar->isVisible());
     }
 
-    EXPECT_NEAR (last, 72.0 / 73.0, 1e-6);
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([this] { return listIdle(); }));
     EXPECT_FALSE (content->progressBar->isVisible());
     EXPECT_TRUE (content->websiteLink->isVisible());
     EXPECT_TRUE (content->helpLink->isVisible());
