@@ -13,6 +13,36 @@ namespace tovi
         const juce::Colour orange { 0xffff6e00 };
         const juce::Colour buttonColour { 0xffff7c07 };
         const juce::Colour buttonOnColour { 0xffff9d44 };
+        constexpr const char* noChoicesText = "(no choices)";
+
+        namespace layout
+        {
+            const juce::Rectangle<int> group { 58, 32, 496, 160 };
+            constexpr int copyrightWidth = 272, copyrightHeight = 20;
+            constexpr int firstRowY = 56, rowPitch = 24;
+            const juce::Rectangle<int> captionColumn { 82, 0, 150, 24 };
+            const juce::Rectangle<int> valueColumn { 218, 0, 150, 24 };
+            const juce::Rectangle<int> serialValue { 218, 56, 320, 24 };
+            const juce::Rectangle<int> statusLine { 184, 256, 640, 32 };
+            const juce::Rectangle<int> cableWarning { 184, 296, 640, 24 };
+            const juce::Rectangle<int> progressBar { 224, 336, 560, 16 };
+
+            const juce::Rectangle<int> checkButton { 617, 60, 136, 24 };
+            const juce::Rectangle<int> resetButton { 617, 146, 136, 24 };
+            const juce::Rectangle<int> changeListLink { 769, 62, 184, 20 };
+
+            const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
+            const juce::Rectangle<int> resetButtonXp { 616, 161, 136, 24 };
+            const juce::Rectangle<int> changeListLinkXp { 782, 192, 145, 20 };
+            const juce::Rectangle<int> midiInSelector { 616, 40, 232, 24 };
+            const juce::Rectangle<int> midiInCaption { 856, 40, 80, 24 };
+            const juce::Rectangle<int> midiOutSelector { 616, 80, 232, 24 };
+            const juce::Rectangle<int> midiOutCaption { 856, 80, 80, 24 };
+            const juce::Rectangle<int> rescanButton { 616, 120, 136, 24 };
+
+            constexpr int emblemWidth = 204, emblemHeight = 196;
+            constexpr int logoWidth = 142, logoHeight = 52;
+        }
 
         juce::Image loadPicture (const char* data, int size)
         {
@@ -48,18 +78,21 @@ namespace tovi
             button->addListener (this);
         }
 
+        checkButton.setName ("new button");
+        resetButton.setName ("new button");
+        progressBar.setName ("new component");
+
         checkButton.setTooltip ("Click to check if a new firmware is available");
         resetButton.setTooltip ("Click to reset Tovi to factory defaults");
         rescanMidiDevicesButtonXp.setTooltip ("Click to rescan the available MIDI devices");
         rescanMidiDevicesButtonXp.setComponentID ("rescanMidiDevicesButtonXp");
+        rescanMidiDevicesButtonXp.setName ("rescanMidiDevicesButtonXp");
 
         midiInComboBoxXp.setComponentID ("midiInComboBoxXp");
         midiInComboBoxXp.setName ("midiInComboBoxXp");
-        midiInComboBoxXp.setTextWhenNothingSelected ("Select Tovi MIDI In");
         midiInComboBoxXp.setTooltip ("Select the MIDI input device that corresponds to the Tovi");
         midiOutComboBoxXp.setComponentID ("midiOutComboBoxXp");
         midiOutComboBoxXp.setName ("midiOutComboBoxXp");
-        midiOutComboBoxXp.setTextWhenNothingSelected ("Select Tovi MIDI Out");
         midiOutComboBoxXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
         midiInLabelXp.setComponentID ("midiInLabelXp");
         midiInLabelXp.setTooltip ("Select the MIDI device that corresponds to the Tovi");
@@ -70,7 +103,8 @@ namespace tovi
         {
             box->setEditableText (false);
             box->setJustificationType (juce::Justification::centredLeft);
-            box->setTextWhenNoChoicesAvailable ("(no choices)");
+            box->setTextWhenNoChoicesAvailable (noChoicesText);
+            updatePrompt (*box);
             box->addListener (this);
         }
 
@@ -121,51 +155,47 @@ namespace tovi
         if (background.isValid())
             g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
         if (emblem.isValid())
-            g.drawImageWithin (emblem, r (w * 0.5) - 102, r (h * 0.96) - 196, 204, 196, juce::RectanglePlacement::centred);
+            g.drawImageWithin (emblem, r (w * 0.5) - layout::emblemWidth / 2, r (h * 0.96) - layout::emblemHeight,
+                               layout::emblemWidth, layout::emblemHeight, juce::RectanglePlacement::centred);
         if (logo.isValid())
-            g.drawImageWithin (logo, r (w * 0.9722) - 142, r (h * 0.98) - 52, 142, 52, juce::RectanglePlacement::centred);
+            g.drawImageWithin (logo, r (w * 0.9722) - layout::logoWidth, r (h * 0.98) - layout::logoHeight,
+                               layout::logoWidth, layout::logoHeight, juce::RectanglePlacement::centred);
     }
 
     void ToviClass::resized()
     {
         const auto w = getWidth(), h = getHeight();
 
-        group.setBounds (58, 32, 496, 160);
-        copyrightLabel.setBounds (juce::roundToInt (0.0217 * w), juce::roundToInt (0.9799 * h) - 20, 272, 20);
-        serialCaption.setBounds (82, 56, 150, 24);
-        firmwareCaption.setBounds (82, 80, 150, 24);
-        bootLoaderCaption.setBounds (82, 104, 150, 24);
-        usbModeCaption.setBounds (82, 128, 150, 24);
-        serialValue.setBounds (218, 56, 320, 24);
-        firmwareValue.setBounds (218, 80, 150, 24);
-        bootLoaderValue.setBounds (218, 104, 150, 24);
-        usbModeValue.setBounds (218, 128, 150, 24);
-        statusLine.setBounds (184, 256, 640, 32);
-        cableWarning.setBounds (184, 296, 640, 24);
-        progressBar.setBounds (224, 336, 560, 16);
-        midiInComboBoxXp.setBounds (616, 40, 232, 24);
-        midiInLabelXp.setBounds (856, 40, 80, 24);
-        midiOutComboBoxXp.setBounds (616, 80, 232, 24);
-        midiOutLabelXp.setBounds (856, 80, 80, 24);
-        rescanMidiDevicesButtonXp.setBounds (616, 120, 136, 24);
+        group.setBounds (layout::group);
+        copyrightLabel.setBounds (juce::roundToInt (0.0217 * w), juce::roundToInt (0.9799 * h) - layout::copyrightHeight,
+                                  layout::copyrightWidth, layout::copyrightHeight);
+        serialCaption.setBounds (layout::captionColumn.withY (layout::firstRowY));
+        firmwareCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + layout::rowPitch));
+        bootLoaderCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
+        usbModeCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
+        serialValue.setBounds (layout::serialValue);
+        firmwareValue.setBounds (layout::valueColumn.withY (layout::firstRowY + layout::rowPitch));
+        bootLoaderValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
+        usbModeValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
+        statusLine.setBounds (layout::statusLine);
+        cableWarning.setBounds (layout::cableWarning);
+        progressBar.setBounds (layout::progressBar);
+        midiInComboBoxXp.setBounds (layout::midiInSelector);
+        midiInLabelXp.setBounds (layout::midiInCaption);
+        midiOutComboBoxXp.setBounds (layout::midiOutSelector);
+        midiOutLabelXp.setBounds (layout::midiOutCaption);
+        rescanMidiDevicesButtonXp.setBounds (layout::rescanButton);
 
-        if (isWindowsXp)
-        {
-            checkButton.setBounds (784, 161, 136, 24);
-            resetButton.setBounds (616, 161, 136, 24);
-            changeListLink.setBounds (782, 192, 145, 20);
-        }
-        else
-        {
-            checkButton.setBounds (617, 60, 136, 24);
-            resetButton.setBounds (617, 146, 136, 24);
-            changeListLink.setBounds (769, 62, 184, 20);
-        }
+        // Without the port selectors the actions move up into their space.
+        checkButton.setBounds (isWindowsXp ? layout::checkButtonXp : layout::checkButton);
+        resetButton.setBounds (isWindowsXp ? layout::resetButtonXp : layout::resetButton);
+        changeListLink.setBounds (isWindowsXp ? layout::changeListLinkXp : layout::changeListLink);
     }
 
     //==============================================================================
     void ToviClass::showIdentity (const DeviceIdentity& identity)
     {
+        const juce::MessageManagerLock lock;
         group.setText ("Tovi connected");
         firmwareValue.setText (DeviceIdentity::formatVersion (identity.firmwareVersion), juce::dontSendNotification);
         bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
@@ -176,6 +206,7 @@ namespace tovi
 
     void ToviClass::showDisconnected()
     {
+        const juce::MessageManagerLock lock;
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
@@ -185,12 +216,14 @@ namespace tovi
 
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
     {
+        const juce::MessageManagerLock lock;
         statusLine.setText (text, juce::dontSendNotification);
         statusLine.setColour (juce::Label::textColourId, juce::Colour (colour));
     }
 
     void ToviClass::showStatusArea()
     {
+        const juce::MessageManagerLock lock;
         statusLine.setVisible (true);
         cableWarning.setVisible (false);
         progressBar.setVisible (true);
@@ -198,6 +231,7 @@ namespace tovi
 
     void ToviClass::hideStatusArea()
     {
+        const juce::MessageManagerLock lock;
         statusLine.setVisible (false);
         cableWarning.setVisible (false);
         progressBar.setVisible (false);
@@ -205,6 +239,7 @@ namespace tovi
 
     void ToviClass::disableActions()
     {
+        const juce::MessageManagerLock lock;
         checkButton.setEnabled (false);
         resetButton.setEnabled (false);
         if (isWindowsXp)
@@ -213,21 +248,34 @@ namespace tovi
 
     void ToviClass::updateActionButtons()
     {
+        const juce::MessageManagerLock lock;
         auto* link = MidiController::getInstance();
-        const bool enable = link != nullptr && (link->connectedNormal || link->connectedBootLoader) && ! link->upgradeInProgress;
+        const bool upgrading = link == nullptr || link->upgradeInProgress;
+        const bool enable = ! upgrading && (link->connectedNormal || link->connectedBootLoader);
 
         checkButton.setEnabled (enable);
         resetButton.setEnabled (enable);
+
+        // A rescan is how an XP user finds a keyboard plugged in after the ports were
+        // listed, so it stays available while none is connected.
         if (isWindowsXp)
-            rescanMidiDevicesButtonXp.setEnabled (enable);
+            rescanMidiDevicesButtonXp.setEnabled (! upgrading);
     }
 
-    void ToviClass::enableRescan()      { rescanMidiDevicesButtonXp.setEnabled (true); }
+    void ToviClass::enableRescan()
+    {
+        const juce::MessageManagerLock lock;
+        rescanMidiDevicesButtonXp.setEnabled (true);
+    }
 
     void ToviClass::clearPortLists()
     {
-        midiInComboBoxXp.clear (juce::dontSendNotification);
-        midiOutComboBoxXp.clear (juce::dontSendNotification);
+        const juce::MessageManagerLock lock;
+        for (auto* box : { &midiInComboBoxXp, &midiOutComboBoxXp })
+        {
+            box->clear (juce::dontSendNotification);
+            updatePrompt (*box);
+        }
     }
 
     void ToviClass::fillList (juce::ComboBox& box, const juce::StringArray& names)
@@ -236,6 +284,15 @@ namespace tovi
         for (int i = 0; i < names.size(); ++i)
             box.addItem (names[i], i + 1);
         box.setSelectedId (names.isEmpty() ? 0 : 1, juce::dontSendNotification);
+        updatePrompt (box);
+    }
+
+    void ToviClass::updatePrompt (juce::ComboBox& box)
+    {
+        // The closed box shows its prompt only while nothing is selected; with no ports at
+        // all it says so instead of asking for a choice that cannot be made.
+        const auto* prompt = &box == &midiInComboBoxXp ? "Select Tovi MIDI In" : "Select Tovi MIDI Out";
+        box.setTextWhenNothingSelected (box.getNumItems() == 0 ? noChoicesText : prompt);
     }
 
     juce::StringArray ToviClass::itemsOf (const juce::ComboBox& box)

@@ -79,7 +79,8 @@ namespace tovi
         void comboBoxChanged (juce::ComboBox*) override;
         void portChanged();
         void rescan();
-        static void fillList (juce::ComboBox& box, const juce::StringArray& names);
+        void fillList (juce::ComboBox& box, const juce::StringArray& names);
+        void updatePrompt (juce::ComboBox& box);
         static juce::StringArray itemsOf (const juce::ComboBox& box);
 
         MainContent* parent;

@@ -2,22 +2,77 @@
 
 #include "pages/ParameterPage.h"
 
+#include <array>
+
 namespace tovi
 {
-    // The "Timings" tab: the six key-scan timing constants.
-    class TimingClass final : public ParameterPage
+    // The "Timings" tab: the six key-scan timing constants, one slider each, in
+    // milliseconds. Slider moves are written 500 ms after the last movement; the two
+    // buttons write the defaults or read the six values back.
+    class TimingClass final : public ParameterPage,
+                              private juce::Slider::Listener,
+                              private juce::Button::Listener,
+                              private juce::Timer
     {
     public:
         explicit TimingClass (MainContent* owner);
+        ~TimingClass() override;
 
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        // Run under the message-manager lock, usually on the MIDI input thread.
         void handleParamRead (const juce::uint32* values) override;
         void handleParamWritten (int code) override;
+        void setPageEnabled (bool shouldBeEnabled) override;
 
-        // The slider value of a timing parameter (34 to 39).
+        // The slider value of a timing parameter (34 to 39), which the link truncates to
+        // the word it writes; 0 for any other index.
         double getTimingValue (int index) const;
 
+        // Each row in its order on the page: the parameter, its maximum and its default.
+        struct Row
+        {
+            int param;
+            double maximum;
+            double defaultValue;
+            const char* caption;
+            const char* tooltip;
+        };
+
+        static constexpr int numRows = 6;
+        static const std::array<Row, numRows> rows;
+
+        // The order in which the buttons write and read the six parameters.
+        static const std::array<int, numRows> listOrder;
+
+        static constexpr int writeDelayMs = 500;
+
+        // The parameters moved since the last write, in the order of their first movement.
+        const juce::Array<int>& getPendingParameters() const noexcept   { return pendingParameters; }
+        bool isWritePending() const                                      { return isTimerRunning(); }
+
+        juce::Slider* getSliderFor (int param);
+
+        juce::Label warningLabel;
+        std::array<juce::Label, numRows> captions;
+        std::array<juce::Slider, numRows> sliders;
+        std::array<juce::Label, numRows> unitLabels;
+        juce::TextButton resetAllButton { "Reset all to default" };
+        juce::TextButton readAllButton { "Read all from Tovi" };
+
     private:
-        double values[6] { 60, 35, 10, 10, 15, 30 };
+        void sliderValueChanged (juce::Slider*) override;
+        void buttonClicked (juce::Button*) override;
+        void timerCallback() override;
+
+        void scheduleSend (int param);
+        void setDefaults();
+        void startList (bool write);
+        void restoreFromMirror (int param);
+
+        juce::Array<int> pendingParameters;
+        juce::Image background, emblem;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimingClass)
     };
