@@ -1,0 +1,128 @@
+#include "support/LinkFixture.h"
+#include "app/ToviDuvuApplication.h"
+#include "pages/info/ToviClass.h"
+#include "pages/timings/TimingClass.h"
+#include "pages/velocity/VelocityCurvesClass.h"
+#include "platform/PlatformFacts.h"
+
+using namespace tovi;
+using tovi::test::LinkFixture;
+
+TEST_F (LinkFixture, StartsWithTheTabsAndLinksAndThePagesDisabled)
+{
+    keyboard().unplug();
+    start();
+
+    EXPECT_EQ (content->getName(), "mainContent");
+    EXPECT_EQ (content->getWidth(), 980);
+    EXPECT_EQ (content->getHeight(), 680);
+    EXPECT_EQ (content->tabs->getTabNames(), juce::StringArray ({ "Tovi", "Velocity Curves", "Assignments", "Sensitivity", "Timings" }));
+    EXPECT_EQ (content->tabs->getCurrentTabIndex(), 0);
+    EXPECT_EQ (content->tabs->getTabBarDepth(), 30);
+
+    EXPECT_TRUE (content->websiteLink->isVisible());
+    EXPECT_TRUE (content->helpLink->isVisible());
+    EXPECT_FALSE (content->progressBar->isVisible());
+    EXPECT_EQ (content->websiteLink->getBounds(), juce::Rectangle<int> (741, 15, 106, 20));
+    EXPECT_EQ (content->helpLink->getBounds(), juce::Rectangle<int> (866, 15, 95, 20));
+    EXPECT_EQ (content->progressBar->getBounds(), juce::Rectangle<int> (601, 16, 363, 18));
+
+    EXPECT_FALSE (content->getTimingPage()->isEnabled());
+    EXPECT_NEAR (content->getTimingPage()->getAlpha(), 0.7f, 0.01f);
+    EXPECT_TRUE (content->getInfoPage()->isEnabled());
+}
+
+TEST_F (LinkFixture, HelpLinkCarriesTheUserLanguage)
+{
+    const auto helpQuery = [this] (const juce::String& language)
+    {
+        platform::ScopedFacts facts ({ "Linux", language, {}, false });
+        start();
+        const auto url = content->helpLink->getURL().toString (true);
+        stopContent();
+        return url;
+    };
+
+    EXPECT_TRUE (helpQuery ("en").endsWith ("iosApp/appDoc/appHelp.php?lang=en&system=pcMac"));
+    EXPECT_TRUE (helpQuery ("fr").endsWith ("appHelp.php?lang=fr&system=pcMac"));
+    EXPECT_TRUE (helpQuery ("").endsWith ("appHelp.php?lang=en&system=pcMac"));
+}
+
+TEST_F (LinkFixture, TabsAreTheirMeasuredWidthPlusEightAndTheirIconsSelectThem)
+{
+    keyboard().unplug();
+    start();
+
+    auto& bar = content->tabs->getTabbedButtonBar();
+    ASSERT_EQ (content->tabWidths.size(), 5);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* button = bar.getTabButton (i);
+        EXPECT_EQ (button->getBestTabLength (30), content->tabWidths[i] + 8) << "tab " << i;
+
+        auto* icon = dynamic_cast<MainContent::CustomTabButton*> (button->getExtraComponent());
+        ASSERT_NE (icon, nullptr);
+        EXPECT_EQ (icon->tabIndex, i);
+    }
+
+    auto* timingsIcon = bar.getTabButton (4)->getExtraComponent();
+    const auto now = juce::Time::getCurrentTime();
+    timingsIcon->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), juce::Point<float> (10.0f, 10.0f),
+                                              juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, timingsIcon, timingsIcon,
+                                              now, juce::Point<float> (10.0f, 10.0f), now, 1, false));
+    EXPECT_EQ (content->tabs->getCurrentTabIndex(), 4);
+
+    // Selecting a tab starts no traffic.
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+}
+
+TEST_F (LinkFixture, TooltipColoursComeFromTheLookAndFeel)
+{
+    start();
+    auto& lf = juce::LookAndFeel::getDefaultLookAndFeel();
+    EXPECT_EQ (&lf, &content->lookAndFeel);
+    EXPECT_EQ (lf.findColour (juce::TooltipWindow::backgroundColourId), juce::Colour (0xfefefefe));
+    EXPECT_EQ (lf.findColour (juce::TooltipWindow::outlineColourId), juce::Colour (0xffff7300));
+    EXPECT_EQ (lf.findColour (juce::TooltipWindow::textColourId), juce::Colour (0xff303030));
+}
+
+TEST_F (LinkFixture, OnOffCurveIsHiddenForFirmwareBelow115)
+{
+    keyboard().setFirmwareVersion ("1.1");
+    startConnected();
+    EXPECT_FALSE (content->getVelocityPage()->isOnOffComponentVisible());
+}
+
+TEST_F (LinkFixture, ClosingDeletesTheLinkAndSavesTheSettings)
+{
+    startConnected();
+    content->rememberDeviceToReset ("00112233445566778899AABB");
+    stopContent();
+
+    EXPECT_EQ (MidiController::getInstance(), nullptr);
+    EXPECT_TRUE (MainContent::getSettingsOptions().getDefaultFile().loadFileAsString().contains ("00112233445566778899AABB"));
+}
+
+TEST (MainWindow, HasTheProductTitleMinimiseAndCloseAndCannotBeResized)
+{
+    juce::File home = juce::File::createTempFile ("tovi-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    MidiController::setBackendFactory ([] { return std::make_unique<sim::SimulatedMidiPortBackend> (std::make_shared<sim::SimulatedKeyboard>()); });
+
+    {
+        ToviDuvuApplication::MainWindow window;
+        EXPECT_EQ (window.getName(), "Tovi Rivi V1.5");
+        EXPECT_TRUE (window.isUsingNativeTitleBar());
+        EXPECT_FALSE (window.isResizable());
+        EXPECT_EQ (window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasMaximiseButton, 0);
+        EXPECT_NE (window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasMinimiseButton, 0);
+        EXPECT_NE (window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0);
+        ASSERT_NE (dynamic_cast<MainContent*> (window.getContentComponent()), nullptr);
+        EXPECT_EQ (window.getContentComponent()->getWidth(), 980);
+    }
+
+    MidiController::setBackendFactory ({});
+    home.deleteRecursively();
+}
