@@ -185,9 +185,64 @@ def close_while_reading(editor):
     print("closed cleanly during the read-all, after %d read replies" % closed_after)
 
 
+# Where the timings page's controls sit in the window's client area: the tab bar starts at
+# (10, 10) with a depth of 30 and a one-pixel outline around the page below it.
+PAGE_ORIGIN = (10 + 1, 10 + 30)
+TIMINGS_TAB_CENTRE = (10 + 368 + 34, 10 + 15)          # fifth tab, 68 wide with these fonts
+READ_ALL_BUTTON = (616, 392, 136, 24)                   # "Read all from Tovi" on the page
+TIMINGS_READ_ORDER = [34, 39, 35, 36, 37, 38]
+
+
+def window_origin(editor):
+    """Screen position of the window's client area (no window manager: no frame)."""
+    found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(editor.window())],
+                           env=dict(os.environ, DISPLAY=editor.display_name),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    values = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
+    if "X" not in values or "Y" not in values:
+        fail("no geometry for the editor window: %r" % found.stdout)
+    return int(values["X"]), int(values["Y"])
+
+
+def click(editor, x, y):
+    env = dict(os.environ, DISPLAY=editor.display_name)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], env=env, check=True)
+    subprocess.run(["xdotool", "click", "1"], env=env, check=True)
+
+
+def timings_read_all(editor):
+    start_reads = len(READ_ALL_ABOVE_115)
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= start_reads, 30, "the read-all replies")
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
+
+    left, top = window_origin(editor)
+    click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])
+    time.sleep(0.3)
+    x, y, w, h = READ_ALL_BUTTON
+    click(editor, left + PAGE_ORIGIN[0] + x + w // 2, top + PAGE_ORIGIN[1] + y + h // 2)
+
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= start_reads + len(TIMINGS_READ_ORDER), 10,
+                    "the six timing reads after clicking the Timings tab and \"Read all from Tovi\"")
+    lines = log_lines(editor.log)
+    reads = read_requests(lines)
+    if reads[:start_reads] != READ_ALL_ABOVE_115:
+        fail("the read-all at start is out of order: %s" % reads[:start_reads])
+    if reads[start_reads:] != TIMINGS_READ_ORDER:
+        fail("timing reads out of order:\n got      %s\n expected %s" % (reads[start_reads:], TIMINGS_READ_ORDER))
+    if any(l.startswith("> " + HEADER + " 09 ") for l in lines):
+        fail("reading the timings wrote to the keyboard")
+
+    time.sleep(0.5)
+    shot = editor.screenshot("timings_read_all.png")
+    if not os.path.exists(shot) or os.path.getsize(shot) < 10000:
+        fail("no usable screenshot at " + shot)
+    print("timings read in order %s; screenshot at %s" % (reads[start_reads:], shot))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["read_all_at_start", "close_while_reading"])
+    parser.add_argument("scenario", choices=["read_all_at_start", "close_while_reading", "timings_read_all"])
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
