@@ -1,5 +1,6 @@
 #include "support/LinkFixture.h"
 #include "pages/assignments/AssignmentRecord.h"
+#include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
 #include "platform/PlatformFacts.h"
@@ -228,6 +229,7 @@ TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
     keyboard().clearReceivedMessages();
 
     // With "Global velocity curves" off the assignments page supplies 255.
+    content->getAssignmentsPage()->fullAssign205.setToggleState (false, juce::dontSendNotification);
     link().clearParamList();
     link().writeParam (params::velocityCurveIndex);
 

@@ -1,31 +1,476 @@
 #include "pages/velocity/VelocityCurvesClass.h"
+#include "app/MainContent.h"
+#include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
+#include "pages/assignments/AssignmentCheck.h"
+#include "pages/assignments/AssignmentsClass.h"
+
+#include <ToviResources.h>
 
 namespace tovi
 {
-    VelocityCurvesClass::VelocityCurvesClass (MainContent* owner) : ParameterPage (owner)
+    namespace
     {
-        setName ("velocityCurvesClass");
-        setSize (980, 680);
-        setPageEnabled (false);
+        const juce::Colour buttonColour { 0xffff7c07 };
+        const juce::Colour buttonOnColour { 0xffff9d44 };
+        const juce::Colour hintColour { 0xff4f4f4f };
+
+        const juce::String swipeHint ("Swipe your finger to draw the velocity curve");
+        const juce::String dragHint ("Drag the cursor to set ON/OFF value");
+        const juce::String notEditableHint ("This curve is not editable");
+
+        // Layout: positions as fractions of the page's size, then offsets in pixels.
+        constexpr float leftButtonCentre = 0.3402f, rightButtonCentre = 0.6598f, buttonBaseline = 0.9855f;
+        constexpr float selectorCentre = 0.4995f, selectorWidth = 0.2196f, selectorTop = 0.019f;
+        constexpr float graphCentreX = 0.5f, graphCentreY = 0.4872f;
+        constexpr int buttonWidth = 136, rowHeight = 24;
+        constexpr int hintWidth = 312, hintHeight = 16, hintBelowCentre = 260;
+        constexpr int axisLabelWidth = 40, axisLabelsBelowCentre = 252, axisMinLeftOfCentre = 279, axisMaxRightOfCentre = 257;
+        constexpr int drawingAboveCentre = 266, barAboveCentre = 125;
+
+        MidiController* getLink()   { return MidiController::getInstance(); }
+
+        float getFirmwareVersion()
+        {
+            auto* link = getLink();
+            return link != nullptr ? link->identity.firmwareVersion : 0.0f;
+        }
+
+        void styleButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip)
+        {
+            button.setButtonText (text);
+            button.setTooltip (tooltip);
+            button.setColour (juce::TextButton::buttonColourId, buttonColour);
+            button.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+        }
+
+        void styleLabel (juce::Label& label, const juce::Font& font, juce::Justification justification)
+        {
+            label.setFont (font);
+            label.setJustificationType (justification);
+            label.setEditable (false, false, false);
+            label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
+            label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+        }
     }
 
-    void VelocityCurvesClass::prepareCurveForWrite (int) {}
-
-    void VelocityCurvesClass::handleParamRead (const juce::uint32* words)
+    VelocityCurvesClass::VelocityCurvesClass (MainContent* owner)
+        : ParameterPage (owner), curveDraw (owner), onOffCurve (owner)
     {
-        auto* link = MidiController::getInstance();
+        setName ("velocityCurvesClass");
+
+        styleButton (resetAllButton, "Reset all to default", "Click to reset this panel to default values");
+        addAndMakeVisible (resetAllButton);
+        resetAllButton.addListener (this);
+
+        styleButton (readAllButton, "Read all from Tovi", "Click to read all these parameters from the connected Tovi");
+        addAndMakeVisible (readAllButton);
+        readAllButton.addListener (this);
+
+        curveIndexSegment.setComponentID ("curveIndexSegment");
+        curveIndexSegment.setTooltip ("Select here which curve to edit (only User curves can be edited).\n"
+                                      "If 'Use global curves' option is checked in the Assignments panel, updating this control will change the global curve to use");
+        curveIndexSegment.setEditableText (false);
+        curveIndexSegment.setJustificationType (juce::Justification::centred);
+        curveIndexSegment.setTextWhenNothingSelected ("Select velocity curve to edit");
+        curveIndexSegment.setTextWhenNoChoicesAvailable ("Select a curve");
+        for (int curve = 0; curve < curves::numCurves; ++curve)
+            curveIndexSegment.addItem (curves::getCurveName (curve), curve + 1);
+        addAndMakeVisible (curveIndexSegment);
+        curveIndexSegment.addListener (this);
+
+        styleLabel (hintLabel, juce::Font ("Arial", 15.0f, juce::Font::italic), juce::Justification::centred);
+        hintLabel.setColour (juce::Label::textColourId, hintColour);
+        addAndMakeVisible (hintLabel);
+
+        addAndMakeVisible (curveDraw);
+        addAndMakeVisible (onOffCurve);
+
+        styleButton (resetCurveButton, "Reset this to default", "Click to reset the selected curve to default");
+        addAndMakeVisible (resetCurveButton);
+        resetCurveButton.addListener (this);
+
+        styleLabel (axisMinLabel, juce::Font (17.0f, juce::Font::plain), juce::Justification::centredLeft);
+        addAndMakeVisible (axisMinLabel);
+        styleLabel (axisMaxLabel, juce::Font (17.0f, juce::Font::plain), juce::Justification::centredLeft);
+        addAndMakeVisible (axisMaxLabel);
+
+        background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
+        setSize (980, 680);
+
+        onOffCurve.onOffValue = curves::defaultOnOffValue;
+        setPageEnabled (false);
+
+        // Linear curve selected and every curve at its default, with nothing sent.
+        resetLocally();
+    }
+
+    //==============================================================================
+    void VelocityCurvesClass::paint (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colours::white);
+        if (background.isValid())
+            g.drawImage (background, 0, 0, getWidth(), getHeight(), 0, 0, background.getWidth(), background.getHeight());
+    }
+
+    void VelocityCurvesClass::resized()
+    {
+        const auto w = (float) getWidth(), h = (float) getHeight();
+        const auto nearest = [] (float value) { return juce::roundToInt (value); };
+
+        const auto centreX = nearest (w * graphCentreX);
+        const auto centreY = nearest (h * graphCentreY);
+        const auto buttonsY = nearest (h * buttonBaseline) - rowHeight;
+        const auto selectorW = nearest (w * selectorWidth);
+
+        resetAllButton.setBounds (nearest (w * leftButtonCentre) - buttonWidth / 2, buttonsY, buttonWidth, rowHeight);
+        readAllButton.setBounds (nearest (w * rightButtonCentre) - buttonWidth / 2, buttonsY, buttonWidth, rowHeight);
+        curveIndexSegment.setBounds (nearest (w * selectorCentre) - selectorW / 2, nearest (h * selectorTop), selectorW, rowHeight);
+        hintLabel.setBounds (centreX - hintWidth / 2, centreY + hintBelowCentre, hintWidth, hintHeight);
+        curveDraw.setBounds (centreX - CurveDrawComponent::componentWidth / 2, centreY - drawingAboveCentre,
+                             CurveDrawComponent::componentWidth, CurveDrawComponent::componentHeight);
+        onOffCurve.setBounds (centreX - OnOffCurveDragComponent::barWidth / 2, centreY - barAboveCentre,
+                              OnOffCurveDragComponent::barWidth, OnOffCurveDragComponent::barHeight);
+        resetCurveButton.setBounds (centreX - buttonWidth / 2, buttonsY, buttonWidth, rowHeight);
+        axisMinLabel.setBounds (centreX - axisMinLeftOfCentre, centreY + axisLabelsBelowCentre, axisLabelWidth, rowHeight);
+        axisMaxLabel.setBounds (centreX + axisMaxRightOfCentre, centreY + axisLabelsBelowCentre, axisLabelWidth, rowHeight);
+
+        // The bar's height is its value: keep it there rather than at its resting place.
+        placeOnOffBar();
+    }
+
+    //==============================================================================
+    void VelocityCurvesClass::refreshDrawing()
+    {
+        auto* link = getLink();
+        const auto curve = getCurveSelectorIndex();
+        if (link != nullptr && curve >= 0 && curve < curves::numCurves)
+            curveDraw.showCurve (link->curveTable[curve]);
+    }
+
+    void VelocityCurvesClass::updateHint()
+    {
+        const auto curve = getCurveSelectorIndex();
+
+        if (curves::isUserCurve (curve))
+        {
+            hintLabel.setText (swipeHint, juce::dontSendNotification);
+            onOffCurve.setVisible (false);
+            onOffCurve.showValue (curves::maxVelocity);
+        }
+        else if (curve == curves::onOffCurve && firmware::isAbove (getFirmwareVersion(), firmware::v115))
+        {
+            hintLabel.setText (dragHint, juce::dontSendNotification);
+            onOffCurve.setVisible (true);
+            onOffCurve.showValue (onOffCurve.onOffValue);
+        }
+        else
+        {
+            hintLabel.setText (notEditableHint, juce::dontSendNotification);
+            onOffCurve.setVisible (false);
+            onOffCurve.showValue (curves::maxVelocity);
+        }
+    }
+
+    void VelocityCurvesClass::placeOnOffBar()
+    {
+        if (! firmware::isBelow (getFirmwareVersion(), firmware::v115) && getCurveSelectorIndex() == curves::onOffCurve)
+            onOffCurve.showValue (onOffCurve.onOffValue);
+        else
+            onOffCurve.showValue (curves::maxVelocity);
+    }
+
+    void VelocityCurvesClass::setResetCurveEnabled (bool shouldBeEnabled)
+    {
+        resetCurveAllowed = shouldBeEnabled;
+        applyResetCurveEnabled();
+    }
+
+    void VelocityCurvesClass::applyResetCurveEnabled()
+    {
+        // Only the curves the button can reset: never the linear curve, and the on/off
+        // curve only where the firmware has one.
+        const auto curve = getCurveSelectorIndex();
+        const bool resettable = curves::isUserCurve (curve)
+                             || (curve == curves::onOffCurve && firmware::isAbove (getFirmwareVersion(), firmware::v115));
+        resetCurveButton.setEnabled (resetCurveAllowed && resettable);
+    }
+
+    void VelocityCurvesClass::selectCurveSilently (int curveIndex)
+    {
+        curveIndexSegment.setSelectedItemIndex (curveIndex, juce::dontSendNotification);
+        updateHint();
+        placeOnOffBar();
+        refreshDrawing();
+        applyResetCurveEnabled();
+    }
+
+    void VelocityCurvesClass::loadDefaultCurve (int curveIndex)
+    {
+        if (auto* link = getLink())
+            curves::loadDefaultCurve (link->curveTable, curveIndex, onOffCurve.onOffValue);
+
+        if (curves::isUserCurve (curveIndex))
+            curveDraw.clearModified();
+    }
+
+    void VelocityCurvesClass::resetLocally()
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        onOffCurve.onOffValue = curves::defaultOnOffValue;
+        link->paramMirror[params::onOffCurveValue][0] = curves::defaultOnOffValue;
+
+        curveIndexSegment.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
+        link->paramMirror[params::velocityCurveIndex][0] = curves::linearCurve;
+
+        curves::resetAllCurves (link->curveTable, link->paramMirror, onOffCurve.onOffValue);
+        curveDraw.clearModified();
+
+        setResetCurveEnabled (false);
+        updateHint();
+        placeOnOffBar();
+        refreshDrawing();
+    }
+
+    void VelocityCurvesClass::prepareCurveForWrite (int curveIndex)
+    {
+        auto* link = getLink();
+        if (link != nullptr && curves::isUserCurve (curveIndex) && curveDraw.isModified())
+            for (int i = 1; i < curves::numPoints; ++i)
+                if (link->curveTable[curveIndex][i] == 0)
+                    link->curveTable[curveIndex][i] = 1;
+
+        curveDraw.clearModified();
+    }
+
+    std::vector<int> VelocityCurvesClass::buildCurveList (float firmwareVersion)
+    {
+        std::vector<int> list;
+        if (firmware::isBelow (firmwareVersion, firmware::v115))
+            list.push_back (params::velocityCurveIndex);
+
+        for (int curve = 0; curve < curves::numUserCurves; ++curve)
+            list.push_back (params::userCurve1 + curve);
+
+        if (firmware::isAbove (firmwareVersion, firmware::v115))
+            list.push_back (params::onOffCurveValue);
+
+        return list;
+    }
+
+    //==============================================================================
+    void VelocityCurvesClass::writeSingle (int index)
+    {
+        if (auto* link = getLink())
+        {
+            link->clearParamList();
+            link->writeParam (index);
+        }
+    }
+
+    void VelocityCurvesClass::startList (const std::vector<int>& indexes, bool write)
+    {
+        auto* link = getLink();
+        if (link == nullptr || indexes.empty())
+            return;
+
+        size_t n = 0;
+        for (; n < indexes.size() && n < (size_t) params::numParams; ++n)
+            link->paramList[n] = (juce::uint8) indexes[n];
+        link->paramList[n] = params::endOfList;
+        link->listPos = 0;
+        link->listCount = -1;
+
+        if (write)
+            link->writeParamList();
+        else
+            link->readParamList();
+    }
+
+    void VelocityCurvesClass::buttonClicked (juce::Button* button)
+    {
+        if (button == &resetAllButton)          resetAll();
+        else if (button == &readAllButton)      readAll();
+        else if (button == &resetCurveButton)   resetSelectedCurve();
+    }
+
+    void VelocityCurvesClass::comboBoxChanged (juce::ComboBox* box)
+    {
+        if (box == &curveIndexSegment)
+            curveChosen();
+    }
+
+    void VelocityCurvesClass::resetAll()
+    {
+        resetLocally();
+        startList (buildCurveList (getFirmwareVersion()), true);
+    }
+
+    void VelocityCurvesClass::readAll()
+    {
+        startList (buildCurveList (getFirmwareVersion()), false);
+    }
+
+    void VelocityCurvesClass::resetSelectedCurve()
+    {
+        auto* link = getLink();
+        const auto curve = getCurveSelectorIndex();
+        if (link == nullptr)
+            return;
+
+        if (curves::isUserCurve (curve))
+        {
+            loadDefaultCurve (curve);
+            refreshDrawing();
+            writeSingle (params::userCurve1 + curve);
+        }
+        else if (curve == curves::onOffCurve && firmware::isAbove (getFirmwareVersion(), firmware::v115))
+        {
+            onOffCurve.onOffValue = curves::defaultOnOffValue;
+            curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
+            placeOnOffBar();
+            refreshDrawing();
+            writeSingle (params::onOffCurveValue);
+        }
+    }
+
+    void VelocityCurvesClass::curveChosen()
+    {
+        const auto curve = getCurveSelectorIndex();
+        updateHint();
+        placeOnOffBar();
+        refreshDrawing();
+
+        // Older firmware has one curve for the whole keyboard: the selector chooses it.
+        if (firmware::isBelow (getFirmwareVersion(), firmware::v115))
+        {
+            setResetCurveEnabled (false);
+            writeSingle (params::velocityCurveIndex);
+            return;
+        }
+
+        applyResetCurveEnabled();
+
+        // Newer firmware chooses the curve per key; with "Global velocity curves" on, the
+        // choice goes to every key (the buttons keep theirs).
+        auto* assignments = mainContent != nullptr ? mainContent->getAssignmentsPage() : nullptr;
+        if (assignments == nullptr || ! assignments->fullAssign205.getToggleState())
+            return;
+
+        std::vector<int> changed;
+        for (int key = 0; key < numKeys; ++key)
+        {
+            auto& record = assignmentTable[key];
+            if (record.getCurve() != curve)
+            {
+                record.setCurve (curve);
+                if (checkAssignment (record) == assignCheck::ok)
+                    changed.push_back (getAssignmentParam (key));
+            }
+
+            assignments->updateMarker (key);
+        }
+
+        if (curve < curves::numCurves)
+            assignments->fullAssign230.setSelectedItemIndex (curve, juce::dontSendNotification);
+        assignments->showCurveRange();
+
+        startList (changed, true);
+    }
+
+    //==============================================================================
+    // Both run under the message-manager lock, usually on the MIDI input thread.
+    void VelocityCurvesClass::handleParamWritten (int code)
+    {
+        auto* link = getLink();
         if (link == nullptr)
             return;
 
         const int index = link->currentParam;
-        if (index <= params::userCurve4)
-            params::unpackCurveWords (words, link->curveTable[index]);
+        auto& mirror = link->paramMirror;
+
+        if (index >= params::userCurve1 && index <= params::userCurve4)
+        {
+            // A refused curve goes back to what the keyboard last confirmed.
+            if (code != 0)
+                params::unpackCurveWords (mirror[index], link->curveTable[index]);
+            else
+                params::packCurveRow (link->curveTable[index], mirror[index]);
+
+            refreshDrawing();
+        }
         else if (index == params::velocityCurveIndex)
-            curveSelectorIndex = juce::jlimit (0, 5, (int) words[0]);
+        {
+            if (code != 0 && firmware::isBelow (getFirmwareVersion(), firmware::v115) && mirror[index][0] < (juce::uint32) curves::numCurves)
+                curveIndexSegment.setSelectedItemIndex ((int) mirror[index][0], juce::dontSendNotification);
+
+            placeOnOffBar();
+            updateHint();
+            refreshDrawing();
+        }
         else if (index == params::onOffCurveValue)
-            onOffValue = (int) (words[0] & 0x7F);
+        {
+            if (code != 0)
+            {
+                onOffCurve.onOffValue = (juce::uint8) juce::jmin (mirror[index][0], (juce::uint32) curves::maxVelocity);
+                curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
+                placeOnOffBar();
+                updateHint();
+                refreshDrawing();
+            }
+        }
+
+        if (mainContent != nullptr)
+            mainContent->getAssignmentsPage()->showCurveRange();
     }
 
-    void VelocityCurvesClass::handleParamWritten (int) {}
+    void VelocityCurvesClass::handleParamRead (const juce::uint32* values)
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        const int index = link->currentParam;
+        auto& mirror = link->paramMirror;
+
+        if (index >= params::userCurve1 && index <= params::userCurve4)
+        {
+            // Outputs above 127 cannot be drawn or written back; they show as 127.
+            auto& row = link->curveTable[index];
+            params::unpackCurveWords (values, row);
+            for (auto& point : row)
+                point = juce::jmin (point, curves::maxVelocity);
+
+            // What the keyboard holds is what a failed write goes back to.
+            params::packCurveRow (row, mirror[index]);
+
+            if (index - params::userCurve1 == getCurveSelectorIndex())
+                refreshDrawing();
+        }
+        else if (index == params::velocityCurveIndex)
+        {
+            if (firmware::isBelow (getFirmwareVersion(), firmware::v115) && values[0] < (juce::uint32) curves::numCurves)
+                curveIndexSegment.setSelectedItemIndex ((int) values[0], juce::dontSendNotification);
+
+            mirror[index][0] = values[0];
+            updateHint();
+            placeOnOffBar();
+            refreshDrawing();
+        }
+        else if (index == params::onOffCurveValue)
+        {
+            onOffCurve.onOffValue = (juce::uint8) juce::jmin (values[0], (juce::uint32) curves::maxVelocity);
+            mirror[index][0] = values[0];
+            curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
+            refreshDrawing();
+            placeOnOffBar();
+            updateHint();
+        }
+
+        if (mainContent != nullptr)
+            mainContent->getAssignmentsPage()->showCurveRange();
+    }
 }

@@ -1,31 +1,90 @@
 #pragma once
 
 #include "pages/ParameterPage.h"
+#include "pages/velocity/CurveDrawComponent.h"
+#include "pages/velocity/OnOffCurveDragComponent.h"
 
 namespace tovi
 {
-    // The "Velocity Curves" tab: the four user curves, the curve selector and the on/off value.
-    class VelocityCurvesClass final : public ParameterPage
+    // The "Velocity Curves" tab: picks one of the six curves, shows it in the graph, lets
+    // the user redraw a user curve or drag the on/off value, resets one curve or all of
+    // them and reads them back. The curve table itself belongs to the device link.
+    //
+    // Construction, user actions and painting run on the message thread. The device link
+    // calls handleParamRead, handleParamWritten and setPageEnabled from either thread,
+    // always under the message-manager lock, which also guards the curve table.
+    class VelocityCurvesClass final : public ParameterPage,
+                                      private juce::Button::Listener,
+                                      private juce::ComboBox::Listener
     {
     public:
         explicit VelocityCurvesClass (MainContent* owner);
 
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
         void handleParamRead (const juce::uint32* values) override;
         void handleParamWritten (int code) override;
 
-        int getCurveSelectorIndex() const       { return curveSelectorIndex; }
-        int getOnOffValue() const               { return onOffValue; }
+        // The selected curve index, 0..5.
+        int getCurveSelectorIndex() const       { return curveIndexSegment.getSelectedItemIndex(); }
+        int getOnOffValue() const               { return onOffCurve.onOffValue; }
 
-        // Before a user curve is written: drawn zeros become 1 and the modified mark clears.
+        // Before the link packs a user curve the user drew: outputs of 0 for inputs 1..127
+        // become 1 (a note-on of velocity 0 is a note-off), and the modified mark clears.
         void prepareCurveForWrite (int curveIndex);
 
-        void setOnOffComponentVisible (bool shouldBeVisible)    { onOffVisible = shouldBeVisible; }
-        bool isOnOffComponentVisible() const                    { return onOffVisible; }
+        // Shows the selected curve's row of the curve table in the graph.
+        void refreshDrawing();
+        void updateHint();
+        void placeOnOffBar();
+        void setResetCurveEnabled (bool shouldBeEnabled);
+
+        // Selects a curve without sending anything (used when the assignments page changes
+        // its own curve choice).
+        void selectCurveSilently (int curveIndex);
+
+        // Called by the main content when the connection changes: the bar stays hidden on
+        // firmware below 1.15.
+        void setOnOffComponentVisible (bool shouldBeVisible)    { onOffCurve.setVisible (shouldBeVisible); }
+        bool isOnOffComponentVisible() const                    { return onOffCurve.isVisible(); }
+
+        // Loads a curve's default shape; for user curves the drawing's modified mark clears.
+        void loadDefaultCurve (int curveIndex);
+
+        // Every curve at its default on the page and in the link's mirror; nothing is sent.
+        void resetLocally();
+
+        // The parameters of "Reset all to default" and "Read all from Tovi", ended by 0xFF.
+        static std::vector<int> buildCurveList (float firmwareVersion);
+
+        //==============================================================================
+        juce::TextButton resetAllButton { "new button" };
+        juce::TextButton readAllButton { "new button" };
+        juce::ComboBox curveIndexSegment { "curveIndexSegment" };
+        juce::Label hintLabel { "new label", "Select a curve" };
+        CurveDrawComponent curveDraw;
+        OnOffCurveDragComponent onOffCurve;
+        juce::TextButton resetCurveButton { "resetCurveButton" };
+        juce::Label axisMinLabel { "new label", "0" };
+        juce::Label axisMaxLabel { "new label", "127" };
 
     private:
-        int curveSelectorIndex = 4;
-        int onOffValue = 127;
-        bool onOffVisible = true;
+        void buttonClicked (juce::Button*) override;
+        void comboBoxChanged (juce::ComboBox*) override;
+
+        void resetAll();
+        void readAll();
+        void resetSelectedCurve();
+        void curveChosen();
+        void writeSingle (int index);
+        void startList (const std::vector<int>& indexes, bool write);
+        void applyResetCurveEnabled();
+
+        juce::Image background;
+
+        // Whether "Reset this to default" may be enabled, for the curves it works on.
+        bool resetCurveAllowed = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelocityCurvesClass)
     };

@@ -1,0 +1,185 @@
+#include "pages/velocity/CurveDrawComponent.h"
+#include "app/MainContent.h"
+#include "device/MidiController.h"
+#include "pages/velocity/VelocityCurvesClass.h"
+
+#include <ToviResources.h>
+
+namespace tovi
+{
+    namespace
+    {
+        const juce::Colour curveColour { 0xffff7300 };
+        constexpr float lineThickness = 8.0f;
+        constexpr float dotSize = 8.0f;
+        constexpr float dotCornerSize = 2.0f;
+
+        // While the keyboard still owes a reply, the send waits this much longer.
+        constexpr int busyRetryMs = 100;
+    }
+
+    CurveDrawComponent::CurveDrawComponent (MainContent* owner) : mainContent (owner)
+    {
+        setSize (componentWidth, componentHeight);
+        setAlpha (drawingAlpha);
+        picture = juce::ImageCache::getFromMemory (ToviResources::curveGraph_png, ToviResources::curveGraph_pngSize);
+        std::fill (points, points + curves::numPoints, curves::unsetPoint);
+    }
+
+    int CurveDrawComponent::getSelectedCurve() const
+    {
+        auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
+        return page != nullptr ? page->getCurveSelectorIndex() : -1;
+    }
+
+    bool CurveDrawComponent::acceptsInput() const
+    {
+        return ! isTimerRunning() && curves::isUserCurve (getSelectedCurve());
+    }
+
+    void CurveDrawComponent::showCurve (const juce::uint8* row)
+    {
+        for (int i = 0; i < curves::numPoints; ++i)
+            points[i] = (juce::uint8) (curves::maxVelocity - juce::jmin (row[i], curves::maxVelocity));
+
+        curveComplete = true;
+        strokeVisible = true;
+        repaint();
+    }
+
+    //==============================================================================
+    void CurveDrawComponent::mouseDown (const juce::MouseEvent& e)
+    {
+        if (! acceptsInput())
+            return;
+
+        // Every stroke draws the whole curve afresh.
+        stroking = true;
+        pressPosition = e.getPosition();
+        std::fill (points, points + curves::numPoints, curves::unsetPoint);
+        curveComplete = false;
+        strokeVisible = true;
+        repaint();
+    }
+
+    void CurveDrawComponent::mouseDrag (const juce::MouseEvent& e)
+    {
+        if (! stroking || ! strokeVisible || isTimerRunning())
+            return;
+
+        const auto position = pressPosition + e.getOffsetFromDragStart();
+        if (position.x > graphRight || position.y > graphBottom || position.x < graphLeft || position.y < graphTop)
+            return;
+
+        // The right and bottom edges belong to the last column and row.
+        const auto column = juce::jmin ((position.x - graphLeft) / cellSize, curves::numPoints - 1);
+        const auto row = juce::jmin ((position.y - graphTop) / cellSize, curves::numPoints - 1);
+
+        points[column] = (juce::uint8) row;
+        strokeVisible = true;
+        modified = true;
+        repaint();
+    }
+
+    void CurveDrawComponent::mouseUp (const juce::MouseEvent&)
+    {
+        if (! stroking || ! acceptsInput())
+            return;
+
+        stroking = false;
+        const auto curve = getSelectedCurve();
+        auto* link = MidiController::getInstance();
+        auto* page = mainContent->getVelocityPage();
+
+        // A click, or a swipe that never touched the graph, leaves the curve as it was.
+        if (link == nullptr || ! curves::anyPointSet (points))
+        {
+            page->refreshDrawing();
+            return;
+        }
+
+        curves::fillGaps (points);
+        curveComplete = true;
+
+        for (int i = 0; i < curves::numPoints; ++i)
+            link->curveTable[curve][i] = (juce::uint8) (curves::maxVelocity - points[i]);
+
+        strokeVisible = true;
+        repaint();
+
+        if (! link->connectedNormal)
+            return;
+
+        page->setResetCurveEnabled (true);
+
+        if (modified)
+        {
+            pendingCurve = curve;
+            stopTimer();
+            startTimer (curveSendDelayMs);
+        }
+    }
+
+    void CurveDrawComponent::mouseDoubleClick (const juce::MouseEvent&)
+    {
+        if (! acceptsInput())
+            return;
+
+        // Also ends the stroke of the second press, so its release keeps the graph blank.
+        stroking = false;
+        strokeVisible = false;
+        std::fill (points, points + curves::numPoints, curves::unsetPoint);
+        repaint();
+    }
+
+    void CurveDrawComponent::timerCallback()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+        {
+            stopTimer();
+            return;
+        }
+
+        // A write now would take over the list of a transaction still waiting for its reply.
+        if (link->readInProgress || link->writeInProgress)
+        {
+            startTimer (busyRetryMs);
+            return;
+        }
+
+        stopTimer();
+        link->clearParamList();
+        link->writeParam (params::userCurve1 + pendingCurve);
+    }
+
+    //==============================================================================
+    void CurveDrawComponent::paint (juce::Graphics& g)
+    {
+        const juce::Rectangle<float> square ((float) (getWidth() / 2 - pictureSize / 2), (float) (getHeight() / 2 - pictureSize / 2),
+                                             (float) pictureSize, (float) pictureSize);
+        if (picture.isValid())
+            g.drawImage (picture, square, juce::RectanglePlacement::centred);
+
+        if (! strokeVisible)
+            return;
+
+        g.setColour (curveColour);
+
+        for (int i = 0; i < curves::numPoints; ++i)
+        {
+            if (curveComplete)
+            {
+                if (i < curves::numPoints - 1)
+                    g.drawLine ((float) (graphLeft + 2 + cellSize * i), (float) (graphTop + 3 + cellSize * points[i]),
+                                (float) (graphLeft + 6 + cellSize * i), (float) (graphTop + 3 + cellSize * points[i + 1]),
+                                lineThickness);
+            }
+            else if (points[i] != curves::unsetPoint)
+            {
+                g.fillRoundedRectangle ((float) (graphLeft + cellSize * i), (float) (graphTop + cellSize * points[i]),
+                                        dotSize, dotSize, dotCornerSize);
+            }
+        }
+    }
+}

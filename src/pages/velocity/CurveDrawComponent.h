@@ -1,0 +1,74 @@
+#pragma once
+
+#include "pages/velocity/CurveModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tovi
+{
+    class MainContent;
+
+    // The graph of the velocity curves page: the selected curve as an orange line over the
+    // graph picture. A single swipe across the graph redraws a user curve: the swipe sets
+    // the columns it passes over, the release fills the columns it skipped, copies the
+    // result into the curve table and writes the curve 1.25 s later. Mouse input, painting
+    // and the timer run on the message thread; the page's reply handlers call showCurve and
+    // the device link calls clearModified from the MIDI input thread under the
+    // message-manager lock.
+    class CurveDrawComponent final : public juce::Component,
+                                     private juce::Timer
+    {
+    public:
+        explicit CurveDrawComponent (MainContent* owner);
+
+        static constexpr int curveSendDelayMs = 1250;
+
+        // Geometry in component coordinates: column c spans x 143 + 4c .. 146 + 4c, row r
+        // spans y 9 + 4r .. 12 + 4r.
+        static constexpr int componentWidth = 800, componentHeight = 532;
+        static constexpr int graphLeft = 143, graphTop = 9, cellSize = 4;
+        static constexpr int graphRight = graphLeft + cellSize * curves::numPoints;     // 655
+        static constexpr int graphBottom = graphTop + cellSize * curves::numPoints;     // 521
+        static constexpr int pictureSize = 518;
+        static constexpr float drawingAlpha = 0.5f;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+        void resized() override {}
+
+        // Shows a curve row as a complete line.
+        void showCurve (const juce::uint8* row);
+
+        bool isModified() const noexcept            { return modified; }
+        void clearModified() noexcept               { modified = false; }
+        bool isSendPending() const                  { return isTimerRunning(); }
+        int getPendingCurve() const noexcept        { return pendingCurve; }
+
+        const juce::uint8* getPoints() const noexcept   { return points; }
+        bool isStrokeVisible() const noexcept       { return strokeVisible; }
+        bool isCurveComplete() const noexcept       { return curveComplete; }
+
+    private:
+        void timerCallback() override;
+
+        int getSelectedCurve() const;
+        bool acceptsInput() const;
+
+        MainContent* mainContent;
+        juce::uint8 points[curves::numPoints];
+        bool strokeVisible = false;
+        bool curveComplete = false;
+        bool modified = false;
+
+        // A press on a user curve starts a stroke; its release or a double-click ends it.
+        bool stroking = false;
+        juce::Point<int> pressPosition { -1, -1 };
+        int pendingCurve = 0;
+        juce::Image picture;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveDrawComponent)
+    };
+}

@@ -1,0 +1,122 @@
+#include "pages/velocity/OnOffCurveDragComponent.h"
+#include "app/MainContent.h"
+#include "device/MidiController.h"
+#include "pages/velocity/CurveModel.h"
+#include "pages/velocity/VelocityCurvesClass.h"
+
+#include <ToviResources.h>
+
+namespace tovi
+{
+    namespace
+    {
+        const juce::Rectangle<int> labelBounds { 2, 13, 48, 24 };
+        const juce::Rectangle<float> pictureBounds { 52.0f, 0.0f, 570.0f, 53.0f };
+        constexpr float labelFontHeight = 18.0f;
+
+        // While the keyboard still owes a reply, the send waits this much longer.
+        constexpr int busyRetryMs = 100;
+    }
+
+    OnOffCurveDragComponent::OnOffCurveDragComponent (MainContent* owner) : mainContent (owner)
+    {
+        valueLabel.setFont (juce::Font (labelFontHeight, juce::Font::plain));
+        valueLabel.setJustificationType (juce::Justification::centredLeft);
+        valueLabel.setEditable (false, false, false);
+        valueLabel.setColour (juce::TextEditor::textColourId, juce::Colours::black);
+        valueLabel.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+        addAndMakeVisible (valueLabel);
+
+        picture = juce::ImageCache::getFromMemory (ToviResources::onOffBar_png, ToviResources::onOffBar_pngSize);
+        setSize (barWidth, barHeight);
+    }
+
+    void OnOffCurveDragComponent::resized()
+    {
+        valueLabel.setBounds (labelBounds);
+    }
+
+    juce::uint8 OnOffCurveDragComponent::valueForTop (int top) noexcept
+    {
+        auto value = (juce::uint8) (curves::maxVelocity - (top - 24) / pixelsPerStep);
+        if (value > curves::maxVelocity)
+            value = curves::maxVelocity;
+        return value == 0 ? (juce::uint8) 1 : value;
+    }
+
+    void OnOffCurveDragComponent::showValue (int value)
+    {
+        setBounds (barLeft, valueToTop (value), barWidth, barHeight);
+        valueLabel.setText (juce::String::formatted ("%03d", value), juce::dontSendNotification);
+    }
+
+    //==============================================================================
+    void OnOffCurveDragComponent::mouseDown (const juce::MouseEvent& e)
+    {
+        const auto x = e.x, y = e.y;
+        grabbed = x >= handleLeft && x <= handleRight && y >= handleTop && y <= handleBottom;
+        if (grabbed)
+            topAtPress = getY();
+    }
+
+    void OnOffCurveDragComponent::mouseDrag (const juce::MouseEvent& e)
+    {
+        if (! grabbed)
+            return;
+
+        // The distance is measured on the screen, so it stays right while the bar moves.
+        const auto top = topAtPress + e.getDistanceFromDragStartY();
+        if (top < highestTop || top > lowestTop)
+            return;
+
+        onOffValue = valueForTop (top);
+        showValue (onOffValue);
+    }
+
+    void OnOffCurveDragComponent::mouseUp (const juce::MouseEvent&)
+    {
+        if (! grabbed)
+            return;
+
+        grabbed = false;
+
+        if (auto* link = MidiController::getInstance())
+            curves::fillRow (link->curveTable, curves::onOffCurve, onOffValue);
+
+        if (mainContent != nullptr)
+            mainContent->getVelocityPage()->refreshDrawing();
+
+        stopTimer();
+        pendingParameter = (juce::uint8) params::onOffCurveValue;
+        startTimer (sendDelayMs);
+    }
+
+    void OnOffCurveDragComponent::timerCallback()
+    {
+        auto* link = MidiController::getInstance();
+
+        // A write now would take over the list of a transaction still waiting for its reply.
+        if (link != nullptr && pendingParameter != noParameter && (link->readInProgress || link->writeInProgress))
+        {
+            startTimer (busyRetryMs);
+            return;
+        }
+
+        stopTimer();
+        if (link == nullptr || pendingParameter == noParameter)
+            return;
+
+        const auto parameter = pendingParameter;
+        pendingParameter = noParameter;
+        link->clearParamList();
+        link->writeParam (parameter);
+    }
+
+    //==============================================================================
+    void OnOffCurveDragComponent::paint (juce::Graphics& g)
+    {
+        g.setColour (juce::Colours::black);
+        if (picture.isValid())
+            g.drawImage (picture, pictureBounds, juce::RectanglePlacement::centred);
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tovi
+{
+    class MainContent;
+
+    // The bar that sets the on/off curve's single output velocity: the user grabs the handle
+    // at its right end and drags the bar up or down; its height is the value, shown in the
+    // label at its left end. The release copies the value into the curve table and writes it
+    // 500 ms later, each release restarting the wait. Mouse input, painting and the timer
+    // run on the message thread; the page's reply handlers call showValue and set onOffValue
+    // from the MIDI input thread under the message-manager lock.
+    class OnOffCurveDragComponent final : public juce::Component,
+                                          private juce::Timer
+    {
+    public:
+        explicit OnOffCurveDragComponent (MainContent* owner);
+
+        static constexpr int sendDelayMs = 500;
+        static constexpr int barWidth = 622, barHeight = 53;
+
+        // The bar's place in its parent for a value v: its top at valueToTop (v).
+        static constexpr int barLeft = 174;
+        static constexpr int topForZero = 534;
+        static constexpr int pixelsPerStep = 4;
+        static constexpr int valueToTop (int value) noexcept    { return topForZero - pixelsPerStep * value; }
+
+        // The handle, in the bar's coordinates, edges included.
+        static constexpr int handleLeft = 575, handleRight = 620, handleTop = 4, handleBottom = 49;
+
+        // How far the bar's top may be dragged, edges included.
+        static constexpr int highestTop = 25, lowestTop = 535;
+
+        // The value a top edge stands for: 1..127, never 0.
+        static juce::uint8 valueForTop (int top) noexcept;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        // Places the bar for a value and shows it as three digits, without notification.
+        void showValue (int value);
+
+        juce::uint8 onOffValue = 127;
+
+        juce::Label valueLabel { "onOffValTxt", "127" };
+
+        bool isGrabbed() const noexcept             { return grabbed; }
+        bool isSendPending() const                  { return isTimerRunning(); }
+
+    private:
+        void timerCallback() override;
+
+        static constexpr juce::uint8 noParameter = 0xFF;
+
+        MainContent* mainContent;
+        bool grabbed = false;
+        int topAtPress = 0;
+        juce::uint8 pendingParameter = noParameter;
+        juce::Image picture;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffCurveDragComponent)
+    };
+}

@@ -1,0 +1,59 @@
+#include "pages/velocity/VelocityPageFixture.h"
+
+namespace tovi::test
+{
+    void VelocityPageFixture::connect (const juce::String& version)
+    {
+        keyboard().setFirmwareVersion (version);
+        startConnected();
+    }
+
+    void VelocityPageFixture::chooseCurve (int curveIndex)
+    {
+        page().curveIndexSegment.setSelectedItemIndex (curveIndex, juce::sendNotificationSync);
+    }
+
+    std::vector<int> VelocityPageFixture::receivedWrites() const
+    {
+        std::vector<int> writes;
+        for (auto& message : keyboard().getReceivedMessages())
+        {
+            const auto* bytes = static_cast<const juce::uint8*> (message.getData());
+            if (message.getSize() > 8 && bytes[6] == sysex::cmdWriteParam)
+                writes.push_back (bytes[7]);
+        }
+        return writes;
+    }
+
+    juce::MouseEvent VelocityPageFixture::mouseEvent (juce::Component& component, juce::Point<int> position,
+                                                      juce::Point<int> pressedAt, int clicks)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(),
+                                 juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
+                                 pressedAt.toFloat(), now, clicks, position != pressedAt);
+    }
+
+    void VelocityPageFixture::swipe (const std::vector<juce::Point<int>>& path)
+    {
+        auto& d = drawing();
+        const auto start = path.front();
+        d.mouseDown (mouseEvent (d, start, start));
+        for (auto point : path)
+            d.mouseDrag (mouseEvent (d, point, start));
+        d.mouseUp (mouseEvent (d, path.back(), start));
+    }
+
+    std::vector<juce::uint8> VelocityPageFixture::row (int curveIndex) const
+    {
+        const auto& r = link().curveTable[curveIndex];
+        return { r, r + curves::numPoints };
+    }
+
+    std::vector<juce::uint32> VelocityPageFixture::packed (const std::vector<juce::uint8>& points)
+    {
+        std::vector<juce::uint32> words (curves::numWords);
+        params::packCurveRow (points.data(), words.data());
+        return words;
+    }
+}
