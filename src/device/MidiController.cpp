@@ -455,18 +455,12 @@ namespace tovi
         listCount = -1;
     }
 
-    void MidiController::readParamList()
+    bool MidiController::beginListStep()
     {
-        const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained())
-            return;
-
         if (listCount == listPos || paramList[listPos] == params::endOfList)
         {
-            clearParamList();
-            if (mainContent != nullptr)
-                mainContent->hideProgress();
-            return;
+            finishList();
+            return false;
         }
 
         if (listCount == -1)
@@ -478,6 +472,36 @@ namespace tovi
             if (mainContent != nullptr)
                 mainContent->setProgress (0);
         }
+
+        return true;
+    }
+
+    bool MidiController::advanceList()
+    {
+        if (listCount != listPos && paramList[listPos] != params::endOfList)
+        {
+            ++listPos;
+            if (listCount != -1 && mainContent != nullptr)
+                mainContent->setProgress (listPos);
+            return true;
+        }
+
+        finishList();
+        return false;
+    }
+
+    void MidiController::finishList()
+    {
+        clearParamList();
+        if (mainContent != nullptr)
+            mainContent->hideProgress();
+    }
+
+    void MidiController::readParamList()
+    {
+        const ScopedReplyLock lock (replyGate);
+        if (! lock.wasGained() || ! beginListStep())
+            return;
 
         currentParam = paramList[listPos];
         disableInfoActions();
@@ -558,19 +582,8 @@ namespace tovi
 
     void MidiController::advanceReadList()
     {
-        if (listCount != listPos && paramList[listPos] != params::endOfList)
-        {
-            ++listPos;
-            if (listCount != -1 && mainContent != nullptr)
-                mainContent->setProgress (listPos);
+        if (advanceList())
             readParamList();
-        }
-        else
-        {
-            clearParamList();
-            if (mainContent != nullptr)
-                mainContent->hideProgress();
-        }
     }
 
     //==============================================================================
@@ -658,45 +671,14 @@ namespace tovi
     void MidiController::writeParamList()
     {
         const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained())
-            return;
-
-        if (listCount == listPos || paramList[listPos] == params::endOfList)
-        {
-            clearParamList();
-            if (mainContent != nullptr)
-                mainContent->hideProgress();
-            return;
-        }
-
-        if (listCount == -1)
-        {
-            listCount = 0;
-            while (listCount < params::numParams && paramList[listCount] != params::endOfList)
-                ++listCount;
-
-            if (mainContent != nullptr)
-                mainContent->setProgress (0);
-        }
-
-        writeParam (paramList[listPos]);
+        if (lock.wasGained() && beginListStep())
+            writeParam (paramList[listPos]);
     }
 
     void MidiController::advanceWriteList()
     {
-        if (listCount != listPos && paramList[listPos] != params::endOfList)
-        {
-            ++listPos;
-            if (listCount != -1 && mainContent != nullptr)
-                mainContent->setProgress (listPos);
+        if (advanceList())
             writeParamList();
-        }
-        else
-        {
-            clearParamList();
-            if (mainContent != nullptr)
-                mainContent->hideProgress();
-        }
     }
 
     //==============================================================================

@@ -146,6 +146,13 @@ namespace tovi
         bool claimReply (Awaiting what);
         void checkReplyTimeout();
 
+        // The list steps shared by reads and writes: beginListStep finishes a list that is
+        // done or counts a new one (true when an entry is due); advanceList moves to the next
+        // entry (true) or finishes the list.
+        bool beginListStep();
+        bool advanceList();
+        void finishList();
+
         void handleIdentityReply (int length);
         void handleReadReply (int length);
         void handleWriteAck (int length);

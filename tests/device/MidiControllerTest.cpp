@@ -69,11 +69,12 @@ TEST_F (LinkFixture, IdentifiesAKeyboardInItsBootLoader)
     keyboard().unplug();
     keyboard().plugIn (true);
     start();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader; }, 4000));
+    auto* info = content->getInfoPage();
+    ASSERT_TRUE (pumpUntil ([info] { return info->usbModeValue.getText() == "Boot Loader"; }, 4000));
 
+    EXPECT_TRUE (link().connectedBootLoader);
     EXPECT_FALSE (link().connectedNormal);
     EXPECT_EQ (link().transferState, 1);
-    EXPECT_EQ (content->getInfoPage()->usbModeValue.getText(), "Boot Loader");
     EXPECT_FALSE (pagesEnabled());
     EXPECT_TRUE (receivedReads().empty());
 }
@@ -173,12 +174,7 @@ TEST_P (ReadFailures, StopTheListAndShowTheReadErrorBox)
     keyboard().clearReceivedMessages();
     keyboard().injectFault (GetParam().fault, sysex::cmdReadParam);
 
-    link().paramList[0] = params::noiseFloor;
-    link().paramList[1] = params::adcFilter;
-    link().paramList[2] = params::endOfList;
-    link().listCount = -1;
-    link().listPos = 0;
-    link().readParamList();
+    startReadList ({ params::noiseFloor, params::adcFilter });
 
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (GetParam().expectedCode)));
@@ -195,11 +191,7 @@ TEST_F (LinkFixture, OversizedRepliesAreDroppedAndTheReadTimesOut)
 {
     startConnected();
     keyboard().injectFault (Fault::oversized, sysex::cmdReadParam);
-    link().paramList[0] = params::noiseFloor;
-    link().paramList[1] = params::endOfList;
-    link().listCount = -1;
-    link().listPos = 0;
-    link().readParamList();
+    startReadList ({ params::noiseFloor });
 
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (999)));
@@ -266,11 +258,7 @@ TEST_F (LinkFixture, LateRepliesAfterATimeOutAreIgnored)
 {
     startConnected();
     keyboard().setReplyDelay (2600);
-    link().paramList[0] = params::noiseFloor;
-    link().paramList[1] = params::endOfList;
-    link().listCount = -1;
-    link().listPos = 0;
-    link().readParamList();
+    startReadList ({ params::noiseFloor });
 
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (999)));

@@ -48,6 +48,18 @@ namespace tovi::test
         ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
     }
 
+    void LinkFixture::startReadList (std::initializer_list<int> indexes)
+    {
+        int n = 0;
+        for (auto index : indexes)
+            link().paramList[n++] = (juce::uint8) index;
+
+        link().paramList[n] = params::endOfList;
+        link().listCount = -1;
+        link().listPos = 0;
+        link().readParamList();
+    }
+
     bool LinkFixture::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;

@@ -25,6 +25,9 @@ namespace tovi::test
         // Builds the content and waits until the keyboard is identified and read.
         void startConnected();
 
+        // Fills the link's list with these indexes and starts reading it.
+        void startReadList (std::initializer_list<int> indexes);
+
         // Pumps the message loop until the condition holds; false after timeoutMs.
         bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 6000);
         void pumpFor (int milliseconds);
