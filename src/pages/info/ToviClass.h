@@ -21,7 +21,11 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        // Called by the device link, from either thread.
+        // Called by the device link from the message thread or the MIDI input thread. Each
+        // takes the message-manager lock for its own duration; the link already holds it
+        // (through its stoppable reply lock) around every call it makes from the input
+        // thread, so there the page's own lock is a re-entrant no-op that cannot hold up a
+        // shutdown.
         void showIdentity (const DeviceIdentity& identity);
         void showDisconnected();
         void setStatus (const juce::String& text, juce::uint32 colour);
@@ -32,6 +36,7 @@ namespace tovi
         void enableRescan();
         void clearPortLists();
 
+        // Message thread only; filling selects the first port without a port change.
         void fillMidiInList (const juce::StringArray& names);
         void fillMidiOutList (const juce::StringArray& names);
         juce::StringArray getMidiInItems() const;

@@ -59,6 +59,12 @@ protected:
         return ! info().checkButton.isEnabled() && ! info().resetButton.isEnabled();
     }
 
+    // The pages come back when the link has told every page about the reply.
+    bool writeEnded() const
+    {
+        return ! link().writeInProgress && pagesEnabled();
+    }
+
     bool rescanEnabled() const
     {
         return info().rescanMidiDevicesButtonXp.isEnabled();
@@ -176,7 +182,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     EXPECT_TRUE (rescanEnabled());
 
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
     EXPECT_TRUE (actionsEnabled());
     EXPECT_TRUE (rescanEnabled());
 
@@ -188,7 +194,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     EXPECT_FALSE (rescanEnabled());
     keyboard().setHoldingReplies (false);
     keyboard().releaseHeldReplies();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().writeInProgress; }));
+    ASSERT_TRUE (pumpUntil ([this] { return writeEnded(); }));
     EXPECT_TRUE (actionsEnabled());
     EXPECT_TRUE (rescanEnabled());
 
@@ -198,7 +204,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     EXPECT_TRUE (actionsDisabled());
     EXPECT_FALSE (rescanEnabled());
     link().writeParam (params::noiseFloor);
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().writeInProgress; }));
+    ASSERT_TRUE (pumpUntil ([this] { return writeEnded(); }));
     EXPECT_TRUE (actionsDisabled());
     EXPECT_FALSE (rescanEnabled());
     info().enableRescan();
@@ -249,7 +255,7 @@ TEST_F (InfoPageTest, FillingTheXpSelectorsIsNoPortChangeButTheUsersChoiceIs)
 {
     platform::ScopedFacts facts ({ "WinXP", "en", {}, false });
     start();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
     content->checkDone = true;
 
     info().fillMidiInList ({});
@@ -283,7 +289,7 @@ TEST_F (InfoPageTest, FillingTheXpSelectorsIsNoPortChangeButTheUsersChoiceIs)
 
     // Back on the first entry, which is the keyboard's port among the system's.
     info().midiInComboBoxXp.setSelectedItemIndex (0, juce::sendNotificationSync);
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
     EXPECT_EQ (info().group.getText(), "Tovi connected");
 
     info().clearPortLists();
@@ -296,7 +302,7 @@ TEST_F (InfoPageTest, RescanDropsTheConnectionRefillsTheListsAndReconnects)
 {
     platform::ScopedFacts facts ({ "Windows XP", "en", {}, false });
     start();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
     const auto identities = countReceived (sysex::cmdIdentity);
 
     info().fillMidiInList ({ "Tovi  ", "stale" });
@@ -305,6 +311,6 @@ TEST_F (InfoPageTest, RescanDropsTheConnectionRefillsTheListsAndReconnects)
     EXPECT_EQ (info().getMidiInItems(), juce::StringArray ({ "Tovi  " }));
     EXPECT_EQ (info().group.getText(), "Tovi not connected");
 
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
     EXPECT_EQ (countReceived (sysex::cmdIdentity), identities + 1);
 }

@@ -42,7 +42,8 @@ protected:
         return writes;
     }
 
-    bool idle() const           { return listIdle() && ! page().isWritePending(); }
+    // The pages are enabled again only once the link has handed the page its reply.
+    bool idle() const           { return listIdle() && pagesEnabled() && ! page().isWritePending(); }
 
     void waitForWrites (size_t count)
     {
