@@ -211,9 +211,13 @@ namespace tovi
         if (pendingParameters.isEmpty() || link == nullptr)
             return;
 
-        // One request at a time: a transaction still waiting for its reply (another page's
-        // write, a factory reset) holds these writes back until it has ended.
-        if (link->readInProgress || link->writeInProgress || link->factoryResetInProgress)
+        // One request at a time: a transaction still under way (another page's write or
+        // list, a factory reset) holds these writes back until it has ended. The link
+        // clears its in-progress flags just before it hands a reply over; the pages stay
+        // disabled until that hand-over, and through every step of a list.
+        const bool busy = link->readInProgress || link->writeInProgress || link->factoryResetInProgress
+                              || (link->connectedNormal && ! isEnabled());
+        if (busy)
         {
             startTimer (writeDelayMs);
             return;
