@@ -54,6 +54,9 @@ namespace tovi
     {
         setName ("toviClass");
 
+        // Known before the first layout, which depends on it.
+        isWindowsXp = platform::isWindowsXp (platform::getFacts());
+
         group.setColour (juce::GroupComponent::textColourId, orange);
 
         for (auto* label : { &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
@@ -121,7 +124,6 @@ namespace tovi
 
         setSize (980, 680);
 
-        isWindowsXp = platform::isWindowsXp (platform::getFacts());
         if (! isWindowsXp)
             for (auto* child : std::initializer_list<juce::Component*> { &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp,
                                                                          &midiOutLabelXp, &rescanMidiDevicesButtonXp })
