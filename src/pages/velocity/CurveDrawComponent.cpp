@@ -39,6 +39,10 @@ namespace tovi
 
     void CurveDrawComponent::showCurve (const juce::uint8* row)
     {
+        // A reply arriving in the middle of a swipe does not wipe it; the release decides.
+        if (stroking)
+            return;
+
         for (int i = 0; i < curves::numPoints; ++i)
             points[i] = (juce::uint8) (curves::maxVelocity - juce::jmin (row[i], curves::maxVelocity));
 
@@ -89,7 +93,9 @@ namespace tovi
         stroking = false;
         const auto curve = getSelectedCurve();
         auto* link = MidiController::getInstance();
-        auto* page = mainContent->getVelocityPage();
+        auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
+        if (page == nullptr)
+            return;
 
         // A click, or a swipe that never touched the graph, leaves the curve as it was.
         if (link == nullptr || ! curves::anyPointSet (points))
@@ -141,8 +147,9 @@ namespace tovi
             return;
         }
 
-        // A write now would take over the list of a transaction still waiting for its reply.
-        if (link->readInProgress || link->writeInProgress)
+        // A write now would take over the link from a transaction still under way.
+        auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
+        if (page != nullptr && page->isLinkBusy())
         {
             startTimer (busyRetryMs);
             return;

@@ -39,7 +39,7 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override {}
 
-        // Shows a curve row as a complete line.
+        // Shows a curve row as a complete line, unless a swipe is under way.
         void showCurve (const juce::uint8* row);
 
         bool isModified() const noexcept            { return modified; }

@@ -94,9 +94,10 @@ namespace tovi
     void OnOffCurveDragComponent::timerCallback()
     {
         auto* link = MidiController::getInstance();
+        auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
 
-        // A write now would take over the list of a transaction still waiting for its reply.
-        if (link != nullptr && pendingParameter != noParameter && (link->readInProgress || link->writeInProgress))
+        // A write now would take over the link from a transaction still under way.
+        if (pendingParameter != noParameter && page != nullptr && page->isLinkBusy())
         {
             startTimer (busyRetryMs);
             return;

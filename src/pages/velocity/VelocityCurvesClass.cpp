@@ -205,6 +205,14 @@ namespace tovi
         applyResetCurveEnabled();
     }
 
+    bool VelocityCurvesClass::isLinkBusy() const
+    {
+        auto* link = getLink();
+        return link != nullptr
+            && (link->readInProgress || link->writeInProgress || link->factoryResetInProgress
+                || (link->connectedNormal && ! isEnabled()));
+    }
+
     void VelocityCurvesClass::loadDefaultCurve (int curveIndex)
     {
         if (auto* link = getLink())

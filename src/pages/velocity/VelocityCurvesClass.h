@@ -49,13 +49,18 @@ namespace tovi
         void setOnOffComponentVisible (bool shouldBeVisible)    { onOffCurve.setVisible (shouldBeVisible); }
         bool isOnOffComponentVisible() const                    { return onOffCurve.isVisible(); }
 
+        // True while another transaction owns the link, so a delayed write must wait. The
+        // link clears its in-progress flags just before it hands a reply over; the page stays
+        // disabled until that hand-over, and through every step of a list.
+        bool isLinkBusy() const;
+
         // Loads a curve's default shape; for user curves the drawing's modified mark clears.
         void loadDefaultCurve (int curveIndex);
 
         // Every curve at its default on the page and in the link's mirror; nothing is sent.
         void resetLocally();
 
-        // The parameters of "Reset all to default" and "Read all from Tovi", ended by 0xFF.
+        // The parameters of "Reset all to default" and "Read all from Tovi", in their order.
         static std::vector<int> buildCurveList (float firmwareVersion);
 
         //==============================================================================

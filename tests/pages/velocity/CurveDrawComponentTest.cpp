@@ -215,3 +215,54 @@ TEST_F (CurveDrawTest, WithoutAKeyboardTheCurveChangesButNothingIsSent)
     EXPECT_FALSE (page().resetCurveButton.isEnabled());
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
 }
+
+TEST_F (CurveDrawTest, TheSendWaitsForTheReplyOfAnotherTransaction)
+{
+    startConnected();
+    page().selectCurveSilently (0);
+    keyboard().clearReceivedMessages();
+
+    keyboard().setHoldingReplies (true);
+    startReadList ({ params::noiseFloor });
+    swipe ({ cell (0, 90), cell (127, 30) });
+    const auto drawn = row (0);
+
+    // Past the send delay and short of the reply time-out: the read still owns the link.
+    pumpFor (1500);
+    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_TRUE (drawing().isSendPending());
+
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && idle(); }, 4000));
+
+    EXPECT_EQ (receivedReads(), std::vector<int> { params::noiseFloor });
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::userCurve1 });
+    EXPECT_EQ (keyboard().getParam (params::userCurve1), packed (drawn));
+    EXPECT_EQ (recorder->size(), 0);
+}
+
+TEST_F (CurveDrawTest, AReplyDuringASwipeDoesNotWipeIt)
+{
+    startConnected();
+    page().selectCurveSilently (0);
+
+    auto& d = drawing();
+    const auto start = cell (0, 100);
+    d.mouseDown (mouseEvent (d, start, start));
+    d.mouseDrag (mouseEvent (d, start, start));
+    d.mouseDrag (mouseEvent (d, cell (60, 50), start));
+
+    keyboard().setParam (params::userCurve1, packed (std::vector<juce::uint8> (128, 20)));
+    startReadList ({ params::userCurve1 });
+    ASSERT_TRUE (pumpUntil ([this] { return idle(); }));
+    EXPECT_EQ (row (0), std::vector<juce::uint8> (128, 20));
+    EXPECT_EQ (shownPoints()[60], 50);
+    EXPECT_EQ (shownPoints()[1], curves::unsetPoint);
+
+    d.mouseDrag (mouseEvent (d, cell (127, 0), start));
+    d.mouseUp (mouseEvent (d, cell (127, 0), start));
+    EXPECT_EQ (row (0)[0], 27);
+    EXPECT_EQ (row (0)[60], 77);
+    EXPECT_EQ (row (0)[127], 127);
+}
