@@ -247,6 +247,12 @@ TEST_F (VelocityPageTest, AReadOfAnotherCurveUpdatesTheTableButNotTheDrawing)
     keyboard().setParam (params::userCurve1, packed (halfCurve()));
     readOne (params::userCurve1);
     EXPECT_EQ (drawing().getPoints()[127], 127 - 63);
+
+    // Bytes no curve may hold (erased memory) show, and would go back, as 127.
+    keyboard().setParam (params::userCurve4, std::vector<juce::uint32> (32, 0xFFFFFFFFu));
+    readOne (params::userCurve4);
+    EXPECT_EQ (row (3), std::vector<juce::uint8> (128, 127));
+    EXPECT_EQ (link().paramMirror[params::userCurve4][31], 0x7F7F7F7Fu);
 }
 
 TEST_F (VelocityPageTest, AReadOnOffValuePlacesTheBar)
