@@ -8,6 +8,7 @@ takes a screenshot of the window into the artifacts folder.
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -172,7 +173,12 @@ def read_all_at_start(editor):
 
 def close_while_reading(editor):
     editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= 3, 30, "the first read replies")
+    # Closing asks JUCE to quit; so does an interrupt, which JUCE checks on every turn of
+    # its loop. Both go the same way out (shutdown, window, main content, link). On a bare
+    # Xvfb under load the window manager's close message is now and then never handled,
+    # so the interrupt makes sure the quit really starts while replies are arriving.
     editor.close_window()
+    editor.process.send_signal(signal.SIGINT)
     closed_after = len(read_replies(log_lines(editor.log)))
     try:
         editor.process.wait(timeout=15)
