@@ -114,7 +114,7 @@ TEST_F (AssignmentsPageTest, OlderFirmwareHidesTheFullAssignmentControls)
     ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 4000));
     keyboard().setFirmwareVersion ("1.6");
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 8000));
-    EXPECT_TRUE (page().fullAssign205.isVisible());
+    ASSERT_TRUE (pumpUntil ([this] { return page().fullAssign205.isVisible(); }, 8000));
     EXPECT_TRUE (page().fullAssign230.isVisible());
+    EXPECT_EQ (link().identity.firmwareVersion, 1.6f);
 }
