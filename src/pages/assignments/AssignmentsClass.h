@@ -11,6 +11,10 @@ namespace tovi
     // So far it holds what the velocity curves page works with: the "Global velocity curves"
     // option, the velocity curve selector, the range slider that shows a curve's range, the
     // modified/not-default markers of every control and the device copy of the records.
+    //
+    // Everything runs on the message thread, except the device link's calls (the reply
+    // handlers, setPageEnabled, and updateMarker/showCurveRange reached from the velocity
+    // page's reply handlers), which come from either thread under the message-manager lock.
     class AssignmentsClass final : public ParameterPage
     {
     public:
