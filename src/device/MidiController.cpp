@@ -633,11 +633,12 @@ namespace tovi
 
     void MidiController::writeCompleted (int code)
     {
-        writeInProgress = false;
-
         // Only words the keyboard confirmed become the mirror, before the page hears of it.
         if (code == 0 && params::isValidIndex (currentParam))
             std::copy (writeWords, writeWords + writeWordCount, paramMirror[currentParam]);
+
+        // Cleared before the page hears of it: paramWritten may already send the next write.
+        writeInProgress = false;
 
         paramWritten (code);
 
