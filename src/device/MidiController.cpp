@@ -183,14 +183,8 @@ namespace tovi
             return;
         }
 
-        if (buildMessage (sysex::cmdIdentity, 0, nullptr, 0) == 0)
-        {
-            expectReply (Awaiting::identity, identityTimeoutMs);
-            if (sendPendingMessage())
-                return;
-
-            claimReply (Awaiting::identity);
-        }
+        if (buildMessage (sysex::cmdIdentity, 0, nullptr, 0) == 0 && sendAwaitingReply (Awaiting::identity, identityTimeoutMs) == 0)
+            return;
 
         scanBusy = false;
     }
@@ -417,6 +411,17 @@ namespace tovi
         return true;
     }
 
+    int MidiController::sendAwaitingReply (Awaiting what, int timeoutMs)
+    {
+        // Armed before sending: the reply may arrive on the input thread at once.
+        expectReply (what, timeoutMs);
+        if (sendPendingMessage())
+            return 0;
+
+        claimReply (what);
+        return sysex::keyboardNotFound;
+    }
+
     void MidiController::checkReplyTimeout()
     {
         Awaiting expired = Awaiting::nothing;
@@ -519,15 +524,8 @@ namespace tovi
             readInProgress = true;
             code = buildMessage (sysex::cmdReadParam, index, nullptr, params::getWordCount (index));
 
-            if (code == 0)
-            {
-                expectReply (Awaiting::read, paramReplyTimeoutMs);
-                if (sendPendingMessage())
-                    return;
-
-                claimReply (Awaiting::read);
-                code = sysex::keyboardNotFound;
-            }
+            if (code == 0 && (code = sendAwaitingReply (Awaiting::read, paramReplyTimeoutMs)) == 0)
+                return;
         }
 
         readCompleted (code);
@@ -609,15 +607,8 @@ namespace tovi
             writeInProgress = true;
             code = buildMessage (sysex::cmdWriteParam, index, writeWords, writeWordCount);
 
-            if (code == 0)
-            {
-                expectReply (Awaiting::write, paramReplyTimeoutMs);
-                if (sendPendingMessage())
-                    return;
-
-                claimReply (Awaiting::write);
-                code = sysex::keyboardNotFound;
-            }
+            if (code == 0 && (code = sendAwaitingReply (Awaiting::write, paramReplyTimeoutMs)) == 0)
+                return;
         }
 
         writeCompleted (code);

@@ -143,6 +143,8 @@ namespace tovi
         enum class Awaiting { nothing, identity, read, write, factoryReset, bootLoader };
 
         void expectReply (Awaiting what, int timeoutMs);
+        // Sends pendingMessage and waits for its reply; 17 when the port cannot send.
+        int sendAwaitingReply (Awaiting what, int timeoutMs);
         bool claimReply (Awaiting what);
         void checkReplyTimeout();
 
