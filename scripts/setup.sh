@@ -5,6 +5,8 @@ set -euo pipefail
 
 TOVI_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TOVI_BUILD="${TOVI_BUILD:-$TOVI_ROOT/build}"
+# Compiled objects are shared between checkouts in different folders.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 TOVI_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache

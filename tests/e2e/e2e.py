@@ -96,7 +96,14 @@ class Editor:
                    TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.log,
                    TOVI_SIMULATOR_REPLY_DELAY=str(reply_delay_ms),
                    TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
-        self.process = subprocess.Popen([app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.app, self.env = app, env
+        # The editor's own output goes to a file: a pipe nobody reads could fill and stall it.
+        self.output = open(os.path.join(self.work, "editor.out"), "wb")
+        self.process = subprocess.Popen([app], env=env, stdout=self.output, stderr=subprocess.STDOUT)
+
+    def launch_again(self):
+        """Starts a second editor on the same display, as a user double-clicking it again."""
+        return subprocess.Popen([self.app], env=self.env, stdout=self.output, stderr=subprocess.STDOUT)
 
     def wait_for(self, condition, seconds, what):
         deadline = time.time() + seconds
@@ -145,7 +152,10 @@ class Editor:
             self.process.wait()
         self.xvfb.terminate()
         self.xvfb.wait()
-        shutil.copy(self.log, os.path.join(self.artifacts, "simulator.log")) if os.path.exists(self.log) else None
+        self.output.close()
+        for name in (self.log, os.path.join(self.work, "editor.out")):
+            if os.path.exists(name):
+                shutil.copy(name, self.artifacts)
         shutil.rmtree(self.work, ignore_errors=True)
 
 
@@ -199,6 +209,32 @@ READ_ALL_BUTTON = (616, 392, 136, 24)                   # "Read all from Tovi" o
 TIMINGS_READ_ORDER = [34, 39, 35, 36, 37, 38]
 
 
+def second_launch(editor):
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= len(READ_ALL_ABOVE_115), 30, "the read-all")
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    messages = len(log_lines(editor.log))
+
+    second = editor.launch_again()
+    try:
+        second.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        second.kill()
+        fail("a second editor kept running beside the first")
+    if second.returncode != 0:
+        fail("the second launch exited with %d" % second.returncode)
+
+    time.sleep(2.5)   # two scan periods: a reacting editor would probe or read again
+    found = subprocess.run(["xdotool", "search", "--name", "^" + WINDOW_TITLE], env=dict(os.environ, DISPLAY=editor.display_name),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
+    if len(found) != 1:
+        fail("expected one editor window, found %d" % len(found))
+    if editor.process.poll() is not None:
+        fail("the first editor quit when the second was launched")
+    if len(log_lines(editor.log)) != messages:
+        fail("the running editor talked to the keyboard again after the second launch")
+    print("the second launch quit at once; one window, no new traffic")
+
+
 def window_origin(editor):
     """Screen position of the window's client area (no window manager: no frame)."""
     found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(editor.window())],
@@ -248,7 +284,7 @@ def timings_read_all(editor):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["read_all_at_start", "close_while_reading", "timings_read_all"])
+    parser.add_argument("scenario", choices=["read_all_at_start", "close_while_reading", "second_launch", "timings_read_all"])
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
