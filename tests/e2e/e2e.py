@@ -282,22 +282,31 @@ def timings_read_all(editor):
     print("timings read in order %s; screenshot at %s" % (reads[start_reads:], shot))
 
 
-def main():
+def run(scenarios):
+    """Runs the scenario named on the command line: scenarios maps names to (function,
+    reply delay of the simulated keyboard in milliseconds)."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["read_all_at_start", "close_while_reading", "second_launch", "timings_read_all"])
+    parser.add_argument("scenario", choices=sorted(scenarios))
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    # Replies come 20 ms late when closing, so the window closes in the middle of the list.
-    delay = 20 if args.scenario == "close_while_reading" else 0
-    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=delay)
+    scenario, reply_delay_ms = scenarios[args.scenario]
+    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms)
     try:
-        globals()[args.scenario](editor)
+        scenario(editor)
     finally:
         editor.finish()
     print("1 passed, 0 failed")
 
 
+SCENARIOS = {
+    "read_all_at_start": (read_all_at_start, 0),
+    # Replies come 20 ms late, so the window closes in the middle of the list.
+    "close_while_reading": (close_while_reading, 20),
+    "second_launch": (second_launch, 0),
+    "timings_read_all": (timings_read_all, 0),
+}
+
 if __name__ == "__main__":
-    main()
+    run(SCENARIOS)

@@ -6,14 +6,12 @@ picks "User curve 1", swipes across the graph with the button held, and checks t
 keyboard is asked to write parameter 0 with the curve the swipe draws (gaps filled) only
 after the 1.25 s delay that follows the release.
 """
-import argparse
 import os
 import subprocess
-import sys
 import time
 
-from e2e import (Editor, HEADER, READ_ALL_ABOVE_115, PAGE_ORIGIN, click, decode_group, fail,
-                 log_lines, read_replies, window_origin)
+from e2e import (HEADER, READ_ALL_ABOVE_115, PAGE_ORIGIN, click, decode_group, fail,
+                 log_lines, read_replies, run, window_origin)
 
 # Client-area positions. The page lies at PAGE_ORIGIN and is 958 x 629; the drawing sits at
 # (479 - 400, 306 - 266) on it and its graph cells start at (143, 9), 4 pixels each.
@@ -146,20 +144,5 @@ def velocity_swipe(editor):
           % (sent_after, SEND_DELAY, shot))
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["velocity_swipe"])
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
-
-    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario))
-    try:
-        globals()[args.scenario](editor)
-    finally:
-        editor.finish()
-    print("1 passed, 0 failed")
-
-
 if __name__ == "__main__":
-    main()
+    run({"velocity_swipe": (velocity_swipe, 0)})
