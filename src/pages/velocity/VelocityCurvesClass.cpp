@@ -423,16 +423,25 @@ namespace tovi
         {
             if (code != 0)
             {
-                onOffCurve.onOffValue = (juce::uint8) juce::jmin (mirror[index][0], (juce::uint32) curves::maxVelocity);
-                curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
-                placeOnOffBar();
-                updateHint();
-                refreshDrawing();
+                showOnOffWord (mirror[index][0]);
             }
         }
 
         if (mainContent != nullptr)
             mainContent->getAssignmentsPage()->showCurveRange();
+    }
+
+    // The on/off value as the keyboard holds it: bar, curve row, hint and drawing follow.
+    void VelocityCurvesClass::showOnOffWord (juce::uint32 word)
+    {
+        if (auto* link = getLink())
+        {
+            onOffCurve.onOffValue = (juce::uint8) juce::jmin (word, (juce::uint32) curves::maxVelocity);
+            curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
+            placeOnOffBar();
+            updateHint();
+            refreshDrawing();
+        }
     }
 
     void VelocityCurvesClass::handleParamRead (const juce::uint32* values)
@@ -470,12 +479,8 @@ namespace tovi
         }
         else if (index == params::onOffCurveValue)
         {
-            onOffCurve.onOffValue = (juce::uint8) juce::jmin (values[0], (juce::uint32) curves::maxVelocity);
             mirror[index][0] = values[0];
-            curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
-            refreshDrawing();
-            placeOnOffBar();
-            updateHint();
+            showOnOffWord (values[0]);
         }
 
         if (mainContent != nullptr)

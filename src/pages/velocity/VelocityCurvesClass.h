@@ -38,6 +38,7 @@ namespace tovi
         void refreshDrawing();
         void updateHint();
         void placeOnOffBar();
+        void showOnOffWord (juce::uint32 word);
         void setResetCurveEnabled (bool shouldBeEnabled);
 
         // Selects a curve without sending anything (used when the assignments page changes
