@@ -13,22 +13,25 @@ import os
 import subprocess
 import time
 
-from e2e import PAGE_ORIGIN, fail, log_lines, run
+from e2e import PAGE_ORIGIN, click, fail, log_lines, run, window_origin
 
 HINT_DELAY = 5.0
-# The connect hint's area on the information page: its two lines and the link below.
+# The connect hint's area on the information page: its two lines and the link below, then
+# the port list the link shows.
 HINT_AREA = (184, 256, 640, 72)
+PORTS_LINK = (415, 306, 150, 20)
+PORT_LIST_AREA = (124, 330, 760, 64)
 UNAVAILABLE = "MIDI is not available on this computer: "
 
 
-def hint_crop(path):
-    x, y, w, h = HINT_AREA
+def crop(path, area):
+    x, y, w, h = area
     return "%s[%dx%d+%d+%d]" % (path, w, h, PAGE_ORIGIN[0] + x, PAGE_ORIGIN[1] + y)
 
 
-def differing_pixels(first, second):
-    """How many pixels of the hint area differ between two screenshots of the window."""
-    result = subprocess.run(["compare", "-metric", "AE", hint_crop(first), hint_crop(second), "null:"],
+def differing_pixels(first, second, area=HINT_AREA):
+    """How many pixels of an area of the page differ between two screenshots of the window."""
+    result = subprocess.run(["compare", "-metric", "AE", crop(first, area), crop(second, area), "null:"],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         return int(float(result.stderr.split()[0]))
@@ -58,9 +61,19 @@ def no_keyboard_hint(editor):
     changed = differing_pixels(before, shot)
     if changed < 500:
         fail("the status area did not change after %.0f s without a keyboard (%d pixels)" % (HINT_DELAY, changed))
+
+    left, top = window_origin(editor)
+    x, y, w, h = PORTS_LINK
+    click(editor, left + PAGE_ORIGIN[0] + x + w // 2, top + PAGE_ORIGIN[1] + y + h // 2)
+    time.sleep(0.5)
+    ports = editor.screenshot("no_keyboard_ports.png")
+    listed = differing_pixels(shot, ports, PORT_LIST_AREA)
+    if listed < 200:
+        fail("clicking \"Show MIDI ports\" listed nothing (%d pixels)" % listed)
+
     if log_lines(editor.log):
         fail("the editor sent something with no keyboard plugged in: %r" % log_lines(editor.log)[:3])
-    print("connect hint drawn (%d pixels changed); screenshot at %s" % (changed, shot))
+    print("connect hint drawn (%d pixels changed), ports listed (%d); screenshots at %s" % (changed, listed, shot))
 
 
 def midi_unavailable(editor):

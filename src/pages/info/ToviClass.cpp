@@ -13,7 +13,9 @@ namespace tovi
         const juce::Colour orange { 0xffff6e00 };
         const juce::Colour buttonColour { 0xffff7c07 };
         const juce::Colour buttonOnColour { 0xffff9d44 };
-        const juce::Colour warningColour { 0xffff7300 };
+        // Readable on the light page: the captions' dark grey, the status line's error red.
+        const juce::Colour hintColour { 0xff303030 };
+        const juce::Colour unavailableColour { 0xffde0000 };
         constexpr const char* noChoicesText = "(no choices)";
         constexpr const char* showPortsText = "Show MIDI ports";
         constexpr const char* hidePortsText = "Hide MIDI ports";
@@ -146,7 +148,7 @@ namespace tovi
         midiPortList.setComponentID ("midiPortList");
         midiPortList.setFont (juce::Font (14.0f));
         midiPortList.setJustificationType (juce::Justification::centredTop);
-        midiPortList.setColour (juce::Label::textColourId, juce::Colours::white);
+        midiPortList.setColour (juce::Label::textColourId, hintColour);
 
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
@@ -381,7 +383,7 @@ namespace tovi
 
         connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText : juce::String (connectHintText),
                              juce::dontSendNotification);
-        connectHint.setColour (juce::Label::textColourId, unavailable ? warningColour : juce::Colours::white);
+        connectHint.setColour (juce::Label::textColourId, unavailable ? unavailableColour : hintColour);
         connectHint.setVisible (show);
 
         showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
