@@ -187,13 +187,14 @@ namespace tovi
         progress = 0.0;
         progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xffff7300));
 
-        // The true state from the first paint: nothing is connected until the link says so.
         connectHintTimer.onTick = [this]
         {
             connectHintDue = true;
             connectHintTimer.startTimer (hintRecheckMs);     // the status area may be busy now
             updateConnectHint();
         };
+
+        // The true state from the first paint: nothing is connected until the link says so.
         showDisconnected();
     }
 
