@@ -4,10 +4,12 @@ found the keyboard and shown its window, then closes the window and expects a cl
 
     start_installed.py BINARY ARTIFACTS WM_CLASS
 """
+import fcntl
 import os
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e import HEADER, WINDOW_TITLE, Editor, fail, log_lines  # noqa: E402
@@ -15,6 +17,28 @@ from Xlib import display as xdisplay  # noqa: E402
 
 IDENTITY_REPLY = "< " + HEADER + " 40"
 FIRST_READ = "> " + HEADER + " 07"
+
+
+# The editor's single-instance lock is one file for the whole machine, whatever HOME is:
+# while another editor runs (another checkout's tests, say), this one would quit at once.
+INSTANCE_LOCK = "/var/tmp/juceAppLock_Tovi Rivi" if os.path.isdir("/var/tmp") else "/tmp/juceAppLock_Tovi Rivi"
+
+
+def wait_until_no_other_editor(seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        try:
+            lock = open(INSTANCE_LOCK, "a")
+        except OSError:
+            return      # not ours to probe: the editor will say for itself
+        with lock:
+            try:
+                fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                fcntl.lockf(lock, fcntl.LOCK_UN)
+                return
+            except OSError:
+                time.sleep(0.5)
+    fail("another Tovi Rivi kept running on this machine for %d s" % seconds)
 
 
 def window_class(editor):
@@ -27,6 +51,7 @@ def window_class(editor):
 
 def main():
     binary, artifacts, wm_class = sys.argv[1:4]
+    wait_until_no_other_editor(180)
     editor = Editor(binary, artifacts)
     try:
         # The identity reply alone only shows the simulator answered; the first read
