@@ -183,7 +183,8 @@ TEST_P (ReadFailures, StopTheListAndShowTheReadErrorBox)
 
 INSTANTIATE_TEST_SUITE_P (LinkFixture, ReadFailures, ::testing::Values (ReadFailure { Fault::wrongChecksum, 2 },
                                                                          ReadFailure { Fault::missingEnd, 9 },
-                                                                         ReadFailure { Fault::noReply, 999 }));
+                                                                         ReadFailure { Fault::noReply, 999 }),
+                          [] (const auto& info) { return "error" + std::to_string (info.param.expectedCode); });
 
 TEST_F (LinkFixture, OversizedRepliesAreDroppedAndTheReadTimesOut)
 {
@@ -210,7 +211,8 @@ TEST_P (WriteStatuses, AreShownInTheUpdateErrorBox)
     EXPECT_FALSE (link().writeInProgress);
 }
 
-INSTANTIATE_TEST_SUITE_P (LinkFixture, WriteStatuses, ::testing::Values (2, 9, 13, 14, 15));
+INSTANTIATE_TEST_SUITE_P (LinkFixture, WriteStatuses, ::testing::Values (2, 9, 13, 14, 15),
+                          [] (const auto& info) { return "status" + std::to_string (info.param); });
 
 TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
 {
