@@ -9,6 +9,9 @@ namespace tovi::style
     inline constexpr int pageHeight = 680;
 
     inline const juce::Colour accentOrange { 0xffff6e00 };
+    // The accent for text on the light pages and header: the bright oranges read at under
+    // 3:1 on light grey, this one at about 3.5:1 on the metal and 4.5:1 on the header.
+    inline const juce::Colour textOrange { 0xffc24e00 };
     inline const juce::Colour statusOrange { 0xffff7300 };
     inline const juce::Colour buttonColour { 0xffff7c07 };
     inline const juce::Colour buttonOnColour { 0xffff9d44 };
