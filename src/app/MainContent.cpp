@@ -16,7 +16,7 @@ namespace tovi
     namespace
     {
         const juce::Colour tabColour { 0xffe5e5e5 };
-        const juce::Colour linkColour { style::accentOrange };
+        const juce::Colour linkColour { style::textOrange };
         constexpr int tabBarDepth = 30;
         constexpr int numTabs = 5;
         constexpr int tabIconWidth = 30, tabIconHeight = 26;

@@ -184,7 +184,7 @@ TEST_P (ReadFailures, StopTheListAndShowTheReadErrorBox)
 INSTANTIATE_TEST_SUITE_P (LinkFixture, ReadFailures, ::testing::Values (ReadFailure { Fault::wrongChecksum, 2 },
                                                                          ReadFailure { Fault::missingEnd, 9 },
                                                                          ReadFailure { Fault::noReply, 999 }),
-                          [] (const auto& info) { return "error" + std::to_string (info.param.expectedCode); });
+                          [] (const auto& testCase) { return "error" + std::to_string (testCase.param.expectedCode); });
 
 TEST_F (LinkFixture, OversizedRepliesAreDroppedAndTheReadTimesOut)
 {
@@ -212,7 +212,7 @@ TEST_P (WriteStatuses, AreShownInTheUpdateErrorBox)
 }
 
 INSTANTIATE_TEST_SUITE_P (LinkFixture, WriteStatuses, ::testing::Values (2, 9, 13, 14, 15),
-                          [] (const auto& info) { return "status" + std::to_string (info.param); });
+                          [] (const auto& testCase) { return "status" + std::to_string (testCase.param); });
 
 TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
 {

@@ -193,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P (Parameters, SimFactoryMemory, ::testing::Values (
     FactoryCase { "1.6", params::assignment0 + 28,         { 0x7F000080, 4 } },
     FactoryCase { "1.6", params::assignment0 + 29,         { 0x7F000080, 4 } },
     FactoryCase { "1.6", params::assignment30,             { 0x7F0200C0, 4 } }),
-    [] (const auto& info)
+    [] (const auto& testCase)
     {
         // "keyGain24_firmware1_6"
-        return (params::getName (info.param.index) + "_firmware" + juce::String (info.param.firmware).replaceCharacter ('.', '_'))
+        return (params::getName (testCase.param.index) + "_firmware" + juce::String (testCase.param.firmware).replaceCharacter ('.', '_'))
             .toStdString();
     });
 

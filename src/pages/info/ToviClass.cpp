@@ -11,7 +11,7 @@ namespace tovi
 {
     namespace
     {
-        const juce::Colour orange { style::accentOrange };
+        const juce::Colour orange { style::textOrange };
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
         constexpr const char* noChoicesText = "(no choices)";
@@ -204,7 +204,7 @@ namespace tovi
         bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
         serialValue.setText (identity.serial, juce::dontSendNotification);
         usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
-        usbModeValue.setColour (juce::Label::textColourId, identity.bootLoaderMode ? style::statusOrange : style::textWhite);
+        showUsbModeInAccent (identity.bootLoaderMode);
     }
 
     void ToviClass::showDisconnected()
@@ -213,8 +213,17 @@ namespace tovi
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
-        usbModeValue.setColour (juce::Label::textColourId, juce::Colours::white);
+        showUsbModeInAccent (false);
         progressBar.setVisible (false);
+    }
+
+    void ToviClass::showUsbModeInAccent (bool accent)
+    {
+        // The boot-loader mode stands out in orange; otherwise the value reads like the others.
+        if (accent)
+            usbModeValue.setColour (juce::Label::textColourId, style::textOrange);
+        else
+            usbModeValue.removeColour (juce::Label::textColourId);
     }
 
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
