@@ -164,6 +164,12 @@ TEST_F (LinkFixture, AWriteWithNoKeyboardEndsAtOnce)
 // Error paths of a single read: the read list stops after the failing parameter.
 struct ReadFailure { Fault fault; int expectedCode; };
 
+void PrintTo (const ReadFailure& f, std::ostream* os)
+{
+    *os << (f.fault == Fault::wrongChecksum ? "wrong checksum" : f.fault == Fault::missingEnd ? "missing F7"
+            : f.fault == Fault::noReply ? "no reply" : "other fault") << ", error " << f.expectedCode;
+}
+
 class ReadFailures : public LinkFixture, public ::testing::WithParamInterface<ReadFailure> {};
 
 TEST_P (ReadFailures, StopTheListAndShowTheReadErrorBox)

@@ -153,6 +153,11 @@ struct FactoryCase
     std::vector<uint32> words;
 };
 
+void PrintTo (const FactoryCase& c, std::ostream* os)
+{
+    *os << params::getName (c.index) << " of firmware " << c.firmware;
+}
+
 class SimFactoryMemory : public SimKeyboard, public ::testing::WithParamInterface<FactoryCase>
 {
 protected:
