@@ -18,4 +18,6 @@ namespace tovi::style
     inline const juce::Colour textWhite { 0xffffffff };
     inline const juce::Colour successGreen { 0xff009e37 };
     inline const juce::Colour errorRed { 0xffde0000 };
+    // Behind status texts, whose white, orange, green and red must all read at 3:1 or better.
+    inline const juce::Colour statusPlate { 0xff1c1c1c };
 }
