@@ -5,6 +5,8 @@
 // The walk is generic, so pages added later are checked the same way.
 
 #include "support/LinkFixture.h"
+#include "pages/PageStyle.h"
+#include "pages/info/ToviClass.h"
 
 #include <cmath>
 #include <optional>
@@ -239,4 +241,20 @@ TEST_F (PageContrast, TheInformationPageReadsWithoutAKeyboard)
     ASSERT_TRUE (pumpUntil ([this] { return link().getScanIntervalMs() == MidiController::scanPeriodMs; }));
 
     expectReadable ("information page without a keyboard");
+}
+
+// The information page's status line in each of its colours, and the cable warning below it.
+TEST_F (PageContrast, StatusTextsReadInEveryColour)
+{
+    startConnected();
+    auto& info = *content->getInfoPage();
+    info.showStatusArea();
+    info.cableWarning.setText ("Do not unplug the cable", juce::dontSendNotification);
+    info.cableWarning.setVisible (true);
+
+    for (auto colour : { style::textWhite, style::statusOrange, style::successGreen, style::errorRed })
+    {
+        info.setStatus ("Checking for a new firmware", colour.getARGB());
+        expectReadable ("status in " + colour.toDisplayString (false));
+    }
 }

@@ -74,6 +74,9 @@ namespace tovi
         cableWarning.setFont (juce::Font (15.0f));
         cableWarning.setJustificationType (juce::Justification::centred);
         cableWarning.setColour (juce::Label::textColourId, juce::Colour (0xffff0000));
+        // White and red status texts cannot both read on the light metal: they sit on a plate.
+        statusLine.setColour (juce::Label::backgroundColourId, style::statusPlate);
+        cableWarning.setColour (juce::Label::backgroundColourId, style::statusPlate);
 
         for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp })
         {
