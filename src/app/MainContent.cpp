@@ -16,9 +16,10 @@ namespace tovi
     namespace
     {
         const juce::Colour tabColour { 0xffe5e5e5 };
-        const juce::Colour linkColour { style::accentOrange };
+        const juce::Colour linkColour { style::textOrange };
         constexpr int tabBarDepth = 30;
         constexpr int numTabs = 5;
+        constexpr int tabIconWidth = 30, tabIconHeight = 26;
 
         juce::Image getTabIcon (int index)
         {
@@ -82,9 +83,17 @@ namespace tovi
 
         tabs->setTabBarDepth (tabBarDepth);
 
-        // Measured before the custom look and the icons take over the tab buttons.
+        // Each tab carries its icon before its text, and is measured with it: as wide as
+        // the icon and the text need, before the custom look takes over the widths.
         for (int i = 0; i < numTabs; ++i)
-            tabWidths.add (tabs->getTabbedButtonBar().getTabButton (i)->getBestTabLength (tabBarDepth));
+        {
+            auto* icon = new CustomTabButton (i, *this);
+            icon->setSize (tabIconWidth, tabIconHeight);
+            tabs->getTabbedButtonBar().getTabButton (i)->setExtraComponent (icon, juce::TabBarButton::beforeText);
+        }
+
+        for (int i = 0; i < numTabs; ++i)
+            tabWidths.add (measureTab (*tabs->getTabbedButtonBar().getTabButton (i)));
 
         lookAndFeel.ownerContent = this;
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -118,12 +127,6 @@ namespace tovi
         progressBar->setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar->setVisible (false);
 
-        for (int i = 0; i < numTabs; ++i)
-        {
-            auto* icon = new CustomTabButton (i, *this);
-            icon->setSize (30, 26);
-            tabs->getTabbedButtonBar().getTabButton (i)->setExtraComponent (icon, juce::TabBarButton::beforeText);
-        }
     }
 
     MainContent::~MainContent()
@@ -143,6 +146,19 @@ namespace tovi
 
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    int MainContent::measureTab (juce::TabBarButton& button)
+    {
+        // The look draws the text in the font of the button's active depth (the bar's depth
+        // less the space around it), between two slanted edges, after the icon.
+        const auto space = lookAndFeel.getTabButtonSpaceAroundImage();
+        const auto activeDepth = tabBarDepth - space;
+        const auto font = lookAndFeel.getTabButtonFont (button, (float) activeDepth);
+        const auto textWidth = (int) std::ceil (font.getStringWidthFloat (button.getButtonText().trim()));
+        const auto iconWidth = button.getExtraComponent() != nullptr ? button.getExtraComponent()->getWidth() : 0;
+
+        return textWidth + iconWidth + 2 * lookAndFeel.getTabButtonOverlap (activeDepth) + 2 * space;
     }
 
     void MainContent::paint (juce::Graphics& g)

@@ -78,6 +78,9 @@ namespace tovi
         };
 
     private:
+        // The width a tab button needs for its icon and its whole text on one line.
+        int measureTab (juce::TabBarButton&);
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContent)
     };
 }

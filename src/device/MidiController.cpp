@@ -118,10 +118,12 @@ namespace tovi
         listActive = false;
         paramList[0] = params::endOfList;
 
+        // The first scan runs as soon as the message loop does, right after the window shows;
+        // the first tick then sets the regular period.
         if (! isTimerRunning())
         {
             probeBootLoader = true;
-            startTimer (scanPeriodMs);
+            startTimer (firstScanDelayMs);
         }
 
         watchdog.startTimer (100);
@@ -130,6 +132,9 @@ namespace tovi
     //==============================================================================
     void MidiController::timerCallback()
     {
+        if (getTimerInterval() != scanPeriodMs)
+            startTimer (scanPeriodMs);
+
         if (! checkMidiService())
             return;
 

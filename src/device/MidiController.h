@@ -53,12 +53,14 @@ namespace tovi
         static constexpr const char* bootLoaderPortName = "MOX BL";
 
         static constexpr int scanPeriodMs = 1000;
+        static constexpr int firstScanDelayMs = 1;
         static constexpr int paramReplyTimeoutMs = 2000;
         static constexpr int factoryResetTimeoutMs = 5000;
         static constexpr int bootLoaderTimeoutMs = 10000;
         static constexpr int identityTimeoutMs = 2000;
 
         void initialise();
+        int getScanIntervalMs() const noexcept      { return getTimerInterval(); }
 
         //==============================================================================
         // Connection state, identity and ports.

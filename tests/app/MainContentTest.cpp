@@ -77,6 +77,58 @@ TEST_F (LinkFixture, TabsAreTheirMeasuredWidthPlusEightAndTheirIconsSelectThem)
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
 }
 
+// Every tab shows its icon and its whole text on one line, side by side, and the tab row
+// ends before the header links and the progress bar that take its place.
+TEST_F (LinkFixture, TabLabelsFitOnOneLineBesideTheirIcons)
+{
+    keyboard().unplug();
+    start();
+
+    auto& bar = content->tabs->getTabbedButtonBar();
+    auto& lf = content->lookAndFeel;
+    int rowEnd = 0;
+
+    for (int i = 0; i < bar.getNumTabs(); ++i)
+    {
+        auto* button = bar.getTabButton (i);
+        const auto textArea = button->getTextArea();
+        const auto font = lf.getTabButtonFont (*button, (float) textArea.getHeight());
+        const auto textWidth = font.getStringWidthFloat (button->getButtonText().trim());
+        const auto iconBounds = button->getExtraComponent()->getBounds();
+        SCOPED_TRACE (button->getButtonText().toStdString());
+
+        EXPECT_LE (textWidth, (float) textArea.getWidth());
+        EXPECT_GE (textArea.getX(), iconBounds.getRight());
+        EXPECT_TRUE (button->getLocalBounds().contains (iconBounds));
+        EXPECT_EQ (iconBounds.getWidth(), 30);
+        EXPECT_EQ (button->getWidth(), content->tabWidths[i] + 8);
+
+        rowEnd = std::max (rowEnd, content->getLocalArea (button, button->getLocalBounds()).getRight());
+    }
+
+    EXPECT_LE (rowEnd, content->progressBar->getX());
+    EXPECT_LE (rowEnd, content->websiteLink->getX());
+}
+
+// The keyboard is looked for as soon as the window shows, not a scan period later; the scan
+// then repeats at its period. A timer of half a period, started right after the content,
+// fires after the first scan only if that scan ran at once.
+TEST_F (LinkFixture, TheFirstScanRunsAtOnceAndLaterOnesEveryPeriod)
+{
+    start();
+
+    struct Marker final : public juce::Timer
+    {
+        bool fired = false;
+        void timerCallback() override   { stopTimer(); fired = true; }
+    } halfPeriod;
+    halfPeriod.startTimer (MidiController::scanPeriodMs / 2);
+
+    ASSERT_TRUE (pumpUntil ([&] { return halfPeriod.fired; }));
+    EXPECT_GE (countReceived (sysex::cmdIdentity), 1);
+    EXPECT_EQ (link().getScanIntervalMs(), MidiController::scanPeriodMs);
+}
+
 TEST_F (LinkFixture, TooltipColoursComeFromTheLookAndFeel)
 {
     start();

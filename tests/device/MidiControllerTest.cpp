@@ -164,6 +164,12 @@ TEST_F (LinkFixture, AWriteWithNoKeyboardEndsAtOnce)
 // Error paths of a single read: the read list stops after the failing parameter.
 struct ReadFailure { Fault fault; int expectedCode; };
 
+void PrintTo (const ReadFailure& f, std::ostream* os)
+{
+    *os << (f.fault == Fault::wrongChecksum ? "wrong checksum" : f.fault == Fault::missingEnd ? "missing F7"
+            : f.fault == Fault::noReply ? "no reply" : "other fault") << ", error " << f.expectedCode;
+}
+
 class ReadFailures : public LinkFixture, public ::testing::WithParamInterface<ReadFailure> {};
 
 TEST_P (ReadFailures, StopTheListAndShowTheReadErrorBox)
@@ -183,7 +189,8 @@ TEST_P (ReadFailures, StopTheListAndShowTheReadErrorBox)
 
 INSTANTIATE_TEST_SUITE_P (LinkFixture, ReadFailures, ::testing::Values (ReadFailure { Fault::wrongChecksum, 2 },
                                                                          ReadFailure { Fault::missingEnd, 9 },
-                                                                         ReadFailure { Fault::noReply, 999 }));
+                                                                         ReadFailure { Fault::noReply, 999 }),
+                          [] (const auto& testCase) { return "error" + std::to_string (testCase.param.expectedCode); });
 
 TEST_F (LinkFixture, OversizedRepliesAreDroppedAndTheReadTimesOut)
 {
@@ -210,7 +217,8 @@ TEST_P (WriteStatuses, AreShownInTheUpdateErrorBox)
     EXPECT_FALSE (link().writeInProgress);
 }
 
-INSTANTIATE_TEST_SUITE_P (LinkFixture, WriteStatuses, ::testing::Values (2, 9, 13, 14, 15));
+INSTANTIATE_TEST_SUITE_P (LinkFixture, WriteStatuses, ::testing::Values (2, 9, 13, 14, 15),
+                          [] (const auto& testCase) { return "status" + std::to_string (testCase.param); });
 
 TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
 {

@@ -205,7 +205,7 @@ def close_while_reading(editor):
 # Where the timings page's controls sit in the window's client area: the tab bar starts at
 # (10, 10) with a depth of 30 and a one-pixel outline around the page below it.
 PAGE_ORIGIN = (10 + 1, 10 + 30)
-TIMINGS_TAB_CENTRE = (10 + 368 + 34, 10 + 15)          # fifth tab, 68 wide with these fonts
+TIMINGS_TAB_CENTRE = (10 + 455 + 46, 10 + 15)          # fifth tab, 92 wide with its icon and these fonts
 READ_ALL_BUTTON = (616, 392, 136, 24)                   # "Read all from Tovi" on the page
 TIMINGS_READ_ORDER = [34, 39, 35, 36, 37, 38]
 

@@ -15,7 +15,7 @@ from e2e import (HEADER, READ_ALL_ABOVE_115, PAGE_ORIGIN, click, decode_group, f
 
 # Client-area positions. The page lies at PAGE_ORIGIN and is 958 x 629; the drawing sits at
 # (479 - 400, 306 - 266) on it and its graph cells start at (143, 9), 4 pixels each.
-VELOCITY_TAB_CENTRE = (10 + 70 + 58, 10 + 15)          # second tab, 116 wide with these fonts
+VELOCITY_TAB_CENTRE = (10 + 66 + 74, 10 + 15)          # second tab, 148 wide with its icon and these fonts
 CURVE_SELECTOR_CENTRE = (PAGE_ORIGIN[0] + 374 + 105, PAGE_ORIGIN[1] + 12 + 12)
 FIRST_POPUP_ITEM = (CURVE_SELECTOR_CENTRE[0], PAGE_ORIGIN[1] + 12 + 24 + 12)   # "User curve 1", 22 high
 GRAPH_ORIGIN = (PAGE_ORIGIN[0] + 79 + 143, PAGE_ORIGIN[1] + 40 + 9)

@@ -153,6 +153,11 @@ struct FactoryCase
     std::vector<uint32> words;
 };
 
+void PrintTo (const FactoryCase& c, std::ostream* os)
+{
+    *os << params::getName (c.index) << " of firmware " << c.firmware;
+}
+
 class SimFactoryMemory : public SimKeyboard, public ::testing::WithParamInterface<FactoryCase>
 {
 protected:
@@ -192,7 +197,13 @@ INSTANTIATE_TEST_SUITE_P (Parameters, SimFactoryMemory, ::testing::Values (
     FactoryCase { "1.6", params::assignment0 + 27,         { 0x7F020081, 4 } },
     FactoryCase { "1.6", params::assignment0 + 28,         { 0x7F000080, 4 } },
     FactoryCase { "1.6", params::assignment0 + 29,         { 0x7F000080, 4 } },
-    FactoryCase { "1.6", params::assignment30,             { 0x7F0200C0, 4 } }));
+    FactoryCase { "1.6", params::assignment30,             { 0x7F0200C0, 4 } }),
+    [] (const auto& testCase)
+    {
+        // "keyGain24_firmware1_6"
+        return (params::getName (testCase.param.index) + "_firmware" + juce::String (testCase.param.firmware).replaceCharacter ('.', '_'))
+            .toStdString();
+    });
 
 TEST_F (SimKeyboard, FactoryCurvesReadBackPointForPoint)
 {

@@ -18,7 +18,7 @@ namespace tovi::test
         void SetUp() override;
         void TearDown() override;
 
-        // Builds the main content (the scan starts 1000 ms later).
+        // Builds the main content; its first scan runs on the next pass of the message loop.
         void start();
         void stopContent();
 

@@ -11,7 +11,7 @@ namespace tovi
 {
     namespace
     {
-        const juce::Colour orange { style::accentOrange };
+        const juce::Colour orange { style::textOrange };
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
         // Readable on the light page: the captions' dark grey, the status line's error red.
@@ -98,6 +98,9 @@ namespace tovi
         cableWarning.setFont (juce::Font (15.0f));
         cableWarning.setJustificationType (juce::Justification::centred);
         cableWarning.setColour (juce::Label::textColourId, juce::Colour (0xffff0000));
+        // White and red status texts cannot both read on the light metal: they sit on a plate.
+        statusLine.setColour (juce::Label::backgroundColourId, style::statusPlate);
+        cableWarning.setColour (juce::Label::backgroundColourId, style::statusPlate);
 
         for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp })
         {
@@ -259,7 +262,7 @@ namespace tovi
         bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
         serialValue.setText (identity.serial, juce::dontSendNotification);
         usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
-        usbModeValue.setColour (juce::Label::textColourId, identity.bootLoaderMode ? style::statusOrange : style::textWhite);
+        showUsbModeInAccent (identity.bootLoaderMode);
 
         keyboardShown = true;
         connectHintDue = portListRequested = false;
@@ -273,11 +276,20 @@ namespace tovi
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
-        usbModeValue.setColour (juce::Label::textColourId, juce::Colours::white);
+        showUsbModeInAccent (false);
         progressBar.setVisible (false);
 
         keyboardShown = false;
         startConnectHintCountdown();
+    }
+
+    void ToviClass::showUsbModeInAccent (bool accent)
+    {
+        // The boot-loader mode stands out in orange; otherwise the value reads like the others.
+        if (accent)
+            usbModeValue.setColour (juce::Label::textColourId, style::textOrange);
+        else
+            usbModeValue.removeColour (juce::Label::textColourId);
     }
 
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)

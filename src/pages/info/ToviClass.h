@@ -97,6 +97,7 @@ namespace tovi
         void comboBoxChanged (juce::ComboBox*) override;
         void portChanged();
         void rescan();
+        void showUsbModeInAccent (bool accent);
         void fillList (juce::ComboBox& box, const juce::StringArray& names);
         void updatePrompt (juce::ComboBox& box);
         static juce::StringArray itemsOf (const juce::ComboBox& box);

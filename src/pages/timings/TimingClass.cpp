@@ -31,7 +31,7 @@ namespace tovi
         constexpr double minimumMs = 10.0;
         constexpr double stepMs = 1.0;
 
-        const juce::Colour warningColour { style::accentOrange };
+        const juce::Colour warningColour { style::textOrange };
         const juce::Colour thumbColour { 0xffff6f00 };
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };

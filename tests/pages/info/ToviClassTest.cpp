@@ -1,5 +1,6 @@
 #include "support/LinkFixture.h"
 #include "pages/info/ToviClass.h"
+#include "pages/PageStyle.h"
 #include "platform/PlatformFacts.h"
 
 using namespace tovi;
@@ -129,7 +130,7 @@ TEST_P (InfoPageIdentity, ShowsVersionsWithOneDecimalAndTheSerialInFull)
     EXPECT_EQ (info().bootLoaderValue.getText(), GetParam().shownBootLoader);
     EXPECT_EQ (info().serialValue.getText(), "0000ABCD00000001FEDCBA98");
     EXPECT_EQ (info().usbModeValue.getText(), "Normal");
-    EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), juce::Colour (0xffffffff));
+    EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), info().firmwareValue.findColour (juce::Label::textColourId));
 }
 
 INSTANTIATE_TEST_SUITE_P (InfoPage, InfoPageIdentity,
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P (InfoPage, InfoPageIdentity,
                                              IdentityCase { "2", "2.0", "0.9", "0.9" }),
                           [] (const auto& param) { return testName (juce::String ("firmware ") + param.param.firmware); });
 
-TEST_F (InfoPageTest, BootLoaderModeIsShownInOrangeAndClearedToWhiteDashesOnDisconnect)
+TEST_F (InfoPageTest, BootLoaderModeIsShownInOrangeAndClearedToPlainDashesOnDisconnect)
 {
     keyboard().unplug();
     keyboard().plugIn (true);
@@ -146,7 +147,7 @@ TEST_F (InfoPageTest, BootLoaderModeIsShownInOrangeAndClearedToWhiteDashesOnDisc
     ASSERT_TRUE (pumpUntil ([this] { return info().usbModeValue.getText() == "Boot Loader"; }, 4000));
 
     EXPECT_EQ (info().group.getText(), "Tovi connected");
-    EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), juce::Colour (0xffff7300));
+    EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), style::textOrange);
 
     info().showStatusArea();
     keyboard().unplug();
@@ -155,7 +156,7 @@ TEST_F (InfoPageTest, BootLoaderModeIsShownInOrangeAndClearedToWhiteDashesOnDisc
     EXPECT_EQ (info().group.getText(), "Tovi not connected");
     for (auto* value : { &info().serialValue, &info().firmwareValue, &info().bootLoaderValue, &info().usbModeValue })
         EXPECT_EQ (value->getText(), "-");
-    EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), juce::Colour (0xffffffff));
+    EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), info().firmwareValue.findColour (juce::Label::textColourId));
     EXPECT_FALSE (info().statusLine.isVisible());
     EXPECT_FALSE (info().progressBar.isVisible());
     EXPECT_TRUE (actionsDisabled());
