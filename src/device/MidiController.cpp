@@ -674,6 +674,44 @@ namespace tovi
     }
 
     //==============================================================================
+    void MidiController::startReadList (const std::vector<int>& indexes)
+    {
+        int n = 0;
+        for (auto index : indexes)
+            if (n < params::numParams)
+                paramList[n++] = (juce::uint8) index;
+        paramList[n] = params::endOfList;
+        listCount = -1;
+        listPos = 0;
+        readParamList();
+    }
+
+    void MidiController::startWriteList (const std::vector<int>& indexes)
+    {
+        int n = 0;
+        for (auto index : indexes)
+            if (n < params::numParams)
+                paramList[n++] = (juce::uint8) index;
+        paramList[n] = params::endOfList;
+        listCount = -1;
+        listPos = 0;
+        writeParamList();
+    }
+
+    void MidiController::writeSingle (int index)
+    {
+        clearParamList();
+        writeParam (index);
+    }
+
+    bool MidiController::isBusy() const
+    {
+        // The pages stay disabled from a request until its reply has been handed over.
+        return readInProgress || writeInProgress || factoryResetInProgress || upgradeInProgress
+                || (connectedNormal && mainContent != nullptr && ! mainContent->getTimingPage()->isEnabled());
+    }
+
+    //==============================================================================
     int MidiController::gatherParamWords (int index, juce::uint32* words)
     {
         using namespace params;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace tovi
 {
@@ -109,6 +110,12 @@ namespace tovi
 
         // Empties the list so that a single write or read can follow.
         void clearParamList();
+
+        // List operations for the pages (message thread).
+        void startReadList (const std::vector<int>& indexes);
+        void startWriteList (const std::vector<int>& indexes);
+        void writeSingle (int index);
+        bool isBusy() const;
 
         //==============================================================================
         int buildMessage (int code, int index, const juce::uint32* values, int count);
