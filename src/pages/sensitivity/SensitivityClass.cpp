@@ -85,6 +85,7 @@ namespace tovi
 
         constexpr int valueBoxWidth = 80;
         constexpr int valueBoxHeight = 20;
+        constexpr int valueBoxPlateWidth = 46;
 
         //==============================================================================
         const juce::Colour accentColour { 0xffff6e00 };
@@ -285,8 +286,9 @@ namespace tovi
 
         if (gainSlider.isVisible())
         {
-            const auto box = gainSlider.getBounds().removeFromRight (valueBoxWidth).withSizeKeepingCentre (valueBoxWidth, valueBoxHeight);
-            g.fillRoundedRectangle (box.toFloat().reduced (8.0f, 0.0f), plateCorner);
+            // Narrower than the value box, clear of the "%" beside it.
+            const auto box = gainSlider.getBounds().removeFromRight (valueBoxWidth).withSizeKeepingCentre (valueBoxPlateWidth, valueBoxHeight);
+            g.fillRoundedRectangle (box.toFloat(), plateCorner);
         }
     }
 
