@@ -5,7 +5,7 @@
 
 namespace tovi
 {
-    DelayedWriter::DelayedWriter (int quietPeriodMs) : quietPeriod (quietPeriodMs) {}
+    DelayedWriter::DelayedWriter (int quietPeriod) : quietPeriodMs (quietPeriod) {}
 
     DelayedWriter::~DelayedWriter()
     {
@@ -16,7 +16,8 @@ namespace tovi
     {
         if (! isPending (index))
             pending.push_back (index);
-        startTimer (quietPeriod);
+
+        startTimer (quietPeriodMs);
     }
 
     void DelayedWriter::cancel (int index)
@@ -42,15 +43,18 @@ namespace tovi
         auto* link = MidiController::getInstance();
         if (link == nullptr || pending.empty())
         {
-            stopTimer();
+            cancelAll();
             return;
         }
 
         if (link->isBusy())
-            return;         // the timer keeps running: try again after another period
+        {
+            startTimer (busyRetryMs);
+            return;
+        }
 
         stopTimer();
-        const auto toWrite = pending;
+        const auto toWrite = std::move (pending);
         pending.clear();
 
         if (toWrite.size() == 1)

@@ -1,5 +1,6 @@
 #include "pages/sensitivity/SensitivityClass.h"
 #include "device/MidiController.h"
+#include "pages/PageStyle.h"
 
 #include <ToviResources.h>
 
@@ -88,10 +89,6 @@ namespace tovi
         constexpr int valueBoxPlateWidth = 46;
 
         //==============================================================================
-        const juce::Colour accentColour { 0xffff6e00 };
-        const juce::Colour buttonColour { 0xffff7c07 };
-        const juce::Colour buttonOnColour { 0xffff9d44 };
-        const juce::Colour errorColour { 0xffde0000 };
         const juce::Colour thumbColour { 0xffff6f00 };
         const juce::Colour rotaryFillColour { 0x7fff5b00 };
         const juce::Colour noKeyColour { 0xfffff6e9 };
@@ -148,7 +145,7 @@ namespace tovi
     {
         setName ("sensitivityClass");
 
-        group.setColour (juce::GroupComponent::textColourId, accentColour);
+        group.setColour (juce::GroupComponent::textColourId, style::accentOrange);
         addAndMakeVisible (group);
 
         const auto centredLeft = juce::Justification::centredLeft;
@@ -156,11 +153,11 @@ namespace tovi
 
         setUpLabel (warningLabel, "new label", "Advanced users only, please do not modify these settings unless you know what you do",
                     juce::Font (15.0f), centred);
-        warningLabel.setColour (juce::Label::textColourId, accentColour);
+        warningLabel.setColour (juce::Label::textColourId, style::accentOrange);
         setUpLabel (noiseLabel, "new label", "Noise floor level", juce::Font (captionFontHeight), centredLeft);
         setUpLabel (filterLabel, "new label", "ADC Filter type", juce::Font (captionFontHeight), centredLeft);
         setUpLabel (gainsLabel, "new label", "Keys & Buttons gains", juce::Font (captionFontHeight), centredLeft);
-        gainsLabel.setColour (juce::Label::textColourId, accentColour);
+        gainsLabel.setColour (juce::Label::textColourId, style::accentOrange);
         setUpLabel (gainCaption, "selectedKeysGainLabel", "Selected key(s) gain", juce::Font (captionFontHeight), centredLeft);
         setUpLabel (hintLabel, "new label", "Select single or multiple keys below and adjust gain slider",
                     juce::Font (14.0f, juce::Font::italic), centred);
@@ -223,8 +220,8 @@ namespace tovi
         for (auto* button : { &resetAllButton, &readAllButton, &selectAllButton })
         {
             button->setName ("new button");
-            button->setColour (juce::TextButton::buttonColourId, buttonColour);
-            button->setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+            button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
+            button->setColour (juce::TextButton::buttonOnColourId, style::buttonOnColour);
             button->addListener (this);
             addAndMakeVisible (button);
         }
@@ -249,7 +246,7 @@ namespace tovi
 
         background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
         keyboard = juce::ImageCache::getFromMemory (ToviResources::keyboard_png, ToviResources::keyboard_pngSize);
-        setSize (980, 680);
+        setSize (style::pageWidth, style::pageHeight);
 
         selectAllNext = true;
         deselectAllKeys();
@@ -327,7 +324,7 @@ namespace tovi
 
     void SensitivityClass::setPageEnabled (bool shouldBeEnabled)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         ParameterPage::setPageEnabled (shouldBeEnabled);
     }
 
@@ -342,6 +339,7 @@ namespace tovi
 
     int SensitivityClass::packParamWords (int index, float version, juce::uint32* words)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         const auto count = params::getWordCount (index);
         std::fill (words, words + count, 0u);
 
@@ -353,11 +351,6 @@ namespace tovi
             words[0] = encodeAdcFilter (filterTypeCombo.getSelectedItemIndex(), adSamplingTimeCombobox.getSelectedItemIndex(), version);
 
         return count;
-    }
-
-    int SensitivityClass::getGain (int index) const
-    {
-        return isGainParam (index) ? (int) pendingGains[(size_t) (index - params::keyGain0)] : 0;
     }
 
     //==============================================================================
@@ -486,7 +479,7 @@ namespace tovi
         if (! isUsableGain (gain))
         {
             label.setText (unusableGainText, juce::dontSendNotification);
-            label.setColour (juce::Label::textColourId, errorColour);
+            label.setColour (juce::Label::textColourId, style::errorRed);
             return;
         }
 
@@ -658,21 +651,9 @@ namespace tovi
     }
 
     //==============================================================================
-    void SensitivityClass::handleParamRead (const juce::uint32* values)
-    {
-        if (auto* link = getLink())
-            handleParamRead (link->currentParam, values);
-    }
-
-    void SensitivityClass::handleParamWritten (int code)
-    {
-        if (auto* link = getLink())
-            handleParamWritten (link->currentParam, code);
-    }
-
     void SensitivityClass::handleParamRead (int index, const juce::uint32* values)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = getLink();
         if (values == nullptr || link == nullptr || ! params::isValidIndex (index))
             return;
@@ -702,7 +683,7 @@ namespace tovi
 
     void SensitivityClass::handleParamWritten (int index, int code)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = getLink();
         if (link == nullptr || ! params::isValidIndex (index))
             return;

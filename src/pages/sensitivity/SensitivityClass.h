@@ -1,7 +1,7 @@
 #pragma once
 
+#include "device/ParameterPage.h"
 #include "pages/DelayedWriter.h"
-#include "pages/ParameterPage.h"
 #include "pages/sensitivity/SensitivityParams.h"
 
 #include <array>
@@ -35,13 +35,11 @@ namespace tovi
 
         //==============================================================================
         // The link's side: the words it writes for parameters 4-31, 40 and 41, and what the
-        // keyboard answered. Run under the message-manager lock.
-        int packParamWords (int index, float firmwareVersion, juce::uint32* words);
-        void handleParamRead (int index, const juce::uint32* values);
-        void handleParamWritten (int index, int code);
-
-        void handleParamRead (const juce::uint32* values) override;
-        void handleParamWritten (int code) override;
+        // keyboard answered. Run under the message-manager lock, usually on the MIDI input
+        // thread.
+        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
+        void handleParamRead (int index, const juce::uint32* values) override;
+        void handleParamWritten (int index, int code) override;
         void setPageEnabled (bool shouldBeEnabled) override;
 
         // Firmware-dependent choices, refreshed by the main content when the connection changes.
@@ -70,12 +68,6 @@ namespace tovi
         bool isWritePending (int index) const               { return writer.isPending (index); }
         bool hasPendingWrites() const                       { return writer.hasPending(); }
         bool willSelectAllNext() const                      { return selectAllNext; }
-
-        // Temporary getters of the link's current packing.
-        int getGain (int index) const;
-        double getNoiseFloor() const                        { return noiseFloorSlider.getValue(); }
-        int getFilterTypeIndex() const                      { return filterTypeCombo.getSelectedItemIndex(); }
-        int getAdcSpeedIndex() const                        { return adSamplingTimeCombobox.getSelectedItemIndex(); }
 
         //==============================================================================
         juce::GroupComponent group { "new group", "Global parameters" };

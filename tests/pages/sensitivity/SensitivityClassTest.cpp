@@ -45,7 +45,8 @@ protected:
     // triggerClick posts the click: let it arrive.
     void flushClicks()                          { pumpFor (20); }
 
-    std::vector<Write> receivedWrites() const
+    // Every write the keyboard received, with its first word.
+    std::vector<Write> writtenValues() const
     {
         std::vector<Write> writes;
         for (auto& message : keyboard().getReceivedMessages())
@@ -59,15 +60,12 @@ protected:
 
     bool idle() const           { return listIdle() && pagesEnabled() && ! page().hasPendingWrites(); }
 
-    // A refused write ends its list: wait for the error box and the pages to come back.
-    bool refused() const
-    {
-        return recorder->size() > 0 && pagesEnabled() && ! link().writeInProgress && ! page().hasPendingWrites();
-    }
+    // A refused write ends its list: wait for the error box and the link to be free again.
+    bool refused() const        { return recorder->size() > 0 && idle(); }
 
     void waitForWrites (size_t count)
     {
-        ASSERT_TRUE (pumpUntil ([this, count] { return receivedWrites().size() >= count && idle(); }));
+        ASSERT_TRUE (pumpUntil ([this, count] { return writtenValues().size() >= count && idle(); }));
     }
 
     void startConnectedAndClear()
@@ -227,7 +225,7 @@ TEST_F (SensitivityPageTest, TheSliderShowsTheSelectedGainOnlyWhenAllSelectedGai
     click (0);
     EXPECT_EQ (page().gainSlider.getValue(), 125.0);
     EXPECT_EQ (sliderTrackColour(), percentColour (1023.0f / 818.0f * 100.0f));
-    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_TRUE (writtenValues().empty());
 }
 
 TEST_F (SensitivityPageTest, SelectAllTogglesEverySensor)
@@ -246,7 +244,7 @@ TEST_F (SensitivityPageTest, SelectAllTogglesEverySensor)
         EXPECT_FALSE (page().isSelected (k) || page().keyButtons[(size_t) k].getNormalImage().isValid()) << k;
     EXPECT_EQ (page().selectAllButton.getButtonText(), "Select all keys");
     EXPECT_TRUE (showsNoKeySelected());
-    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_TRUE (writtenValues().empty());
 }
 
 //==============================================================================
@@ -268,10 +266,10 @@ TEST_F (SensitivityPageTest, GainAndNoiseFloorChangedTogetherAreEachWrittenOnceI
     EXPECT_EQ (sliderTrackColour(), percentColour (150));
     EXPECT_EQ (label (4).getText(), "100%");
     pumpFor (SensitivityClass::writeDelayMs / 2);
-    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_TRUE (writtenValues().empty());
 
     waitForWrites (3);
-    EXPECT_EQ (receivedWrites(), (std::vector<Write> { { 4, 682 }, { 6, 682 }, { 40, 10 } }));
+    EXPECT_EQ (writtenValues(), (std::vector<Write> { { 4, 682 }, { 6, 682 }, { 40, 10 } }));
     EXPECT_EQ (keyboard().getParam (6)[0], 682u);
     EXPECT_EQ (keyboard().getParam (40)[0], 10u);
     EXPECT_EQ (page().getDeviceGain (0), 682u);
@@ -290,7 +288,7 @@ TEST_F (SensitivityPageTest, AGainEditOfASensorDeselectedBeforeTheWriteStillReac
     moveGain (200);
 
     waitForWrites (2);
-    EXPECT_EQ (receivedWrites(), (std::vector<Write> { { 4, 682 }, { 29, 511 } }));
+    EXPECT_EQ (writtenValues(), (std::vector<Write> { { 4, 682 }, { 29, 511 } }));
     EXPECT_EQ (label (0).getText(), "150%");
     EXPECT_EQ (label (25).getText(), "200%");
 }
@@ -351,7 +349,7 @@ TEST_F (SensitivityPageTest, GainsReadFromTheKeyboardShowInTheirLabels)
     EXPECT_TRUE (page().gainSlider.isVisible());
     click (9);
     EXPECT_EQ (page().gainSlider.getValue(), 100.0);
-    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_TRUE (writtenValues().empty());
 }
 
 TEST_F (SensitivityPageTest, ReadAllReadsTheNoiseFloorConverterAndGainsInOrder)
@@ -370,7 +368,7 @@ TEST_F (SensitivityPageTest, ReadAllReadsTheNoiseFloorConverterAndGainsInOrder)
     EXPECT_EQ (page().filterTypeCombo.getSelectedId(), 4);
     EXPECT_EQ (page().adSamplingTimeCombobox.getSelectedId(), 4);
     EXPECT_EQ (label (27).getText(), "300%");
-    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_TRUE (writtenValues().empty());
 }
 
 //==============================================================================
@@ -399,7 +397,7 @@ TEST_F (SensitivityPageTest, ResetWithSensorsSelectedWritesTheDefaultsAndClearsT
     std::vector<Write> expected { { 40, 4 }, { 41, 22 } };
     for (int k = 0; k < numSensors; ++k)
         expected.push_back ({ 4 + k, defaultGain (k) });
-    EXPECT_EQ (receivedWrites(), expected);
+    EXPECT_EQ (writtenValues(), expected);
     EXPECT_EQ (page().getDeviceGain (1), 1023u);
     EXPECT_EQ (page().getDeviceGain (26), 818u);
 
@@ -419,7 +417,7 @@ TEST_F (SensitivityPageTest, AResetTheKeyboardRefusesShowsWhatTheKeyboardStillHo
     page().resetAllButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return refused(); }));
 
-    EXPECT_EQ (receivedWrites().size(), 3u);
+    EXPECT_EQ (writtenValues().size(), 3u);
     EXPECT_EQ (page().noiseFloorSlider.getValue(), 30.0);
     EXPECT_EQ (label (5).getText(), "300%");
     EXPECT_EQ (page().getPendingGain (5), 341u);
@@ -462,7 +460,7 @@ TEST_P (SensitivityFirmwareTest, HardFilterAndSpeedFollowTheFirmware)
     }
     choose (filter, 1);
     waitForWrites (++writes);
-    EXPECT_EQ (receivedWrites().back(), (Write { 41, c.softSlow }));
+    EXPECT_EQ (writtenValues().back(), (Write { 41, c.softSlow }));
 
     if (c.hard)
     {
@@ -473,10 +471,10 @@ TEST_P (SensitivityFirmwareTest, HardFilterAndSpeedFollowTheFirmware)
         }
         choose (filter, 3);
         waitForWrites (++writes);
-        EXPECT_EQ (receivedWrites().back(), (Write { 41, c.hardVerySlow }));
+        EXPECT_EQ (writtenValues().back(), (Write { 41, c.hardVerySlow }));
     }
 
-    EXPECT_EQ (receivedWrites().size(), writes);
+    EXPECT_EQ (writtenValues().size(), writes);
     EXPECT_EQ (recorder->size(), 0);
 }
 
