@@ -263,11 +263,10 @@ namespace tovi
     void SensitivityClass::paint (juce::Graphics& g)
     {
         g.fillAll (juce::Colours::white);
-        if (background.isValid())
-            g.drawImage (background, 0, 0, getWidth(), getHeight(), 0, 0, background.getWidth(), background.getHeight());
-        if (keyboard.isValid())
-            g.drawImageWithin (keyboard, keyboardArea.getX(), keyboardArea.getY(), keyboardArea.getWidth(), keyboardArea.getHeight(),
-                               juce::RectanglePlacement::centred);
+        if (scaledBackground.isValid())
+            g.drawImageAt (scaledBackground, 0, 0);
+        if (scaledKeyboard.isValid())
+            g.drawImageAt (scaledKeyboard, scaledKeyboardOrigin.x, scaledKeyboardOrigin.y);
 
         // Plates under the light readouts: the sensors' percentages, the gain slider's value
         // and "No key selected".
@@ -291,6 +290,24 @@ namespace tovi
 
     void SensitivityClass::resized()
     {
+        // The pictures are scaled once per size, not at every paint: the background stretched
+        // over the page, the keyboard fitted into its area keeping its proportions, centred.
+        scaledBackground = {};
+        scaledKeyboard = {};
+        if (background.isValid() && ! getLocalBounds().isEmpty())
+            scaledBackground = background.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality);
+
+        if (keyboard.isValid())
+        {
+            const auto fitted = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                    .appliedTo (keyboard.getBounds().toDouble(), keyboardArea.toDouble()).toNearestInt();
+            if (! fitted.isEmpty())
+            {
+                scaledKeyboard = keyboard.rescaled (fitted.getWidth(), fitted.getHeight(), juce::Graphics::highResamplingQuality);
+                scaledKeyboardOrigin = fitted.getPosition();
+            }
+        }
+
         const auto h = (float) getHeight();
         const auto gainRowY = juce::roundToInt (h * gainRowFactor) - gainRowOffset;
         const auto buttonRowY = juce::roundToInt (h * buttonRowFactor) - buttonRowOffset;

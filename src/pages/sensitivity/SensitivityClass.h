@@ -107,7 +107,8 @@ namespace tovi
         bool selectAllNext = true;
 
         DelayedWriter writer { writeDelayMs };
-        juce::Image background, keyboard;
+        juce::Image background, keyboard, scaledBackground, scaledKeyboard;
+        juce::Point<int> scaledKeyboardOrigin;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SensitivityClass)
     };
