@@ -423,6 +423,30 @@ TEST_F (SensitivityPageTest, AResetTheKeyboardRefusesShowsWhatTheKeyboardStillHo
     EXPECT_EQ (page().getPendingGain (5), 341u);
 }
 
+TEST_F (SensitivityPageTest, DefaultsAfterAFactoryResetShowTheFactoryValuesWithoutWriting)
+{
+    startConnectedAndClear();
+    click (5);
+    moveGain (300);
+    moveNoiseFloor (30);
+    waitForWrites (2);
+    keyboard().clearReceivedMessages();
+
+    page().setDefaults();
+    page().deselectAllKeys();
+    page().updateGainSlider();
+
+    EXPECT_EQ (label (5).getText(), "100%");
+    EXPECT_EQ (page().getDeviceGain (5), 1023u);
+    EXPECT_EQ (link().paramMirror[9][0], 1023u);
+    EXPECT_EQ (link().paramMirror[40][0], 4u);
+    EXPECT_EQ (link().paramMirror[41][0], 22u);
+    EXPECT_EQ (page().noiseFloorSlider.getValue(), 4.0);
+    EXPECT_TRUE (showsNoKeySelected());
+    pumpFor (2 * SensitivityClass::writeDelayMs);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+}
+
 //==============================================================================
 struct FirmwareCase
 {
@@ -443,11 +467,16 @@ TEST_P (SensitivityFirmwareTest, HardFilterAndSpeedFollowTheFirmware)
     const auto& c = GetParam();
     keyboard().setFirmwareVersion (c.reported);
     startConnectedAndClear();
-    link().identity.firmwareVersion = c.version;
-    page().applyFirmwareRules();
-
     auto& filter = page().filterTypeCombo;
     auto& speed = page().adSamplingTimeCombobox;
+
+    // The connection applied the rules for the version the keyboard reported.
+    const auto reported = link().identity.firmwareVersion;
+    EXPECT_EQ (filter.isItemEnabled (4), hasHardFilter (reported));
+    EXPECT_EQ (speed.isEnabled(), hasSpeedSetting (reported));
+
+    link().identity.firmwareVersion = c.version;
+    page().applyFirmwareRules();
     EXPECT_EQ (filter.isItemEnabled (4), c.hard);
     EXPECT_TRUE (filter.isItemEnabled (3));
     EXPECT_EQ (speed.isEnabled(), c.speed);
