@@ -59,6 +59,12 @@ def xdotool(editor, *args):
     subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=editor.display_name), check=True)
 
 
+def away(editor, left, top):
+    """Rests the mouse on an empty spot, so that no tooltip covers the page in a screenshot."""
+    xdotool(editor, "mousemove", "--sync", left + 960, top + 660)
+    time.sleep(0.8)
+
+
 def centre(rect):
     x, y, w, h = rect
     return x + w // 2, y + h // 2
@@ -77,6 +83,8 @@ def sensitivity_gain(editor):
 
     click(editor, left + SENSITIVITY_TAB_CENTRE[0], top + SENSITIVITY_TAB_CENTRE[1])
     time.sleep(0.3)
+    away(editor, left, top)
+    editor.screenshot("sensitivity_no_key.png")     # "No key selected" in place of the slider
     for key in (KEY_C, KEY_D):
         click(editor, *on_page(*centre(key)))
         time.sleep(0.2)
@@ -117,6 +125,7 @@ def sensitivity_gain(editor):
     if any(l.startswith(WRITE_PREFIX) and not 4 <= int(l.split()[8], 16) <= 31 for l in log_lines(editor.log)):
         fail("setting a gain wrote another parameter")
 
+    away(editor, left, top)
     shot = editor.screenshot("sensitivity_gain.png")
     if not os.path.exists(shot) or os.path.getsize(shot) < 10000:
         fail("no usable screenshot at " + shot)
