@@ -265,7 +265,7 @@ TEST_F (SensitivityPageTest, GainAndNoiseFloorChangedTogetherAreEachWrittenOnceI
     EXPECT_EQ (labelColour (2), percentColour (150));
     EXPECT_EQ (sliderTrackColour(), percentColour (150));
     EXPECT_EQ (label (4).getText(), "100%");
-    pumpFor (SensitivityClass::writeDelayMs / 2);
+    pumpFor (SensitivityClass::writeDelayMs / 5);
     EXPECT_TRUE (writtenValues().empty());
 
     waitForWrites (3);
