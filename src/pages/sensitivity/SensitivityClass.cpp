@@ -1,64 +1,742 @@
 #include "pages/sensitivity/SensitivityClass.h"
-#include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
 #include "pages/PageStyle.h"
 
+#include <ToviResources.h>
+
 namespace tovi
 {
+    using namespace sensitivity;
+
+    namespace
+    {
+        enum class Tick { whiteKey, blackKey, button };
+
+        // Where each sensor sits on the keyboard picture, which tick marks it when selected,
+        // and where its percentage label stands (40 x 24): below a white key, above a black
+        // key, left of a button.
+        struct Sensor
+        {
+            juce::Rectangle<int> button;
+            Tick tick;
+            juce::Point<int> label;
+        };
+
+        const Sensor sensors[numSensors] {
+            { { 130, 421, 40, 96 },  Tick::whiteKey, { 130, 537 } },
+            { { 162, 255, 20, 159 }, Tick::blackKey, { 151, 226 } },
+            { { 183, 421, 40, 96 },  Tick::whiteKey, { 182, 537 } },
+            { { 223, 255, 20, 159 }, Tick::blackKey, { 212, 226 } },
+            { { 233, 421, 40, 96 },  Tick::whiteKey, { 234, 537 } },
+            { { 285, 421, 40, 96 },  Tick::whiteKey, { 285, 537 } },
+            { { 313, 255, 20, 159 }, Tick::blackKey, { 303, 226 } },
+            { { 337, 421, 40, 96 },  Tick::whiteKey, { 336, 537 } },
+            { { 372, 255, 20, 159 }, Tick::blackKey, { 361, 226 } },
+            { { 388, 421, 40, 96 },  Tick::whiteKey, { 387, 537 } },
+            { { 430, 255, 20, 159 }, Tick::blackKey, { 420, 226 } },
+            { { 438, 422, 40, 96 },  Tick::whiteKey, { 440, 537 } },
+            { { 490, 422, 40, 96 },  Tick::whiteKey, { 491, 537 } },
+            { { 521, 255, 20, 159 }, Tick::blackKey, { 511, 226 } },
+            { { 542, 422, 40, 96 },  Tick::whiteKey, { 542, 537 } },
+            { { 582, 255, 20, 159 }, Tick::blackKey, { 571, 226 } },
+            { { 593, 422, 40, 96 },  Tick::whiteKey, { 594, 537 } },
+            { { 644, 422, 40, 96 },  Tick::whiteKey, { 645, 537 } },
+            { { 673, 255, 20, 159 }, Tick::blackKey, { 662, 226 } },
+            { { 695, 422, 40, 96 },  Tick::whiteKey, { 697, 537 } },
+            { { 731, 255, 20, 159 }, Tick::blackKey, { 721, 226 } },
+            { { 746, 422, 40, 96 },  Tick::whiteKey, { 748, 537 } },
+            { { 790, 255, 20, 159 }, Tick::blackKey, { 779, 226 } },
+            { { 798, 421, 40, 96 },  Tick::whiteKey, { 800, 537 } },
+            { { 850, 264, 40, 254 }, Tick::whiteKey, { 849, 537 } },
+            { { 78, 444, 32, 14 },   Tick::button,   { 21, 439 } },     // pitch down
+            { { 78, 410, 32, 14 },   Tick::button,   { 21, 406 } },     // pitch up
+            { { 78, 354, 32, 14 },   Tick::button,   { 21, 350 } },     // modulation
+        };
+
+        constexpr int percentLabelWidth = 40;
+        constexpr int percentLabelHeight = 24;
+
+        //==============================================================================
+        // Fixed places on the page (x, y, w, h).
+        const juce::Rectangle<int> groupBounds { 42, 48, 878, 120 };
+        const juce::Rectangle<int> warningBounds { 136, 15, 736, 24 };
+        const juce::Rectangle<int> noiseLabelBounds { 56, 82, 120, 24 };
+        const juce::Rectangle<int> noiseSliderBounds { 184, 82, 712, 24 };
+        const juce::Rectangle<int> filterLabelBounds { 56, 127, 128, 24 };
+        const juce::Rectangle<int> filterComboBounds { 192, 127, 152, 24 };
+        const juce::Rectangle<int> speedLabelBounds { 432, 127, 128, 24 };
+        const juce::Rectangle<int> speedComboBounds { 568, 127, 152, 24 };
+        const juce::Rectangle<int> gainsLabelBounds { 48, 192, 150, 24 };
+        const juce::Rectangle<int> hintBounds { 216, 192, 600, 24 };
+        const juce::Rectangle<int> keyboardArea { 51, 246, 862, 296 };
+
+        // The gain row and the buttons row follow the page's height: their y is G and B.
+        constexpr float gainRowFactor = 0.9142f;
+        constexpr int gainRowOffset = 12;
+        constexpr float buttonRowFactor = 0.9855f;
+        constexpr int buttonRowOffset = 24;
+
+        constexpr int rowHeight = 24;
+        constexpr int selectAllX = 102, selectAllWidth = 160;
+        constexpr int gainCaptionX = 306, gainCaptionWidth = 150;
+        constexpr int gainSliderX = 459, gainSliderWidth = 453;
+        constexpr int noKeyX = 488, noKeyWidth = 320;
+        constexpr int percentSignX = 890, percentSignWidth = 24;
+        constexpr int resetAllX = 317, readAllX = 501, listButtonWidth = 136;
+
+        constexpr int valueBoxWidth = 80;
+        constexpr int valueBoxHeight = 20;
+        constexpr int valueBoxPlateWidth = 46;
+
+        //==============================================================================
+        const juce::Colour thumbColour { 0xffff6f00 };
+        const juce::Colour rotaryFillColour { 0x7fff5b00 };
+        const juce::Colour noKeyColour { 0xfffff6e9 };
+
+        // Light text on brushed metal is hard to read: every light readout stands on a
+        // small dark plate of its own.
+        const juce::Colour plateColour { 0xd8232427 };
+        constexpr float plateCorner = 4.0f;
+
+        constexpr float captionFontHeight = 16.0f;
+
+        const char* const sensorTooltip = "Click to select/deselect this key/button to update gain";
+        const char* const unusableGainText = "---";
+
+        MidiController* getLink()   { return MidiController::getInstance(); }
+
+        bool isGainParam (int index) noexcept
+        {
+            return index >= params::keyGain0 && index <= params::keyGain27;
+        }
+
+        float firmwareVersion()
+        {
+            auto* link = getLink();
+            return link != nullptr ? link->identity.firmwareVersion : 0.0f;
+        }
+
+        juce::Image tickPicture (Tick tick)
+        {
+            switch (tick)
+            {
+                case Tick::whiteKey:    return juce::ImageCache::getFromMemory (ToviResources::tickWhiteKey_png, ToviResources::tickWhiteKey_pngSize);
+                case Tick::blackKey:    return juce::ImageCache::getFromMemory (ToviResources::tickBlackKey_png, ToviResources::tickBlackKey_pngSize);
+                case Tick::button:      return juce::ImageCache::getFromMemory (ToviResources::tickButton_png, ToviResources::tickButton_pngSize);
+            }
+            return {};
+        }
+
+        void setUpLabel (juce::Label& label, const juce::String& name, const juce::String& text, const juce::Font& font,
+                         juce::Justification justification)
+        {
+            label.setName (name);
+            label.setText (text, juce::dontSendNotification);
+            label.setFont (font);
+            label.setJustificationType (justification);
+            label.setEditable (false, false, false);
+            label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
+            label.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+        }
+    }
+
+    //==============================================================================
     SensitivityClass::SensitivityClass (MainContent* owner) : ParameterPage (owner)
     {
         setName ("sensitivityClass");
+
+        group.setColour (juce::GroupComponent::textColourId, style::accentOrange);
+        addAndMakeVisible (group);
+
+        const auto centredLeft = juce::Justification::centredLeft;
+        const auto centred = juce::Justification::centred;
+
+        setUpLabel (warningLabel, "new label", "Advanced users only, please do not modify these settings unless you know what you do",
+                    juce::Font (15.0f), centred);
+        warningLabel.setColour (juce::Label::textColourId, style::accentOrange);
+        setUpLabel (noiseLabel, "new label", "Noise floor level", juce::Font (captionFontHeight), centredLeft);
+        setUpLabel (filterLabel, "new label", "ADC Filter type", juce::Font (captionFontHeight), centredLeft);
+        setUpLabel (gainsLabel, "new label", "Keys & Buttons gains", juce::Font (captionFontHeight), centredLeft);
+        gainsLabel.setColour (juce::Label::textColourId, style::accentOrange);
+        setUpLabel (gainCaption, "selectedKeysGainLabel", "Selected key(s) gain", juce::Font (captionFontHeight), centredLeft);
+        setUpLabel (hintLabel, "new label", "Select single or multiple keys below and adjust gain slider",
+                    juce::Font (14.0f, juce::Font::italic), centred);
+        setUpLabel (noKeyLabel, "new label", "No key selected", juce::Font (captionFontHeight), centred);
+        noKeyLabel.setColour (juce::Label::textColourId, noKeyColour);
+        setUpLabel (percentSignLabel, "percentSliderLabel", "%", juce::Font (captionFontHeight), centred);
+        setUpLabel (speedLabel, "new label", "ADC Speed", juce::Font (captionFontHeight), centred);
+        noKeyLabel.setComponentID ("noKeyLabel");
+
+        for (auto* label : { &warningLabel, &noiseLabel, &filterLabel, &gainsLabel, &gainCaption, &hintLabel,
+                             &noKeyLabel, &percentSignLabel, &speedLabel })
+            addAndMakeVisible (label);
+
+        filterTypeCombo.setComponentID ("filterTypeCombo");
+        filterTypeCombo.addItemList ({ "No Filter", "Soft", "Medium", "Hard" }, 1);
+        filterTypeCombo.setTooltip ("Each key signal is filtered to avoid spurious data. \n\n'No Filter' will result in lower latency and better "
+                                    "sensitivity but may also result in too sensitive keys, select a Soft, Medium or Strong filter to match "
+                                    "your key feeling preference. \nDefault value is 'Medium'");
+        adSamplingTimeCombobox.setComponentID ("adSamplingTimeCombobox");
+        adSamplingTimeCombobox.addItemList ({ "Fast", "Normal", "Slow", "Very slow" }, 1);
+        adSamplingTimeCombobox.setTooltip ("ADC Speed should not be changed.\n\nChange it only when Mox support suggests changing this "
+                                           "parameter to solve a problem with your Tovi");
+
+        for (auto* combo : { &filterTypeCombo, &adSamplingTimeCombobox })
+        {
+            combo->setEditableText (false);
+            combo->setJustificationType (centred);
+            combo->setTextWhenNothingSelected ({});
+            combo->setTextWhenNoChoicesAvailable ("(no choices)");
+            combo->addListener (this);
+            addAndMakeVisible (combo);
+        }
+
+        gainSlider.setComponentID ("gainSlider");
+        gainSlider.setTooltip ("Select the gain of the selected keys and buttons");
+        noiseFloorSlider.setComponentID ("noiseFloorSlider");
+        noiseFloorSlider.setTooltip ("Increase this value if the Tovi generates notes while no key is pressed. \nIncreasing this value "
+                                     "will result in smaller sensitivity. \nDefault value is 4");
+
+        for (auto* slider : { &gainSlider, &noiseFloorSlider })
+        {
+            slider->setName ("new slider");
+            slider->setSliderStyle (juce::Slider::LinearHorizontal);
+            slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, valueBoxHeight);
+            slider->setColour (juce::Slider::thumbColourId, thumbColour);
+            slider->setColour (juce::Slider::rotarySliderFillColourId, rotaryFillColour);
+            slider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00ffffff));
+            slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00808080));
+            slider->addListener (this);
+            addAndMakeVisible (slider);
+        }
+
+        resetAllButton.setComponentID ("resetAllButton");
+        resetAllButton.setTooltip ("Click to reset this panel to default values");
+        readAllButton.setComponentID ("readAllButton");
+        readAllButton.setTooltip ("Click to read all these parameters from the connected Tovi");
+        selectAllButton.setComponentID ("selectAllButton");
+        selectAllButton.setTooltip ("Click to Select/Deselect all keys");
+
+        for (auto* button : { &resetAllButton, &readAllButton, &selectAllButton })
+        {
+            button->setName ("new button");
+            button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
+            button->setColour (juce::TextButton::buttonOnColourId, style::buttonOnColour);
+            button->addListener (this);
+            addAndMakeVisible (button);
+        }
+
+        const juce::Font percentFont ("Arial", 11.5f, juce::Font::bold);
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            auto& label = percentLabels[(size_t) k];
+            setUpLabel (label, "label" + juce::String (k), "100%", percentFont, centred);
+            label.setComponentID (label.getName());
+            addAndMakeVisible (label);
+
+            auto& button = keyButtons[(size_t) k];
+            button.setName ("keyButton" + juce::String (k));
+            button.setComponentID (button.getName());
+            button.setTooltip (sensorTooltip);
+            button.addListener (this);
+            addAndMakeVisible (button);
+            showTick (k);
+        }
+
+        background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
+        keyboard = juce::ImageCache::getFromMemory (ToviResources::keyboard_png, ToviResources::keyboard_pngSize);
         setSize (style::pageWidth, style::pageHeight);
 
-        for (int k = 0; k < 28; ++k)
-            gains[k] = k < 25 ? 1023 : 818;
-
+        selectAllNext = true;
+        deselectAllKeys();
         setPageEnabled (false);
+        setDefaults();
     }
 
-    int SensitivityClass::getGain (int index) const
+    SensitivityClass::~SensitivityClass()
     {
-        return juce::isPositiveAndBelow (index - params::keyGain0, 28) ? gains[index - params::keyGain0] : 0;
+        writer.cancelAll();
     }
 
-    void SensitivityClass::applyFirmwareRules() {}
+    //==============================================================================
+    void SensitivityClass::paint (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colours::white);
+        if (scaledBackground.isValid())
+            g.drawImageAt (scaledBackground, 0, 0);
+        if (scaledKeyboard.isValid())
+            g.drawImageAt (scaledKeyboard, scaledKeyboardOrigin.x, scaledKeyboardOrigin.y);
 
-    int SensitivityClass::packParamWords (int index, float firmwareVersion, juce::uint32* words)
+        // Plates under the light readouts: the sensors' percentages, the gain slider's value
+        // and "No key selected".
+        g.setColour (plateColour);
+        for (auto& label : percentLabels)
+            g.fillRoundedRectangle (label.getBounds().toFloat().reduced (1.0f, 4.0f), plateCorner);
+
+        if (noKeyLabel.isVisible())
+        {
+            const auto textWidth = (float) noKeyLabel.getFont().getStringWidth (noKeyLabel.getText()) + 24.0f;
+            g.fillRoundedRectangle (noKeyLabel.getBounds().toFloat().withSizeKeepingCentre (textWidth, 20.0f), plateCorner);
+        }
+
+        if (gainSlider.isVisible())
+        {
+            // Narrower than the value box, clear of the "%" beside it.
+            const auto box = gainSlider.getBounds().removeFromRight (valueBoxWidth).withSizeKeepingCentre (valueBoxPlateWidth, valueBoxHeight);
+            g.fillRoundedRectangle (box.toFloat(), plateCorner);
+        }
+    }
+
+    void SensitivityClass::resized()
+    {
+        // The pictures are scaled once per size, not at every paint: the background stretched
+        // over the page, the keyboard fitted into its area keeping its proportions, centred.
+        scaledBackground = {};
+        scaledKeyboard = {};
+        if (background.isValid() && ! getLocalBounds().isEmpty())
+            scaledBackground = background.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality);
+
+        if (keyboard.isValid())
+        {
+            const auto fitted = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                    .appliedTo (keyboard.getBounds().toDouble(), keyboardArea.toDouble()).toNearestInt();
+            if (! fitted.isEmpty())
+            {
+                scaledKeyboard = keyboard.rescaled (fitted.getWidth(), fitted.getHeight(), juce::Graphics::highResamplingQuality);
+                scaledKeyboardOrigin = fitted.getPosition();
+            }
+        }
+
+        const auto h = (float) getHeight();
+        const auto gainRowY = juce::roundToInt (h * gainRowFactor) - gainRowOffset;
+        const auto buttonRowY = juce::roundToInt (h * buttonRowFactor) - buttonRowOffset;
+
+        group.setBounds (groupBounds);
+        warningLabel.setBounds (warningBounds);
+        noiseLabel.setBounds (noiseLabelBounds);
+        noiseFloorSlider.setBounds (noiseSliderBounds);
+        filterLabel.setBounds (filterLabelBounds);
+        filterTypeCombo.setBounds (filterComboBounds);
+        speedLabel.setBounds (speedLabelBounds);
+        adSamplingTimeCombobox.setBounds (speedComboBounds);
+        gainsLabel.setBounds (gainsLabelBounds);
+        hintLabel.setBounds (hintBounds);
+
+        selectAllButton.setBounds (selectAllX, gainRowY, selectAllWidth, rowHeight);
+        gainCaption.setBounds (gainCaptionX, gainRowY, gainCaptionWidth, rowHeight);
+        gainSlider.setBounds (gainSliderX, gainRowY, gainSliderWidth, rowHeight);
+        noKeyLabel.setBounds (noKeyX, gainRowY, noKeyWidth, rowHeight);
+        percentSignLabel.setBounds (percentSignX, gainRowY, percentSignWidth, rowHeight);
+
+        resetAllButton.setBounds (resetAllX, buttonRowY, listButtonWidth, rowHeight);
+        readAllButton.setBounds (readAllX, buttonRowY, listButtonWidth, rowHeight);
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            keyButtons[(size_t) k].setBounds (sensors[k].button);
+            percentLabels[(size_t) k].setBounds ({ sensors[k].label.x, sensors[k].label.y, percentLabelWidth, percentLabelHeight });
+        }
+    }
+
+    void SensitivityClass::setPageEnabled (bool shouldBeEnabled)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        ParameterPage::setPageEnabled (shouldBeEnabled);
+    }
 
-        if (index >= params::keyGain0 && index <= params::keyGain27)
+    //==============================================================================
+    std::vector<int> SensitivityClass::buildListOrder()
+    {
+        std::vector<int> order { params::noiseFloor, params::adcFilter };
+        for (int k = 0; k < numSensors; ++k)
+            order.push_back (params::keyGain0 + k);
+        return order;
+    }
+
+    int SensitivityClass::packParamWords (int index, float version, juce::uint32* words)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        const auto count = params::getWordCount (index);
+        std::fill (words, words + count, 0u);
+
+        if (isGainParam (index))
+            words[0] = pendingGains[(size_t) (index - params::keyGain0)];
+        else if (index == params::noiseFloor)
+            words[0] = (juce::uint32) (juce::int32) noiseFloorSlider.getValue();
+        else if (index == params::adcFilter)
+            words[0] = encodeAdcFilter (filterTypeCombo.getSelectedItemIndex(), adSamplingTimeCombobox.getSelectedItemIndex(), version);
+
+        return count;
+    }
+
+    //==============================================================================
+    void SensitivityClass::showTick (int sensor)
+    {
+        keyButtons[(size_t) sensor].setImages (false, true, true,
+                                               tickPicture (sensors[sensor].tick), 1.0f, juce::Colours::transparentBlack,
+                                               {}, 1.0f, juce::Colours::transparentBlack,
+                                               {}, 1.0f, juce::Colours::transparentBlack);
+    }
+
+    void SensitivityClass::hideTick (int sensor)
+    {
+        keyButtons[(size_t) sensor].setImages (false, true, true,
+                                               {}, 1.0f, juce::Colours::transparentBlack,
+                                               {}, 1.0f, juce::Colours::transparentBlack,
+                                               {}, 1.0f, juce::Colours::transparentBlack);
+    }
+
+    void SensitivityClass::toggleKey (juce::Button* sensorButton)
+    {
+        if (sensorButton == nullptr)
+            return;
+
+        const auto name = sensorButton->getName();
+        const auto sensor = name.getTrailingIntValue();
+        if (! name.startsWith ("keyButton") || ! juce::isPositiveAndBelow (sensor, numSensors))
+            return;
+
+        if (selected[(size_t) sensor])
         {
-            words[0] = (juce::uint32) getGain (index);
+            hideTick (sensor);
+            selected[(size_t) sensor] = false;
+        }
+        else
+        {
+            showTick (sensor);
+            selected[(size_t) sensor] = true;
+        }
+
+        updateGainSlider();
+    }
+
+    void SensitivityClass::selectAllKeys()
+    {
+        for (int k = 0; k < numSensors; ++k)
+        {
+            if (findChildWithID ("keyButton" + juce::String (k)) != nullptr)
+                showTick (k);
+            selected[(size_t) k] = true;
+        }
+
+        selectAllButton.setButtonText ("Deselect all keys");
+        selectAllNext = false;
+    }
+
+    void SensitivityClass::deselectAllKeys()
+    {
+        for (int k = 0; k < numSensors; ++k)
+        {
+            if (findChildWithID ("keyButton" + juce::String (k)) != nullptr)
+                hideTick (k);
+            selected[(size_t) k] = false;
+        }
+
+        selectAllButton.setButtonText ("Select all keys");
+        selectAllNext = true;
+    }
+
+    void SensitivityClass::updateGainSlider()
+    {
+        bool any = false, allEqual = true;
+        juce::uint32 shared = 0;
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            if (! selected[(size_t) k])
+                continue;
+
+            const auto gain = pendingGains[(size_t) k];
+
+            // A gain of 0 has no percentage: it never matches another and never moves the slider.
+            if (! isUsableGain (gain) || (any && gain != shared))
+                allEqual = false;
+
+            shared = gain;
+            any = true;
+        }
+
+        if (! any)
+        {
+            noKeyLabel.setText ("No key selected", juce::dontSendNotification);
+            noKeyLabel.setVisible (true);
+            gainSlider.setVisible (false);
+            repaint();
+            return;
+        }
+
+        if (allEqual)
+        {
+            const auto percent = (float) (1023.0f / (float) shared) * 100.0;
+            gainSlider.setValue (percent, juce::dontSendNotification);
+            showPercentColourOnSlider ((float) percent);
+        }
+        else
+        {
+            gainSlider.setValue (minPercent, juce::dontSendNotification);
+        }
+
+        noKeyLabel.setVisible (false);
+        gainSlider.setVisible (true);
+        repaint();
+    }
+
+    void SensitivityClass::refreshSelectedLabels()
+    {
+        for (int k = 0; k < numSensors; ++k)
+            if (selected[(size_t) k])
+                showPercent (k, pendingGains[(size_t) k]);
+    }
+
+    void SensitivityClass::showPercent (int sensor, juce::uint32 gain)
+    {
+        auto& label = percentLabels[(size_t) sensor];
+
+        if (! isUsableGain (gain))
+        {
+            label.setText (unusableGainText, juce::dontSendNotification);
+            label.setColour (juce::Label::textColourId, style::errorRed);
+            return;
+        }
+
+        const auto percent = gainPercent (gain);
+        label.setText (formatPercent (percent), juce::dontSendNotification);
+        label.setColour (juce::Label::textColourId, percentColour ((float) percent));
+    }
+
+    void SensitivityClass::showPercentColourOnSlider (float percent)
+    {
+        const auto colour = percentColour (percent);
+        gainSlider.setColour (juce::Slider::trackColourId, colour);
+        gainSlider.setColour (juce::Slider::textBoxTextColourId, colour);
+    }
+
+    void SensitivityClass::showAdcValue (juce::uint32 value, float version)
+    {
+        filterTypeCombo.setSelectedItemIndex (decodeFilterIndex (value), juce::dontSendNotification);
+        if (hasSpeedSetting (version))
+            adSamplingTimeCombobox.setSelectedItemIndex (decodeSpeedIndex (value), juce::dontSendNotification);
+    }
+
+    //==============================================================================
+    void SensitivityClass::setDefaults()
+    {
+        writer.cancelAll();
+        auto* link = getLink();
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            const auto gain = defaultGain (k);
+            deviceGains[(size_t) k] = pendingGains[(size_t) k] = gain;
+            if (link != nullptr)
+                link->paramMirror[params::keyGain0 + k][0] = gain;
+            showPercent (k, gain);
+        }
+
+        gainSlider.setRange (minPercent, maxPercent, 1.0);
+        gainSlider.setValue (minPercent, juce::dontSendNotification);
+        noiseFloorSlider.setRange (0.0, maxNoiseFloor, 1.0);
+        noiseFloorSlider.setValue (defaultNoiseFloor, juce::dontSendNotification);
+
+        filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
+        adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
+
+        if (link != nullptr)
+        {
+            link->paramMirror[params::noiseFloor][0] = defaultNoiseFloor;
+            link->paramMirror[params::adcFilter][0] = defaultAdcFilter;
+        }
+
+        updateGainSlider();
+    }
+
+    void SensitivityClass::applyFirmwareRules()
+    {
+        const auto version = firmwareVersion();
+        filterTypeCombo.setItemEnabled (4, hasHardFilter (version));
+        adSamplingTimeCombobox.setEnabled (hasSpeedSetting (version));
+    }
+
+    //==============================================================================
+    void SensitivityClass::buttonClicked (juce::Button* button)
+    {
+        if (button == &selectAllButton)
+        {
+            if (selectAllNext)
+                selectAllKeys();
+            else
+                deselectAllKeys();
+
+            updateGainSlider();
+        }
+        else if (button == &resetAllButton)
+        {
+            resetAll();
+        }
+        else if (button == &readAllButton)
+        {
+            readAll();
+        }
+        else
+        {
+            for (auto& keyButton : keyButtons)
+                if (button == &keyButton)
+                    toggleKey (button);
+        }
+    }
+
+    void SensitivityClass::sliderValueChanged (juce::Slider* slider)
+    {
+        if (slider == &gainSlider)
+            gainSliderMoved();
+        else if (slider == &noiseFloorSlider)
+            writer.changed (params::noiseFloor);
+    }
+
+    void SensitivityClass::gainSliderMoved()
+    {
+        const auto percent = (int) gainSlider.getValue();
+        showPercentColourOnSlider ((float) percent);
+
+        // The labels show the new percentage at once; the confirmed gains change only when
+        // the keyboard acknowledges the writes.
+        for (int k = 0; k < numSensors; ++k)
+        {
+            if (! selected[(size_t) k])
+                continue;
+
+            pendingGains[(size_t) k] = gainFromPercent (percent);
+            showPercent (k, pendingGains[(size_t) k]);
+            writer.changed (params::keyGain0 + k);
+        }
+    }
+
+    void SensitivityClass::comboBoxChanged (juce::ComboBox*)
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        // Written at once; behind an outstanding request it waits its turn instead.
+        if (link->isBusy())
+            writer.changed (params::adcFilter);
+        else
+            link->writeSingle (params::adcFilter);
+    }
+
+    void SensitivityClass::resetAll()
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        // The defaults are shown at once but count as the keyboard's only once it confirms
+        // them; a refused write brings back what the keyboard still holds.
+        writer.cancelAll();
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            pendingGains[(size_t) k] = defaultGain (k);
+            showPercent (k, pendingGains[(size_t) k]);
+        }
+
+        noiseFloorSlider.setValue (defaultNoiseFloor, juce::dontSendNotification);
+        filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
+        adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
+
+        deselectAllKeys();
+        updateGainSlider();
+
+        const auto order = buildListOrder();
+        if (link->isBusy())
+        {
+            for (auto index : order)
+                writer.changed (index);
+        }
+        else
+        {
+            link->startWriteList (order);
+        }
+    }
+
+    void SensitivityClass::readAll()
+    {
+        auto* link = getLink();
+        if (link != nullptr && ! link->isBusy())
+            link->startReadList (buildListOrder());
+    }
+
+    //==============================================================================
+    void SensitivityClass::handleParamRead (int index, const juce::uint32* values)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        auto* link = getLink();
+        if (values == nullptr || link == nullptr || ! params::isValidIndex (index))
+            return;
+
+        // What the keyboard holds now supersedes a write of the same parameter still waiting.
+        writer.cancel (index);
+        link->paramMirror[index][0] = values[0];
+
+        if (isGainParam (index))
+        {
+            const auto sensor = index - params::keyGain0;
+            deviceGains[(size_t) sensor] = pendingGains[(size_t) sensor] = values[0];
+            showPercent (sensor, values[0]);
+
+            if (selected[(size_t) sensor])
+                updateGainSlider();
         }
         else if (index == params::noiseFloor)
         {
-            words[0] = (juce::uint32) (juce::int32) getNoiseFloor();
+            noiseFloorSlider.setValue ((double) values[0], juce::dontSendNotification);
         }
         else if (index == params::adcFilter)
         {
-            words[0] = (juce::uint32) getFilterTypeIndex() & 3u;
-            if (firmware::isAbove (firmwareVersion, firmware::v155))
-                words[0] += (((juce::uint32) getAdcSpeedIndex() + 4u) & 0x0Fu) << 2;
+            showAdcValue (values[0], link->identity.firmwareVersion);
         }
-
-        return params::getWordCount (index);
     }
 
-    void SensitivityClass::handleParamRead (int index, const juce::uint32* words)
+    void SensitivityClass::handleParamWritten (int index, int code)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        auto* link = getLink();
+        if (link == nullptr || ! params::isValidIndex (index))
+            return;
 
-        if (index >= params::keyGain0 && index <= params::keyGain27)
-            gains[index - params::keyGain0] = (int) words[0];
-        else if (index == params::noiseFloor)
-            noiseFloor = (double) (juce::int32) words[0];
-        else if (index == params::adcFilter)
+        if (code == 0)
         {
-            filterType = (int) (words[0] & 3);
-            adcSpeed = juce::jlimit (0, 3, (int) ((words[0] >> 2) & 0x0F) - 4);
+            // The link has already put the confirmed word into the mirror.
+            if (isGainParam (index))
+                deviceGains[(size_t) (index - params::keyGain0)] = link->paramMirror[index][0];
+            return;
         }
+
+        revertUnconfirmedEdits();
+        refreshSelectedLabels();
+        updateGainSlider();
     }
 
-    void SensitivityClass::handleParamWritten (int, int) {}
+    void SensitivityClass::revertUnconfirmedEdits()
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            if (writer.isPending (params::keyGain0 + k) || pendingGains[(size_t) k] == deviceGains[(size_t) k])
+                continue;
+
+            pendingGains[(size_t) k] = deviceGains[(size_t) k];
+            showPercent (k, deviceGains[(size_t) k]);
+        }
+
+        if (! writer.isPending (params::noiseFloor))
+            noiseFloorSlider.setValue ((double) link->paramMirror[params::noiseFloor][0], juce::dontSendNotification);
+
+        if (! writer.isPending (params::adcFilter))
+            showAdcValue (link->paramMirror[params::adcFilter][0], link->identity.firmwareVersion);
+    }
 }

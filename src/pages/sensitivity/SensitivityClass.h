@@ -1,35 +1,114 @@
 #pragma once
 
 #include "device/ParameterPage.h"
+#include "pages/DelayedWriter.h"
+#include "pages/sensitivity/SensitivityParams.h"
+
+#include <array>
+#include <vector>
 
 namespace tovi
 {
-    // The "Sensitivity" tab: gains of the 28 sensing keys and buttons, noise floor and
-    // converter settings.
-    class SensitivityClass final : public ParameterPage
+    // The "Sensitivity" tab: the noise floor and the converter's filter and speed for the
+    // whole keyboard, and a gain for each of the 28 sensing keys and buttons. The user
+    // selects sensors on the keyboard picture and sets their gain, as a percentage, with
+    // one slider; each sensor shows its own percentage in a small coloured label.
+    //
+    // Slider moves go out 500 ms after the last movement, every changed parameter once with
+    // its latest value, in the order of first change; selector changes go out at once.
+    // The page shows a value as the keyboard's only once the keyboard has confirmed it.
+    //
+    // Construction, user actions, timers and painting run on the message thread. The link
+    // calls the reply handlers and setPageEnabled under the message-manager lock, usually
+    // on the MIDI input thread.
+    class SensitivityClass final : public ParameterPage,
+                                   private juce::Slider::Listener,
+                                   private juce::ComboBox::Listener,
+                                   private juce::Button::Listener
     {
     public:
         explicit SensitivityClass (MainContent* owner);
+        ~SensitivityClass() override;
 
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        //==============================================================================
+        // The link's side: the words it writes for parameters 4-31, 40 and 41, and what the
+        // keyboard answered. Run under the message-manager lock, usually on the MIDI input
+        // thread.
         int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
+        void setPageEnabled (bool shouldBeEnabled) override;
 
-        // Firmware-dependent controls, refreshed when the keyboard's identity changes.
+        // Firmware-dependent choices, refreshed by the main content when the connection changes.
         void applyFirmwareRules();
 
-        // What the link writes: the gain of parameter 4 + k, the noise floor, and the two
-        // converter selectors.
-        int getGain (int index) const;
-        double getNoiseFloor() const            { return noiseFloor; }
-        int getFilterTypeIndex() const          { return filterType; }
-        int getAdcSpeedIndex() const            { return adcSpeed; }
+        //==============================================================================
+        // Selection on the keyboard picture.
+        void toggleKey (juce::Button* sensorButton);
+        void selectAllKeys();
+        void deselectAllKeys();
+        void updateGainSlider();
+        void refreshSelectedLabels();
+
+        // Every control and confirmed gain at the keyboard's factory values, in the link's
+        // mirror too; nothing is sent. Used at start and after a factory reset.
+        void setDefaults();
+
+        // The parameters of "Reset all to default" and "Read all from Tovi", in their order.
+        static std::vector<int> buildListOrder();
+
+        static constexpr int writeDelayMs = 500;
+
+        bool isSelected (int sensor) const                  { return selected[(size_t) sensor]; }
+        juce::uint32 getDeviceGain (int sensor) const       { return deviceGains[(size_t) sensor]; }
+        juce::uint32 getPendingGain (int sensor) const      { return pendingGains[(size_t) sensor]; }
+        bool isWritePending (int index) const               { return writer.isPending (index); }
+        bool hasPendingWrites() const                       { return writer.hasPending(); }
+        bool willSelectAllNext() const                      { return selectAllNext; }
+
+        //==============================================================================
+        juce::GroupComponent group { "new group", "Global parameters" };
+        juce::Label warningLabel, noiseLabel, filterLabel, gainsLabel, gainCaption, hintLabel, noKeyLabel,
+                    percentSignLabel, speedLabel;
+        juce::ComboBox filterTypeCombo { "new combo box" };
+        juce::ComboBox adSamplingTimeCombobox { "adSamplingTimeCombobox" };
+        juce::Slider gainSlider, noiseFloorSlider;
+        juce::TextButton resetAllButton { "Reset all to default" };
+        juce::TextButton readAllButton { "Read all from Tovi" };
+        juce::TextButton selectAllButton { "Select all keys" };
+        std::array<juce::ImageButton, sensitivity::numSensors> keyButtons;
+        std::array<juce::Label, sensitivity::numSensors> percentLabels;
 
     private:
-        int gains[28] {};
-        double noiseFloor = 4;
-        int filterType = 2;
-        int adcSpeed = 1;
+        void sliderValueChanged (juce::Slider*) override;
+        void comboBoxChanged (juce::ComboBox*) override;
+        void buttonClicked (juce::Button*) override;
+
+        void gainSliderMoved();
+        void resetAll();
+        void readAll();
+
+        void showTick (int sensor);
+        void hideTick (int sensor);
+        void showPercent (int sensor, juce::uint32 gain);
+        void showPercentColourOnSlider (float percent);
+        void showAdcValue (juce::uint32 value, float firmwareVersion);
+
+        // After a refused write, every edit the keyboard has not confirmed and that no
+        // write still carries goes back to what the keyboard holds.
+        void revertUnconfirmedEdits();
+
+        std::array<juce::uint32, sensitivity::numSensors> deviceGains {};
+        std::array<juce::uint32, sensitivity::numSensors> pendingGains {};
+        std::array<bool, sensitivity::numSensors> selected {};
+        bool selectAllNext = true;
+
+        DelayedWriter writer { writeDelayMs };
+        juce::Image background, keyboard, scaledBackground, scaledKeyboard;
+        juce::Point<int> scaledKeyboardOrigin;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SensitivityClass)
     };

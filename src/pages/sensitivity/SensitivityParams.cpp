@@ -1,0 +1,72 @@
+#include "pages/sensitivity/SensitivityParams.h"
+#include "device/FirmwareVersion.h"
+
+namespace tovi::sensitivity
+{
+    namespace
+    {
+        constexpr uint32 percentScale = 102300;
+    }
+
+    int gainPercent (uint32 gain) noexcept
+    {
+        return gain == 0 ? 0 : (int) (percentScale / gain);
+    }
+
+    bool isUsableGain (uint32 gain) noexcept
+    {
+        return gainPercent (gain) > 0;
+    }
+
+    uint32 gainFromPercent (int percent) noexcept
+    {
+        return percentScale / (uint32) juce::jlimit (minPercent, maxPercent, percent);
+    }
+
+    juce::String formatPercent (int percent)
+    {
+        // Built from digits, not printf: the user's locale must not change the text.
+        return juce::String (percent).paddedLeft ('0', 3) + "%";
+    }
+
+    juce::Colour percentColour (float percent) noexcept
+    {
+        if (percent == 100.0f)
+            return juce::Colour (0xffffffff);
+
+        // Each channel is truncated toward zero and only its low 8 bits are kept. Bounded
+        // first, so that no percentage can overflow the conversion.
+        const auto p = juce::jlimit (-1.0e6f, 1.0e6f, percent);
+        const auto green = (juce::uint8) ((int) (255.0f - p / 600.0f * 255.0f) & 0xff);
+        const auto blue = (juce::uint8) ((int) (255.0f - p / 300.0f * 255.0f) & 0xff);
+        return juce::Colour ((juce::uint8) 0xff, green, blue);
+    }
+
+    bool hasSpeedSetting (float firmwareVersion) noexcept
+    {
+        return firmware::isAbove (firmwareVersion, firmware::v155);
+    }
+
+    bool hasHardFilter (float firmwareVersion) noexcept
+    {
+        return ! firmware::isBelow (firmwareVersion, firmware::v135);
+    }
+
+    uint32 encodeAdcFilter (int filterIndex, int speedIndex, float firmwareVersion) noexcept
+    {
+        auto value = (uint32) filterIndex & 3u;
+        if (hasSpeedSetting (firmwareVersion))
+            value += (((uint32) speedIndex + 4u) & 0x0fu) << 2;
+        return value & 0x3fu;
+    }
+
+    int decodeFilterIndex (uint32 value) noexcept
+    {
+        return (int) (value & 3u);
+    }
+
+    int decodeSpeedIndex (uint32 value) noexcept
+    {
+        return (int) ((value >> 2) & 0x0fu) - 4;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The sensitivity parameters as plain values: the gains of the 28 sensing keys and
+// buttons (parameters 4 to 31), the noise floor (40) and the converter's filter and speed
+// (41), with the percentage scale the page shows a gain in.
+namespace tovi::sensitivity
+{
+    using juce::uint32;
+
+    inline constexpr int numSensors = 28;       // keys 0..24, pitch down, pitch up, modulation
+    inline constexpr int numKeys = 25;
+
+    inline constexpr uint32 defaultKeyGain = 1023;
+    inline constexpr uint32 defaultButtonGain = 818;
+    inline constexpr uint32 defaultNoiseFloor = 4;
+    inline constexpr uint32 defaultAdcFilter = 22;     // "Medium", "Normal"
+    inline constexpr int defaultFilterIndex = 2;
+    inline constexpr int defaultSpeedIndex = 1;
+
+    inline constexpr int minPercent = 100;
+    inline constexpr int maxPercent = 300;
+    inline constexpr int maxNoiseFloor = 64;
+
+    constexpr uint32 defaultGain (int sensor) noexcept  { return sensor < numKeys ? defaultKeyGain : defaultButtonGain; }
+
+    // A gain shown as a percentage, inversely proportional to it: 1023 is 100 %, 341 is 300 %.
+    // 0 for a gain of 0, which has no percentage, and for gains too large to reach 1 %.
+    int gainPercent (uint32 gain) noexcept;
+
+    // A gain of 0 (or one beyond 102300) has no percentage: the keyboard cannot use it.
+    bool isUsableGain (uint32 gain) noexcept;
+
+    // The gain for a percentage the page offers; percentages outside 100..300 are held to
+    // that span, so the page only ever produces gains from 341 to 1023.
+    uint32 gainFromPercent (int percent) noexcept;
+
+    // "100%", "125%", "099%": three digits, then the percent sign.
+    juce::String formatPercent (int percent);
+
+    // White at exactly 100 %, then from nearly white through light orange to orange at 300 %.
+    juce::Colour percentColour (float percent) noexcept;
+
+    // Parameter 41: bits 0-1 the filter type index; bits 2-5 the speed index + 4, only when
+    // the firmware is above 1.55 (older firmware has no speed setting).
+    bool hasSpeedSetting (float firmwareVersion) noexcept;
+    bool hasHardFilter (float firmwareVersion) noexcept;
+
+    uint32 encodeAdcFilter (int filterIndex, int speedIndex, float firmwareVersion) noexcept;
+    int decodeFilterIndex (uint32 value) noexcept;
+    int decodeSpeedIndex (uint32 value) noexcept;      // meaningful only above 1.55; may be outside 0..3
+}

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""End-to-end: set the gain of two keys with real clicks on the keyboard picture.
+
+Starts the editor on a simulated keyboard (firmware 1.6), opens the "Sensitivity" tab,
+clicks the two lowest white keys (C and D) inside their rectangles on the picture, drags
+the gain slider's thumb to the middle of its track with the button held, and checks that
+the keyboard is asked to write the gains of exactly those two keys (parameters 4 and 6),
+once each, with the gain of the percentage the slider shows, half a second after the drag.
+"""
+import os
+import subprocess
+import time
+
+from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, click, decode_group, fail, log_lines,
+                 read_replies, run, window_origin)
+
+SENSITIVITY_TAB_CENTRE = (10 + 288 + 45, 10 + 15)     # fourth tab, 90 wide with these fonts
+
+# Page coordinates. The page is 958 x 629 inside the tabs, so the gain row sits at
+# round(629 * 0.9142) - 12 = 563.
+KEY_C = (130, 421, 40, 96)
+KEY_D = (183, 421, 40, 96)
+GAIN_ROW_Y = 563
+GAIN_SLIDER = (459, GAIN_ROW_Y, 453, 24)
+VALUE_BOX_WIDTH = 80
+THUMB_RADIUS = 9            # JUCE keeps the thumb's radius free at both ends of the track
+SEND_DELAY = 0.5
+
+WRITE_PREFIX = "> " + HEADER + " 09 "
+WRITE_ACK_PREFIX = "< " + HEADER + " 4A "
+
+
+def track():
+    """First x of the slider's track and its length, on the page."""
+    x, _, w, _ = GAIN_SLIDER
+    return x + THUMB_RADIUS, w - VALUE_BOX_WIDTH - 2 * THUMB_RADIUS
+
+
+def percent_at(page_x):
+    """The value a linear slider from 100 to 300 in steps of 1 takes with the mouse here."""
+    start, length = track()
+    proportion = min(1.0, max(0.0, (page_x - start) / length))
+    return int(100 + 200 * proportion + 0.5)
+
+
+def gain_writes(lines):
+    """(parameter, value) of every gain write (parameters 4 to 31) in the log, in order."""
+    writes = []
+    for line in lines:
+        if line.startswith(WRITE_PREFIX):
+            data = [int(x, 16) for x in line[2:].split()]
+            index = data[7]
+            if 4 <= index <= 31:
+                writes.append((index, decode_group(data[9:14])))
+    return writes
+
+
+def xdotool(editor, *args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=editor.display_name), check=True)
+
+
+def away(editor, left, top):
+    """Rests the mouse on an empty spot, so that no tooltip covers the page in a screenshot."""
+    xdotool(editor, "mousemove", "--sync", left + 960, top + 660)
+    time.sleep(0.8)
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
+
+
+def sensitivity_gain(editor):
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= len(READ_ALL_ABOVE_115), 30,
+                    "the read-all replies")
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
+
+    left, top = window_origin(editor)
+
+    def on_page(x, y):
+        return left + PAGE_ORIGIN[0] + x, top + PAGE_ORIGIN[1] + y
+
+    click(editor, left + SENSITIVITY_TAB_CENTRE[0], top + SENSITIVITY_TAB_CENTRE[1])
+    time.sleep(0.3)
+    away(editor, left, top)
+    editor.screenshot("sensitivity_no_key.png")     # "No key selected" in place of the slider
+    for key in (KEY_C, KEY_D):
+        click(editor, *on_page(*centre(key)))
+        time.sleep(0.2)
+
+    # Both keys hold the factory gain 1023, so the slider shows 100 with its thumb at the
+    # start of the track. Drag it with the button held to the middle of the track.
+    start, length = track()
+    thumb_y = GAIN_ROW_Y + 12
+    target_x = start + length // 2 + 1
+    expected_percent = percent_at(target_x)
+    expected_gain = 102300 // expected_percent
+
+    writes_before = len(gain_writes(log_lines(editor.log)))
+    if writes_before:
+        fail("selecting keys wrote gains to the keyboard")
+
+    xdotool(editor, "mousemove", "--sync", *on_page(start, thumb_y))
+    xdotool(editor, "mousedown", 1)
+    for x in range(start, target_x + 1, 20):
+        time.sleep(0.03)
+        xdotool(editor, "mousemove", "--sync", *on_page(x, thumb_y))
+    xdotool(editor, "mousemove", "--sync", *on_page(target_x, thumb_y))
+    time.sleep(0.05)
+    xdotool(editor, "mouseup", 1)
+    released = time.time()
+
+    def acknowledged_writes():
+        return sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX))
+
+    editor.wait_for(lambda: acknowledged_writes() >= 2, 10, "the two acknowledged gain writes")
+    sent_after = time.time() - released
+    time.sleep(SEND_DELAY * 2)   # any further write would have gone out by now
+
+    writes = gain_writes(log_lines(editor.log))
+    expected = [(4, expected_gain), (6, expected_gain)]
+    if writes != expected:
+        fail("the gain writes are %s, expected %s (slider at %d%%)" % (writes, expected, expected_percent))
+    if any(l.startswith(WRITE_PREFIX) and not 4 <= int(l.split()[8], 16) <= 31 for l in log_lines(editor.log)):
+        fail("setting a gain wrote another parameter")
+
+    away(editor, left, top)
+    shot = editor.screenshot("sensitivity_gain.png")
+    if not os.path.exists(shot) or os.path.getsize(shot) < 10000:
+        fail("no usable screenshot at " + shot)
+    print("keys C and D written once each with gain %d (%d%%), %.1f s after the release; screenshot at %s"
+          % (expected_gain, expected_percent, sent_after, shot))
+
+
+if __name__ == "__main__":
+    run({"sensitivity_gain": (sensitivity_gain, 0)})

@@ -1,0 +1,118 @@
+#include "device/ParamTable.h"
+#include "pages/sensitivity/SensitivityParams.h"
+#include "sim/SimulatedKeyboard.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovi::sensitivity;
+
+TEST (SensitivityParams, GainsShowAsPercentagesAndBack)
+{
+    struct Case { juce::uint32 gain; int percent; const char* text; };
+    const Case cases[] {
+        { 1023, 100, "100%" }, { 1000, 102, "102%" }, { 818, 125, "125%" }, { 682, 150, "150%" },
+        { 342, 299, "299%" },  { 341, 300, "300%" },
+        // Only the keyboard can hold these: shown with the same formula.
+        { 2046, 50, "050%" },  { 1, 102300, "102300%" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.gain);
+        EXPECT_EQ (gainPercent (c.gain), c.percent);
+        EXPECT_TRUE (isUsableGain (c.gain));
+        EXPECT_EQ (formatPercent (gainPercent (c.gain)), c.text);
+    }
+
+    // No percentage: a gain of 0 never divides, and one beyond 102300 never reaches 1 %.
+    EXPECT_EQ (gainPercent (0), 0);
+    EXPECT_FALSE (isUsableGain (0));
+    EXPECT_FALSE (isUsableGain (0xffffffffu));
+
+    struct Back { int percent; juce::uint32 gain; };
+    for (auto [percent, gain] : { Back { 100, 1023 }, Back { 125, 818 }, Back { 150, 682 }, Back { 200, 511 },
+                                  Back { 299, 342 }, Back { 300, 341 },
+                                  // Outside the slider's span the page still produces usable gains.
+                                  Back { 0, 1023 }, Back { -5, 1023 }, Back { 1000, 341 } })
+    {
+        SCOPED_TRACE (percent);
+        EXPECT_EQ (gainFromPercent (percent), gain);
+    }
+}
+
+TEST (SensitivityParams, PercentColoursHaveTheirExactChannels)
+{
+    struct Case { float percent; juce::uint8 green, blue; };
+    const Case cases[] { { 101, 212, 169 }, { 125, 201, 148 }, { 150, 191, 127 }, { 200, 170, 85 }, { 300, 127, 0 },
+                         // Below 100 % or beyond 300 % the channels keep their low 8 bits.
+                         { 99, 212, 170 }, { 400, 85, (juce::uint8) -85 } };
+
+    EXPECT_EQ (percentColour (100).getARGB(), 0xffffffffu);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.percent);
+        const auto colour = percentColour (c.percent);
+        EXPECT_EQ (colour.getAlpha(), 0xff);
+        EXPECT_EQ (colour.getRed(), 0xff);
+        EXPECT_EQ (colour.getGreen(), c.green);
+        EXPECT_EQ (colour.getBlue(), c.blue);
+    }
+
+    // The percentage of the gain 1 is far outside any colour: still a colour, no overflow.
+    EXPECT_EQ (percentColour ((float) gainPercent (1)).getAlpha(), 0xff);
+}
+
+TEST (SensitivityParams, ConverterFilterAndSpeedEncodeByFirmware)
+{
+    struct Case { const char* name; int filter, speed; float firmware; juce::uint32 value; };
+    const Case cases[] {
+        { "Hard + Very slow on 1.60",   3, 3, 1.6f,  31 },
+        { "Hard + Very slow on 1.50",   3, 3, 1.5f,  3 },
+        { "Medium + Normal on 1.60",    2, 1, 1.6f,  22 },
+        { "Soft + Slow on 1.60",        1, 2, 1.6f,  25 },
+        { "No Filter + Fast on 1.60",   0, 0, 1.6f,  16 },
+        { "exactly 1.55 has no speed",  1, 2, 1.55f, 1 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto value = encodeAdcFilter (c.filter, c.speed, c.firmware);
+        EXPECT_EQ (value, c.value);
+        EXPECT_EQ (decodeFilterIndex (value), c.filter);
+        if (hasSpeedSetting (c.firmware))
+        {
+            EXPECT_EQ (decodeSpeedIndex (value), c.speed);
+        }
+    }
+
+    // The keyboard's default decodes to "Medium" and "Normal".
+    EXPECT_EQ (decodeFilterIndex (defaultAdcFilter), defaultFilterIndex);
+    EXPECT_EQ (decodeSpeedIndex (defaultAdcFilter), defaultSpeedIndex);
+
+    // A speed code below 4 decodes outside the four choices: the selector then shows none.
+    EXPECT_EQ (decodeSpeedIndex (3), -4);
+
+    struct Gate { float firmware; bool hard, speed; };
+    for (auto [firmware, hard, speed] : { Gate { 1.30f, false, false }, Gate { 1.35f, true, false }, Gate { 1.55f, true, false },
+                                          Gate { 1.60f, true, true }, Gate { 0.0f, false, false } })
+    {
+        SCOPED_TRACE (firmware);
+        EXPECT_EQ (hasHardFilter (firmware), hard);
+        EXPECT_EQ (hasSpeedSetting (firmware), speed);
+    }
+}
+
+// The page's defaults and the simulated keyboard's factory data are written down apart.
+TEST (SensitivityParams, DefaultsMatchTheKeyboardsFactoryValues)
+{
+    const tovi::sim::SimulatedKeyboard keyboard ("1.6");
+
+    for (int k = 0; k < numSensors; ++k)
+        EXPECT_EQ (defaultGain (k), keyboard.getParam (tovi::params::keyGain0 + k)[0]) << k;
+
+    EXPECT_EQ (defaultNoiseFloor, keyboard.getParam (tovi::params::noiseFloor)[0]);
+    EXPECT_EQ (defaultAdcFilter, keyboard.getParam (tovi::params::adcFilter)[0]);
+    EXPECT_EQ (encodeAdcFilter (defaultFilterIndex, defaultSpeedIndex, 1.6f), defaultAdcFilter);
+}
