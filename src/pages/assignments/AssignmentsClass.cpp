@@ -722,6 +722,12 @@ namespace tovi
         const auto& record = assignmentTable[control];
         const auto kind = record.getKind();
 
+        // Relabelled before selecting: a selector reports its selection only while the
+        // shown text matches the item's.
+        const bool sensing = control < numSensingControls;
+        fullAssign221.changeItemText (1, sensing ? "Single" : "Switch");
+        fullAssign221.changeItemText (2, sensing ? "Continuous" : "Push");
+
         fullAssign221.setSelectedItemIndex (record.getMode(), juce::dontSendNotification);
         // Kinds the page does not know show no message and an empty number list.
         fullAssign223.setSelectedItemIndex (kind <= kindPitchDown ? kind : -1, juce::dontSendNotification);
@@ -731,9 +737,6 @@ namespace tovi
         fullAssign231.setMinAndMaxValues (record.getMinimum(), record.getMaximum(), juce::dontSendNotification);
         fullAssign225.setSelectedItemIndex (record.getInitialValue(), juce::dontSendNotification);
 
-        const bool sensing = control < numSensingControls;
-        fullAssign221.changeItemText (1, sensing ? "Single" : "Switch");
-        fullAssign221.changeItemText (2, sensing ? "Continuous" : "Push");
         fullAssign223.setItemEnabled (pitchUpItemId, sensing);
         fullAssign223.setItemEnabled (pitchDownItemId, sensing);
 
@@ -1567,7 +1570,7 @@ namespace tovi
     {
         auto* link = getLink();
         return link != nullptr
-            && (link->readInProgress || link->writeInProgress || link->factoryResetInProgress || link->listCount > 0);
+            && (link->readInProgress || link->writeInProgress || link->factoryResetInProgress || ! isEnabled());
     }
 
     void AssignmentsClass::writeGlobalOptions()

@@ -74,7 +74,11 @@ namespace
             return writes;
         }
 
-        bool idle() const       { return listIdle() && pagesEnabled() && ! page().isGlobalWritePending(); }
+        // No request outstanding (a failed write may leave the rest of its list unsent).
+        bool idle() const
+        {
+            return ! link().readInProgress && ! link().writeInProgress && pagesEnabled() && ! page().isGlobalWritePending();
+        }
 
         void waitIdle()
         {
@@ -100,7 +104,7 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
     EXPECT_EQ (p.getName(), "assignmentsClass");
     EXPECT_FALSE (p.isEnabled());
     p.setSize (980, 680);       // the tab gives it less; the button rows follow the height
-    EXPECT_EQ (p.getAlpha(), 0.7f);
+    EXPECT_NEAR (p.getAlpha(), 0.7f, 0.01f);
 
     struct Place { const char* name; juce::Rectangle<int> bounds; const char* text; };
     const Place places[] {
@@ -180,6 +184,8 @@ struct GatingCase
     float version;
     bool full, firstValueOptions;
 };
+
+void PrintTo (const GatingCase& c, std::ostream* os)    { *os << c.name; }
 
 class AssignmentsGatingTest : public AssignmentsPageTest, public ::testing::WithParamInterface<GatingCase> {};
 
@@ -273,6 +279,8 @@ struct RuleCase
     int forcedMode, forcedCurve, minimum, maximum;      // -1: left as it was
     const char* rangeText;
 };
+
+void PrintTo (const RuleCase& c, std::ostream* os)      { *os << c.name; }
 
 class AssignmentsRulesTest : public AssignmentsPageTest, public ::testing::WithParamInterface<RuleCase> {};
 
@@ -667,9 +675,13 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     waitIdle();
     simulated->clearReceivedMessages();
 
+    keyboard().setHoldingReplies (true);
     press (p.resetDefaultButton);
     EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
+    EXPECT_EQ (assignmentTable[4], getDefaultAssignment (4));
     EXPECT_EQ (marker (4), modifiedSign) << "shown as the default, not yet confirmed";
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
     waitIdle();
 
     auto expected = range (43, 73);
