@@ -1,4 +1,5 @@
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/PageStyle.h"
 #include "app/MainContent.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
@@ -18,10 +19,6 @@ namespace tovi
         const juce::String notDefaultSign ("o");
         const juce::String octaveDisabledSign ("x");
 
-        const juce::Colour buttonColour { 0xffff7c07 };
-        const juce::Colour buttonOnColour { 0xffff9d44 };
-
-        constexpr int pageWidth = 980, pageHeight = 680;
         const juce::Rectangle<int> keyboardArea { 51, 246, 862, 296 };
 
         constexpr int markerWidth = 24, markerHeight = 16;
@@ -115,7 +112,7 @@ namespace tovi
         transposeArrows = loadImage (ToviResources::transposeArrows_png, ToviResources::transposeArrows_pngSize);
 
         buildComponents();
-        setSize (pageWidth, pageHeight);
+        setSize (style::pageWidth, style::pageHeight);
 
         for (int n = 0; n < numControls; ++n)
             deviceRecords.push_back (getDefaultAssignment (n));
@@ -124,10 +121,7 @@ namespace tovi
         setPageEnabled (false);
     }
 
-    AssignmentsClass::~AssignmentsClass()
-    {
-        stopTimer();
-    }
+    AssignmentsClass::~AssignmentsClass() = default;
 
     void AssignmentsClass::buildComponents()
     {
@@ -287,8 +281,8 @@ namespace tovi
             b->setName (name);
             b->setComponentID (name);
             b->setTooltip (tooltip);
-            b->setColour (juce::TextButton::buttonColourId, buttonColour);
-            b->setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+            b->setColour (juce::TextButton::buttonColourId, style::buttonColour);
+            b->setColour (juce::TextButton::buttonOnColourId, style::buttonOnColour);
             b->onClick = action;
             addAndMakeVisible (*b);
         }
@@ -443,8 +437,10 @@ namespace tovi
         return fullAssign205.getToggleState() ? (juce::uint32) selectedIndex (fullAssign230) : 255u;
     }
 
+    // Runs under the message-manager lock, on either thread.
     int AssignmentsClass::packParamWords (int index, float firmwareVersion, juce::uint32* words)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         const auto count = params::getWordCount (index);
 
         if (index == params::globalOptions)
@@ -1493,7 +1489,7 @@ namespace tovi
 
     //==============================================================================
     // Both run under the message-manager lock, usually on the MIDI input thread.
-    void AssignmentsClass::handleParamRead (const juce::uint32* words)
+    void AssignmentsClass::handleParamRead (int index, const juce::uint32* words)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -1501,7 +1497,6 @@ namespace tovi
         if (link == nullptr)
             return;
 
-        const int index = link->currentParam;
         if (index == params::globalOptions)
         {
             link->paramMirror[index][0] = words[0];
@@ -1522,7 +1517,7 @@ namespace tovi
         refreshModified (allControls);
     }
 
-    void AssignmentsClass::handleParamWritten (int code)
+    void AssignmentsClass::handleParamWritten (int index, int code)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -1530,7 +1525,6 @@ namespace tovi
         if (link == nullptr)
             return;
 
-        const int index = link->currentParam;
         if (index >= params::assignment0 && index <= params::assignment30)
         {
             const auto control = index - params::assignment0;
@@ -1566,49 +1560,23 @@ namespace tovi
         return link != nullptr ? link->identity.firmwareVersion : 0.0f;
     }
 
-    bool AssignmentsClass::isLinkBusy() const
-    {
-        auto* link = getLink();
-        return link != nullptr
-            && (link->readInProgress || link->writeInProgress || link->factoryResetInProgress || ! isEnabled());
-    }
-
     void AssignmentsClass::writeGlobalOptions()
     {
+        globalWriter.cancel (params::globalOptions);
         writeSingle (params::globalOptions);
     }
 
     void AssignmentsClass::writeGlobalOptionsWhenIdle()
     {
-        // The guard also runs inside reply handlers and during lists: the word is written
+        // The guard also runs inside reply handlers and during lists: the word goes out
         // once the running transaction is over, with the controls' values then.
-        globalWritePending = true;
-        startTimer (20);
-    }
-
-    void AssignmentsClass::timerCallback()
-    {
-        if (! globalWritePending)
-        {
-            stopTimer();
-            return;
-        }
-
-        if (isLinkBusy())
-            return;
-
-        stopTimer();
-        globalWritePending = false;
-        writeSingle (params::globalOptions);
+        globalWriter.changed (params::globalOptions);
     }
 
     void AssignmentsClass::writeSingle (int index)
     {
         if (auto* link = getLink())
-        {
-            link->clearParamList();
-            link->writeParam (index);
-        }
+            link->writeSingle (index);
     }
 
     void AssignmentsClass::startList (const std::vector<int>& indexes, bool write)
@@ -1617,16 +1585,9 @@ namespace tovi
         if (link == nullptr || indexes.empty())
             return;
 
-        size_t n = 0;
-        for (; n < indexes.size() && n < (size_t) params::numParams; ++n)
-            link->paramList[n] = (juce::uint8) indexes[n];
-        link->paramList[n] = params::endOfList;
-        link->listPos = 0;
-        link->listCount = -1;
-
         if (write)
-            link->writeParamList();
+            link->startWriteList (indexes);
         else
-            link->readParamList();
+            link->startReadList (indexes);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "pages/ParameterPage.h"
+#include "device/ParameterPage.h"
+#include "pages/DelayedWriter.h"
 #include "pages/assignments/AssignmentRecord.h"
 
 #include <array>
@@ -19,8 +20,7 @@ namespace tovi
     // Everything runs on the message thread, except the device link's calls (the reply
     // handlers, setPageEnabled, and updateMarker/showCurveRange reached from the velocity
     // page's reply handlers), which come from either thread under the message-manager lock.
-    class AssignmentsClass final : public ParameterPage,
-                                   private juce::Timer
+    class AssignmentsClass final : public ParameterPage
     {
     public:
         explicit AssignmentsClass (MainContent* owner);
@@ -29,11 +29,10 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        void handleParamRead (const juce::uint32* values) override;
-        void handleParamWritten (int code) override;
-
-        // The words the link writes for parameters 32, 33 and 43 to 73; returns the count.
-        int packParamWords (int index, float firmwareVersion, juce::uint32* words);
+        // The words of parameters 32, 33 and 43 to 73; the reads and writes of 32 and 43 to 73.
+        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
+        void handleParamRead (int index, const juce::uint32* values) override;
+        void handleParamWritten (int index, int code) override;
 
         // Shows the full page on firmware above 1.15, otherwise only the legacy channel
         // selector, the update request, the keyboard picture and the two lower buttons.
@@ -84,7 +83,7 @@ namespace tovi
         void transposeGuard();
 
         // True while a write of parameter 32 waits for the link to be free.
-        bool isGlobalWritePending() const       { return globalWritePending; }
+        bool isGlobalWritePending() const       { return globalWriter.isPending (params::globalOptions); }
 
         // The range slider's thumbs were let go.
         void rangeReleased();
@@ -170,8 +169,6 @@ namespace tovi
         juce::Label midiChannelLabel, moreAssignLaterLabel;
 
     private:
-        void timerCallback() override;
-
         void buildComponents();
         void selectControl (int control);
         void showCheckPicture (int control, bool shouldShow);
@@ -199,13 +196,13 @@ namespace tovi
         // Link access.
         MidiController* getLink() const;
         float getFirmwareVersion() const;
-        bool isLinkBusy() const;
         void writeGlobalOptions();
         void writeGlobalOptionsWhenIdle();
         void writeSingle (int index);
         void startList (const std::vector<int>& indexes, bool write);
 
-        bool globalWritePending = false;
+        // Parameter 32 as the transpose guard writes it: once the link is free.
+        DelayedWriter globalWriter { 20 };
         juce::Image background, keyboardPicture, tickWhiteKey, tickBlackKey, tickButton, transposeArrows;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignmentsClass)

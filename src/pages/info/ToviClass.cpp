@@ -1,4 +1,5 @@
 #include "pages/info/ToviClass.h"
+#include "pages/PageStyle.h"
 #include "app/MainContent.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
@@ -10,9 +11,9 @@ namespace tovi
 {
     namespace
     {
-        const juce::Colour orange { 0xffff6e00 };
-        const juce::Colour buttonColour { 0xffff7c07 };
-        const juce::Colour buttonOnColour { 0xffff9d44 };
+        const juce::Colour orange { style::accentOrange };
+        const juce::Colour buttonColour { style::buttonColour };
+        const juce::Colour buttonOnColour { style::buttonOnColour };
         constexpr const char* noChoicesText = "(no choices)";
 
         namespace layout
@@ -122,7 +123,7 @@ namespace tovi
         emblem = loadPicture (ToviResources::emblem_png, ToviResources::emblem_pngSize);
         logo = loadPicture (ToviResources::logo_png, ToviResources::logo_pngSize);
 
-        setSize (980, 680);
+        setSize (style::pageWidth, style::pageHeight);
 
         if (! isWindowsXp)
             for (auto* child : std::initializer_list<juce::Component*> { &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp,
@@ -143,7 +144,7 @@ namespace tovi
         cableWarning.setVisible (false);
         progressBar.setVisible (false);
         progress = 0.0;
-        progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xffff7300));
+        progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
     }
 
     ToviClass::~ToviClass() = default;
@@ -197,18 +198,18 @@ namespace tovi
     //==============================================================================
     void ToviClass::showIdentity (const DeviceIdentity& identity)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         group.setText ("Tovi connected");
         firmwareValue.setText (DeviceIdentity::formatVersion (identity.firmwareVersion), juce::dontSendNotification);
         bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
         serialValue.setText (identity.serial, juce::dontSendNotification);
         usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
-        usbModeValue.setColour (juce::Label::textColourId, juce::Colour (identity.bootLoaderMode ? 0xffff7300 : 0xffffffff));
+        usbModeValue.setColour (juce::Label::textColourId, identity.bootLoaderMode ? style::statusOrange : style::textWhite);
     }
 
     void ToviClass::showDisconnected()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
@@ -218,14 +219,14 @@ namespace tovi
 
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         statusLine.setText (text, juce::dontSendNotification);
         statusLine.setColour (juce::Label::textColourId, juce::Colour (colour));
     }
 
     void ToviClass::showStatusArea()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         statusLine.setVisible (true);
         cableWarning.setVisible (false);
         progressBar.setVisible (true);
@@ -233,7 +234,7 @@ namespace tovi
 
     void ToviClass::hideStatusArea()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         statusLine.setVisible (false);
         cableWarning.setVisible (false);
         progressBar.setVisible (false);
@@ -241,7 +242,7 @@ namespace tovi
 
     void ToviClass::disableActions()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         checkButton.setEnabled (false);
         resetButton.setEnabled (false);
         if (isWindowsXp)
@@ -250,7 +251,7 @@ namespace tovi
 
     void ToviClass::updateActionButtons()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = MidiController::getInstance();
         const bool upgrading = link == nullptr || link->upgradeInProgress;
         const bool enable = ! upgrading && (link->connectedNormal || link->connectedBootLoader);
@@ -266,13 +267,13 @@ namespace tovi
 
     void ToviClass::enableRescan()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         rescanMidiDevicesButtonXp.setEnabled (true);
     }
 
     void ToviClass::clearPortLists()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         for (auto* box : { &midiInComboBoxXp, &midiOutComboBoxXp })
         {
             box->clear (juce::dontSendNotification);
@@ -313,40 +314,33 @@ namespace tovi
     //==============================================================================
     void ToviClass::requestReadAll()
     {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
+        if (auto* link = MidiController::getInstance())
+            link->startReadList (buildReadAllList (link->identity.firmwareVersion));
+    }
 
+    std::vector<int> ToviClass::buildReadAllList (float firmwareVersion)
+    {
         using namespace params;
-        const auto version = link->identity.firmwareVersion;
-        const bool newer = firmware::isAbove (version, firmware::v115);
-        const bool older = firmware::isBelow (version, firmware::v115);
+        const bool newer = firmware::isAbove (firmwareVersion, firmware::v115);
+        const bool older = firmware::isBelow (firmwareVersion, firmware::v115);
 
-        int n = 0;
-        const auto add = [&] (int index) { link->paramList[n++] = (juce::uint8) index; };
-
-        add (noiseFloor);
-        add (adcFilter);
+        std::vector<int> list { noiseFloor, adcFilter };
         for (int i = keyGain0; i <= keyGain27; ++i)
-            add (i);
+            list.push_back (i);
         for (int i : { noteToNoteLockTime, noteOnToOffLockTime, noteToAfterTouchLockTime,
                        afterTouchPeriod, modPitchPeriod, smoothNoteTriggerTime })
-            add (i);
-        add (globalOptions);
+            list.push_back (i);
+        list.push_back (globalOptions);
         if (newer)
             for (int i = assignment0; i <= assignment30; ++i)
-                add (i);
+                list.push_back (i);
         if (older)
-            add (velocityCurveIndex);
+            list.push_back (velocityCurveIndex);
         for (int i = userCurve1; i <= userCurve4; ++i)
-            add (i);
+            list.push_back (i);
         if (newer)
-            add (onOffCurveValue);
-        link->paramList[n] = endOfList;
-
-        link->listCount = -1;
-        link->listPos = 0;
-        link->readParamList();
+            list.push_back (onOffCurveValue);
+        return list;
     }
 
     void ToviClass::checkForNewFirmware() {}

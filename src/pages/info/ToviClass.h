@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceIdentity.h"
+#include "device/LinkHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +12,7 @@ namespace tovi
     // The "Tovi" tab: the connected keyboard's identity, the firmware and factory-reset
     // actions, the status area of an upgrade, and on Windows XP the port selectors.
     class ToviClass final : public juce::Component,
+                            public InfoView,
                             private juce::Button::Listener,
                             private juce::ComboBox::Listener
     {
@@ -21,37 +23,35 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        // Called by the device link from the message thread or the MIDI input thread. Each
-        // takes the message-manager lock for its own duration; the link already holds it
-        // (through its stoppable reply lock) around every call it makes from the input
-        // thread, so there the page's own lock is a re-entrant no-op that cannot hold up a
-        // shutdown.
+        // Called by the device link from the message thread or the MIDI input thread, always
+        // under the message-manager lock (the link takes it once, through its reply gate).
         void showIdentity (const DeviceIdentity& identity);
         void showDisconnected();
         void setStatus (const juce::String& text, juce::uint32 colour);
         void showStatusArea();
         void hideStatusArea();
-        void disableActions();
-        void updateActionButtons();
+        void disableActions() override;
+        void updateActionButtons() override;
         void enableRescan();
         void clearPortLists();
 
         // Message thread only; filling selects the first port without a port change.
-        void fillMidiInList (const juce::StringArray& names);
-        void fillMidiOutList (const juce::StringArray& names);
-        juce::StringArray getMidiInItems() const;
-        juce::StringArray getMidiOutItems() const;
-        int getMidiInSelectedIndex() const      { return midiInComboBoxXp.getSelectedItemIndex(); }
-        int getMidiOutSelectedIndex() const     { return midiOutComboBoxXp.getSelectedItemIndex(); }
+        void fillMidiInList (const juce::StringArray& names) override;
+        void fillMidiOutList (const juce::StringArray& names) override;
+        juce::StringArray getMidiInItems() const override;
+        juce::StringArray getMidiOutItems() const override;
+        int getMidiInSelectedIndex() const override     { return midiInComboBoxXp.getSelectedItemIndex(); }
+        int getMidiOutSelectedIndex() const override    { return midiOutComboBoxXp.getSelectedItemIndex(); }
 
         // Reads every parameter of the keyboard, in the order its firmware supports.
-        void requestReadAll();
+        void requestReadAll() override;
+        static std::vector<int> buildReadAllList (float firmwareVersion);
 
         // Firmware and factory-reset operations.
-        void checkForNewFirmware();
-        void startBootLoader();
-        void startFactoryReset();
-        void handleFactoryReset (int code);
+        void checkForNewFirmware() override;
+        void startBootLoader() override;
+        void startFactoryReset() override;
+        void handleFactoryReset (int code) override;
 
         bool getIsWindowsXp() const noexcept    { return isWindowsXp; }
 

@@ -61,24 +61,7 @@ namespace
             pumpFor (20);
         }
 
-        // Parameter indexes of the write requests the keyboard received, in order.
-        std::vector<int> receivedWrites() const
-        {
-            std::vector<int> writes;
-            for (auto& message : simulated->getReceivedMessages())
-            {
-                const auto* bytes = static_cast<const juce::uint8*> (message.getData());
-                if (message.getSize() > 8 && bytes[6] == sysex::cmdWriteParam)
-                    writes.push_back (bytes[7]);
-            }
-            return writes;
-        }
-
-        // No request outstanding (a failed write may leave the rest of its list unsent).
-        bool idle() const
-        {
-            return ! link().readInProgress && ! link().writeInProgress && pagesEnabled() && ! page().isGlobalWritePending();
-        }
+        bool idle() const       { return listIdle() && pagesEnabled() && ! page().isGlobalWritePending(); }
 
         void waitIdle()
         {
