@@ -1254,6 +1254,32 @@ namespace tovi
         applyMessageRules();
     }
 
+    std::vector<int> AssignmentsClass::applyCurveToAllKeys (int curve)
+    {
+        std::vector<int> toWrite;
+
+        for (int key = 0; key < numKeys; ++key)
+        {
+            auto& record = assignmentTable[key];
+            if (record.getCurve() == curve)
+                continue;
+
+            const bool hadEdits = isModified (key);
+            record.setCurve (curve);
+            if (! hadEdits && checkAssignment (record) == assignCheck::ok)
+                toWrite.push_back (getAssignmentParam (key));
+        }
+
+        for (int key = 0; key < numKeys; ++key)
+            updateMarker (key);
+
+        if (curve >= 0 && curve < curves::numCurves)
+            fullAssign230.setSelectedItemIndex (curve, juce::dontSendNotification);
+        showCurveRange();
+        refreshModified (allControls);
+        return toWrite;
+    }
+
     //==============================================================================
     // Global options.
     void AssignmentsClass::afterTouchTypeChanged()

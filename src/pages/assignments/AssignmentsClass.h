@@ -74,6 +74,11 @@ namespace tovi
         void setIndividualEnabled (bool shouldBeEnabled);
         void updateAfterTouchOptions();
 
+        // The velocity page's curve choice while "Global velocity curves" is on: every key
+        // takes the curve and the selector shows it. Returns the parameters to write: the
+        // keys whose curve changed, that have no unsaved edits and that pass the check.
+        std::vector<int> applyCurveToAllKeys (int curve);
+
         // Markers and the "Save"/"Cancel" buttons, for one control, all of them or none.
         static constexpr int allControls = -2;
         void refreshModified (int control);

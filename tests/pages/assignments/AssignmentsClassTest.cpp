@@ -786,3 +786,27 @@ TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
     EXPECT_FALSE (slider.isEnabled()) << "no control selected";
     EXPECT_EQ (slider.getMaxValue(), 127.0);
 }
+
+TEST_F (AssignmentsPageTest, ACurveChosenOnTheVelocityPageLeavesUnsavedEditsUnwritten)
+{
+    connect();
+    auto& p = page();
+
+    click (9);
+    choose (p.fullAssign224, 10);
+    click (9);
+    simulated->clearReceivedMessages();
+
+    auto& velocity = *content->getVelocityPage();
+    velocity.curveIndexSegment.setSelectedItemIndex (2, juce::sendNotificationSync);
+    waitIdle();
+
+    auto expected = range (43, 67);
+    expected.erase (std::find (expected.begin(), expected.end(), 52));
+    EXPECT_EQ (receivedWrites(), expected);
+    EXPECT_EQ (assignmentTable[9].getCurve(), 2);
+    EXPECT_EQ (assignmentTable[9].getNumber(), 10);
+    EXPECT_EQ (marker (9), modifiedSign);
+    EXPECT_EQ (stored (9), getDefaultAssignment (9));
+    EXPECT_EQ (p.fullAssign230.getText(), "User 3");
+}
