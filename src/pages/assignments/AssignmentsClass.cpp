@@ -411,6 +411,12 @@ namespace tovi
         midiChannelLabel.setVisible (! full);
         moreAssignLaterLabel.setVisible (! full);
 
+        // What may be edited with nothing selected, and the aftertouch options, depend on
+        // whether a keyboard is connected.
+        if (selectedControl == noControl)
+            setIndividualEnabled (false);
+        updateAfterTouchOptions();
+
         if (full)
         {
             const bool firstValueOptions = firmware::isAbove (version, firmware::v125) || version == 0.0f;

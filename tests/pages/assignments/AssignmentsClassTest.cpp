@@ -522,6 +522,8 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
 {
     connect();
     auto& p = page();
+    EXPECT_TRUE (p.fullAssign222.isEnabled()) << "editable with nothing selected once a keyboard is connected";
+    EXPECT_TRUE (p.fullAssign230.isEnabled());
 
     // Key 9 has an unsaved edit: it takes the channel but waits for "Save".
     click (9);
