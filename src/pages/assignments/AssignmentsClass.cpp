@@ -1601,8 +1601,19 @@ namespace tovi
     void AssignmentsClass::writeGlobalOptionsWhenIdle()
     {
         // The guard also runs inside reply handlers and during lists: the word goes out
-        // once the running transaction is over, with the controls' values then.
-        globalWriter.changed (params::globalOptions);
+        // once the running transaction is over, with the controls' values then. The writer
+        // lives on the message thread; a reply handler on the MIDI input thread posts to it.
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            globalWriter.changed (params::globalOptions);
+            return;
+        }
+
+        juce::MessageManager::callAsync ([page = juce::Component::SafePointer<AssignmentsClass> (this)]
+        {
+            if (page != nullptr)
+                page->globalWriter.changed (params::globalOptions);
+        });
     }
 
     void AssignmentsClass::writeSingle (int index)

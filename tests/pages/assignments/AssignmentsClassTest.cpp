@@ -812,3 +812,27 @@ TEST_F (AssignmentsPageTest, ACurveChosenOnTheVelocityPageLeavesUnsavedEditsUnwr
     EXPECT_EQ (stored (9), getDefaultAssignment (9));
     EXPECT_EQ (p.fullAssign230.getText(), "User 3");
 }
+
+TEST_F (AssignmentsPageTest, TheGuardWaitsForTheReadAllBeforeItWritesTransposeOff)
+{
+    // The keyboard holds transpose on while OCT+ sends a note.
+    auto octaveUp = getDefaultAssignment (octaveUpButton);
+    octaveUp.setKind (kindNote);
+    juce::uint32 words[2] {};
+    packAssignment (octaveUp, words);
+    keyboard().setParam (params::assignment0 + octaveUpButton, { words[0], words[1] });
+    keyboard().setParam (params::globalOptions, { 16 + 256 });
+
+    startConnected();
+    waitIdle();
+
+    EXPECT_FALSE (page().fullAssign206.getToggleState());
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0u);
+
+    // The whole read-all went out first, in one piece.
+    const auto commands = receivedCommands();
+    const auto firstWrite = std::find (commands.begin(), commands.end(), (int) sysex::cmdWriteParam);
+    EXPECT_EQ (std::count (commands.begin(), firstWrite, (int) sysex::cmdReadParam), 73);
+    EXPECT_EQ (receivedReads().back(), params::onOffCurveValue);
+}
