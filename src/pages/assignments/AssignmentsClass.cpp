@@ -1389,14 +1389,15 @@ namespace tovi
 
     void AssignmentsClass::copySelected()
     {
-        if (selectedControl != noControl)
+        // Switches are neither copied nor pasted onto: their records mean other things.
+        if (selectedControl != noControl && selectedControl < numSensingControls)
             copiedControl = selectedControl;
     }
 
     void AssignmentsClass::pasteToSelected()
     {
         const auto s = selectedControl, c = copiedControl;
-        if (s == noControl || c == noControl || s == c)
+        if (s >= numSensingControls || c >= numSensingControls || s == c)
             return;
 
         assignmentTable[s] = assignmentTable[c];
