@@ -82,6 +82,8 @@ namespace tovi::sim
 
         auto keyboard = std::make_shared<SimulatedKeyboard> (version);
         keyboard->setReplyDelay (juce::SystemStats::getEnvironmentVariable (replyDelayVariable, "0").getIntValue());
+        if (juce::SystemStats::getEnvironmentVariable (unpluggedVariable, {}).isNotEmpty())
+            keyboard->unplug();
         return std::make_unique<SimulatedMidiPortBackend> (std::move (keyboard));
     }
 

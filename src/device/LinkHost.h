@@ -30,6 +30,9 @@ namespace tovi
         virtual void startBootLoader() = 0;
         virtual void startFactoryReset() = 0;
         virtual void handleFactoryReset (int code) = 0;
+
+        // The system's MIDI cannot be used (the reason), or works again (empty).
+        virtual void showMidiUnavailable (const juce::String& message) = 0;
     };
 
     // The window as the device link sees it. Every call is made under the message-manager

@@ -64,7 +64,7 @@ def read_replies(lines):
 
 
 class Editor:
-    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0):
+    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0, extra_env=None):
         self.work = tempfile.mkdtemp(prefix="tovi-e2e-")
         self.log = os.path.join(self.work, "simulator.log")
         self.artifacts = artifacts
@@ -96,6 +96,7 @@ class Editor:
                    TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.log,
                    TOVI_SIMULATOR_REPLY_DELAY=str(reply_delay_ms),
                    TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
+        env.update(extra_env or {})
         self.app, self.env = app, env
         # The editor's own output goes to a file: a pipe nobody reads could fill and stall it.
         self.output = open(os.path.join(self.work, "editor.out"), "wb")
@@ -284,15 +285,16 @@ def timings_read_all(editor):
 
 def run(scenarios):
     """Runs the scenario named on the command line: scenarios maps names to (function,
-    reply delay of the simulated keyboard in milliseconds)."""
+    reply delay of the simulated keyboard in milliseconds[, environment of the editor])."""
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario", choices=sorted(scenarios))
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    scenario, reply_delay_ms = scenarios[args.scenario]
-    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms)
+    scenario, reply_delay_ms, *environment = scenarios[args.scenario]
+    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms,
+                    extra_env=environment[0] if environment else None)
     try:
         scenario(editor)
     finally:
