@@ -1,16 +1,21 @@
 #pragma once
 
 #include "device/ParameterPage.h"
+#include "pages/DelayedWriter.h"
 #include "pages/assignments/AssignmentRecord.h"
 
 #include <array>
 
 namespace tovi
 {
-    // The "Assignments" tab: what every key and button sends, and the global options.
-    // So far it holds what the velocity curves page works with: the "Global velocity curves"
-    // option, the velocity curve selector, the range slider that shows a curve's range, the
-    // modified/not-default markers of every control and the device copy of the records.
+    class MidiController;
+
+    // The "Assignments" tab: what every key and button sends, and the global aftertouch,
+    // transpose, channel and curve options.
+    //
+    // Edits change only the assignment table; a control stays modified ("•") until the
+    // keyboard acknowledges its record, and nothing of it is written before the user saves.
+    // The global options (parameter 32) are written as soon as they change.
     //
     // Everything runs on the message thread, except the device link's calls (the reply
     // handlers, setPageEnabled, and updateMarker/showCurveRange reached from the velocity
@@ -19,14 +24,18 @@ namespace tovi
     {
     public:
         explicit AssignmentsClass (MainContent* owner);
+        ~AssignmentsClass() override;
 
+        void paint (juce::Graphics&) override;
         void resized() override;
 
+        // The words of parameters 32, 33 and 43 to 73; the reads and writes of 32 and 43 to 73.
         int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
 
-        // Shows the "fullAssign" children on firmware above 1.15 and hides them otherwise.
+        // Shows the full page on firmware above 1.15, otherwise only the legacy channel
+        // selector, the update request, the keyboard picture and the two lower buttons.
         void applyFirmwareGating();
 
         // The global options word as the page's controls describe it for this firmware.
@@ -36,34 +45,170 @@ namespace tovi
         // "Global velocity curves" is on, otherwise 255.
         juce::uint32 getVelocityCurveIndexWord() const;
 
+        //==============================================================================
+        // Indicators.
+
         // The marker of control n: "•" while its record differs from the device copy, "o"
         // while it differs from its default, otherwise empty. For the selected control the
         // per-field markers follow the same comparison; with none selected they are empty.
         void updateMarker (int control);
+        void updateOctaveMarker();
+        void updateTransposePicture();
+        void updateVelocityRangeText();
+        void updatePatternTexts();
 
         // Shows the output range of the selected curve on the range slider (firmware 1.15
         // or later); never changes a record.
         void showCurveRange();
 
+        //==============================================================================
+        // Selection and editing.
+
+        // A click on control n's selector: selects it, or deselects it when it is selected.
+        void controlClicked (int control);
+        void deselectControl();
+        void loadControl (int control);
+        void applyMessageRules();
+        void applyInitialValueRules();
+        void applyModeRange();
+        void setIndividualEnabled (bool shouldBeEnabled);
+        void updateAfterTouchOptions();
+
+        // The velocity page's curve choice while "Global velocity curves" is on: every key
+        // takes the curve and the selector shows it. Returns the parameters to write: the
+        // keys whose curve changed, that have no unsaved edits and that pass the check.
+        std::vector<int> applyCurveToAllKeys (int curve);
+
+        // Markers and the "Save"/"Cancel" buttons, for one control, all of them or none.
+        static constexpr int allControls = -2;
+        void refreshModified (int control);
+
+        // Switches transpose off (and writes it) while SUSTAIN, OCT+ or OCT- differ from
+        // their defaults.
+        void transposeGuard();
+
+        // True while a write of parameter 32 waits for the link to be free.
+        bool isGlobalWritePending() const       { return globalWriter.isPending (params::globalOptions); }
+
+        // The range slider's thumbs were let go.
+        void rangeReleased();
+
+        //==============================================================================
+        // Actions.
+        void saveModified();
+        void resetSelected();
+        void readSelected();
+        void cancelSelected();
+        void copySelected();
+        void pasteToSelected();
+        void resetAll();
+        void readAll();
+
+        // Every record, device copy and option back at the factory state (after the keyboard
+        // itself was reset); nothing is sent.
+        void resetPageToDefaults();
+        void resetGlobalDisplay();
+
+        // The keyboard's answer to a reset of its assignments; the link has already ended
+        // the transaction. Runs under the message-manager lock.
+        void assignmentsResetDone (int code);
+
+        //==============================================================================
         // Record n as last read from or written to the keyboard; five zero bytes beyond the list.
         AssignmentRecord getDeviceRecord (int control) const;
+        bool isModified (int control) const;
+
+        // The parameters "Reset all to default" and "Read all from Tovi" work on.
+        static std::vector<int> buildGlobalList (float firmwareVersion);
 
         static constexpr int noControl = 0xFFFF;
         int selectedControl = noControl;
+        int copiedControl = noControl;
         std::vector<AssignmentRecord> deviceRecords;
 
         //==============================================================================
+        // Aftertouch group.
+        juce::GroupComponent fullAssign200;
+        juce::Label fullAssign201, fullAssign107, fullAssign202;
+        juce::ComboBox fullAssign209, fullAssign208;
+        juce::ToggleButton fullAssign207 { "AT follows Velocity curve" };
+
+        // Global parameters group.
+        juce::GroupComponent fullAssign203;
+        juce::ToggleButton fullAssign204 { "Global MIDI channel" };
         juce::ToggleButton fullAssign205 { "Global velocity curves" };
-        juce::ComboBox fullAssign230;
+        juce::ToggleButton fullAssign206 { "Enable transpose" };
+
+        // Individual parameters group: Mode, MIDI channel, Message, Number, Initial value,
+        // Velocity curve, with their captions, the range slider and its texts.
+        juce::GroupComponent fullAssign210;
+        juce::ComboBox fullAssign221, fullAssign222, fullAssign223, fullAssign224, fullAssign225, fullAssign230;
+        juce::Label fullAssign211, fullAssign213, fullAssign215, fullAssign217, fullAssign219, fullAssign226;
         juce::Slider fullAssign231 { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
-        std::array<juce::Label, numControls> markers;
+        juce::Label fullAssign228, fullAssign250, fullAssign108;
 
         // The per-field markers beside Mode, MIDI channel, Message, Number, Initial value,
         // Velocity curve and the range caption.
         juce::Label fullAssign212, fullAssign214, fullAssign216, fullAssign218, fullAssign220, fullAssign227, fullAssign229;
 
+        // Keyboard area.
+        std::array<juce::ImageButton, numControls> keyButtons;
+        std::array<juce::Label, numControls> markers;
+        juce::Label fullAssign41;           // octave-disabled sign
+        juce::ImageButton fullAssign38;     // transpose arrows
+        juce::Label fullAssign39;           // transpose caption
+        juce::Label fullAssign48, fullAssign49, fullAssign50;
+
+        // Actions.
+        juce::TextButton fullAssign51 { "Reset selected to default" };
+        juce::TextButton fullAssign52 { "Read selected from Tovi" };
+        juce::TextButton fullAssign53 { "Save modified to Tovi" };
+        juce::TextButton fullAssign54 { "Cancel" };
+        juce::TextButton fullAssign55 { "Copy" };
+        juce::TextButton fullAssign56 { "Paste" };
+        juce::TextButton resetDefaultButton { "Reset all to default" };
+        juce::TextButton readParamsFromTovi { "Read all from Tovi" };
+
+        // Firmware up to 1.15: one channel for the whole keyboard.
+        juce::ComboBox midiChannelSegmentComboBox;
+        juce::Label midiChannelLabel, moreAssignLaterLabel;
+
     private:
-        GlobalOptions globalOptions;
+        void buildComponents();
+        void selectControl (int control);
+        void showCheckPicture (int control, bool shouldShow);
+        void fillNumberSelector (int kind);
+        void forceMode (int mode);
+        void forceCurve (int curve);
+        void setRangeLimits (int minimum);
+        void forceFullRange();
+        void raiseMinimumTo (int minimum);
+
+        // Field edits by the user.
+        void modeChanged();
+        void messageChanged();
+        void numberChanged();
+        void initialValueChanged();
+        void rangeMoved();
+        void channelChanged();
+        void curveChanged();
+        void transposeToggled();
+        void afterTouchTypeChanged();
+
+        // The global controls as a word of parameter 32 shows them, for this firmware.
+        void showGlobalOptionsWord (juce::uint32 word, float firmwareVersion);
+
+        // Link access.
+        MidiController* getLink() const;
+        float getFirmwareVersion() const;
+        void writeGlobalOptions();
+        void writeGlobalOptionsWhenIdle();
+        void writeSingle (int index);
+        void startList (const std::vector<int>& indexes, bool write);
+
+        // Parameter 32 as the transpose guard writes it: once the link is free.
+        DelayedWriter globalWriter { 20 };
+        juce::Image background, keyboardPicture, tickWhiteKey, tickBlackKey, tickButton, transposeArrows;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignmentsClass)
     };

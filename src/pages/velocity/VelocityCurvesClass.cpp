@@ -2,7 +2,6 @@
 #include "app/MainContent.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
-#include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/PageStyle.h"
 
@@ -386,24 +385,8 @@ namespace tovi
         if (assignments == nullptr || ! assignments->fullAssign205.getToggleState())
             return;
 
-        std::vector<int> changed;
-        for (int key = 0; key < numKeys; ++key)
-        {
-            auto& record = assignmentTable[key];
-            if (record.getCurve() != curve)
-            {
-                record.setCurve (curve);
-                if (checkAssignment (record) == assignCheck::ok)
-                    changed.push_back (getAssignmentParam (key));
-            }
-
-            assignments->updateMarker (key);
-        }
-
-        if (curve < curves::numCurves)
-            assignments->fullAssign230.setSelectedItemIndex (curve, juce::dontSendNotification);
-        assignments->showCurveRange();
-
+        // The assignments page owns the records: it says which keys to write.
+        const auto changed = assignments->applyCurveToAllKeys (curve);
         startList (changed, true);
     }
 

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/velocity/CurveModel.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -10,10 +11,25 @@ namespace
 {
     const juce::String modifiedSign (juce::CharPointer_UTF8 ("\xe2\x80\xa2"));
 
+    std::vector<int> range (int first, int last)
+    {
+        std::vector<int> v;
+        for (int i = first; i <= last; ++i)
+            v.push_back (i);
+        return v;
+    }
+
     class AssignmentsPageTest : public LinkFixture
     {
     protected:
         AssignmentsClass& page() const      { return *content->getAssignmentsPage(); }
+
+        void connect (const juce::String& version = "1.6")
+        {
+            keyboard().setFirmwareVersion (version);
+            startConnected();
+            simulated->clearReceivedMessages();
+        }
 
         std::vector<juce::String> fieldMarkers() const
         {
@@ -21,54 +37,735 @@ namespace
             return { p.fullAssign212.getText(), p.fullAssign214.getText(), p.fullAssign216.getText(), p.fullAssign218.getText(),
                      p.fullAssign220.getText(), p.fullAssign227.getText(), p.fullAssign229.getText() };
         }
+
+        juce::String marker (int control) const     { return page().markers[(size_t) control].getText(); }
+
+        // A click on the control's selector on the keyboard picture.
+        void click (int control)
+        {
+            auto* selector = dynamic_cast<juce::Button*> (page().findChildWithID ("keyButton" + juce::String (control)));
+            ASSERT_NE (selector, nullptr);
+            const auto before = page().selectedControl;
+            selector->triggerClick();
+            ASSERT_TRUE (pumpUntil ([&] { return page().selectedControl != before; }, 2000));
+        }
+
+        // The user picks an item of a selector or flips a toggle.
+        static void choose (juce::ComboBox& box, int index)     { box.setSelectedItemIndex (index, juce::sendNotificationSync); }
+        static void flip (juce::Button& b, bool on)             { b.setToggleState (on, juce::sendNotificationSync); }
+
+        void press (juce::Button& b)
+        {
+            ASSERT_TRUE (b.isEnabled()) << b.getName();
+            b.triggerClick();
+            pumpFor (20);
+        }
+
+        bool idle() const       { return listIdle() && pagesEnabled() && ! page().isGlobalWritePending(); }
+
+        void waitIdle()
+        {
+            ASSERT_TRUE (pumpUntil ([this] { return idle(); }, 8000));
+            pumpFor (30);
+            ASSERT_TRUE (pumpUntil ([this] { return idle(); }, 8000));
+        }
+
+        AssignmentRecord stored (int control) const
+        {
+            const auto words = keyboard().getParam (params::assignment0 + control);
+            return unpackAssignment (words.data());
+        }
     };
 }
 
-TEST_F (AssignmentsPageTest, MarkersTellModifiedFromNotDefault)
+//==============================================================================
+TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators)
 {
     start();
     auto& p = page();
 
+    EXPECT_EQ (p.getName(), "assignmentsClass");
+    EXPECT_FALSE (p.isEnabled());
+    p.setSize (980, 680);       // the tab gives it less; the button rows follow the height
+    EXPECT_NEAR (p.getAlpha(), 0.7f, 0.01f);
+
+    struct Place { const char* name; juce::Rectangle<int> bounds; const char* text; };
+    const Place places[] {
+        { "fullAssign200", { 36, 8, 627, 99 }, "Aftertouch" },
+        { "fullAssign209", { 52, 54, 150, 24 }, "Poly. key pressure" },
+        { "fullAssign208", { 248, 54, 150, 24 }, "Note velocity" },
+        { "fullAssign207", { 455, 45, 187, 40 }, "AT follows Velocity curve" },
+        { "fullAssign206", { 709, 75, 160, 25 }, "Enable transpose" },
+        { "fullAssign221", { 58, 157, 100, 24 }, "" },
+        { "fullAssign222", { 184, 157, 80, 24 }, "1" },
+        { "fullAssign223", { 301, 157, 150, 24 }, "None" },
+        { "fullAssign224", { 477, 157, 150, 24 }, "" },
+        { "fullAssign230", { 788, 157, 100, 24 }, "Linear" },
+        { "fullAssign231", { 200, 205, 480, 24 }, "" },
+        { "fullAssign228", { 56, 202, 128, 24 }, "Min & Max values" },
+        { "fullAssign250", { 324, 188, 348, 24 }, "-" },
+        { "fullAssign41", { 59, 279, 24, 16 }, "" },
+        { "fullAssign38", { 18, 259, 36, 263 }, "" },
+        { "fullAssign39", { 7, 381, 64, 24 }, "" },
+        { "fullAssign51", { 117, 616, 168, 24 }, "Reset selected to default" },
+        { "fullAssign56", { 813, 616, 64, 24 }, "Paste" },
+        { "resetDefaultButton", { 317, 646, 136, 24 }, "Reset all to default" },
+        { "readParamsFromTovi", { 501, 646, 136, 24 }, "Read all from Tovi" },
+        { "midiChannelSegmentComboBox", { 471, 92, 80, 24 }, "1" },
+    };
+
+    for (auto& place : places)
+    {
+        SCOPED_TRACE (place.name);
+        juce::Component* found = nullptr;
+        for (auto* child : p.getChildren())
+            if (child->getName() == place.name)
+                found = child;
+        ASSERT_NE (found, nullptr);
+        EXPECT_EQ (found->getBounds(), place.bounds);
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (found))
+            EXPECT_EQ (box->getText(), place.text);
+        else if (auto* label = dynamic_cast<juce::Label*> (found))
+            EXPECT_EQ (label->getText(), place.text);
+        else if (auto* b = dynamic_cast<juce::TextButton*> (found))
+            EXPECT_EQ (b->getButtonText(), place.text);
+    }
+
+    // Selectors lie over their keys on the picture; markers below them.
+    const std::tuple<int, juce::Rectangle<int>, juce::Point<int>> keys[] {
+        { 0, { 130, 421, 40, 96 }, { 140, 499 } }, { 1, { 162, 257, 20, 159 }, { 161, 392 } },
+        { 24, { 850, 264, 40, 253 }, { 859, 499 } }, { 25, { 79, 444, 32, 14 }, { 54, 443 } },
+        { 28, { 79, 264, 32, 14 }, { 54, 263 } }, { 30, { 79, 499, 32, 14 }, { 54, 498 } },
+    };
+    for (auto& [n, bounds, at] : keys)
+    {
+        auto* selector = p.findChildWithID ("keyButton" + juce::String (n));
+        ASSERT_NE (selector, nullptr) << n;
+        EXPECT_EQ (selector->getName(), "fullAssign" + juce::String (n));
+        EXPECT_EQ (selector->getBounds(), bounds) << n;
+        EXPECT_EQ (p.findChildWithID ("label" + juce::String (n))->getPosition(), at) << n;
+    }
+
     for (int n = 0; n < numControls; ++n)
     {
         EXPECT_EQ (assignmentTable[n], getDefaultAssignment (n)) << n;
-        EXPECT_EQ (p.markers[(size_t) n].getText(), "") << n;
-        EXPECT_EQ (p.markers[(size_t) n].getComponentID(), "label" + juce::String (n));
+        EXPECT_EQ (marker (n), "") << n;
     }
     EXPECT_EQ (fieldMarkers(), std::vector<juce::String> (7, ""));
+    EXPECT_TRUE (p.fullAssign204.getToggleState());
+    EXPECT_TRUE (p.fullAssign205.getToggleState());
+    EXPECT_FALSE (p.fullAssign206.getToggleState());
+    EXPECT_FALSE (p.fullAssign53.isEnabled());
+    EXPECT_EQ (link().paramMirror[params::globalOptions][0], 16u);
+}
 
-    // Edited and not written: modified. Written: only "not the default".
-    assignmentTable[5].setNumber (70);
-    p.updateMarker (5);
-    EXPECT_EQ (p.markers[5].getText(), modifiedSign);
-    EXPECT_EQ (fieldMarkers(), std::vector<juce::String> (7, "")) << "no control selected";
+//==============================================================================
+struct GatingCase
+{
+    const char* name;
+    float version;
+    bool full, firstValueOptions;
+};
 
-    p.deviceRecords[5] = assignmentTable[5];
-    p.updateMarker (5);
-    EXPECT_EQ (p.markers[5].getText(), "o");
+void PrintTo (const GatingCase& c, std::ostream* os)    { *os << c.name; }
 
-    // The selected control's field markers follow the first mask that is not empty.
-    p.selectedControl = 5;
-    assignmentTable[5].setCurve (1);
-    assignmentTable[5].setMaximum (100);
-    p.updateMarker (5);
-    EXPECT_EQ (fieldMarkers(), (std::vector<juce::String> { "", "", "", "", "", "o", "o" })) << "curve and range against the device copy";
+class AssignmentsGatingTest : public AssignmentsPageTest, public ::testing::WithParamInterface<GatingCase> {};
 
-    p.deviceRecords[5] = assignmentTable[5];
-    p.updateMarker (5);
-    EXPECT_EQ (fieldMarkers(), (std::vector<juce::String> { "", "", "", "o", "", "o", "o" })) << "number, curve and range against the default";
+TEST_P (AssignmentsGatingTest, FirmwareDecidesWhatShows)
+{
+    const auto& c = GetParam();
+    start();
+    link().identity.firmwareVersion = c.version;
+    page().applyFirmwareGating();
+    auto& p = page();
 
-    assignmentTable[9].setChannel (3);
-    p.updateMarker (9);
-    EXPECT_EQ (p.markers[9].getText(), modifiedSign);
-    EXPECT_EQ (fieldMarkers()[3], "o") << "another control leaves the field markers alone";
+    EXPECT_EQ (p.fullAssign205.isVisible(), c.full);
+    EXPECT_EQ (p.fullAssign223.isVisible(), c.full);
+    EXPECT_EQ (p.keyButtons[3].isVisible(), c.full);
+    EXPECT_EQ (p.fullAssign53.isVisible(), c.full);
+    EXPECT_EQ (p.fullAssign202.isVisible(), c.full) << "the caption stays with the full page";
+    EXPECT_EQ (p.fullAssign208.isVisible(), c.firstValueOptions);
+    EXPECT_EQ (p.fullAssign207.isVisible(), c.firstValueOptions);
 
-    EXPECT_EQ (p.getDeviceRecord (31), AssignmentRecord {}) << "beyond the list: five zero bytes";
+    EXPECT_EQ (p.midiChannelSegmentComboBox.isVisible(), ! c.full);
+    EXPECT_EQ (p.midiChannelLabel.isVisible(), ! c.full);
+    EXPECT_EQ (p.moreAssignLaterLabel.isVisible(), ! c.full);
+    EXPECT_TRUE (p.resetDefaultButton.isVisible());
+    EXPECT_TRUE (p.readParamsFromTovi.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P (Versions, AssignmentsGatingTest,
+    ::testing::Values (GatingCase { "v1_10", 1.10f, false, false },
+                       GatingCase { "v1_15", 1.15f, false, false },
+                       GatingCase { "v1_20", 1.20f, true, false },
+                       GatingCase { "v1_25", 1.25f, true, false },
+                       GatingCase { "v1_30", 1.30f, true, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+TEST_F (AssignmentsPageTest, SelectingAKeyLoadsItsRecord)
+{
+    connect();
+    auto& p = page();
+
+    click (0);
+    EXPECT_EQ (p.selectedControl, 0);
+    EXPECT_EQ (p.fullAssign221.getText(), "Single");
+    EXPECT_FALSE (p.fullAssign221.isEnabled());
+    EXPECT_EQ (p.fullAssign223.getText(), "Note");
+    EXPECT_EQ (p.fullAssign224.getText(), "Note 48 [ C4 ]");
+    EXPECT_EQ (p.fullAssign222.getText(), "1");
+    EXPECT_EQ (p.fullAssign230.getText(), "Linear");
+    EXPECT_TRUE (p.fullAssign231.isEnabled());
+    EXPECT_EQ (p.fullAssign231.getMinValue(), 1.0);
+    EXPECT_EQ (p.fullAssign231.getMaxValue(), 127.0);
+    EXPECT_EQ (p.fullAssign231.getMinimum(), 1.0);
+    EXPECT_EQ (p.fullAssign225.getText(), "Min");
+    EXPECT_TRUE (p.fullAssign225.isEnabled());
+    EXPECT_EQ (p.fullAssign228.getText(), "Velocity range");
+    EXPECT_EQ (p.fullAssign250.getText(), "Min: 001 - Max: 127");
+    EXPECT_EQ (p.fullAssign108.getText(), "90 30 vv (vv=value)");
+    EXPECT_EQ (p.fullAssign107.getText(), "A0 30 vv (vv=value)");
+    EXPECT_EQ (marker (0), "");
+    EXPECT_TRUE (p.keyButtons[0].getNormalImage().isValid()) << "the check picture";
+    EXPECT_TRUE (p.fullAssign55.isEnabled());
+    EXPECT_FALSE (p.fullAssign56.isEnabled()) << "nothing copied yet";
+
+    click (30);
+    EXPECT_FALSE (p.keyButtons[0].getNormalImage().isValid());
+    EXPECT_EQ (p.fullAssign221.getText(), "Push");
+    EXPECT_EQ (p.fullAssign221.getItemText (0), "Switch");
+    EXPECT_FALSE (p.fullAssign223.isItemEnabled (5));
+    EXPECT_FALSE (p.fullAssign223.isItemEnabled (6));
+    EXPECT_FALSE (p.fullAssign55.isEnabled());
+    EXPECT_FALSE (p.fullAssign56.isEnabled());
+    EXPECT_EQ (p.fullAssign224.getText(), "CC64: Hold Pedal On/Off");
+
+    click (30);
+    EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
+    EXPECT_EQ (p.fullAssign223.getText(), "None");
+    EXPECT_FALSE (p.fullAssign223.isEnabled());
+    EXPECT_FALSE (p.fullAssign52.isEnabled());
+    EXPECT_EQ (p.fullAssign108.getText(), "-");
+    EXPECT_EQ (receivedWrites(), std::vector<int> {}) << "selecting sends nothing";
+}
+
+//==============================================================================
+// One row per message kind and kind of control: what the rules enable and force.
+struct RuleCase
+{
+    const char* name;
+    int control, kind;
+    bool mode, number, curve, slider, initial;
+    const char* caption;
+    int forcedMode, forcedCurve, minimum, maximum;      // -1: left as it was
+    const char* rangeText;
+};
+
+void PrintTo (const RuleCase& c, std::ostream* os)      { *os << c.name; }
+
+class AssignmentsRulesTest : public AssignmentsPageTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P (AssignmentsRulesTest, MessageRules)
+{
+    const auto& c = GetParam();
+    connect();
+    auto& p = page();
+
+    // A record of a kind the page does not offer, with every field away from what the
+    // rules force; loading it forces nothing.
+    auto start = getDefaultAssignment (c.control);
+    start.setKind (7);
+    start.setMode (1);
+    start.setNumber (20);
+    start.setMinimum (0);
+    start.setMaximum (100);
+    start.setCurve (curves::linearCurve);
+    assignmentTable[c.control] = start;
+    p.deviceRecords[(size_t) c.control] = start;
+
+    click (c.control);
+    choose (p.fullAssign223, c.kind);
+    const auto& r = assignmentTable[c.control];
+
+    EXPECT_EQ (r.getKind(), c.kind);
+    EXPECT_EQ (p.fullAssign221.isEnabled(), c.mode);
+    EXPECT_EQ (p.fullAssign224.isEnabled(), c.number);
+    EXPECT_EQ (p.fullAssign230.isEnabled(), c.curve);
+    EXPECT_EQ (p.fullAssign231.isEnabled(), c.slider);
+    EXPECT_EQ (p.fullAssign225.isEnabled(), c.initial);
+    EXPECT_TRUE (p.fullAssign222.isEnabled() == (c.kind != kindNone));
+    EXPECT_EQ (p.fullAssign228.getText(), c.caption);
+    EXPECT_EQ (p.fullAssign250.getText(), c.rangeText);
+
+    if (c.forcedMode >= 0)  { EXPECT_EQ (r.getMode(), c.forcedMode);   EXPECT_EQ (p.fullAssign221.getSelectedItemIndex(), c.forcedMode); }
+    if (c.forcedCurve >= 0) { EXPECT_EQ (r.getCurve(), c.forcedCurve); EXPECT_EQ (p.fullAssign230.getSelectedItemIndex(), c.forcedCurve); }
+    if (c.minimum >= 0)     { EXPECT_EQ (r.getMinimum(), c.minimum);   EXPECT_EQ ((int) p.fullAssign231.getMinValue(), c.minimum); }
+    if (c.maximum >= 0)     { EXPECT_EQ (r.getMaximum(), c.maximum);   EXPECT_EQ ((int) p.fullAssign231.getMaxValue(), c.maximum); }
+
+    if (c.kind == kindNone || c.kind >= kindPitchUp)
+        EXPECT_EQ (r.getNumber(), 0);
+    EXPECT_EQ (marker (c.control), modifiedSign);
+    EXPECT_EQ (receivedWrites(), std::vector<int> {}) << "an edit writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, AssignmentsRulesTest, ::testing::Values (
+    //         name                       ctl kind mode   number curve  slider initial caption               mode curve min  max  range text
+    RuleCase { "key_none",                 3, 0,   false, false, false, false, false, "Min & Max Values",    -1,  -1,   0, 127, "-" },
+    RuleCase { "key_note",                 3, 1,   false, true,  true,  true,  true,  "Velocity range",       0,  -1,   1, 100, "Min: 001 - Max: 100" },
+    RuleCase { "key_control_change",       3, 2,   true,  true,  true,  true,  true,  "Min & Max Values",     1,  -1,   0, 100, "Min: 000 - Max: 100" },
+    RuleCase { "key_program_change",       3, 3,   false, true,  false, false, false, "Min & Max Values",     0,   4,  -1,  -1, "-" },
+    RuleCase { "key_pitch_up",             3, 4,   false, false, false, false, false, "Min & Max Values",     1,   4,   0, 127, "-" },
+    RuleCase { "modulation_pitch_down",   27, 5,   false, false, false, false, false, "Min & Max Values",     1,   4,   0, 127, "-" },
+    RuleCase { "switch_none",             30, 0,   false, false, false, false, false, "Min & Max Values",    -1,  -1,   0, 127, "-" },
+    RuleCase { "switch_note",             30, 1,   true,  true,  false, true,  false, "Note velocity",       -1,   4,   0, 100, "Single velocity: 100" },
+    RuleCase { "switch_control_change",   28, 2,   true,  true,  false, true,  true,  "Min & Max Values",    -1,   4,   0, 100, "Min: 000 - Max: 100" },
+    RuleCase { "switch_program_change",   29, 3,   false, true,  false, false, false, "Min & Max Values",     0,   4,  -1,  -1, "-" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeKeepsARange)
+{
+    connect();
+    auto& p = page();
+
+    // The modulation button sends Control Change 1, "Continuous".
+    click (27);
+    EXPECT_FALSE (p.fullAssign230.isItemEnabled (6));
+    flip (p.fullAssign205, false);          // the curve of this control only
+    choose (p.fullAssign221, 0);
+    EXPECT_TRUE (p.fullAssign230.isItemEnabled (6));
+    choose (p.fullAssign230, curves::onOffCurve);
+    EXPECT_EQ (assignmentTable[27].getCurve(), curves::onOffCurve);
+    EXPECT_FALSE (p.fullAssign225.isEnabled()) << "no initial value on the on/off curve";
+
+    // Back to "Continuous": the curve returns to linear.
+    choose (p.fullAssign221, 1);
+    EXPECT_EQ (assignmentTable[27].getCurve(), curves::linearCurve);
+    EXPECT_EQ (p.fullAssign230.getText(), "Linear");
+    EXPECT_TRUE (p.fullAssign231.isEnabled());
+
+    // Both thumbs on one value is kept while dragging and releasing, and opened up at the
+    // next load: the minimum drops to 0, or the maximum rises to 127 when both are 0.
+    p.fullAssign231.setMinAndMaxValues (60, 60, juce::sendNotificationSync);
+    p.rangeReleased();
+    EXPECT_EQ (assignmentTable[27].getMinimum(), 60);
+    EXPECT_EQ (assignmentTable[27].getMaximum(), 60);
+    p.loadControl (27);
+    EXPECT_EQ (assignmentTable[27].getMinimum(), 0);
+    EXPECT_EQ (assignmentTable[27].getMaximum(), 60);
+
+    p.fullAssign231.setMinAndMaxValues (0, 0, juce::sendNotificationSync);
+    p.loadControl (27);
+    EXPECT_EQ (assignmentTable[27].getMinimum(), 0);
+    EXPECT_EQ (assignmentTable[27].getMaximum(), 127);
+
+    // A switch sending a note keeps minimum 0 after a release.
+    click (29);
+    choose (p.fullAssign223, kindNote);
+    p.fullAssign231.setMinAndMaxValues (20, 90, juce::sendNotificationSync);
+    p.rangeReleased();
+    EXPECT_EQ (assignmentTable[29].getMinimum(), 0);
+    EXPECT_EQ (assignmentTable[29].getMaximum(), 90);
+    EXPECT_EQ (p.fullAssign250.getText(), "Single velocity: 090");
+}
+
+//==============================================================================
+TEST_F (AssignmentsPageTest, MarkersFollowEditSaveAndReset)
+{
+    connect();
+    auto& p = page();
+
+    click (5);
+    choose (p.fullAssign224, 70);
+    EXPECT_EQ (marker (5), modifiedSign);
+    EXPECT_EQ (fieldMarkers(), (std::vector<juce::String> { "", "", "", "o", "", "", "" }));
+    EXPECT_TRUE (p.fullAssign53.isEnabled());
+
+    // Another control selected, the edit stays visible and unsaved.
+    click (7);
+    EXPECT_EQ (marker (5), modifiedSign);
+    EXPECT_TRUE (p.fullAssign53.isEnabled());
+    EXPECT_EQ (receivedWrites(), std::vector<int> {});
+
+    press (p.fullAssign53);
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), std::vector<int> { 48 });
+    EXPECT_EQ (stored (5).getNumber(), 70);
+    EXPECT_EQ (marker (5), "o");
+    EXPECT_FALSE (p.fullAssign53.isEnabled());
+
+    click (5);
+    simulated->clearReceivedMessages();
+    press (p.fullAssign51);
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), std::vector<int> { 48 });
+    EXPECT_EQ (stored (5), getDefaultAssignment (5));
+    EXPECT_EQ (marker (5), "");
+}
+
+TEST_F (AssignmentsPageTest, ResetSelectedWritesOnlyTheSelectedControl)
+{
+    connect();
+    auto& p = page();
+
+    click (4);
+    choose (p.fullAssign224, 11);
+    press (p.fullAssign53);
+    waitIdle();
+
+    click (9);
+    choose (p.fullAssign224, 10);
+    click (4);
+    simulated->clearReceivedMessages();
+    press (p.fullAssign51);
+    waitIdle();
+
+    EXPECT_EQ (receivedWrites(), std::vector<int> { 47 });
+    EXPECT_EQ (marker (4), "");
+    EXPECT_EQ (marker (9), modifiedSign) << "key 9's unsaved edit is neither written nor lost";
+    EXPECT_EQ (assignmentTable[9].getNumber(), 10);
+    EXPECT_EQ (stored (9), getDefaultAssignment (9));
+}
+
+TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
+{
+    connect();
+    auto& p = page();
+
+    click (3);
+    choose (p.fullAssign224, 40);
+    click (7);
+    choose (p.fullAssign223, kindControlChange);
+    p.fullAssign231.setMinAndMaxValues (80, 100, juce::sendNotificationSync);
+    assignmentTable[7].setMaximum (64);        // minimum above maximum
+    p.refreshModified (AssignmentsClass::allControls);
+
+    press (p.fullAssign53);
+    pumpFor (50);
+    EXPECT_EQ (receivedWrites(), std::vector<int> {});
+    EXPECT_EQ (recorder->size(), 1);
+    EXPECT_TRUE (hasBox ("Tovi Assign Error", "Min value is higher than Max value"));
+    EXPECT_EQ (marker (3), modifiedSign);
+    EXPECT_EQ (marker (7), modifiedSign);
+    EXPECT_TRUE (p.fullAssign53.isEnabled());
+
+    // Mended, both go in one list in control order.
+    p.fullAssign231.setMinAndMaxValues (10, 100, juce::sendNotificationSync);
+    press (p.fullAssign53);
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), (std::vector<int> { 46, 50 }));
+    EXPECT_EQ (marker (3), "o");
+    EXPECT_EQ (marker (7), "o");
+}
+
+TEST_F (AssignmentsPageTest, AFailedWriteKeepsTheControlModified)
+{
+    connect();
+    auto& p = page();
+
+    click (10);
+    choose (p.fullAssign224, 99);
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    press (p.fullAssign53);
+    waitIdle();
+
+    EXPECT_EQ (receivedWrites(), std::vector<int> { 53 });
+    EXPECT_EQ (stored (10), getDefaultAssignment (10));
+    EXPECT_EQ (marker (10), modifiedSign);
+    EXPECT_TRUE (p.fullAssign53.isEnabled());
+    EXPECT_EQ (p.fullAssign224.getSelectedItemIndex(), 99) << "the edit is kept to save again";
+
+    // Reading the key shows what the keyboard holds.
+    press (p.fullAssign52);
+    waitIdle();
+    EXPECT_EQ (assignmentTable[10], getDefaultAssignment (10));
+    EXPECT_EQ (marker (10), "");
+    EXPECT_EQ (p.fullAssign224.getSelectedItemIndex(), 58);
+}
+
+TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
+{
+    connect();
+    auto& p = page();
+
+    // Cancel on a control never written restores its default.
+    click (3);
+    choose (p.fullAssign224, 12);
+    press (p.fullAssign54);
+    EXPECT_EQ (assignmentTable[3], getDefaultAssignment (3));
+    EXPECT_EQ (marker (3), "");
+
+    // Cancel after a save restores what was written.
+    choose (p.fullAssign224, 20);
+    press (p.fullAssign53);
+    waitIdle();
+    choose (p.fullAssign224, 21);
+    press (p.fullAssign54);
+    EXPECT_EQ (assignmentTable[3].getNumber(), 20);
+    EXPECT_EQ (marker (3), "o");
+
+    // Copy key 3, paste onto key 5: all five bytes, note number included.
+    choose (p.fullAssign225, 1);
+    press (p.fullAssign55);
+    click (5);
+    EXPECT_TRUE (p.fullAssign56.isEnabled());
+    press (p.fullAssign56);
+    EXPECT_EQ (assignmentTable[5], assignmentTable[3]);
+    EXPECT_EQ (marker (5), modifiedSign);
+    EXPECT_EQ (p.fullAssign225.getText(), "Max");
+}
+
+//==============================================================================
+TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThatChanges)
+{
+    connect();
+    auto& p = page();
+    EXPECT_TRUE (p.fullAssign222.isEnabled()) << "editable with nothing selected once a keyboard is connected";
+    EXPECT_TRUE (p.fullAssign230.isEnabled());
+
+    // Key 9 has an unsaved edit: it takes the channel but waits for "Save".
+    click (9);
+    choose (p.fullAssign224, 10);
+    click (9);
+    simulated->clearReceivedMessages();
+
+    EXPECT_TRUE (p.fullAssign222.isEnabled());
+    choose (p.fullAssign222, 4);
+
+    std::vector<int> expected;
+    for (int n = 0; n < numControls; ++n)
+        if (n != 9)
+            expected.push_back (params::assignment0 + n);
+
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), expected);
+    for (int n = 0; n < numControls; ++n)
+    {
+        EXPECT_EQ (assignmentTable[n].getChannel(), 4) << n;
+        EXPECT_EQ (marker (n), n == 9 ? modifiedSign : "o") << n;
+    }
+    EXPECT_EQ (stored (30).getChannel(), 4);
+    EXPECT_EQ (stored (9).getChannel(), 0);
+
+    // With a control selected, the change stays on the page.
+    click (1);
+    simulated->clearReceivedMessages();
+    choose (p.fullAssign222, 7);
+    EXPECT_EQ (assignmentTable[20].getChannel(), 7);
+    EXPECT_EQ (p.fullAssign108.getText(), "97 31 vv (vv=value)");
+    pumpFor (50);
+    EXPECT_EQ (receivedWrites(), std::vector<int> {});
+    EXPECT_TRUE (p.fullAssign53.isEnabled());
+
+    // Global off: only the selected control.
+    flip (p.fullAssign204, false);
+    choose (p.fullAssign222, 2);
+    EXPECT_EQ (assignmentTable[1].getChannel(), 2);
+    EXPECT_EQ (assignmentTable[20].getChannel(), 7);
+
+    click (1);
+    EXPECT_FALSE (p.fullAssign222.isEnabled()) << "global off and nothing selected";
+}
+
+TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
+{
+    connect();
+    auto& p = page();
+
+    click (9);
+    choose (p.fullAssign230, 1);
+    for (int n = 0; n < numControls; ++n)
+    {
+        const auto kind = getDefaultAssignment (n).getKind();
+        const bool changes = n < numKeys && (kind == kindNote || kind == kindControlChange);
+        EXPECT_EQ (assignmentTable[n].getCurve(), changes ? 1 : curves::linearCurve) << n;
+    }
+    EXPECT_EQ (content->getVelocityPage()->getCurveSelectorIndex(), 1);
+    EXPECT_TRUE (p.fullAssign53.isEnabled());
+    pumpFor (50);
+    EXPECT_EQ (receivedWrites(), std::vector<int> {});
+
+    // Without a selection the keys are written at once.
+    press (p.fullAssign54);
+    click (9);
+    press (p.fullAssign53);
+    waitIdle();
+    simulated->clearReceivedMessages();
+    choose (p.fullAssign230, 2);
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), range (43, 67));
+    EXPECT_EQ (stored (12).getCurve(), 2);
+    EXPECT_EQ (stored (27).getCurve(), curves::linearCurve);
+
+    flip (p.fullAssign205, false);
+    choose (p.fullAssign230, 3);
+    EXPECT_FALSE (p.fullAssign230.isEnabled());
+    EXPECT_EQ (assignmentTable[12].getCurve(), 2);
+}
+
+//==============================================================================
+TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
+{
+    connect();
+    auto& p = page();
+
+    flip (p.fullAssign206, true);
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0x100u);
+    EXPECT_EQ (p.fullAssign39.getText(), "Transpose");
+    EXPECT_TRUE (p.fullAssign38.getNormalImage().isValid());
+
+    // OCT+ given a note: transpose goes off and is written off, no box.
+    simulated->clearReceivedMessages();
+    click (28);
+    choose (p.fullAssign223, kindNote);
+    EXPECT_FALSE (p.fullAssign206.getToggleState());
+    EXPECT_EQ (p.fullAssign41.getText(), "x");
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0u);
+    EXPECT_EQ (p.fullAssign39.getText(), "");
+    EXPECT_EQ (recorder->size(), 0);
+    EXPECT_EQ (marker (28), modifiedSign) << "the OCT+ edit itself is not written";
+
+    press (p.fullAssign54);
+    EXPECT_EQ (p.fullAssign41.getText(), "");
+
+    // SUSTAIN sending Control Change 65: the check refuses transpose.
+    click (30);
+    choose (p.fullAssign224, 65);
+    simulated->clearReceivedMessages();
+    flip (p.fullAssign206, true);
+    pumpFor (50);
+    EXPECT_FALSE (p.fullAssign206.getToggleState());
+    EXPECT_TRUE (hasBox ("Tovi Info", "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
+                                      "must be assigned with their default values"));
+    EXPECT_EQ (receivedWrites(), std::vector<int> {});
+}
+
+//==============================================================================
+TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
+{
+    connect ("1.3");
+    auto& p = page();
+
+    click (4);
+    choose (p.fullAssign224, 5);
+    press (p.fullAssign53);
+    waitIdle();
+    choose (p.fullAssign209, 2);
+    waitIdle();
+    simulated->clearReceivedMessages();
+
+    keyboard().setHoldingReplies (true);
+    press (p.resetDefaultButton);
+    EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
+    EXPECT_EQ (assignmentTable[4], getDefaultAssignment (4));
+    EXPECT_EQ (marker (4), modifiedSign) << "shown as the default, not yet confirmed";
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    waitIdle();
+
+    auto expected = range (43, 73);
+    expected.insert (expected.begin(), params::globalOptions);
+    EXPECT_EQ (receivedWrites(), expected);
+    EXPECT_EQ (link().paramMirror[params::globalOptions][0], 1552u);
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 1552u);
+    EXPECT_EQ (stored (4), getDefaultAssignment (4));
+    EXPECT_EQ (marker (4), "");
+    EXPECT_EQ (p.fullAssign209.getText(), "Poly. key pressure");
+}
+
+TEST_F (AssignmentsPageTest, ResetAllOnOlderFirmwareWritesOnlyTheGlobalWord)
+{
+    connect ("1.1");
+    press (page().resetDefaultButton);
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
+}
+
+TEST_F (AssignmentsPageTest, AFailedGlobalWriteRestoresTheControlsFromTheCachedWord)
+{
+    connect ("1.3");
+    auto& p = page();
+    const auto before = link().paramMirror[params::globalOptions][0];
+
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    choose (p.fullAssign209, 2);
+    waitIdle();
+    EXPECT_EQ (link().paramMirror[params::globalOptions][0], before);
+    EXPECT_EQ (p.fullAssign209.getSelectedItemIndex(), (int) ((before >> 4) & 0x0F));
+}
+
+TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
+{
+    keyboard().setFirmwareVersion ("1.3");
+    auto custom = getDefaultAssignment (12);
+    custom.setKind (kindProgramChange);
+    custom.setNumber (5);
+    custom.setChannel (9);
+    juce::uint32 words[2] {};
+    packAssignment (custom, words);
+    keyboard().setParam (params::assignment0 + 12, { words[0], words[1] });
+    keyboard().setParam (params::globalOptions, { 3 + 32 + 512 });
+    startConnected();
+    auto& p = page();
+
+    EXPECT_EQ (assignmentTable[12], custom);
+    EXPECT_EQ (marker (12), "o");
+    EXPECT_EQ (p.fullAssign209.getText(), "Channel pressure");
+    EXPECT_EQ (p.fullAssign208.getText(), "Note velocity");
+    EXPECT_FALSE (p.fullAssign207.getToggleState());
+    EXPECT_EQ (p.midiChannelSegmentComboBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (link().paramMirror[params::globalOptions][0], 3u + 32u + 512u);
+
+    click (12);
+    EXPECT_EQ (p.fullAssign108.getText(), "C9 05");
+    EXPECT_EQ (p.fullAssign107.getText(), "D9 vv (vv=value)");
+    EXPECT_EQ (marker (12), "o");
+
+    // Read all from the page: a list of 32 and the 31 records, and nothing written.
+    simulated->clearReceivedMessages();
+    press (p.readParamsFromTovi);
+    waitIdle();
+    auto expected = range (43, 73);
+    expected.insert (expected.begin(), params::globalOptions);
+    EXPECT_EQ (receivedReads(), expected);
+    EXPECT_EQ (receivedWrites(), std::vector<int> {});
+}
+
+TEST_F (AssignmentsPageTest, AssignmentsResetReplyReadsEverythingBackOrReportsTheError)
+{
+    connect();
+    auto& p = page();
+
+    {
+        const juce::MessageManagerLock lock;
+        p.assignmentsResetDone (3);
+    }
+    EXPECT_TRUE (hasBox ("Tovi Error", MidiController::errorText (3)));
+    EXPECT_EQ (receivedReads(), std::vector<int> {});
+
+    click (6);
+    flip (p.fullAssign204, false);
+    {
+        const juce::MessageManagerLock lock;
+        p.assignmentsResetDone (0);
+    }
+    EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
+    EXPECT_TRUE (p.fullAssign204.getToggleState());
+    waitIdle();
+    auto expected = range (43, 73);
+    expected.insert (expected.begin(), params::globalOptions);
+    EXPECT_EQ (receivedReads(), expected);
 }
 
 TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
 {
-    startConnected();
+    connect();
     auto& p = page();
     auto& slider = p.fullAssign231;
 
@@ -90,31 +787,52 @@ TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
     p.showCurveRange();
     EXPECT_FALSE (slider.isEnabled()) << "no control selected";
     EXPECT_EQ (slider.getMaxValue(), 127.0);
-
-    p.selectedControl = 2;
-    assignmentTable[2].setMinimum (10);
-    assignmentTable[2].setMaximum (99);
-    p.showCurveRange();
-    EXPECT_TRUE (slider.isEnabled());
-    EXPECT_EQ (slider.getMinValue(), 10.0);
-    EXPECT_EQ (slider.getMaxValue(), 99.0);
-    EXPECT_EQ (assignmentTable[2].getMaximum(), 99) << "the display never changes the record";
 }
 
-TEST_F (AssignmentsPageTest, OlderFirmwareHidesTheFullAssignmentControls)
+TEST_F (AssignmentsPageTest, ACurveChosenOnTheVelocityPageLeavesUnsavedEditsUnwritten)
 {
-    keyboard().setFirmwareVersion ("1.1");
-    startConnected();
-    EXPECT_FALSE (page().fullAssign205.isVisible());
-    EXPECT_FALSE (page().fullAssign230.isVisible());
-    EXPECT_TRUE (page().markers[0].isVisible()) << "markers are not gated by name";
-    EXPECT_EQ (page().getVelocityCurveIndexWord(), 4u) << "global curves on, linear";
+    connect();
+    auto& p = page();
 
-    keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 4000));
-    keyboard().setFirmwareVersion ("1.6");
-    keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return page().fullAssign205.isVisible(); }, 8000));
-    EXPECT_TRUE (page().fullAssign230.isVisible());
-    EXPECT_EQ (link().identity.firmwareVersion, 1.6f);
+    click (9);
+    choose (p.fullAssign224, 10);
+    click (9);
+    simulated->clearReceivedMessages();
+
+    auto& velocity = *content->getVelocityPage();
+    velocity.curveIndexSegment.setSelectedItemIndex (2, juce::sendNotificationSync);
+    waitIdle();
+
+    auto expected = range (43, 67);
+    expected.erase (std::find (expected.begin(), expected.end(), 52));
+    EXPECT_EQ (receivedWrites(), expected);
+    EXPECT_EQ (assignmentTable[9].getCurve(), 2);
+    EXPECT_EQ (assignmentTable[9].getNumber(), 10);
+    EXPECT_EQ (marker (9), modifiedSign);
+    EXPECT_EQ (stored (9), getDefaultAssignment (9));
+    EXPECT_EQ (p.fullAssign230.getText(), "User 3");
+}
+
+TEST_F (AssignmentsPageTest, TheGuardWaitsForTheReadAllBeforeItWritesTransposeOff)
+{
+    // The keyboard holds transpose on while OCT+ sends a note.
+    auto octaveUp = getDefaultAssignment (octaveUpButton);
+    octaveUp.setKind (kindNote);
+    juce::uint32 words[2] {};
+    packAssignment (octaveUp, words);
+    keyboard().setParam (params::assignment0 + octaveUpButton, { words[0], words[1] });
+    keyboard().setParam (params::globalOptions, { 16 + 256 });
+
+    startConnected();
+    waitIdle();
+
+    EXPECT_FALSE (page().fullAssign206.getToggleState());
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0u);
+
+    // The whole read-all went out first, in one piece.
+    const auto commands = receivedCommands();
+    const auto firstWrite = std::find (commands.begin(), commands.end(), (int) sysex::cmdWriteParam);
+    EXPECT_EQ (std::count (commands.begin(), firstWrite, (int) sysex::cmdReadParam), 73);
+    EXPECT_EQ (receivedReads().back(), params::onOffCurveValue);
 }

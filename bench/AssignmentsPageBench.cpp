@@ -1,0 +1,118 @@
+// The assignments page against a simulated keyboard that answers at once: selecting each
+// of the 31 controls in turn (load, message rules, markers), and "Save modified to Tovi"
+// writing all 31 records as one list after each control's channel was changed.
+// Prints the median of several runs of each.
+
+#include "app/MainContent.h"
+#include "device/MidiController.h"
+#include "pages/assignments/AssignmentsClass.h"
+#include "platform/MessageBoxes.h"
+#include "sim/SimulatedMidiPortBackend.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+using namespace tovi;
+
+namespace
+{
+    constexpr int runs = 9;
+
+    double now()    { return juce::Time::getMillisecondCounterHiRes(); }
+
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+    bool pumpUntil (const std::function<bool()>& condition, double timeoutMs)
+    {
+        const auto end = now() + timeoutMs;
+        while (! condition())
+        {
+            if (now() > end)
+                return false;
+            juce::dispatchNextMessageOnSystemQueue (false);
+        }
+        return true;
+    }
+
+    bool idle()
+    {
+        auto* link = MidiController::getInstance();
+        return link != nullptr && link->connectedNormal && ! link->isBusy();
+    }
+}
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto home = juce::File::createTempFile ("tovi-bench");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    boxes::Recorder quietBoxes;
+    auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
+    MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
+
+    int result = 0;
+    {
+        auto content = std::make_unique<MainContent>();
+        if (! pumpUntil (idle, 20000))
+        {
+            std::printf ("the simulated keyboard was not read at connection\n");
+            return 1;
+        }
+
+        auto& page = *content->getAssignmentsPage();
+        page.fullAssign204.setToggleState (false, juce::dontSendNotification);
+
+        std::vector<double> selectTimes, saveTimes;
+        for (int run = 0; run < runs; ++run)
+        {
+            // Each control selected once, the last one deselected: 32 clicks.
+            const auto start = now();
+            for (int n = 0; n < numControls; ++n)
+                page.controlClicked (n);
+            page.controlClicked (numControls - 1);
+            selectTimes.push_back ((now() - start) / (numControls + 1));
+
+            for (int n = 0; n < numControls; ++n)
+                assignmentTable[n].setChannel ((run + 1) % 16);
+            page.refreshModified (AssignmentsClass::allControls);
+
+            const auto sentBefore = keyboard->getNumReceivedMessages();
+            const auto saveStart = now();
+            page.saveModified();
+            if (! pumpUntil (idle, 20000))
+            {
+                std::printf ("a save did not finish\n");
+                result = 1;
+                break;
+            }
+            saveTimes.push_back (now() - saveStart);
+
+            if (keyboard->getNumReceivedMessages() - sentBefore != numControls)
+            {
+                std::printf ("a save sent %d messages instead of %d\n", keyboard->getNumReceivedMessages() - sentBefore, numControls);
+                result = 1;
+                break;
+            }
+        }
+
+        if (result == 0)
+        {
+            std::printf ("select or deselect one control: median %.3f ms over %d runs of 32 clicks\n", median (selectTimes), runs);
+            std::printf ("save 31 modified records:       median %.1f ms over %d runs (%.2f ms a record)\n",
+                         median (saveTimes), runs, median (saveTimes) / numControls);
+        }
+    }
+
+    MidiController::setBackendFactory ({});
+    home.deleteRecursively();
+    return result;
+}
