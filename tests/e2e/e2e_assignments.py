@@ -15,7 +15,7 @@ from e2e import (HEADER, READ_ALL_ABOVE_115, PAGE_ORIGIN, click, decode_group, f
                  log_lines, read_replies, run, window_origin)
 
 # Client-area positions; the page lies at PAGE_ORIGIN and is 958 x 629 inside the tab.
-ASSIGNMENTS_TAB_CENTRE = (10 + 186 + 40, 10 + 15)      # third tab, after 70 + 116 pixels of tabs
+ASSIGNMENTS_TAB_CENTRE = (10 + 215 + 64, 10 + 15)      # third tab, 129 wide with its icon and these fonts
 KEY_12 = (491 + 20, 421 + 48)                           # white key, 40 x 96
 MESSAGE_SELECTOR = (301 + 75, 157 + 12)
 NUMBER_SELECTOR = (477 + 75, 157 + 12)

@@ -14,7 +14,7 @@ import time
 from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, click, decode_group, fail, log_lines,
                  read_replies, run, window_origin)
 
-SENSITIVITY_TAB_CENTRE = (10 + 288 + 45, 10 + 15)     # fourth tab, 90 wide with these fonts
+SENSITIVITY_TAB_CENTRE = (10 + 345 + 54, 10 + 15)     # fourth tab, 109 wide with its icon and these fonts
 
 # Page coordinates. The page is 958 x 629 inside the tabs, so the gain row sits at
 # round(629 * 0.9142) - 12 = 563.

@@ -145,7 +145,7 @@ namespace tovi
     {
         setName ("sensitivityClass");
 
-        group.setColour (juce::GroupComponent::textColourId, style::accentOrange);
+        group.setColour (juce::GroupComponent::textColourId, style::textOrange);
         addAndMakeVisible (group);
 
         const auto centredLeft = juce::Justification::centredLeft;
@@ -153,11 +153,11 @@ namespace tovi
 
         setUpLabel (warningLabel, "new label", "Advanced users only, please do not modify these settings unless you know what you do",
                     juce::Font (15.0f), centred);
-        warningLabel.setColour (juce::Label::textColourId, style::accentOrange);
+        warningLabel.setColour (juce::Label::textColourId, style::textOrange);
         setUpLabel (noiseLabel, "new label", "Noise floor level", juce::Font (captionFontHeight), centredLeft);
         setUpLabel (filterLabel, "new label", "ADC Filter type", juce::Font (captionFontHeight), centredLeft);
         setUpLabel (gainsLabel, "new label", "Keys & Buttons gains", juce::Font (captionFontHeight), centredLeft);
-        gainsLabel.setColour (juce::Label::textColourId, style::accentOrange);
+        gainsLabel.setColour (juce::Label::textColourId, style::textOrange);
         setUpLabel (gainCaption, "selectedKeysGainLabel", "Selected key(s) gain", juce::Font (captionFontHeight), centredLeft);
         setUpLabel (hintLabel, "new label", "Select single or multiple keys below and adjust gain slider",
                     juce::Font (14.0f, juce::Font::italic), centred);

@@ -1,3 +1,4 @@
+#include "pages/PageStyle.h"
 #include "support/LinkFixture.h"
 #include "pages/sensitivity/SensitivityClass.h"
 
@@ -134,8 +135,8 @@ TEST_F (SensitivityPageTest, ChildrenHaveTheirNamesTextsLooksAndPlaces)
     }
 
     EXPECT_EQ (p.group.getText(), "Global parameters");
-    EXPECT_EQ (p.group.findColour (juce::GroupComponent::textColourId), juce::Colour (0xffff6e00));
-    EXPECT_EQ (p.gainsLabel.findColour (juce::Label::textColourId), juce::Colour (0xffff6e00));
+    EXPECT_EQ (p.group.findColour (juce::GroupComponent::textColourId), style::textOrange);
+    EXPECT_EQ (p.gainsLabel.findColour (juce::Label::textColourId), style::textOrange);
     EXPECT_EQ (p.noKeyLabel.findColour (juce::Label::textColourId), juce::Colour (0xfffff6e9));
     EXPECT_EQ (p.hintLabel.getText(), "Select single or multiple keys below and adjust gain slider");
     EXPECT_TRUE (p.hintLabel.getFont().isItalic());
