@@ -118,6 +118,8 @@ namespace tovi
             fieldMarkers[i]->setBounds (fieldMarkerPositions[i].x, fieldMarkerPositions[i].y, markerWidth, markerHeight);
     }
 
+    void AssignmentsClass::resetPageToDefaults() {}
+
     void AssignmentsClass::applyFirmwareGating()
     {
         auto* link = MidiController::getInstance();

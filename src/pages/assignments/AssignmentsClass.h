@@ -28,6 +28,9 @@ namespace tovi
         // Shows the "fullAssign" children on firmware above 1.15 and hides them otherwise.
         void applyFirmwareGating();
 
+        // Puts the page's display back to its factory state without writing anything.
+        void resetPageToDefaults();
+
         // The global options word as the page's controls describe it for this firmware.
         juce::uint32 getGlobalOptionsWord (float firmwareVersion) const;
 

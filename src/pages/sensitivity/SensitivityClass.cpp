@@ -20,6 +20,7 @@ namespace tovi
     }
 
     void SensitivityClass::applyFirmwareRules() {}
+    void SensitivityClass::setDefaults() {}
 
     void SensitivityClass::handleParamRead (const juce::uint32* words)
     {

@@ -17,6 +17,9 @@ namespace tovi
         // Firmware-dependent controls, refreshed when the keyboard's identity changes.
         void applyFirmwareRules();
 
+        // Puts the page's display back to its factory state without writing anything.
+        void setDefaults();
+
         // What the link writes: the gain of parameter 4 + k, the noise floor, and the two
         // converter selectors.
         int getGain (int index) const;
