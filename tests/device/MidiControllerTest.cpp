@@ -74,7 +74,7 @@ TEST_F (LinkFixture, IdentifiesAKeyboardInItsBootLoader)
 
     EXPECT_TRUE (link().connectedBootLoader);
     EXPECT_FALSE (link().connectedNormal);
-    EXPECT_EQ (link().transferState, 1);
+    EXPECT_EQ (link().transfer.getState(), 1);
     EXPECT_FALSE (pagesEnabled());
     EXPECT_TRUE (receivedReads().empty());
 }

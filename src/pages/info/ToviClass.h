@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/WebRequest.h"
 #include "device/DeviceIdentity.h"
+#include "pages/info/FirmwareChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,11 +49,36 @@ namespace tovi
         // Reads every parameter of the keyboard, in the order its firmware supports.
         void requestReadAll();
 
-        // Firmware and factory-reset operations.
+        //==============================================================================
+        // Firmware check, download and programming display. The check and the download
+        // run their HTTP request on a thread of their own and continue on the message
+        // thread; the status line shows what is under way meanwhile.
         void checkForNewFirmware();
-        void startBootLoader();
-        void startFactoryReset();
-        void handleFactoryReset (int code);
+        void firmwareQuestionAnswered (bool ok);
+        void downloadFirmware (std::function<void (int code)> onDone);
+        int checkFirmwareFile();
+        void showFirmwareError (int code);
+
+        // 0 once the boot loader's init command has gone out, else the link's error.
+        int startBootLoader();
+
+        // Called by the link while it handles a boot-loader reply, under the message-manager lock.
+        void showErasing();
+        void showProgrammingProgress();
+        void hideCableWarning();
+
+        // 0 when the command went out, 17 without a keyboard, else the link's error.
+        int startFactoryReset();
+        // The keyboard's answer (or 999 after the time-out): on success every page shows
+        // its factory state and every parameter is read back.
+        void factoryResetDone (int result);
+        void handleFactoryReset (int code)      { factoryResetDone (code); }
+
+        bool isRequestRunning() const noexcept  { return firmwareRequest.isRunning(); }
+
+        // What the last successful check announced, and the last download.
+        firmware::FirmwareUpdateInfo updateInfo;
+        juce::MemoryBlock firmwareImage;
 
         bool getIsWindowsXp() const noexcept    { return isWindowsXp; }
 
@@ -88,8 +115,13 @@ namespace tovi
         void updatePrompt (juce::ComboBox& box);
         static juce::StringArray itemsOf (const juce::ComboBox& box);
 
+        void firmwareCheckAnswered (const WebRequest::Answer& answer);
+        void firmwareCheckFailed();
+        firmware::RequestFacts requestFacts() const;
+
         MainContent* parent;
         bool isWindowsXp = false;
+        WebRequest firmwareRequest;
         juce::Image background, emblem, logo;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviClass)
