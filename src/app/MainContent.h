@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LookAndFeelCustom.h"
+#include "app/WebRequest.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,12 +41,14 @@ namespace tovi
         // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
         static juce::String getUpdateServerBaseUrl();
         static constexpr const char* resetKey = "devToResetFromFwUpgrade";
+        static juce::String getProductPageUrl();
 
         std::unique_ptr<juce::ApplicationProperties> appProperties;
         juce::PropertiesFile* settings = nullptr;
         std::unique_ptr<juce::TooltipWindow> tooltipWindow;
         bool checking = false;
         bool checkDone = false;
+        WebRequest onlineCheck;
         double listProgress = 0.0;
         juce::Array<int> tabWidths;
         LookAndFeelCustom lookAndFeel;
