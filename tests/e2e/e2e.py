@@ -64,7 +64,7 @@ def read_replies(lines):
 
 
 class Editor:
-    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0):
+    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0, extra_env=None):
         self.work = tempfile.mkdtemp(prefix="tovi-e2e-")
         self.log = os.path.join(self.work, "simulator.log")
         self.artifacts = artifacts
@@ -96,6 +96,7 @@ class Editor:
                    TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.log,
                    TOVI_SIMULATOR_REPLY_DELAY=str(reply_delay_ms),
                    TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
+        env.update(extra_env or {})
         self.app, self.env = app, env
         # The editor's own output goes to a file: a pipe nobody reads could fill and stall it.
         self.output = open(os.path.join(self.work, "editor.out"), "wb")
