@@ -48,8 +48,7 @@ namespace
     bool listIdle()
     {
         auto* link = MidiController::getInstance();
-        return link != nullptr && link->connectedNormal && link->listCount == -1
-                && link->paramList[0] == params::endOfList && ! link->readInProgress;
+        return link != nullptr && link->connectedNormal && ! link->isBusy();
     }
 
     std::vector<int> readAllIndexes (const MidiController& link)

@@ -1,4 +1,5 @@
 #include "app/LookAndFeelCustom.h"
+#include "pages/PageStyle.h"
 #include "app/MainContent.h"
 
 namespace tovi
@@ -6,7 +7,7 @@ namespace tovi
     LookAndFeelCustom::LookAndFeelCustom()
     {
         setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xfefefefe));
-        setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xffff7300));
+        setColour (juce::TooltipWindow::outlineColourId, style::statusOrange);
         setColour (juce::TooltipWindow::textColourId, juce::Colour (0xff303030));
     }
 

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "pages/PageStyle.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentsClass.h"
@@ -17,7 +18,7 @@ namespace tovi
     namespace
     {
         const juce::Colour tabColour { 0xffe5e5e5 };
-        const juce::Colour linkColour { 0xffff6e00 };
+        const juce::Colour linkColour { style::accentOrange };
         constexpr int tabBarDepth = 30;
         constexpr int numTabs = 5;
 
@@ -90,7 +91,7 @@ namespace tovi
         lookAndFeel.ownerContent = this;
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-        setSize (980, 680);
+        setSize (style::pageWidth, style::pageHeight);
         checking = false;
         checkDone = false;
 
@@ -116,7 +117,7 @@ namespace tovi
             link->initialise();
         }
 
-        progressBar->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xffff7300));
+        progressBar->setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar->setVisible (false);
 
         for (int i = 0; i < numTabs; ++i)
@@ -169,6 +170,21 @@ namespace tovi
     AssignmentsClass* MainContent::getAssignmentsPage() const   { return dynamic_cast<AssignmentsClass*> (tabs->getTabContentComponent (2)); }
     SensitivityClass* MainContent::getSensitivityPage() const   { return dynamic_cast<SensitivityClass*> (tabs->getTabContentComponent (3)); }
     TimingClass* MainContent::getTimingPage() const             { return dynamic_cast<TimingClass*> (tabs->getTabContentComponent (4)); }
+
+    ParameterPage* MainContent::getParameterPage (params::Page owner) const
+    {
+        switch (owner)
+        {
+            case params::Page::velocityCurves:  return getVelocityPage();
+            case params::Page::assignments:     return getAssignmentsPage();
+            case params::Page::sensitivity:     return getSensitivityPage();
+            case params::Page::timings:         return getTimingPage();
+        }
+
+        return nullptr;
+    }
+
+    InfoView* MainContent::getInfoView() const                  { return getInfoPage(); }
 
     void MainContent::updateConnectionState()
     {

@@ -2,6 +2,7 @@
 
 #include "app/LookAndFeelCustom.h"
 #include "app/WebRequest.h"
+#include "device/LinkHost.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +17,8 @@ namespace tovi
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
-    class MainContent final : public juce::Component
+    class MainContent final : public juce::Component,
+                              public LinkHost
     {
     public:
         MainContent();
@@ -31,16 +33,20 @@ namespace tovi
         SensitivityClass* getSensitivityPage() const;
         TimingClass* getTimingPage() const;
 
-        // Called by the device link, from either thread, under the message-manager lock.
-        void updateConnectionState();
-        void setProgress (int n);
-        void hideProgress();
+        // LinkHost: called by the device link, from either thread, under the message-manager lock.
+        ParameterPage* getParameterPage (params::Page owner) const override;
+        InfoView* getInfoView() const override;
+        void updateConnectionState() override;
+        void setProgress (int n) override;
+        void hideProgress() override;
+        juce::PropertiesFile* getSettings() const override     { return settings; }
+        void checkOnline() override;
+        void resetOnlineCheck() override                        { checkDone = false; }
+
         void rememberDeviceToReset (const juce::String& serial);
-        void checkOnline();
 
         // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
         static juce::String getUpdateServerBaseUrl();
-        static constexpr const char* resetKey = "devToResetFromFwUpgrade";
         static juce::String getProductPageUrl();
 
         std::unique_ptr<juce::ApplicationProperties> appProperties;

@@ -1,13 +1,7 @@
 #include "device/MidiController.h"
 #include "device/FirmwareVersion.h"
+#include "device/ParameterPage.h"
 #include "device/SystemMidiPortBackend.h"
-#include "app/MainContent.h"
-#include "pages/assignments/AssignmentRecord.h"
-#include "pages/assignments/AssignmentsClass.h"
-#include "pages/info/ToviClass.h"
-#include "pages/sensitivity/SensitivityClass.h"
-#include "pages/timings/TimingClass.h"
-#include "pages/velocity/VelocityCurvesClass.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 
@@ -121,6 +115,7 @@ namespace tovi
         firmwareReady = transferFinished = scanBusy = false;
         upgradeInProgress = writeInProgress = readInProgress = factoryResetInProgress = false;
         listCount = 0;
+        listActive = false;
         paramList[0] = params::endOfList;
 
         if (! isTimerRunning())
@@ -135,7 +130,7 @@ namespace tovi
     //==============================================================================
     void MidiController::timerCallback()
     {
-        auto* info = mainContent != nullptr ? mainContent->getInfoPage() : nullptr;
+        auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr;
 
         if (isWindowsXp && info != nullptr && (info->getMidiInItems().isEmpty() || info->getMidiOutItems().isEmpty()))
         {
@@ -193,7 +188,7 @@ namespace tovi
     {
         if (isWindowsXp)
         {
-            auto* info = mainContent != nullptr ? mainContent->getInfoPage() : nullptr;
+            auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr;
             return info != nullptr && ! info->getMidiInItems().isEmpty() ? info->getMidiInSelectedIndex() : -1;
         }
 
@@ -204,7 +199,7 @@ namespace tovi
     {
         if (isWindowsXp)
         {
-            auto* info = mainContent != nullptr ? mainContent->getInfoPage() : nullptr;
+            auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr;
             return info != nullptr && ! info->getMidiOutItems().isEmpty() ? info->getMidiOutSelectedIndex() : -1;
         }
 
@@ -228,13 +223,13 @@ namespace tovi
 
     void MidiController::refreshInputPortList()
     {
-        if (auto* info = mainContent != nullptr ? mainContent->getInfoPage() : nullptr)
+        if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
             info->fillMidiInList (ports->getInputNames());
     }
 
     void MidiController::refreshOutputPortList()
     {
-        if (auto* info = mainContent != nullptr ? mainContent->getInfoPage() : nullptr)
+        if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
             info->fillMidiOutList (ports->getOutputNames());
     }
 
@@ -249,6 +244,12 @@ namespace tovi
 
         // Longer than any reply the keyboard sends: dropped without touching the buffer.
         if (length > sysex::bufferSize)
+            return;
+
+        // Everything from here on runs inside the gate: the message thread is held while the
+        // reply changes the link's state and the pages, and a stopping link lets go at once.
+        const ScopedReplyLock lock (replyGate);
+        if (! lock.wasGained())
             return;
 
         receiveBuffer[0] = 0xF0;
@@ -277,9 +278,8 @@ namespace tovi
                 const auto result = sysex::parseFactoryResetAck (receiveBuffer, length, identity.firmwareVersion, scope);
                 factoryResetInProgress = false;
 
-                const ScopedReplyLock lock (replyGate);
-                if (lock.wasGained() && mainContent != nullptr && scope == sysex::scopeEverything)
-                    mainContent->getInfoPage()->handleFactoryReset (result);
+                if (mainContent != nullptr && scope == sysex::scopeEverything)
+                    mainContent->getInfoView()->handleFactoryReset (result);
                 break;
             }
 
@@ -330,12 +330,11 @@ namespace tovi
         connectedNormal = ! identity.bootLoaderMode;
 
         {
-            const ScopedReplyLock lock (replyGate);
-            if (! lock.wasGained() || mainContent == nullptr)
+            if (mainContent == nullptr)
                 return;
 
             mainContent->updateConnectionState();
-            auto* info = mainContent->getInfoPage();
+            auto* info = mainContent->getInfoView();
 
             if (identity.bootLoaderMode)
             {
@@ -355,12 +354,12 @@ namespace tovi
             else
             {
                 transfer.setState (FirmwareTransfer::idle);
-                auto* settings = mainContent->settings;
-                const auto stored = settings != nullptr ? settings->getValue (MainContent::resetKey, "NoSerial") : juce::String ("NoSerial");
+                auto* settings = mainContent->getSettings();
+                const auto stored = settings != nullptr ? settings->getValue (LinkHost::resetKey, "NoSerial") : juce::String ("NoSerial");
 
                 if (stored != "NoSerial" && stored == identity.serial)
                 {
-                    settings->removeValue (MainContent::resetKey);
+                    settings->removeValue (LinkHost::resetKey);
                     info->startFactoryReset();
                 }
                 else
@@ -378,7 +377,7 @@ namespace tovi
     {
         connectedBootLoader = connectedNormal = firmwareReady = false;
         if (mainContent != nullptr)
-            mainContent->checkDone = false;
+            mainContent->resetOnlineCheck();
 
         if (report)
         {
@@ -393,8 +392,7 @@ namespace tovi
         identity = {};
         transfer.setState (FirmwareTransfer::idle);
 
-        const ScopedReplyLock lock (replyGate);
-        if (lock.wasGained() && mainContent != nullptr)
+        if (mainContent != nullptr)
             mainContent->updateConnectionState();
     }
 
@@ -448,7 +446,7 @@ namespace tovi
             case Awaiting::factoryReset:
                 factoryResetInProgress = false;
                 if (mainContent != nullptr)
-                    mainContent->getInfoPage()->handleFactoryReset (sysex::noAnswer);
+                    mainContent->getInfoView()->handleFactoryReset (sysex::noAnswer);
                 break;
 
             case Awaiting::bootLoader:
@@ -462,6 +460,39 @@ namespace tovi
     }
 
     //==============================================================================
+    void MidiController::startReadList (const std::vector<int>& indexes)     { startList (indexes, false); }
+    void MidiController::startWriteList (const std::vector<int>& indexes)    { startList (indexes, true); }
+
+    void MidiController::startList (const std::vector<int>& indexes, bool write)
+    {
+        if (indexes.empty())
+            return;
+
+        size_t n = 0;
+        for (; n < indexes.size() && n < (size_t) params::numParams; ++n)
+            paramList[n] = (juce::uint8) indexes[n];
+        paramList[n] = params::endOfList;
+        listPos = 0;
+        listCount = -1;
+        listActive = true;
+
+        if (write)
+            writeParamList();
+        else
+            readParamList();
+    }
+
+    void MidiController::writeSingle (int index)
+    {
+        clearParamList();
+        writeParam (index);
+    }
+
+    bool MidiController::isBusy() const noexcept
+    {
+        return listActive || readInProgress || writeInProgress || factoryResetInProgress || upgradeInProgress;
+    }
+
     void MidiController::clearParamList()
     {
         paramList[0] = params::endOfList;
@@ -507,14 +538,14 @@ namespace tovi
     void MidiController::finishList()
     {
         clearParamList();
+        listActive = false;
         if (mainContent != nullptr)
             mainContent->hideProgress();
     }
 
     void MidiController::readParamList()
     {
-        const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained() || ! beginListStep())
+        if (! beginListStep())
             return;
 
         currentParam = paramList[listPos];
@@ -560,8 +591,10 @@ namespace tovi
 
     void MidiController::paramRead (int code, const juce::uint32* values)
     {
-        const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained() || mainContent == nullptr)
+        if (code != 0)
+            listActive = false;     // a failed step ends its list
+
+        if (mainContent == nullptr)
             return;
 
         updateInfoActions();
@@ -573,16 +606,8 @@ namespace tovi
             return;
         }
 
-        if (params::isValidIndex (currentParam))
-        {
-            switch (params::getOwner (currentParam))
-            {
-                case params::Page::velocityCurves:  mainContent->getVelocityPage()->handleParamRead (values); break;
-                case params::Page::sensitivity:     mainContent->getSensitivityPage()->handleParamRead (values); break;
-                case params::Page::assignments:     mainContent->getAssignmentsPage()->handleParamRead (values); break;
-                case params::Page::timings:         mainContent->getTimingPage()->handleParamRead (values); break;
-            }
-        }
+        if (auto* page = getOwningPage (currentParam))
+            page->handleParamRead (currentParam, values);
 
         advanceReadList();
     }
@@ -597,10 +622,6 @@ namespace tovi
     void MidiController::writeParam (int index)
     {
         if (! params::isValidIndex (index))
-            return;
-
-        const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained())
             return;
 
         currentParam = (juce::uint8) index;
@@ -648,20 +669,17 @@ namespace tovi
 
     void MidiController::paramWritten (int code)
     {
-        const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained() || mainContent == nullptr)
+        if (code != 0)
+            listActive = false;     // a failed step ends its list
+
+        if (mainContent == nullptr)
             return;
 
         updateInfoActions();
         setPagesEnabled (true);
 
-        switch (params::getOwner (currentParam))
-        {
-            case params::Page::velocityCurves:  mainContent->getVelocityPage()->handleParamWritten (code); break;
-            case params::Page::sensitivity:     mainContent->getSensitivityPage()->handleParamWritten (code); break;
-            case params::Page::assignments:     mainContent->getAssignmentsPage()->handleParamWritten (code); break;
-            case params::Page::timings:         mainContent->getTimingPage()->handleParamWritten (code); break;
-        }
+        if (auto* page = getOwningPage (currentParam))
+            page->handleParamWritten (currentParam, code);
 
         if (code == 0)
             advanceWriteList();
@@ -671,8 +689,7 @@ namespace tovi
 
     void MidiController::writeParamList()
     {
-        const ScopedReplyLock lock (replyGate);
-        if (lock.wasGained() && beginListStep())
+        if (beginListStep())
             writeParam (paramList[listPos]);
     }
 
@@ -685,60 +702,21 @@ namespace tovi
     //==============================================================================
     int MidiController::gatherParamWords (int index, juce::uint32* words)
     {
-        using namespace params;
-        const auto version = identity.firmwareVersion;
-        const auto count = getWordCount (index);
+        std::fill (words, words + params::maxWords, 0u);
 
-        std::fill (words, words + maxWords, 0u);
-        if (mainContent == nullptr || count == 0)
-            return count;
+        auto* page = getOwningPage (index);
+        if (page == nullptr || params::getWordCount (index) == 0)
+            return params::getWordCount (index);
 
-        const auto truncated = [] (double value) { return (juce::uint32) (juce::int32) value; };
+        return page->packParamWords (index, identity.firmwareVersion, words);
+    }
 
-        if (index <= userCurve4)
-        {
-            mainContent->getVelocityPage()->prepareCurveForWrite (index);
-            packCurveRow (curveTable[index], words);
-        }
-        else if (index <= keyGain27)
-        {
-            words[0] = (juce::uint32) mainContent->getSensitivityPage()->getGain (index);
-        }
-        else if (index == globalOptions)
-        {
-            words[0] = mainContent->getAssignmentsPage()->getGlobalOptionsWord (version);
-        }
-        else if (index == velocityCurveIndex)
-        {
-            words[0] = firmware::isBelow (version, firmware::v115)
-                           ? (juce::uint32) mainContent->getVelocityPage()->getCurveSelectorIndex()
-                           : mainContent->getAssignmentsPage()->getVelocityCurveIndexWord();
-        }
-        else if (index <= noteOnToOffLockTime)
-        {
-            words[0] = truncated (mainContent->getTimingPage()->getTimingValue (index));
-        }
-        else if (index == noiseFloor)
-        {
-            words[0] = truncated (mainContent->getSensitivityPage()->getNoiseFloor());
-        }
-        else if (index == adcFilter)
-        {
-            auto* page = mainContent->getSensitivityPage();
-            words[0] = (juce::uint32) page->getFilterTypeIndex() & 3u;
-            if (firmware::isAbove (version, firmware::v155))
-                words[0] += (((juce::uint32) page->getAdcSpeedIndex() + 4u) & 0x0Fu) << 2;
-        }
-        else if (index == onOffCurveValue)
-        {
-            words[0] = (juce::uint32) mainContent->getVelocityPage()->getOnOffValue() & 0xFFu;
-        }
-        else
-        {
-            packAssignmentRecord (assignmentTable[index - assignment0].bytes, words);
-        }
+    ParameterPage* MidiController::getOwningPage (int index) const
+    {
+        if (mainContent == nullptr || ! params::isValidIndex (index))
+            return nullptr;
 
-        return count;
+        return mainContent->getParameterPage (params::getOwner (index));
     }
 
     //==============================================================================
@@ -763,17 +741,14 @@ namespace tovi
         stopTimer();
         buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
 
+        if (mainContent != nullptr)
         {
-            const ScopedReplyLock lock (replyGate);
-            if (lock.wasGained() && mainContent != nullptr)
-            {
-                mainContent->updateConnectionState();
+            mainContent->updateConnectionState();
 
-                if (isWindowsXp)
-                    mainContent->getInfoPage()->setStatus ("Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required", 0xffff7300);
-                else
-                    mainContent->getInfoPage()->setStatus ("Restarting Tovi in Boot Loader mode ...", 0xffffffff);
-            }
+            if (isWindowsXp)
+                mainContent->getInfoView()->setStatus ("Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required", 0xffff7300);
+            else
+                mainContent->getInfoView()->setStatus ("Restarting Tovi in Boot Loader mode ...", 0xffffffff);
         }
 
         connectedNormal = connectedBootLoader = false;
@@ -786,10 +761,10 @@ namespace tovi
 
         if (isWindowsXp && mainContent != nullptr)
         {
-            mainContent->getInfoPage()->clearPortLists();
+            mainContent->getInfoView()->clearPortLists();
             connectionLost (false);
-            mainContent->getInfoPage()->showStatusArea();
-            mainContent->getInfoPage()->enableRescan();
+            mainContent->getInfoView()->showStatusArea();
+            mainContent->getInfoView()->enableRescan();
         }
 
         if (! isTimerRunning())
@@ -813,7 +788,7 @@ namespace tovi
 
     void MidiController::handleBootLoaderStatus (int length)
     {
-        // Runs on the MIDI input thread. Statuses after the end, from the normal firmware
+        // Runs on the MIDI input thread, inside the reply gate. Statuses after the end, from the normal firmware
         // or with no transfer under way are not the transfer's.
         if (transferFinished || (receiveBuffer[sysex::commandOffset] & sysex::bootLoaderBit) == 0
              || transfer.getState() == FirmwareTransfer::idle || ! claimReply (Awaiting::bootLoader))
@@ -836,13 +811,8 @@ namespace tovi
 
     void MidiController::sendFlashErase()
     {
-        {
-            const ScopedReplyLock lock (replyGate);
-            if (! lock.wasGained())
-                return;
-            if (mainContent != nullptr)
-                mainContent->getInfoPage()->showErasing();
-        }
+        if (mainContent != nullptr)
+            mainContent->getInfoView()->showErasing();
 
         auto code = buildMessage (sysex::cmdEraseFlash, 0, nullptr, 0);
         if (code == 0)
@@ -866,12 +836,8 @@ namespace tovi
             return;
         }
 
-        if (showProgress)
-        {
-            const ScopedReplyLock lock (replyGate);
-            if (lock.wasGained() && mainContent != nullptr)
-                mainContent->getInfoPage()->showProgrammingProgress();
-        }
+        if (showProgress && mainContent != nullptr)
+            mainContent->getInfoView()->showProgrammingProgress();
     }
 
     void MidiController::sendFirmwareEnd()
@@ -888,21 +854,21 @@ namespace tovi
         // Whatever was awaited from the boot loader is no longer.
         claimReply (Awaiting::bootLoader);
 
-        const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained() || mainContent == nullptr)
+        if (mainContent == nullptr)
         {
             transferFinished = true;
             upgradeInProgress = false;
             return;
         }
 
-        auto* info = mainContent->getInfoPage();
+        auto* info = mainContent->getInfoView();
         juce::String message;
 
         if (code == 0)
         {
             info->setStatus ("TOVI SUCCESSFULLY UPGRADED", 0xff009e37);
-            mainContent->rememberDeviceToReset (identity.serial);
+            if (auto* settings = mainContent->getSettings())
+                settings->setValue (LinkHost::resetKey, identity.serial);
             message = "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
         }
         else
@@ -986,28 +952,25 @@ namespace tovi
 
     void MidiController::setPagesEnabled (bool shouldBeEnabled)
     {
-        const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained() || mainContent == nullptr)
+        if (mainContent == nullptr)
             return;
 
-        mainContent->getVelocityPage()->setPageEnabled (shouldBeEnabled);
-        mainContent->getAssignmentsPage()->setPageEnabled (shouldBeEnabled);
-        mainContent->getSensitivityPage()->setPageEnabled (shouldBeEnabled);
-        mainContent->getTimingPage()->setPageEnabled (shouldBeEnabled);
+        for (auto owner : { params::Page::velocityCurves, params::Page::assignments,
+                            params::Page::sensitivity, params::Page::timings })
+            if (auto* page = mainContent->getParameterPage (owner))
+                page->setPageEnabled (shouldBeEnabled);
     }
 
     void MidiController::disableInfoActions()
     {
-        const ScopedReplyLock lock (replyGate);
-        if (lock.wasGained() && mainContent != nullptr)
-            mainContent->getInfoPage()->disableActions();
+        if (mainContent != nullptr)
+            mainContent->getInfoView()->disableActions();
     }
 
     void MidiController::updateInfoActions()
     {
-        const ScopedReplyLock lock (replyGate);
-        if (lock.wasGained() && mainContent != nullptr)
-            mainContent->getInfoPage()->updateActionButtons();
+        if (mainContent != nullptr)
+            mainContent->getInfoView()->updateActionButtons();
     }
 
     void MidiController::showInfo (const juce::String& text)

@@ -2,6 +2,7 @@
 
 #include "device/DeviceIdentity.h"
 #include "device/FirmwareTransfer.h"
+#include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
 #include "device/ParamTable.h"
 #include "device/ReplyLock.h"
@@ -9,16 +10,25 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace tovi
 {
-    class MainContent;
 
     // The editor's only path to the keyboard: finds it among the MIDI ports, identifies it,
     // and runs the one-at-a-time request/reply transactions that read and write its
     // parameters. Created by MainContent, deleted by it.
+    //
+    // Threads: the scan, the time-outs and the first request of every transaction run on
+    // the message thread; replies arrive on the MIDI input thread, which takes the
+    // message-manager lock once, through the reply gate, before it touches any state of the
+    // link or calls a page. So every field below is written and read with the message
+    // thread's lock held, and pages read them freely from the message thread; nothing else
+    // needs a lock of its own (the outstanding-request claim has its mutex because the
+    // watchdog and the reply race for it).
     class MidiController final : public juce::Component,
                                  private juce::Timer,
                                  public juce::MidiInputCallback
@@ -73,9 +83,16 @@ namespace tovi
         void connectionLost (bool report);
 
         //==============================================================================
-        // Parameter transactions. Pages fill paramList (ended by 0xFF), set listCount to -1
-        // and listPos to 0, then call readParamList or writeParamList; a single write empties
-        // the list and calls writeParam.
+        // What pages use (message thread): a read list, a write list, a single write, and
+        // whether anything is outstanding. The list state below belongs to the link.
+        void startReadList (const std::vector<int>& indexes);
+        void startWriteList (const std::vector<int>& indexes);
+        void writeSingle (int index);
+        bool isBusy() const noexcept;
+
+        //==============================================================================
+        // Parameter transactions: paramList ends with 0xFF; listCount is -1 until the first
+        // step counts the list.
         juce::uint8 paramList[params::numParams + 1] {};
         juce::uint32 paramMirror[params::numParams][params::maxWords] {};
         int listCount = -1;
@@ -87,7 +104,7 @@ namespace tovi
         // The working copy of the six velocity curves (user curves 1-4, linear, on/off).
         juce::uint8 curveTable[6][params::curvePoints] {};
 
-        MainContent* mainContent = nullptr;
+        LinkHost* mainContent = nullptr;
 
         bool upgradeInProgress = false;
         bool writeInProgress = false;
@@ -144,14 +161,15 @@ namespace tovi
         static void showInfo (const juce::String& text);
         static juce::String errorText (int code)        { return sysex::errorText (code); }
 
-        // The words the link would write for a parameter, gathered from the pages now.
+        // The words the link would write for a parameter, gathered from its page now.
         int gatherParamWords (int index, juce::uint32* words);
+        ParameterPage* getOwningPage (int index) const;
 
         //==============================================================================
         // MidiInputCallback: runs on the MIDI input thread.
         void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
-        // Decodes receiveBuffer; runs on the MIDI input thread.
+        // Decodes receiveBuffer; runs on the MIDI input thread, inside the reply gate.
         void handleReply (int length);
 
         // Stops the scan and the input; nothing of the link runs on another thread afterwards.
@@ -176,6 +194,10 @@ namespace tovi
         bool beginListStep();
         bool advanceList();
         void finishList();
+        void startList (const std::vector<int>& indexes, bool write);
+
+        // A list started by a page runs until its last step or its first failure.
+        bool listActive = false;
 
         void handleIdentityReply (int length);
         void handleReadReply (int length);

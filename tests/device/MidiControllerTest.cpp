@@ -139,8 +139,7 @@ TEST_F (LinkFixture, UnplugDuringAWriteEndsItWithKeyboardNotFound)
 {
     startConnected();
     keyboard().setHoldingReplies (true);
-    link().clearParamList();
-    link().writeParam (params::noteToNoteLockTime);
+    link().writeSingle (params::noteToNoteLockTime);
     ASSERT_TRUE (link().writeInProgress);
 
     keyboard().unplug();
@@ -153,8 +152,7 @@ TEST_F (LinkFixture, AWriteWithNoKeyboardEndsAtOnce)
 {
     keyboard().unplug();
     start();
-    link().clearParamList();
-    link().writeParam (params::afterTouchPeriod);
+    link().writeSingle (params::afterTouchPeriod);
 
     EXPECT_FALSE (link().writeInProgress);
     EXPECT_TRUE (hasBox ("Tovi Param update error", readError (17)));
@@ -204,8 +202,7 @@ TEST_P (WriteStatuses, AreShownInTheUpdateErrorBox)
 {
     startConnected();
     keyboard().forceStatus ((juce::uint8) GetParam(), sysex::cmdWriteParam);
-    link().clearParamList();
-    link().writeParam (params::noteToNoteLockTime);
+    link().writeSingle (params::noteToNoteLockTime);
 
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
     EXPECT_TRUE (hasBox ("Tovi Param update error", readError (GetParam())));
@@ -222,8 +219,7 @@ TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
 
     // With "Global velocity curves" off the assignments page supplies 255.
     content->getAssignmentsPage()->fullAssign205.setToggleState (false, juce::dontSendNotification);
-    link().clearParamList();
-    link().writeParam (params::velocityCurveIndex);
+    link().writeSingle (params::velocityCurveIndex);
 
     const auto shown = recorder->getBoxes();
     ASSERT_EQ (shown.size(), 2u);
@@ -240,8 +236,7 @@ TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
     auto& record = assignmentTable[0].bytes;
 
     record[0] = 50;
-    link().clearParamList();
-    link().writeParam (params::assignment0);
+    link().writeSingle (params::assignment0);
     ASSERT_TRUE (pumpUntil ([this] { return ! link().writeInProgress; }));
     EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
     EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);

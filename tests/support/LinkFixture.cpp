@@ -50,14 +50,7 @@ namespace tovi::test
 
     void LinkFixture::startReadList (std::initializer_list<int> indexes)
     {
-        int n = 0;
-        for (auto index : indexes)
-            link().paramList[n++] = (juce::uint8) index;
-
-        link().paramList[n] = params::endOfList;
-        link().listCount = -1;
-        link().listPos = 0;
-        link().readParamList();
+        link().startReadList (indexes);
     }
 
     bool LinkFixture::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -108,6 +101,18 @@ namespace tovi::test
         return reads;
     }
 
+    std::vector<int> LinkFixture::receivedWrites() const
+    {
+        std::vector<int> writes;
+        for (auto& message : simulated->getReceivedMessages())
+        {
+            const auto* bytes = static_cast<const juce::uint8*> (message.getData());
+            if (message.getSize() > 8 && bytes[6] == sysex::cmdWriteParam)
+                writes.push_back (bytes[7]);
+        }
+        return writes;
+    }
+
     int LinkFixture::countReceived (int command) const
     {
         const auto commands = receivedCommands();
@@ -129,7 +134,6 @@ namespace tovi::test
 
     bool LinkFixture::listIdle() const
     {
-        return MidiController::getInstance() != nullptr && link().listCount == -1 && link().paramList[0] == params::endOfList
-                && ! link().readInProgress && ! link().writeInProgress;
+        return MidiController::getInstance() != nullptr && ! link().isBusy();
     }
 }

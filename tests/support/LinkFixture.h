@@ -25,7 +25,7 @@ namespace tovi::test
         // Builds the content and waits until the keyboard is identified and read.
         void startConnected();
 
-        // Fills the link's list with these indexes and starts reading it.
+        // Starts reading these parameters as one list.
         void startReadList (std::initializer_list<int> indexes);
 
         // Pumps the message loop until the condition holds; false after timeoutMs.
@@ -38,6 +38,7 @@ namespace tovi::test
         // What the keyboard received, as command codes or as parameter indexes of reads.
         std::vector<int> receivedCommands() const;
         std::vector<int> receivedReads() const;
+        std::vector<int> receivedWrites() const;
         int countReceived (int command) const;
 
         bool hasBox (const juce::String& title, const juce::String& text) const;

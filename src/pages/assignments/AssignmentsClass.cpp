@@ -1,4 +1,5 @@
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/PageStyle.h"
 #include "app/MainContent.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
@@ -84,7 +85,7 @@ namespace tovi
             addAndMakeVisible (*label);
         }
 
-        setSize (980, 680);
+        setSize (style::pageWidth, style::pageHeight);
 
         // The state the page's reset leaves: every record and its device copy at the
         // default, the curve options global with the linear curve.
@@ -216,14 +217,26 @@ namespace tovi
     }
 
     //==============================================================================
-    // Both run under the message-manager lock, usually on the MIDI input thread.
-    void AssignmentsClass::handleParamRead (const juce::uint32* words)
+    // These run under the message-manager lock, usually on the MIDI input thread.
+    int AssignmentsClass::packParamWords (int index, float firmwareVersion, juce::uint32* words)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+
+        if (index == params::globalOptions)
+            words[0] = getGlobalOptionsWord (firmwareVersion);
+        else if (index >= params::assignment0 && index <= params::assignment30)
+            params::packAssignmentRecord (assignmentTable[index - params::assignment0].bytes, words);
+
+        return params::getWordCount (index);
+    }
+
+    void AssignmentsClass::handleParamRead (int index, const juce::uint32* words)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = MidiController::getInstance();
         if (link == nullptr)
             return;
 
-        const int index = link->currentParam;
         if (index == params::globalOptions)
         {
             unpackGlobalOptions (words[0], link->identity.firmwareVersion, globalOptions);
@@ -238,13 +251,9 @@ namespace tovi
         }
     }
 
-    void AssignmentsClass::handleParamWritten (int code)
+    void AssignmentsClass::handleParamWritten (int index, int code)
     {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
-
-        const int index = link->currentParam;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         if (code == 0 && index >= params::assignment0 && index <= params::assignment30)
         {
             const auto control = index - params::assignment0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/ParameterPage.h"
+#include "device/ParameterPage.h"
 #include "pages/assignments/AssignmentRecord.h"
 
 #include <array>
@@ -22,8 +22,9 @@ namespace tovi
 
         void resized() override;
 
-        void handleParamRead (const juce::uint32* values) override;
-        void handleParamWritten (int code) override;
+        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
+        void handleParamRead (int index, const juce::uint32* values) override;
+        void handleParamWritten (int index, int code) override;
 
         // Shows the "fullAssign" children on firmware above 1.15 and hides them otherwise.
         void applyFirmwareGating();

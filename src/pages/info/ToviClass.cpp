@@ -1,4 +1,5 @@
 #include "pages/info/ToviClass.h"
+#include "pages/PageStyle.h"
 #include "app/MainContent.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
@@ -14,9 +15,9 @@ namespace tovi
 {
     namespace
     {
-        const juce::Colour orange { 0xffff6e00 };
-        const juce::Colour buttonColour { 0xffff7c07 };
-        const juce::Colour buttonOnColour { 0xffff9d44 };
+        const juce::Colour orange { style::accentOrange };
+        const juce::Colour buttonColour { style::buttonColour };
+        const juce::Colour buttonOnColour { style::buttonOnColour };
         constexpr const char* noChoicesText = "(no choices)";
 
         namespace layout
@@ -126,7 +127,7 @@ namespace tovi
         emblem = loadPicture (ToviResources::emblem_png, ToviResources::emblem_pngSize);
         logo = loadPicture (ToviResources::logo_png, ToviResources::logo_pngSize);
 
-        setSize (980, 680);
+        setSize (style::pageWidth, style::pageHeight);
 
         if (! isWindowsXp)
             for (auto* child : std::initializer_list<juce::Component*> { &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp,
@@ -147,7 +148,7 @@ namespace tovi
         cableWarning.setVisible (false);
         progressBar.setVisible (false);
         progress = 0.0;
-        progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xffff7300));
+        progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
     }
 
     ToviClass::~ToviClass() = default;
@@ -201,18 +202,18 @@ namespace tovi
     //==============================================================================
     void ToviClass::showIdentity (const DeviceIdentity& identity)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         group.setText ("Tovi connected");
         firmwareValue.setText (DeviceIdentity::formatVersion (identity.firmwareVersion), juce::dontSendNotification);
         bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
         serialValue.setText (identity.serial, juce::dontSendNotification);
         usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
-        usbModeValue.setColour (juce::Label::textColourId, juce::Colour (identity.bootLoaderMode ? 0xffff7300 : 0xffffffff));
+        usbModeValue.setColour (juce::Label::textColourId, identity.bootLoaderMode ? style::statusOrange : style::textWhite);
     }
 
     void ToviClass::showDisconnected()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
@@ -222,14 +223,14 @@ namespace tovi
 
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         statusLine.setText (text, juce::dontSendNotification);
         statusLine.setColour (juce::Label::textColourId, juce::Colour (colour));
     }
 
     void ToviClass::showStatusArea()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         statusLine.setVisible (true);
         cableWarning.setVisible (false);
         progressBar.setVisible (true);
@@ -237,7 +238,7 @@ namespace tovi
 
     void ToviClass::hideStatusArea()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         statusLine.setVisible (false);
         cableWarning.setVisible (false);
         progressBar.setVisible (false);
@@ -245,7 +246,7 @@ namespace tovi
 
     void ToviClass::disableActions()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         checkButton.setEnabled (false);
         resetButton.setEnabled (false);
         if (isWindowsXp)
@@ -254,7 +255,7 @@ namespace tovi
 
     void ToviClass::updateActionButtons()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = MidiController::getInstance();
         const bool upgrading = link == nullptr || link->upgradeInProgress;
         const bool enable = ! upgrading && (link->connectedNormal || link->connectedBootLoader);
@@ -270,13 +271,13 @@ namespace tovi
 
     void ToviClass::enableRescan()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         rescanMidiDevicesButtonXp.setEnabled (true);
     }
 
     void ToviClass::clearPortLists()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         for (auto* box : { &midiInComboBoxXp, &midiOutComboBoxXp })
         {
             box->clear (juce::dontSendNotification);
@@ -317,40 +318,33 @@ namespace tovi
     //==============================================================================
     void ToviClass::requestReadAll()
     {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
+        if (auto* link = MidiController::getInstance())
+            link->startReadList (buildReadAllList (link->identity.firmwareVersion));
+    }
 
+    std::vector<int> ToviClass::buildReadAllList (float firmwareVersion)
+    {
         using namespace params;
-        const auto version = link->identity.firmwareVersion;
-        const bool newer = firmware::isAbove (version, firmware::v115);
-        const bool older = firmware::isBelow (version, firmware::v115);
+        const bool newer = firmware::isAbove (firmwareVersion, firmware::v115);
+        const bool older = firmware::isBelow (firmwareVersion, firmware::v115);
 
-        int n = 0;
-        const auto add = [&] (int index) { link->paramList[n++] = (juce::uint8) index; };
-
-        add (noiseFloor);
-        add (adcFilter);
+        std::vector<int> list { noiseFloor, adcFilter };
         for (int i = keyGain0; i <= keyGain27; ++i)
-            add (i);
+            list.push_back (i);
         for (int i : { noteToNoteLockTime, noteOnToOffLockTime, noteToAfterTouchLockTime,
                        afterTouchPeriod, modPitchPeriod, smoothNoteTriggerTime })
-            add (i);
-        add (globalOptions);
+            list.push_back (i);
+        list.push_back (globalOptions);
         if (newer)
             for (int i = assignment0; i <= assignment30; ++i)
-                add (i);
+                list.push_back (i);
         if (older)
-            add (velocityCurveIndex);
+            list.push_back (velocityCurveIndex);
         for (int i = userCurve1; i <= userCurve4; ++i)
-            add (i);
+            list.push_back (i);
         if (newer)
-            add (onOffCurveValue);
-        link->paramList[n] = endOfList;
-
-        link->listCount = -1;
-        link->listPos = 0;
-        link->readParamList();
+            list.push_back (onOffCurveValue);
+        return list;
     }
 
     //==============================================================================
@@ -378,7 +372,7 @@ namespace tovi
         // Reached from the button on the message thread, or from the link's identity
         // handling on the MIDI input thread under the message-manager lock; the request
         // itself never runs on either.
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
         setStatus ("Checking latest available firmware ...", 0xffffffff);
         progressBar.setVisible (false);
@@ -526,7 +520,7 @@ namespace tovi
 
     void ToviClass::showErasing()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         cableWarning.setVisible (true);
         progress = 0.0;
         setStatus ("Erasing flash memory ...", 0xffff7300);
@@ -534,7 +528,7 @@ namespace tovi
 
     void ToviClass::showProgrammingProgress()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = MidiController::getInstance();
         if (link == nullptr)
             return;
@@ -548,7 +542,7 @@ namespace tovi
 
     void ToviClass::hideCableWarning()
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         cableWarning.setVisible (false);
     }
 

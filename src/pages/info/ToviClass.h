@@ -2,6 +2,7 @@
 
 #include "app/WebRequest.h"
 #include "device/DeviceIdentity.h"
+#include "device/LinkHost.h"
 #include "pages/info/FirmwareChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +14,7 @@ namespace tovi
     // The "Tovi" tab: the connected keyboard's identity, the firmware and factory-reset
     // actions, the status area of an upgrade, and on Windows XP the port selectors.
     class ToviClass final : public juce::Component,
+                            public InfoView,
                             private juce::Button::Listener,
                             private juce::ComboBox::Listener
     {
@@ -23,56 +25,54 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        // Called by the device link from the message thread or the MIDI input thread. Each
-        // takes the message-manager lock for its own duration; the link already holds it
-        // (through its stoppable reply lock) around every call it makes from the input
-        // thread, so there the page's own lock is a re-entrant no-op that cannot hold up a
-        // shutdown.
+        // Called by the device link from the message thread or the MIDI input thread, always
+        // under the message-manager lock (the link takes it once, through its reply gate).
         void showIdentity (const DeviceIdentity& identity);
         void showDisconnected();
-        void setStatus (const juce::String& text, juce::uint32 colour);
-        void showStatusArea();
+        void setStatus (const juce::String& text, juce::uint32 colour) override;
+        void showStatusArea() override;
         void hideStatusArea();
-        void disableActions();
-        void updateActionButtons();
-        void enableRescan();
-        void clearPortLists();
+        void disableActions() override;
+        void updateActionButtons() override;
+        void enableRescan() override;
+        void clearPortLists() override;
 
         // Message thread only; filling selects the first port without a port change.
-        void fillMidiInList (const juce::StringArray& names);
-        void fillMidiOutList (const juce::StringArray& names);
-        juce::StringArray getMidiInItems() const;
-        juce::StringArray getMidiOutItems() const;
-        int getMidiInSelectedIndex() const      { return midiInComboBoxXp.getSelectedItemIndex(); }
-        int getMidiOutSelectedIndex() const     { return midiOutComboBoxXp.getSelectedItemIndex(); }
+        void fillMidiInList (const juce::StringArray& names) override;
+        void fillMidiOutList (const juce::StringArray& names) override;
+        juce::StringArray getMidiInItems() const override;
+        juce::StringArray getMidiOutItems() const override;
+        int getMidiInSelectedIndex() const override     { return midiInComboBoxXp.getSelectedItemIndex(); }
+        int getMidiOutSelectedIndex() const override    { return midiOutComboBoxXp.getSelectedItemIndex(); }
 
         // Reads every parameter of the keyboard, in the order its firmware supports.
-        void requestReadAll();
+        void requestReadAll() override;
+        static std::vector<int> buildReadAllList (float firmwareVersion);
 
         //==============================================================================
         // Firmware check, download and programming display. The check and the download
         // run their HTTP request on a thread of their own and continue on the message
         // thread; the status line shows what is under way meanwhile.
-        void checkForNewFirmware();
+        void checkForNewFirmware() override;
         void firmwareQuestionAnswered (bool ok);
         void downloadFirmware (std::function<void (int code)> onDone);
         int checkFirmwareFile();
         void showFirmwareError (int code);
 
         // 0 once the boot loader's init command has gone out, else the link's error.
-        int startBootLoader();
+        int startBootLoader() override;
 
         // Called by the link while it handles a boot-loader reply, under the message-manager lock.
-        void showErasing();
-        void showProgrammingProgress();
-        void hideCableWarning();
+        void showErasing() override;
+        void showProgrammingProgress() override;
+        void hideCableWarning() override;
 
         // 0 when the command went out, 17 without a keyboard, else the link's error.
-        int startFactoryReset();
+        int startFactoryReset() override;
         // The keyboard's answer (or 999 after the time-out): on success every page shows
         // its factory state and every parameter is read back.
         void factoryResetDone (int result);
-        void handleFactoryReset (int code)      { factoryResetDone (code); }
+        void handleFactoryReset (int code) override     { factoryResetDone (code); }
 
         bool isRequestRunning() const noexcept  { return firmwareRequest.isRunning(); }
 

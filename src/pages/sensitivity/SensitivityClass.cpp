@@ -1,12 +1,14 @@
 #include "pages/sensitivity/SensitivityClass.h"
+#include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
+#include "pages/PageStyle.h"
 
 namespace tovi
 {
     SensitivityClass::SensitivityClass (MainContent* owner) : ParameterPage (owner)
     {
         setName ("sensitivityClass");
-        setSize (980, 680);
+        setSize (style::pageWidth, style::pageHeight);
 
         for (int k = 0; k < 28; ++k)
             gains[k] = k < 25 ? 1023 : 818;
@@ -22,13 +24,32 @@ namespace tovi
     void SensitivityClass::applyFirmwareRules() {}
     void SensitivityClass::setDefaults() {}
 
-    void SensitivityClass::handleParamRead (const juce::uint32* words)
+    int SensitivityClass::packParamWords (int index, float firmwareVersion, juce::uint32* words)
     {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
-        const int index = link->currentParam;
+        if (index >= params::keyGain0 && index <= params::keyGain27)
+        {
+            words[0] = (juce::uint32) getGain (index);
+        }
+        else if (index == params::noiseFloor)
+        {
+            words[0] = (juce::uint32) (juce::int32) getNoiseFloor();
+        }
+        else if (index == params::adcFilter)
+        {
+            words[0] = (juce::uint32) getFilterTypeIndex() & 3u;
+            if (firmware::isAbove (firmwareVersion, firmware::v155))
+                words[0] += (((juce::uint32) getAdcSpeedIndex() + 4u) & 0x0Fu) << 2;
+        }
+
+        return params::getWordCount (index);
+    }
+
+    void SensitivityClass::handleParamRead (int index, const juce::uint32* words)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+
         if (index >= params::keyGain0 && index <= params::keyGain27)
             gains[index - params::keyGain0] = (int) words[0];
         else if (index == params::noiseFloor)
@@ -40,5 +61,5 @@ namespace tovi
         }
     }
 
-    void SensitivityClass::handleParamWritten (int) {}
+    void SensitivityClass::handleParamWritten (int, int) {}
 }

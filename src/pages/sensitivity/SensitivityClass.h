@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/ParameterPage.h"
+#include "device/ParameterPage.h"
 
 namespace tovi
 {
@@ -11,8 +11,9 @@ namespace tovi
     public:
         explicit SensitivityClass (MainContent* owner);
 
-        void handleParamRead (const juce::uint32* values) override;
-        void handleParamWritten (int code) override;
+        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
+        void handleParamRead (int index, const juce::uint32* values) override;
+        void handleParamWritten (int index, int code) override;
 
         // Firmware-dependent controls, refreshed when the keyboard's identity changes.
         void applyFirmwareRules();

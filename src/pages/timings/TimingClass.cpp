@@ -1,5 +1,6 @@
 #include "pages/timings/TimingClass.h"
 #include "device/MidiController.h"
+#include "pages/PageStyle.h"
 
 #include <ToviResources.h>
 
@@ -30,10 +31,10 @@ namespace tovi
         constexpr double minimumMs = 10.0;
         constexpr double stepMs = 1.0;
 
-        const juce::Colour warningColour { 0xffff6e00 };
+        const juce::Colour warningColour { style::accentOrange };
         const juce::Colour thumbColour { 0xffff6f00 };
-        const juce::Colour buttonColour { 0xffff7c07 };
-        const juce::Colour buttonOnColour { 0xffff9d44 };
+        const juce::Colour buttonColour { style::buttonColour };
+        const juce::Colour buttonOnColour { style::buttonOnColour };
 
         constexpr float captionFontHeight = 16.0f;
         constexpr float warningFontHeight = 15.0f;
@@ -118,16 +119,13 @@ namespace tovi
 
         background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
         emblem = juce::ImageCache::getFromMemory (ToviResources::emblem_png, ToviResources::emblem_pngSize);
-        setSize (980, 680);
+        setSize (style::pageWidth, style::pageHeight);
 
         setPageEnabled (false);
         setDefaults();
     }
 
-    TimingClass::~TimingClass()
-    {
-        stopTimer();
-    }
+    TimingClass::~TimingClass() = default;
 
     void TimingClass::paint (juce::Graphics& g)
     {
@@ -184,7 +182,7 @@ namespace tovi
 
     void TimingClass::setPageEnabled (bool shouldBeEnabled)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         ParameterPage::setPageEnabled (shouldBeEnabled);
     }
 
@@ -198,48 +196,14 @@ namespace tovi
 
     void TimingClass::scheduleSend (int param)
     {
-        stopTimer();
-        pendingParameters.addIfNotAlreadyThere (param);
-        startTimer (writeDelayMs);
+        writer.changed (param);
     }
 
-    void TimingClass::timerCallback()
+    int TimingClass::packParamWords (int index, float, juce::uint32* words)
     {
-        stopTimer();
-
-        auto* link = MidiController::getInstance();
-        if (pendingParameters.isEmpty() || link == nullptr)
-            return;
-
-        // One request at a time: a transaction still under way (another page's write or
-        // list, a factory reset) holds these writes back until it has ended. The link
-        // clears its in-progress flags just before it hands a reply over; the pages stay
-        // disabled until that hand-over, and through every step of a list.
-        const bool busy = link->readInProgress || link->writeInProgress || link->factoryResetInProgress
-                              || (link->connectedNormal && ! isEnabled());
-        if (busy)
-        {
-            startTimer (writeDelayMs);
-            return;
-        }
-
-        const auto toWrite = pendingParameters;
-        pendingParameters.clear();
-
-        if (toWrite.size() == 1)
-        {
-            link->clearParamList();
-            link->writeParam (toWrite.getFirst());
-            return;
-        }
-
-        int n = 0;
-        for (auto param : toWrite)
-            link->paramList[n++] = (juce::uint8) param;
-        link->paramList[n] = params::endOfList;
-        link->listCount = -1;
-        link->listPos = 0;
-        link->writeParamList();
+        // The keyboard takes whole milliseconds: the slider's value is truncated.
+        words[0] = (juce::uint32) (juce::int32) getTimingValue (index);
+        return params::getWordCount (index);
     }
 
     void TimingClass::buttonClicked (juce::Button* button)
@@ -262,51 +226,41 @@ namespace tovi
             return;
 
         // The list covers all six parameters: single writes still waiting are superseded.
-        stopTimer();
-        pendingParameters.clear();
+        writer.cancelAll();
 
-        int n = 0;
-        for (auto param : listOrder)
-            link->paramList[n++] = (juce::uint8) param;
-        link->paramList[n] = params::endOfList;
-        link->listCount = -1;
-        link->listPos = 0;
-
+        const std::vector<int> indexes (listOrder.begin(), listOrder.end());
         if (write)
-            link->writeParamList();
+            link->startWriteList (indexes);
         else
-            link->readParamList();
+            link->startReadList (indexes);
     }
 
     //==============================================================================
-    void TimingClass::handleParamRead (const juce::uint32* values)
+    void TimingClass::handleParamRead (int param, const juce::uint32* values)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = MidiController::getInstance();
-        if (values == nullptr || link == nullptr || ! isTimingParam (link->currentParam))
+        if (values == nullptr || link == nullptr || ! isTimingParam (param))
             return;
 
-        const int param = link->currentParam;
         getSliderFor (param)->setValue ((double) values[0], juce::dontSendNotification);
         link->paramMirror[param][0] = values[0];
 
         // The slider now shows what the keyboard holds; a write still waiting for it is moot.
-        pendingParameters.removeFirstMatchingValue (param);
-        if (pendingParameters.isEmpty())
-            stopTimer();
+        writer.cancel (param);
     }
 
-    void TimingClass::handleParamWritten (int code)
+    void TimingClass::handleParamWritten (int param, int code)
     {
-        const juce::MessageManagerLock lock;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = MidiController::getInstance();
-        if (code == 0 || link == nullptr || ! isTimingParam (link->currentParam))
+        if (code == 0 || link == nullptr || ! isTimingParam (param))
             return;
 
-        restoreFromMirror (link->currentParam);
+        restoreFromMirror (param);
 
         // A failed step abandons the rest of its list: those sliders were never written either.
-        if (juce::isPositiveAndBelow (link->listPos, params::numParams) && link->paramList[link->listPos] == link->currentParam)
+        if (juce::isPositiveAndBelow (link->listPos, params::numParams) && link->paramList[link->listPos] == param)
             for (int i = link->listPos + 1; i <= params::numParams && link->paramList[i] != params::endOfList; ++i)
                 if (isTimingParam (link->paramList[i]))
                     restoreFromMirror (link->paramList[i]);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "pages/ParameterPage.h"
+#include "device/ParameterPage.h"
+#include "pages/DelayedWriter.h"
 
 #include <array>
 
@@ -11,8 +12,7 @@ namespace tovi
     // buttons write the defaults or read the six values back.
     class TimingClass final : public ParameterPage,
                               private juce::Slider::Listener,
-                              private juce::Button::Listener,
-                              private juce::Timer
+                              private juce::Button::Listener
     {
     public:
         explicit TimingClass (MainContent* owner);
@@ -22,8 +22,9 @@ namespace tovi
         void resized() override;
 
         // Run under the message-manager lock, usually on the MIDI input thread.
-        void handleParamRead (const juce::uint32* values) override;
-        void handleParamWritten (int code) override;
+        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
+        void handleParamRead (int index, const juce::uint32* values) override;
+        void handleParamWritten (int index, int code) override;
         void setPageEnabled (bool shouldBeEnabled) override;
 
         // The slider value of a timing parameter (34 to 39), which the link truncates to
@@ -49,8 +50,8 @@ namespace tovi
         static constexpr int writeDelayMs = 500;
 
         // The parameters moved since the last write, in the order of their first movement.
-        const juce::Array<int>& getPendingParameters() const noexcept   { return pendingParameters; }
-        bool isWritePending() const                                      { return isTimerRunning(); }
+        const std::vector<int>& getPendingParameters() const noexcept   { return writer.getPending(); }
+        bool isWritePending() const                                      { return writer.hasPending(); }
 
         juce::Slider* getSliderFor (int param);
 
@@ -64,14 +65,13 @@ namespace tovi
     private:
         void sliderValueChanged (juce::Slider*) override;
         void buttonClicked (juce::Button*) override;
-        void timerCallback() override;
 
         void scheduleSend (int param);
         void setDefaults();
         void startList (bool write);
         void restoreFromMirror (int param);
 
-        juce::Array<int> pendingParameters;
+        DelayedWriter writer { writeDelayMs };
         juce::Image background, emblem;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimingClass)

@@ -1,4 +1,5 @@
 #include "pages/velocity/CurveDrawComponent.h"
+#include "pages/PageStyle.h"
 #include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -9,13 +10,12 @@ namespace tovi
 {
     namespace
     {
-        const juce::Colour curveColour { 0xffff7300 };
+        const juce::Colour curveColour { style::statusOrange };
         constexpr float lineThickness = 8.0f;
         constexpr float dotSize = 8.0f;
         constexpr float dotCornerSize = 2.0f;
 
         // While the keyboard still owes a reply, the send waits this much longer.
-        constexpr int busyRetryMs = 100;
     }
 
     CurveDrawComponent::CurveDrawComponent (MainContent* owner) : mainContent (owner)
@@ -34,7 +34,7 @@ namespace tovi
 
     bool CurveDrawComponent::acceptsInput() const
     {
-        return ! isTimerRunning() && curves::isUserCurve (getSelectedCurve());
+        return ! writer.hasPending() && curves::isUserCurve (getSelectedCurve());
     }
 
     void CurveDrawComponent::showCurve (const juce::uint8* row)
@@ -68,7 +68,7 @@ namespace tovi
 
     void CurveDrawComponent::mouseDrag (const juce::MouseEvent& e)
     {
-        if (! stroking || ! strokeVisible || isTimerRunning())
+        if (! stroking || ! strokeVisible || writer.hasPending())
             return;
 
         const auto position = pressPosition + e.getOffsetFromDragStart();
@@ -121,8 +121,7 @@ namespace tovi
         if (modified)
         {
             pendingCurve = curve;
-            stopTimer();
-            startTimer (curveSendDelayMs);
+            writer.changed (params::userCurve1 + curve);
         }
     }
 
@@ -136,28 +135,6 @@ namespace tovi
         strokeVisible = false;
         std::fill (points, points + curves::numPoints, curves::unsetPoint);
         repaint();
-    }
-
-    void CurveDrawComponent::timerCallback()
-    {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-        {
-            stopTimer();
-            return;
-        }
-
-        // A write now would take over the link from a transaction still under way.
-        auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
-        if (page != nullptr && page->isLinkBusy())
-        {
-            startTimer (busyRetryMs);
-            return;
-        }
-
-        stopTimer();
-        link->clearParamList();
-        link->writeParam (params::userCurve1 + pendingCurve);
     }
 
     //==============================================================================

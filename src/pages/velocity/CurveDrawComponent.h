@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/DelayedWriter.h"
 #include "pages/velocity/CurveModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,8 +16,7 @@ namespace tovi
     // and the timer run on the message thread; the page's reply handlers call showCurve and
     // the device link calls clearModified from the MIDI input thread under the
     // message-manager lock.
-    class CurveDrawComponent final : public juce::Component,
-                                     private juce::Timer
+    class CurveDrawComponent final : public juce::Component
     {
     public:
         explicit CurveDrawComponent (MainContent* owner);
@@ -44,7 +44,7 @@ namespace tovi
 
         bool isModified() const noexcept            { return modified; }
         void clearModified() noexcept               { modified = false; }
-        bool isSendPending() const                  { return isTimerRunning(); }
+        bool isSendPending() const                  { return writer.hasPending(); }
         int getPendingCurve() const noexcept        { return pendingCurve; }
 
         const juce::uint8* getPoints() const noexcept   { return points; }
@@ -52,8 +52,6 @@ namespace tovi
         bool isCurveComplete() const noexcept       { return curveComplete; }
 
     private:
-        void timerCallback() override;
-
         int getSelectedCurve() const;
         bool acceptsInput() const;
 
@@ -67,6 +65,7 @@ namespace tovi
         bool stroking = false;
         juce::Point<int> pressPosition { -1, -1 };
         int pendingCurve = 0;
+        DelayedWriter writer { curveSendDelayMs };
         juce::Image picture;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveDrawComponent)

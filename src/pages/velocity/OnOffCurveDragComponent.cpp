@@ -15,7 +15,6 @@ namespace tovi
         constexpr float labelFontHeight = 18.0f;
 
         // While the keyboard still owes a reply, the send waits this much longer.
-        constexpr int busyRetryMs = 100;
     }
 
     OnOffCurveDragComponent::OnOffCurveDragComponent (MainContent* owner) : mainContent (owner)
@@ -86,31 +85,7 @@ namespace tovi
         if (mainContent != nullptr)
             mainContent->getVelocityPage()->refreshDrawing();
 
-        stopTimer();
-        pendingParameter = (juce::uint8) params::onOffCurveValue;
-        startTimer (sendDelayMs);
-    }
-
-    void OnOffCurveDragComponent::timerCallback()
-    {
-        auto* link = MidiController::getInstance();
-        auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
-
-        // A write now would take over the link from a transaction still under way.
-        if (pendingParameter != noParameter && page != nullptr && page->isLinkBusy())
-        {
-            startTimer (busyRetryMs);
-            return;
-        }
-
-        stopTimer();
-        if (link == nullptr || pendingParameter == noParameter)
-            return;
-
-        const auto parameter = pendingParameter;
-        pendingParameter = noParameter;
-        link->clearParamList();
-        link->writeParam (parameter);
+        writer.changed (params::onOffCurveValue);
     }
 
     //==============================================================================

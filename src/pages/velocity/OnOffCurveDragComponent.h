@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/DelayedWriter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tovi
@@ -12,8 +14,7 @@ namespace tovi
     // 500 ms later, each release restarting the wait. Mouse input, painting and the timer
     // run on the message thread; the page's reply handlers call showValue and set onOffValue
     // from the MIDI input thread under the message-manager lock.
-    class OnOffCurveDragComponent final : public juce::Component,
-                                          private juce::Timer
+    class OnOffCurveDragComponent final : public juce::Component
     {
     public:
         explicit OnOffCurveDragComponent (MainContent* owner);
@@ -50,17 +51,13 @@ namespace tovi
         juce::Label valueLabel { "onOffValTxt", "127" };
 
         bool isGrabbed() const noexcept             { return grabbed; }
-        bool isSendPending() const                  { return isTimerRunning(); }
+        bool isSendPending() const                  { return writer.hasPending(); }
 
     private:
-        void timerCallback() override;
-
-        static constexpr juce::uint8 noParameter = 0xFF;
-
         MainContent* mainContent;
         bool grabbed = false;
         int topAtPress = 0;
-        juce::uint8 pendingParameter = noParameter;
+        DelayedWriter writer { sendDelayMs };
         juce::Image picture;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffCurveDragComponent)

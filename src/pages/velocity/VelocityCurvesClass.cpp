@@ -4,6 +4,7 @@
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/PageStyle.h"
 
 #include <ToviResources.h>
 
@@ -11,8 +12,8 @@ namespace tovi
 {
     namespace
     {
-        const juce::Colour buttonColour { 0xffff7c07 };
-        const juce::Colour buttonOnColour { 0xffff9d44 };
+        const juce::Colour buttonColour { style::buttonColour };
+        const juce::Colour buttonOnColour { style::buttonOnColour };
         const juce::Colour hintColour { 0xff4f4f4f };
 
         const juce::String swipeHint ("Swipe your finger to draw the velocity curve");
@@ -96,7 +97,7 @@ namespace tovi
         addAndMakeVisible (axisMaxLabel);
 
         background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
-        setSize (980, 680);
+        setSize (style::pageWidth, style::pageHeight);
 
         onOffCurve.onOffValue = curves::defaultOnOffValue;
         setPageEnabled (false);
@@ -208,9 +209,7 @@ namespace tovi
     bool VelocityCurvesClass::isLinkBusy() const
     {
         auto* link = getLink();
-        return link != nullptr
-            && (link->readInProgress || link->writeInProgress || link->factoryResetInProgress
-                || (link->connectedNormal && ! isEnabled()));
+        return link != nullptr && link->isBusy();
     }
 
     void VelocityCurvesClass::loadDefaultCurve (int curveIndex)
@@ -273,29 +272,48 @@ namespace tovi
     void VelocityCurvesClass::writeSingle (int index)
     {
         if (auto* link = getLink())
-        {
-            link->clearParamList();
-            link->writeParam (index);
-        }
+            link->writeSingle (index);
     }
 
     void VelocityCurvesClass::startList (const std::vector<int>& indexes, bool write)
     {
         auto* link = getLink();
-        if (link == nullptr || indexes.empty())
+        if (link == nullptr)
             return;
 
-        size_t n = 0;
-        for (; n < indexes.size() && n < (size_t) params::numParams; ++n)
-            link->paramList[n] = (juce::uint8) indexes[n];
-        link->paramList[n] = params::endOfList;
-        link->listPos = 0;
-        link->listCount = -1;
-
         if (write)
-            link->writeParamList();
+            link->startWriteList (indexes);
         else
-            link->readParamList();
+            link->startReadList (indexes);
+    }
+
+    int VelocityCurvesClass::packParamWords (int index, float firmwareVersion, juce::uint32* words)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        auto* link = getLink();
+        if (link == nullptr)
+            return params::getWordCount (index);
+
+        if (index >= params::userCurve1 && index <= params::userCurve4)
+        {
+            prepareCurveForWrite (index);
+            params::packCurveRow (link->curveTable[index], words);
+        }
+        else if (index == params::velocityCurveIndex)
+        {
+            // Older firmware has one curve for the keyboard, chosen here; newer firmware takes
+            // the global curve option of the assignments page.
+            if (firmware::isBelow (firmwareVersion, firmware::v115))
+                words[0] = (juce::uint32) getCurveSelectorIndex();
+            else if (mainContent != nullptr)
+                words[0] = mainContent->getAssignmentsPage()->getVelocityCurveIndexWord();
+        }
+        else if (index == params::onOffCurveValue)
+        {
+            words[0] = (juce::uint32) getOnOffValue() & 0xFFu;
+        }
+
+        return params::getWordCount (index);
     }
 
     void VelocityCurvesClass::buttonClicked (juce::Button* button)
@@ -391,13 +409,13 @@ namespace tovi
 
     //==============================================================================
     // Both run under the message-manager lock, usually on the MIDI input thread.
-    void VelocityCurvesClass::handleParamWritten (int code)
+    void VelocityCurvesClass::handleParamWritten (int index, int code)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = getLink();
         if (link == nullptr)
             return;
 
-        const int index = link->currentParam;
         auto& mirror = link->paramMirror;
 
         if (index >= params::userCurve1 && index <= params::userCurve4)
@@ -444,13 +462,13 @@ namespace tovi
         }
     }
 
-    void VelocityCurvesClass::handleParamRead (const juce::uint32* values)
+    void VelocityCurvesClass::handleParamRead (int index, const juce::uint32* values)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = getLink();
         if (link == nullptr)
             return;
 
-        const int index = link->currentParam;
         auto& mirror = link->paramMirror;
 
         if (index >= params::userCurve1 && index <= params::userCurve4)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/ParameterPage.h"
+#include "device/ParameterPage.h"
 #include "pages/velocity/CurveDrawComponent.h"
 #include "pages/velocity/OnOffCurveDragComponent.h"
 
@@ -23,8 +23,9 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        void handleParamRead (const juce::uint32* values) override;
-        void handleParamWritten (int code) override;
+        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
+        void handleParamRead (int index, const juce::uint32* values) override;
+        void handleParamWritten (int index, int code) override;
 
         // The selected curve index, 0..5.
         int getCurveSelectorIndex() const       { return curveIndexSegment.getSelectedItemIndex(); }

@@ -188,8 +188,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
 
     // Disabled while a request waits for its reply, enabled again by the reply.
     keyboard().setHoldingReplies (true);
-    link().clearParamList();
-    link().writeParam (params::noiseFloor);
+    link().writeSingle (params::noiseFloor);
     EXPECT_TRUE (actionsDisabled());
     EXPECT_FALSE (rescanEnabled());
     keyboard().setHoldingReplies (false);

@@ -128,7 +128,7 @@ TEST_F (TimingsPageTest, EverySliderMovedInOneQuietPeriodIsWrittenInTheOrderOfFi
     move (34, 70);
     move (35, 120);
     move (37, 20);
-    EXPECT_EQ (page().getPendingParameters(), juce::Array<int> ({ 35, 34, 37 }));
+    EXPECT_EQ (page().getPendingParameters(), (std::vector<int> { 35, 34, 37 }));
 
     waitForWrites (3);
     EXPECT_EQ (receivedWrites(), (std::vector<Write> { { 35, 120 }, { 34, 70 }, { 37, 20 } }));
@@ -136,15 +136,14 @@ TEST_F (TimingsPageTest, EverySliderMovedInOneQuietPeriodIsWrittenInTheOrderOfFi
     EXPECT_EQ (keyboard().getParam (34)[0], 70u);
     EXPECT_EQ (keyboard().getParam (37)[0], 20u);
     EXPECT_FALSE (content->progressBar->isVisible());
-    EXPECT_TRUE (page().getPendingParameters().isEmpty());
+    EXPECT_TRUE (page().getPendingParameters().empty());
 }
 
 TEST_F (TimingsPageTest, WritesWaitWhileAnotherRequestIsOutstanding)
 {
     startConnectedAndClear();
     keyboard().setHoldingReplies (true);
-    link().clearParamList();
-    link().writeParam (params::noiseFloor);
+    link().writeSingle (params::noiseFloor);
     ASSERT_TRUE (link().writeInProgress);
 
     move (36, 42);

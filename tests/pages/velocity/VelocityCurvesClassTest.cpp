@@ -25,11 +25,7 @@ namespace
 
         void readOne (int index)
         {
-            link().paramList[0] = (juce::uint8) index;
-            link().paramList[1] = params::endOfList;
-            link().listPos = 0;
-            link().listCount = -1;
-            link().readParamList();
+            link().startReadList ({ index });
             ASSERT_TRUE (pumpUntil ([this] { return idle(); }));
         }
 

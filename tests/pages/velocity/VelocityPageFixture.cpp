@@ -13,18 +13,6 @@ namespace tovi::test
         page().curveIndexSegment.setSelectedItemIndex (curveIndex, juce::sendNotificationSync);
     }
 
-    std::vector<int> VelocityPageFixture::receivedWrites() const
-    {
-        std::vector<int> writes;
-        for (auto& message : keyboard().getReceivedMessages())
-        {
-            const auto* bytes = static_cast<const juce::uint8*> (message.getData());
-            if (message.getSize() > 8 && bytes[6] == sysex::cmdWriteParam)
-                writes.push_back (bytes[7]);
-        }
-        return writes;
-    }
-
     juce::MouseEvent VelocityPageFixture::mouseEvent (juce::Component& component, juce::Point<int> position,
                                                       juce::Point<int> pressedAt, int clicks)
     {

@@ -22,9 +22,6 @@ namespace tovi::test
         // The user picks a curve in the selector.
         void chooseCurve (int curveIndex);
 
-        // Parameter indexes of the write requests the keyboard received, in order.
-        std::vector<int> receivedWrites() const;
-
         bool idle() const                           { return listIdle() && pagesEnabled(); }
 
         static juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position,

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "device/DeviceIdentity.h"
+#include "device/ParamTable.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace tovi
+{
+    class ParameterPage;
+
+    // The information page as the device link drives it: port selectors on Windows XP,
+    // the read-all after a connection and the firmware and factory-reset steps.
+    class InfoView
+    {
+    public:
+        virtual ~InfoView() = default;
+
+        virtual void fillMidiInList (const juce::StringArray& names) = 0;
+        virtual void fillMidiOutList (const juce::StringArray& names) = 0;
+        virtual juce::StringArray getMidiInItems() const = 0;
+        virtual juce::StringArray getMidiOutItems() const = 0;
+        virtual int getMidiInSelectedIndex() const = 0;
+        virtual int getMidiOutSelectedIndex() const = 0;
+
+        virtual void disableActions() = 0;
+        virtual void updateActionButtons() = 0;
+        virtual void requestReadAll() = 0;
+        virtual void checkForNewFirmware() = 0;
+        virtual void handleFactoryReset (int code) = 0;
+
+        // The firmware upgrade's display: status line, status area, cable warning, progress.
+        virtual void setStatus (const juce::String& text, juce::uint32 colour) = 0;
+        virtual void showStatusArea() = 0;
+        virtual void showErasing() = 0;
+        virtual void showProgrammingProgress() = 0;
+        virtual void hideCableWarning() = 0;
+        virtual void clearPortLists() = 0;
+        virtual void enableRescan() = 0;
+
+        // 0 when the command went out, else an error code.
+        virtual int startBootLoader() = 0;
+        virtual int startFactoryReset() = 0;
+    };
+
+    // The window as the device link sees it. Every call is made under the message-manager
+    // lock (on the message thread, or on the MIDI input thread inside the link's reply gate).
+    class LinkHost
+    {
+    public:
+        virtual ~LinkHost() = default;
+
+        // The settings key naming a keyboard to reset once it is back from an upgrade.
+        static constexpr const char* resetKey = "devToResetFromFwUpgrade";
+
+        virtual ParameterPage* getParameterPage (params::Page owner) const = 0;
+        virtual InfoView* getInfoView() const = 0;
+
+        virtual void updateConnectionState() = 0;
+        virtual void setProgress (int n) = 0;
+        virtual void hideProgress() = 0;
+        virtual juce::PropertiesFile* getSettings() const = 0;
+
+        // The online application check runs once per connection; a lost keyboard re-arms it.
+        virtual void checkOnline() = 0;
+        virtual void resetOnlineCheck() = 0;
+    };
+}

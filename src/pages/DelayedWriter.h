@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <vector>
+
+namespace tovi
+{
+    // Writes parameters the user changed once each, with their latest values, after a
+    // quiet period with no further change. The writes wait while the link is busy with
+    // another request or list, so they never take it over, and go out in the order of each
+    // parameter's first change: one as a single write, several as one write list. The link
+    // gathers the words from the owning page when it sends, so the latest value goes out.
+    // Message thread only.
+    class DelayedWriter final : private juce::Timer
+    {
+    public:
+        explicit DelayedWriter (int quietPeriodMs);
+        ~DelayedWriter() override;
+
+        // The parameter changed: (re)starts the quiet period.
+        void changed (int index);
+
+        // Drops a pending write (the control now shows what the keyboard holds).
+        void cancel (int index);
+        void cancelAll();
+
+        bool isPending (int index) const;
+        bool hasPending() const noexcept            { return ! pending.empty(); }
+        const std::vector<int>& getPending() const noexcept   { return pending; }
+
+        // How often a due write looks again while the link is busy.
+        static constexpr int busyRetryMs = 50;
+
+    private:
+        void timerCallback() override;
+
+        const int quietPeriodMs;
+        std::vector<int> pending;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayedWriter)
+    };
+}
