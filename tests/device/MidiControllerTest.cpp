@@ -281,11 +281,13 @@ TEST_F (LinkFixture, StoredSerialStartsAFactoryResetInsteadOfAReadAll)
     keyboard().setSerial (0x00350041, 0x32385107, 0x20363934);
     start();
     content->rememberDeviceToReset ("003500413238510720363934");
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal; }, 4000));
-    pumpFor (300);
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && countReceived (sysex::cmdFactoryReset) == 1; }, 4000));
 
+    // The reset comes first; the keyboard's restored values are read after its acknowledge.
     EXPECT_FALSE (content->settings->containsKey (MainContent::resetKey));
-    EXPECT_TRUE (receivedReads().empty());
+    const auto commands = receivedCommands();
+    const auto reset = std::find (commands.begin(), commands.end(), (int) sysex::cmdFactoryReset);
+    EXPECT_EQ (std::find (commands.begin(), reset, (int) sysex::cmdReadParam), reset);
 }
 
 TEST_F (LinkFixture, StoredSerialOfAnotherKeyboardStaysAndTheKeyboardIsRead)

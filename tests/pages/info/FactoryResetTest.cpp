@@ -38,9 +38,9 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
     keyboard().setHoldingReplies (true);
 
     info().resetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().factoryResetInProgress; }));
     EXPECT_FALSE (info().resetButton.isEnabled());
     EXPECT_FALSE (info().checkButton.isEnabled());
-    EXPECT_TRUE (link().factoryResetInProgress);
 
     keyboard().setHoldingReplies (false);
     keyboard().releaseHeldReplies();

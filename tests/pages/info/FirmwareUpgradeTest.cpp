@@ -290,7 +290,7 @@ TEST_F (UpgradeTest, SlowServerLeavesTheWindowAndTheKeyboardResponsive)
     EXPECT_TRUE (listIdle());
 
     clickCheck();
-    ASSERT_TRUE (info().isRequestRunning());
+    ASSERT_TRUE (pumpUntil ([this] { return info().isRequestRunning(); }));
     EXPECT_EQ (info().statusLine.getText(), "Checking latest available firmware ...");
 
     bool dispatched = false;
@@ -307,7 +307,7 @@ TEST_F (UpgradeTest, ClosingDuringARequestNeverHearsItsAnswer)
     server->setFault ("no-answer");
     startConnected();
     clickCheck();
-    ASSERT_TRUE (info().isRequestRunning());
+    ASSERT_TRUE (pumpUntil ([this] { return info().isRequestRunning(); }));
 
     stopContent();
     pumpFor (100);
