@@ -63,12 +63,17 @@ def box(editor, title):
 
 
 def answer_ok(editor, title, seconds=30):
-    """Waits for the message box with this title and presses Return in it."""
+    """Waits for the message box with this title and clicks its OK button: the only button
+    at the bottom centre, or the left one of OK and Cancel."""
     editor.wait_for(lambda: box(editor, title) is not None, seconds, "the \"%s\" box" % title)
+    time.sleep(0.5)
     window = box(editor, title)
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env(editor), check=False)
-    subprocess.run(["xdotool", "key", "--window", str(window), "Return"], env=env(editor), check=False)
+    found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], env=env(editor),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    g = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
+    x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+    ok_x = x + w // 2 - (43 if title == "Tovi Firmware" else 0)
+    click(editor, ok_x, y + h - 26)
     editor.wait_for(lambda: box(editor, title) is None, 10, "the \"%s\" box to close" % title)
 
 
