@@ -347,3 +347,21 @@ TEST_F (UpgradeTest, OnlineCheckWithoutAdapterLeavesUdidOut)
     EXPECT_TRUE (log.contains ("GET /iosApp/simpleLogFromApp.php?appVer=1.5&os=Linux&osRev=32&lang=fr&prod=Tovi&serialNb="));
     EXPECT_FALSE (log.contains ("udid"));
 }
+
+TEST_F (UpgradeTest, WindowsXpRestartAsksForARescanWithEmptyPortLists)
+{
+    platform::ScopedFacts facts ({ "Windows XP", "en", "00-11-22-33-44-55", false });
+    start();
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+
+    link().setFirmwareImage (server->getImage());
+    ASSERT_EQ (link().restartInBootLoader(), 0);
+
+    EXPECT_EQ (info().statusLine.getText(), "Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required");
+    EXPECT_TRUE (info().statusLine.isVisible());
+    EXPECT_TRUE (info().getMidiInItems().isEmpty());
+    EXPECT_TRUE (info().getMidiOutItems().isEmpty());
+    EXPECT_TRUE (info().rescanMidiDevicesButtonXp.isEnabled());
+    EXPECT_FALSE (info().checkButton.isEnabled());
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 1);
+}

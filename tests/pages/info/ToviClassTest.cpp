@@ -148,6 +148,10 @@ TEST_F (InfoPageTest, BootLoaderModeIsShownInOrangeAndClearedToWhiteDashesOnDisc
     EXPECT_EQ (info().group.getText(), "Tovi connected");
     EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), juce::Colour (0xffff7300));
 
+    // A boot loader with no image to program leads to the firmware check, here without a server.
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", firmware::checkFailedText); }));
+    recorder->clear();
+
     info().showStatusArea();
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return info().usbModeValue.getText() == "-"; }, 4000));
