@@ -2,6 +2,7 @@
 # Builds the editor and runs every test (unit, component and end-to-end) under Xvfb.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+[ $# -gt 0 ] || "$TOVI_ROOT/tests/package/test_package.sh"   # whole runs only: builds and checks the .deb
 
 cd "$TOVI_BUILD"
 if [ -z "${DISPLAY:-}" ]; then

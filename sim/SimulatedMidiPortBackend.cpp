@@ -82,6 +82,9 @@ namespace tovi::sim
 
         auto keyboard = std::make_shared<SimulatedKeyboard> (version);
         keyboard->setReplyDelay (juce::SystemStats::getEnvironmentVariable (replyDelayVariable, "0").getIntValue());
+        if (juce::SystemStats::getEnvironmentVariable (unpluggedVariable, {}).isNotEmpty())
+            keyboard->unplug();
+
         auto backend = std::make_unique<SimulatedMidiPortBackend> (keyboard);
 
         const auto controlPath = juce::SystemStats::getEnvironmentVariable (SimulatorControl::controlVariable, {});

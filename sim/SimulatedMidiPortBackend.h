@@ -19,14 +19,17 @@ namespace tovi::sim
     public:
         static constexpr const char* keyboardVariable = "TOVI_SIMULATED_KEYBOARD";
         static constexpr const char* replyDelayVariable = "TOVI_SIMULATOR_REPLY_DELAY";   // milliseconds
+        static constexpr const char* unpluggedVariable = "TOVI_SIMULATED_KEYBOARD_UNPLUGGED";   // any text: starts unplugged
 
         explicit SimulatedMidiPortBackend (std::shared_ptr<SimulatedKeyboard> keyboard);
         ~SimulatedMidiPortBackend() override;
 
         // A backend with a keyboard of the firmware version named by TOVI_SIMULATED_KEYBOARD
         // ("1.6"), answering TOVI_SIMULATOR_REPLY_DELAY milliseconds late when that is set,
-        // or nothing when the version is unset or empty. With TOVI_SIMULATOR_CONTROL set, it
-        // also obeys the commands appended to that file (SimulatorControl).
+        // or nothing when the version is unset or empty. TOVI_SIMULATED_KEYBOARD_UNPLUGGED
+        // keeps that keyboard unplugged, as a user starting the editor without it. With
+        // TOVI_SIMULATOR_CONTROL set, it also obeys the commands appended to that file
+        // (SimulatorControl).
         static std::unique_ptr<SimulatedMidiPortBackend> createFromEnvironment();
 
         SimulatedKeyboard& getKeyboard() const noexcept                         { return *keyboard; }

@@ -41,6 +41,8 @@ namespace tovi
         // 0 when the command went out, else an error code.
         virtual int startBootLoader() = 0;
         virtual int startFactoryReset() = 0;
+        // The system's MIDI cannot be used (the reason), or works again (empty).
+        virtual void showMidiUnavailable (const juce::String& message) = 0;
     };
 
     // The window as the device link sees it. Every call is made under the message-manager

@@ -130,6 +130,9 @@ namespace tovi
     //==============================================================================
     void MidiController::timerCallback()
     {
+        if (! checkMidiService())
+            return;
+
         auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr;
 
         if (isWindowsXp && info != nullptr && (info->getMidiInItems().isEmpty() || info->getMidiOutItems().isEmpty()))
@@ -231,6 +234,49 @@ namespace tovi
     {
         if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
             info->fillMidiOutList (ports->getOutputNames());
+    }
+
+    bool MidiController::checkMidiService()
+    {
+        const auto reason = ports->getUnavailableReason();
+
+        if (reason != midiUnavailableReason)
+        {
+            const auto wasUnavailable = midiUnavailableReason.isNotEmpty();
+            midiUnavailableReason = reason;
+
+            const auto message = reason.isEmpty() ? juce::String() : midiUnavailablePrefix + reason;
+            if (message.isNotEmpty())
+                juce::Logger::writeToLog (message);
+            else if (wasUnavailable)
+                juce::Logger::writeToLog ("MIDI is available again");
+
+            if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
+                info->showMidiUnavailable (message);
+        }
+
+        if (reason.isEmpty())
+            return true;
+
+        if (connectedNormal || connectedBootLoader)
+        {
+            connected = false;
+            connectionLost (true);
+        }
+
+        return false;
+    }
+
+    void MidiController::getPortNames (juce::StringArray& inputs, juce::StringArray& outputs)
+    {
+        inputs.clear();
+        outputs.clear();
+
+        if (midiUnavailableReason.isNotEmpty())
+            return;
+
+        inputs = ports->getInputNames();
+        outputs = ports->getOutputNames();
     }
 
     //==============================================================================

@@ -79,6 +79,15 @@ namespace tovi
         void refreshInputPortList();
         void refreshOutputPortList();
 
+        // Message thread. Asks the ports whether the system's MIDI service can be used and
+        // tells the log and the information page once per change, not once per tick.
+        // While it cannot, the scan lists no ports and a connected keyboard counts as gone.
+        bool checkMidiService();
+        static constexpr const char* midiUnavailablePrefix = "MIDI is not available on this computer: ";
+
+        // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
+        void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs);
+
         void identityReceived();
         void connectionLost (bool report);
 
@@ -232,6 +241,9 @@ namespace tovi
         };
 
         Watchdog watchdog;
+
+        // Message thread only: why MIDI was unusable at the last tick, empty while it is usable.
+        juce::String midiUnavailableReason;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiController)
     };

@@ -30,5 +30,10 @@ namespace tovi
 
         // Sends on the open output; false when none is open.
         virtual bool send (const juce::MidiMessage& message) = 0;
+
+        // Why the system's MIDI service cannot be used now (no sequencer, no permission),
+        // or empty when it can. The scan asks on every tick, on the message thread, so it
+        // must stay cheap and print nothing of its own.
+        virtual juce::String getUnavailableReason()         { return {}; }
     };
 }

@@ -1,9 +1,38 @@
 #include "device/SystemMidiPortBackend.h"
 
+#if JUCE_LINUX && JUCE_ALSA
+ #include <cstdarg>
+ // alsa-lib declares its thread-local error handler outside the header's extern "C" block.
+ extern "C"
+ {
+  #include <alsa/error.h>
+ }
+ #include <alsa/asoundlib.h>
+#endif
+
 namespace tovi
 {
     namespace
     {
+       #if JUCE_LINUX && JUCE_ALSA
+        // alsa-lib's default error handler hands errors raised on this thread to a
+        // thread-local handler when one is set: this one drops them, for its own scope and
+        // its own thread only, so errors of other threads still reach the terminal.
+        class QuietAlsaErrors final
+        {
+        public:
+            QuietAlsaErrors() : previous (snd_lib_error_set_local (&ignore)) {}
+            ~QuietAlsaErrors()      { snd_lib_error_set_local (previous); }
+
+        private:
+            static void ignore (const char*, int, const char*, int, const char*, va_list) {}
+
+            snd_local_error_handler_t previous;
+
+            JUCE_DECLARE_NON_COPYABLE (QuietAlsaErrors)
+        };
+       #endif
+
         juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
         {
             juce::StringArray names;
@@ -58,6 +87,26 @@ namespace tovi
     }
 
     void SystemMidiPortBackend::closeOutput()   { output.reset(); }
+
+    juce::String SystemMidiPortBackend::getUnavailableReason()
+    {
+       #if JUCE_LINUX && JUCE_ALSA
+        // An open port proves the sequencer works, and opening a client of our own each
+        // second would announce it to every other sequencer client.
+        if (input != nullptr || output != nullptr)
+            return {};
+
+        const QuietAlsaErrors quiet;
+        snd_seq_t* sequencer = nullptr;
+        const auto result = snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0);
+
+        if (result < 0 || sequencer == nullptr)
+            return "the ALSA sequencer cannot be opened (" + juce::String (snd_strerror (result)) + ")";
+
+        snd_seq_close (sequencer);
+       #endif
+        return {};
+    }
 
     bool SystemMidiPortBackend::send (const juce::MidiMessage& message)
     {

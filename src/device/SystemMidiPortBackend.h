@@ -21,6 +21,11 @@ namespace tovi
         bool isOutputOpen() const override      { return output != nullptr; }
         bool send (const juce::MidiMessage& message) override;
 
+        // On Linux: whether the ALSA sequencer opens. alsa-lib would print a line for every
+        // failed open, and JUCE opens it again for every port listing; this check keeps
+        // those lines to itself, so the scan can skip the listing and say it once.
+        juce::String getUnavailableReason() override;
+
     private:
         std::unique_ptr<juce::MidiInput> input;
         std::unique_ptr<juce::MidiOutput> output;

@@ -285,15 +285,16 @@ def timings_read_all(editor):
 
 def run(scenarios):
     """Runs the scenario named on the command line: scenarios maps names to (function,
-    reply delay of the simulated keyboard in milliseconds)."""
+    reply delay of the simulated keyboard in milliseconds[, environment of the editor])."""
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario", choices=sorted(scenarios))
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    scenario, reply_delay_ms = scenarios[args.scenario]
-    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms)
+    scenario, reply_delay_ms, *environment = scenarios[args.scenario]
+    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms,
+                    extra_env=environment[0] if environment else None)
     try:
         scenario(editor)
     finally:

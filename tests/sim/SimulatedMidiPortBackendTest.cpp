@@ -223,5 +223,13 @@ TEST (SimEnvironment, TheVariableChoosesTheFirmwareVersion)
     EXPECT_EQ (backend->getInputNames(), juce::StringArray ({ "Tovi  " }));
     EXPECT_EQ (backend->getKeyboard().getParam (params::globalOptions), std::vector<juce::uint32> { 1552 });
 
+    // A user starting the editor before plugging the keyboard in.
+    ::setenv (SimulatedMidiPortBackend::unpluggedVariable, "1", 1);
+    const auto unplugged = SimulatedMidiPortBackend::createFromEnvironment();
+    ASSERT_NE (unplugged, nullptr);
+    EXPECT_FALSE (unplugged->getKeyboard().isPluggedIn());
+    EXPECT_TRUE (unplugged->getInputNames().isEmpty());
+
+    ::unsetenv (SimulatedMidiPortBackend::unpluggedVariable);
     ::unsetenv (variable);
 }

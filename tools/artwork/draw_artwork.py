@@ -2,8 +2,10 @@
 """Draws every picture of the Tovi Rivi editor into resources/.
 
 Usage:
-    draw_artwork.py                 write all pictures into resources/
-    draw_artwork.py --out DIR       write them somewhere else
+    draw_artwork.py                 write all pictures into resources/ and the
+                                    smaller application icons into packaging/icons/
+    draw_artwork.py --out DIR       write the pictures somewhere else
+    draw_artwork.py --icons DIR     write the application icons somewhere else
     draw_artwork.py --check P.png   also render a 980x680 page with the
                                     keyboard fitted as the editor does and the
                                     clickable rectangles outlined in red
@@ -24,6 +26,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_OUT = os.path.join(ROOT, "resources")
+DEFAULT_ICONS = os.path.join(ROOT, "packaging", "icons")
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/"
 LIBERATION = "/usr/share/fonts/truetype/liberation/"
@@ -496,8 +499,18 @@ def draw_logo(w=185, h=69, ss=6):
     return downsample(img, (w, h))
 
 
+# The application icon is designed on a 256-pixel grid; every size of it is the
+# same supersampled drawing scaled down once.
+APP_ICON_DESIGN = 256
+APP_ICON_SIZES = (16, 32, 48, 64, 128)     # besides the 256 in resources/
+
+
 def draw_app_icon(size=256, ss=4):
-    S = size * ss
+    return downsample(draw_app_icon_master(ss), (size, size))
+
+
+def draw_app_icon_master(ss=4):
+    S = APP_ICON_DESIGN * ss
     img = Image.new("RGBA", (S, S), (0, 0, 0, 0))
     pad = 8 * ss
     box = (pad, pad, S - pad, S - pad)
@@ -511,7 +524,7 @@ def draw_app_icon(size=256, ss=4):
     ew = int(round(emblem.width * eh / emblem.height))
     small = emblem.resize((ew * ss, eh * ss), Image.LANCZOS)
     img.alpha_composite(small, dest=((S - small.width) // 2, (S - small.height) // 2 + 2 * ss))
-    return downsample(img, (size, size))
+    return img
 
 
 # ---------------------------------------------------------------------------
@@ -760,6 +773,7 @@ def main():
     parser.add_argument("--out", default=DEFAULT_OUT, help="folder to write the pictures into")
     parser.add_argument("--check", metavar="PNG", help="also write a composited check page")
     parser.add_argument("--zoom", type=int, default=1, help="scale of the check page")
+    parser.add_argument("--icons", default=DEFAULT_ICONS, help="folder for the installed application icons")
     args = parser.parse_args()
 
     pictures = draw_all()
@@ -767,6 +781,13 @@ def main():
     for name, picture in pictures.items():
         picture.save(os.path.join(args.out, name), optimize=True)
         print("%-22s %dx%d %s" % (name, picture.width, picture.height, picture.mode))
+    # Not embedded in the editor: these go into the desktop's icon theme when installed.
+    os.makedirs(args.icons, exist_ok=True)
+    master = draw_app_icon_master()
+    for size in APP_ICON_SIZES:
+        name = "tovi-rivi-%d.png" % size
+        downsample(master, (size, size)).save(os.path.join(args.icons, name), optimize=True)
+        print("%-22s %dx%d RGBA" % (name, size, size))
     if args.check:
         render_check_page(pictures, args.check, args.zoom)
         print("check page:", args.check)

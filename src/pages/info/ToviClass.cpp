@@ -18,7 +18,26 @@ namespace tovi
         const juce::Colour orange { style::accentOrange };
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
+        // Readable on the light page: the captions' dark grey, the status line's error red.
+        const juce::Colour hintColour { 0xff303030 };
+        const juce::Colour unavailableColour { style::errorRed };
         constexpr const char* noChoicesText = "(no choices)";
+        constexpr const char* showPortsText = "Show MIDI ports";
+        constexpr const char* hidePortsText = "Hide MIDI ports";
+        constexpr const char* keepsLookingText = "Tovi Rivi keeps looking and finds the Tovi as soon as MIDI works.";
+        constexpr int hintRecheckMs = 1000;
+
+        // One line per direction; quoted, because a port name's trailing spaces matter.
+        juce::String describePorts (const juce::String& direction, const juce::StringArray& names)
+        {
+            if (names.isEmpty())
+                return direction + ": none";
+
+            juce::StringArray quoted;
+            for (auto& name : names)
+                quoted.add (name.quoted());
+            return direction + ": " + quoted.joinIntoString (", ");
+        }
 
         namespace layout
         {
@@ -31,6 +50,11 @@ namespace tovi
             const juce::Rectangle<int> statusLine { 184, 256, 640, 32 };
             const juce::Rectangle<int> cableWarning { 184, 296, 640, 24 };
             const juce::Rectangle<int> progressBar { 224, 336, 560, 16 };
+
+            // The connect hint shares the status area, which is hidden while it shows.
+            const juce::Rectangle<int> connectHint { 184, 256, 640, 48 };
+            const juce::Rectangle<int> showMidiPortsLink { 415, 306, 150, 20 };
+            const juce::Rectangle<int> midiPortList { 124, 330, 760, 64 };
 
             const juce::Rectangle<int> checkButton { 617, 60, 136, 24 };
             const juce::Rectangle<int> resetButton { 617, 146, 136, 24 };
@@ -116,12 +140,30 @@ namespace tovi
             box->addListener (this);
         }
 
+        connectHint.setComponentID ("connectHint");
+        connectHint.setFont (juce::Font (15.0f));
+        connectHint.setJustificationType (juce::Justification::centred);
+        showMidiPortsLink.setComponentID ("showMidiPortsLink");
+        showMidiPortsLink.setName ("showMidiPortsLink");
+        showMidiPortsLink.setButtonText (showPortsText);
+        showMidiPortsLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
+        showMidiPortsLink.setColour (juce::HyperlinkButton::textColourId, orange);
+        showMidiPortsLink.setTooltip ("Click to list the MIDI input and output ports this computer offers");
+        showMidiPortsLink.onClick = [this] { toggleMidiPortList(); };
+        midiPortList.setComponentID ("midiPortList");
+        midiPortList.setFont (juce::Font (14.0f));
+        midiPortList.setJustificationType (juce::Justification::centredTop);
+        midiPortList.setColour (juce::Label::textColourId, hintColour);
+
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
                  &cableWarning, &progressBar, &resetButton, &changeListLink,
                  &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
+
+        for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList })
+            addChildComponent (child);
 
         background = loadPicture (ToviResources::background_png, ToviResources::background_pngSize);
         emblem = loadPicture (ToviResources::emblem_png, ToviResources::emblem_pngSize);
@@ -149,6 +191,16 @@ namespace tovi
         progressBar.setVisible (false);
         progress = 0.0;
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
+
+        connectHintTimer.onTick = [this]
+        {
+            connectHintDue = true;
+            connectHintTimer.startTimer (hintRecheckMs);     // the status area may be busy now
+            updateConnectHint();
+        };
+
+        // The true state from the first paint: nothing is connected until the link says so.
+        showDisconnected();
     }
 
     ToviClass::~ToviClass() = default;
@@ -192,6 +244,9 @@ namespace tovi
         midiOutComboBoxXp.setBounds (layout::midiOutSelector);
         midiOutLabelXp.setBounds (layout::midiOutCaption);
         rescanMidiDevicesButtonXp.setBounds (layout::rescanButton);
+        connectHint.setBounds (layout::connectHint);
+        showMidiPortsLink.setBounds (layout::showMidiPortsLink);
+        midiPortList.setBounds (layout::midiPortList);
 
         // Without the port selectors the actions move up into their space.
         checkButton.setBounds (isWindowsXp ? layout::checkButtonXp : layout::checkButton);
@@ -209,6 +264,11 @@ namespace tovi
         serialValue.setText (identity.serial, juce::dontSendNotification);
         usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
         usbModeValue.setColour (juce::Label::textColourId, identity.bootLoaderMode ? style::statusOrange : style::textWhite);
+
+        keyboardShown = true;
+        connectHintDue = portListRequested = false;
+        connectHintTimer.stopTimer();
+        updateConnectHint();
     }
 
     void ToviClass::showDisconnected()
@@ -219,6 +279,9 @@ namespace tovi
             label->setText ("-", juce::dontSendNotification);
         usbModeValue.setColour (juce::Label::textColourId, juce::Colours::white);
         progressBar.setVisible (false);
+
+        keyboardShown = false;
+        startConnectHintCountdown();
     }
 
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
@@ -234,6 +297,7 @@ namespace tovi
         statusLine.setVisible (true);
         cableWarning.setVisible (false);
         progressBar.setVisible (true);
+        updateConnectHint();
     }
 
     void ToviClass::hideStatusArea()
@@ -283,6 +347,71 @@ namespace tovi
             box->clear (juce::dontSendNotification);
             updatePrompt (*box);
         }
+    }
+
+    //==============================================================================
+    void ToviClass::showMidiUnavailable (const juce::String& message)
+    {
+        midiUnavailableMessage = message;
+
+        // MIDI is back: the keyboard gets its time to be found before the hint returns.
+        if (message.isEmpty() && ! keyboardShown)
+        {
+            connectHintTimer.stopTimer();
+            startConnectHintCountdown();
+        }
+
+        updateConnectHint();
+    }
+
+    void ToviClass::startConnectHintCountdown()
+    {
+        if (! connectHintTimer.isTimerRunning())
+        {
+            connectHintDue = false;
+            connectHintTimer.startTimer (connectHintDelayMs);
+        }
+
+        updateConnectHint();
+    }
+
+    void ToviClass::updateConnectHint()
+    {
+        const bool unavailable = midiUnavailableMessage.isNotEmpty();
+        bool show = ! keyboardShown && (unavailable || connectHintDue);
+
+        // A firmware step owns the status area; the hint waits until it is free again.
+        if (show)
+        {
+            const auto* link = MidiController::getInstance();
+            show = ! statusLine.isVisible() && ! (link != nullptr && link->upgradeInProgress);
+        }
+
+        connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText : juce::String (connectHintText),
+                             juce::dontSendNotification);
+        connectHint.setColour (juce::Label::textColourId, unavailable ? unavailableColour : hintColour);
+        connectHint.setVisible (show);
+
+        showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
+        showMidiPortsLink.setVisible (show && ! unavailable);
+        midiPortList.setVisible (show && ! unavailable && portListRequested);
+    }
+
+    void ToviClass::toggleMidiPortList()
+    {
+        portListRequested = ! portListRequested;
+
+        if (portListRequested)
+        {
+            juce::StringArray inputs, outputs;
+            if (auto* link = MidiController::getInstance())
+                link->getPortNames (inputs, outputs);
+
+            midiPortList.setText (describePorts ("MIDI inputs", inputs) + "\n" + describePorts ("MIDI outputs", outputs),
+                                  juce::dontSendNotification);
+        }
+
+        updateConnectHint();
     }
 
     void ToviClass::fillList (juce::ComboBox& box, const juce::StringArray& names)

@@ -37,6 +37,10 @@ namespace tovi
         void enableRescan() override;
         void clearPortLists() override;
 
+        // Called by the link's scan on the message thread when the system's MIDI service
+        // becomes unusable (the message to show) or usable again (empty).
+        void showMidiUnavailable (const juce::String& message) override;
+
         // Message thread only; filling selects the first port without a port change.
         void fillMidiInList (const juce::StringArray& names) override;
         void fillMidiOutList (const juce::StringArray& names) override;
@@ -106,6 +110,15 @@ namespace tovi
         juce::Label midiOutLabelXp { "midiOutLabelXp", "MIDI Out" };
         juce::TextButton rescanMidiDevicesButtonXp { "Rescan MIDI Devices" };
 
+        // Help to connect, in the status area while no keyboard has been identified for
+        // connectHintDelayMs, or at once while MIDI itself is unavailable.
+        static constexpr int connectHintDelayMs = 5000;
+        static constexpr const char* connectHintText = "No Tovi found. Check that its USB cable is plugged in at both ends,\n"
+                                                      "or try another cable or USB port.";
+        juce::Label connectHint { "connectHint", connectHintText };
+        juce::HyperlinkButton showMidiPortsLink;
+        juce::Label midiPortList { "midiPortList", {} };
+
     private:
         void buttonClicked (juce::Button*) override;
         void comboBoxChanged (juce::ComboBox*) override;
@@ -118,6 +131,22 @@ namespace tovi
         void firmwareCheckAnswered (const WebRequest::Answer& answer);
         void firmwareCheckFailed();
         firmware::RequestFacts requestFacts() const;
+        // Message thread, or under the message-manager lock.
+        void startConnectHintCountdown();
+        void updateConnectHint();
+        void toggleMidiPortList();
+
+        struct HintTimer final : public juce::Timer
+        {
+            std::function<void()> onTick;
+            void timerCallback() override       { if (onTick) onTick(); }
+        };
+
+        HintTimer connectHintTimer;
+        bool keyboardShown = false;
+        bool connectHintDue = false;
+        bool portListRequested = false;
+        juce::String midiUnavailableMessage;
 
         MainContent* parent;
         bool isWindowsXp = false;

@@ -101,7 +101,7 @@ TEST_P (InfoPageLayout, PlacesTheActionsForTheSystem)
     EXPECT_FALSE (info().statusLine.isVisible());
     EXPECT_FALSE (info().cableWarning.isVisible());
     EXPECT_FALSE (info().progressBar.isVisible());
-    EXPECT_EQ (info().group.getText(), "Connected Tovi");
+    EXPECT_EQ (info().group.getText(), "Tovi not connected");
 }
 
 INSTANTIATE_TEST_SUITE_P (InfoPage, InfoPageLayout,

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it as a user's machine would see it: its name and
+# control fields, its file list against expected-files.txt, the desktop entry and AppStream
+# validators, lintian, and the editor installed into a temporary root (dpkg -x) starting
+# with a simulated keyboard until its window shows, then closing.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+failures=0
+check() {   # check DESCRIPTION COMMAND...: runs the command, reports and counts a failure
+    local what="$1"; shift
+    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+
+deb="$("$root/scripts/package.sh" | tail -n 1)"
+build="$(dirname "$deb")"
+work="$(mktemp -d /tmp/tovi-package.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+echo "package: $deb"
+
+# Name and control fields.
+version="$(dpkg-deb -f "$deb" Version)"
+arch="$(dpkg-deb -f "$deb" Architecture)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "Depends: $depends"
+check "file name is tovi-rivi_<version>_<arch>.deb" test "$(basename "$deb")" = "tovi-rivi_${version}_${arch}.deb"
+check "package version is the project's" grep -q "^project(ToviRivi VERSION $version " "$root/CMakeLists.txt"
+check "metainfo's latest release is this version" grep -qF "<release version=\"$version\"" \
+    "$root/packaging/example.mox_instruments.tovi_rivi.metainfo.xml.in"
+# Libraries the binary links come from dpkg-shlibdeps (with versions); the X11 ones it
+# opens at run time are named in the build files.
+for dependency in "libc6 (>=" "libstdc++6 (>=" "libasound2 (>=" "libcurl4 (>=" "libfreetype6 (>=" \
+                  "libpng16-16 (>=" "libx11-6" "libxext6"; do
+    check "depends on $dependency" grep -qF "$dependency" <<<"$depends"
+done
+
+# The file list: exactly the expected files, owned by root, with the usual modes.
+dpkg-deb -c "$deb" >"$work/contents"
+awk '$1 !~ /^d/ { print $6 }' "$work/contents" | LC_ALL=C sort >"$work/files"
+check "file list matches expected-files.txt" diff -u "$here/expected-files.txt" "$work/files"
+check "every entry is owned by root/root" bash -c "! awk '\$2 != \"root/root\"' '$work/contents' | grep -q ."
+check "binary is 0755, other files 0644, folders 0755" bash -c "! awk '
+    \$6 == \"./usr/bin/tovi-rivi\" { if (\$1 != \"-rwxr-xr-x\") print; next }
+    \$1 ~ /^d/ { if (\$1 != \"drwxr-xr-x\") print; next }
+    \$1 != \"-rw-r--r--\" { print }' '$work/contents' | grep ."
+
+# Unpacked as dpkg would install it.
+dpkg -x "$deb" "$work/root"
+usr="$work/root/usr"
+desktop="$usr/share/applications/tovi-rivi.desktop"
+metainfo="$usr/share/metainfo/example.mox_instruments.tovi_rivi.metainfo.xml"
+check "change log's latest entry is this version" bash -c "gzip -dc '$usr/share/doc/tovi-rivi/changelog.gz' | head -n 1 | grep -qF 'tovi-rivi ($version)'"
+check "binary is stripped" bash -c "file -b '$usr/bin/tovi-rivi' | grep -q ', stripped'"
+check "desktop-file-validate passes" bash -c "out=\$(desktop-file-validate '$desktop' 2>&1); [ -z \"\$out\" ] || { echo \"\$out\"; false; }"
+check "appstreamcli validate passes" appstreamcli validate --no-net --explain "$metainfo"
+check "desktop entry starts tovi-rivi from the PATH" grep -qx 'Exec=tovi-rivi' "$desktop"
+check "desktop entry is in Audio;Midi;" grep -qx 'Categories=AudioVideo;Audio;Midi;' "$desktop"
+check "metainfo launches this desktop entry" grep -qF '<launchable type="desktop-id">tovi-rivi.desktop</launchable>' "$metainfo"
+check "metainfo names a screenshot" grep -q '<image[^>]*>https://[^<]*\.png</image>' "$metainfo"
+icon="$(sed -n 's/^Icon=//p' "$desktop")"
+for size in 16 32 48 64 128 256; do
+    check "${size}x${size} icon is a ${size} x ${size} PNG" \
+        bash -c "file -b '$usr/share/icons/hicolor/${size}x${size}/apps/$icon.png' | grep -q 'PNG image data, $size x $size,'"
+done
+
+# lintian: errors fail, warnings are listed.
+lintian_out="$work/lintian.txt"
+check "lintian reports no errors" bash -c "lintian --fail-on error --display-level '>=warning' '$deb' >'$lintian_out' 2>&1"
+sed 's/^/    lintian: /' "$lintian_out"
+
+# The installed editor, started from the temporary root with a simulated keyboard.
+python=/usr/bin/python3; [ -x "$python" ] || python=python3
+wm_class="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
+check "installed editor starts, finds the simulated keyboard and closes" \
+    "$python" "$here/start_installed.py" "$usr/bin/tovi-rivi" "$build/package-test" "$wm_class"
+
+if [ "$failures" -ne 0 ]; then
+    echo "package test: $failures checks failed"
+    exit 1
+fi
+echo "package test: all checks passed"
