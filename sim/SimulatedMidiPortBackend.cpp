@@ -84,7 +84,14 @@ namespace tovi::sim
         keyboard->setReplyDelay (juce::SystemStats::getEnvironmentVariable (replyDelayVariable, "0").getIntValue());
         if (juce::SystemStats::getEnvironmentVariable (unpluggedVariable, {}).isNotEmpty())
             keyboard->unplug();
-        return std::make_unique<SimulatedMidiPortBackend> (std::move (keyboard));
+
+        auto backend = std::make_unique<SimulatedMidiPortBackend> (keyboard);
+
+        const auto controlPath = juce::SystemStats::getEnvironmentVariable (SimulatorControl::controlVariable, {});
+        if (juce::File::isAbsolutePath (controlPath))
+            backend->control = std::make_unique<SimulatorControl> (keyboard, juce::File (controlPath));
+
+        return backend;
     }
 
     void SimulatedMidiPortBackend::addOtherPort (const juce::String& name)

@@ -2,6 +2,7 @@
 
 #include "device/MidiPortBackend.h"
 #include "sim/SimulatedKeyboard.h"
+#include "sim/SimulatorControl.h"
 
 #include <memory>
 
@@ -26,7 +27,9 @@ namespace tovi::sim
         // A backend with a keyboard of the firmware version named by TOVI_SIMULATED_KEYBOARD
         // ("1.6"), answering TOVI_SIMULATOR_REPLY_DELAY milliseconds late when that is set,
         // or nothing when the version is unset or empty. TOVI_SIMULATED_KEYBOARD_UNPLUGGED
-        // keeps that keyboard unplugged, as a user starting the editor without it.
+        // keeps that keyboard unplugged, as a user starting the editor without it. With
+        // TOVI_SIMULATOR_CONTROL set, it also obeys the commands appended to that file
+        // (SimulatorControl).
         static std::unique_ptr<SimulatedMidiPortBackend> createFromEnvironment();
 
         SimulatedKeyboard& getKeyboard() const noexcept                         { return *keyboard; }
@@ -58,6 +61,7 @@ namespace tovi::sim
         static constexpr int inputStopTimeoutMs = 10000;
 
         std::shared_ptr<SimulatedKeyboard> keyboard;
+        std::unique_ptr<SimulatorControl> control;      // when TOVI_SIMULATOR_CONTROL names a file
 
         mutable juce::CriticalSection lock;
         juce::StringArray otherPorts;

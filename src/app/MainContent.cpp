@@ -7,6 +7,8 @@
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/timings/TimingClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
+#include "app/OnlineServices.h"
+#include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 
 #include <ToviResources.h>
@@ -200,6 +202,11 @@ namespace tovi
 
     InfoView* MainContent::getInfoView() const                  { return getInfoPage(); }
 
+    void MainContent::assignmentsResetDone (int code)
+    {
+        getAssignmentsPage()->assignmentsResetDone (code);
+    }
+
     void MainContent::updateConnectionState()
     {
         auto* link = MidiController::getInstance();
@@ -258,7 +265,61 @@ namespace tovi
         settings->setValue (resetKey, serial);
     }
 
-    void MainContent::checkOnline() {}
+    juce::String MainContent::getProductPageUrl()
+    {
+        return juce::String (TOVI_WEBSITE_BASE_URL) + "tovi/";
+    }
+
+    void MainContent::checkOnline()
+    {
+        // The link asks from the MIDI input thread; the check itself lives on the message
+        // thread and its request on a thread of its own, so no keyboard reply waits for it.
+        if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            juce::Component::SafePointer<MainContent> safeThis (this);
+            juce::MessageManager::callAsync ([safeThis]
+            {
+                if (safeThis != nullptr)
+                    safeThis->checkOnline();
+            });
+            return;
+        }
+
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || checking || checkDone)
+            return;
+
+        checking = true;
+
+        const online::KeyboardFacts keyboard { link->identity.serial, link->identity.bootLoaderVersion, link->identity.firmwareVersion };
+        const auto url = online::makeAppCheckUrl (getUpdateServerBaseUrl(), platform::getFacts(), keyboard);
+
+        onlineCheck.start (url, [this] (WebRequest::Answer answer)
+        {
+            // The request dies with this component, so its answer never outlives it.
+            const auto text = answer.body.toString();
+            if (! answer.opened || text.isEmpty())
+            {
+                checking = false;       // tried again at the next identity
+                return;
+            }
+
+            switch (online::readAnswer (text))
+            {
+                case online::Verdict::mustUpdate:
+                    boxes::show ({ boxes::Icon::warning, online::boxTitle, online::mustUpdateText() });
+                    break;
+                case online::Verdict::newerEditor:
+                    boxes::show ({ boxes::Icon::warning, online::boxTitle, online::newerEditorText (getProductPageUrl()) });
+                    break;
+                case online::Verdict::nothing:
+                    break;
+            }
+
+            checkDone = true;
+            checking = false;
+        });
+    }
 
     //==============================================================================
     MainContent::CustomTabButton::CustomTabButton (int index, MainContent& ownerContent)

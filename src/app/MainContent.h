@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LookAndFeelCustom.h"
+#include "app/WebRequest.h"
 #include "device/LinkHost.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -40,18 +41,21 @@ namespace tovi
         void hideProgress() override;
         juce::PropertiesFile* getSettings() const override     { return settings; }
         void checkOnline() override;
+        void assignmentsResetDone (int code) override;
         void resetOnlineCheck() override                        { checkDone = false; }
 
         void rememberDeviceToReset (const juce::String& serial);
 
         // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
         static juce::String getUpdateServerBaseUrl();
+        static juce::String getProductPageUrl();
 
         std::unique_ptr<juce::ApplicationProperties> appProperties;
         juce::PropertiesFile* settings = nullptr;
         std::unique_ptr<juce::TooltipWindow> tooltipWindow;
         bool checking = false;
         bool checkDone = false;
+        WebRequest onlineCheck;
         double listProgress = 0.0;
         juce::Array<int> tabWidths;
         LookAndFeelCustom lookAndFeel;

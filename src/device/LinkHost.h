@@ -27,10 +27,20 @@ namespace tovi
         virtual void updateActionButtons() = 0;
         virtual void requestReadAll() = 0;
         virtual void checkForNewFirmware() = 0;
-        virtual void startBootLoader() = 0;
-        virtual void startFactoryReset() = 0;
         virtual void handleFactoryReset (int code) = 0;
 
+        // The firmware upgrade's display: status line, status area, cable warning, progress.
+        virtual void setStatus (const juce::String& text, juce::uint32 colour) = 0;
+        virtual void showStatusArea() = 0;
+        virtual void showErasing() = 0;
+        virtual void showProgrammingProgress() = 0;
+        virtual void hideCableWarning() = 0;
+        virtual void clearPortLists() = 0;
+        virtual void enableRescan() = 0;
+
+        // 0 when the command went out, else an error code.
+        virtual int startBootLoader() = 0;
+        virtual int startFactoryReset() = 0;
         // The system's MIDI cannot be used (the reason), or works again (empty).
         virtual void showMidiUnavailable (const juce::String& message) = 0;
     };
@@ -55,6 +65,9 @@ namespace tovi
 
         // The online application check runs once per connection; a lost keyboard re-arms it.
         virtual void checkOnline() = 0;
+
+        // The keyboard reset its assignments alone (an acknowledge with the assignments scope).
+        virtual void assignmentsResetDone (int code) = 0;
         virtual void resetOnlineCheck() = 0;
     };
 }

@@ -318,6 +318,7 @@ namespace tovi
             case sysex::cmdIdentity:    handleIdentityReply (length); break;
             case sysex::cmdReadParam:   handleReadReply (length); break;
             case sysex::cmdWriteAck:    handleWriteAck (length); break;
+            case sysex::cmdBootLoaderStatus: handleBootLoaderStatus (length); break;
 
             case sysex::cmdFactoryResetAck:
             {
@@ -328,8 +329,21 @@ namespace tovi
                 const auto result = sysex::parseFactoryResetAck (receiveBuffer, length, identity.firmwareVersion, scope);
                 factoryResetInProgress = false;
 
-                if (mainContent != nullptr && scope == sysex::scopeEverything)
-                    mainContent->getInfoView()->handleFactoryReset (result);
+                if (mainContent == nullptr)
+                    break;
+
+                if (scope == sysex::scopeAssignments)
+                {
+                    updateInfoActions();
+                    setPagesEnabled (true);
+                    mainContent->assignmentsResetDone (result);
+                }
+                else
+                {
+                    // The editor asks for a full reset only: an acknowledge it cannot place
+                    // still ends that reset, as a malformed reply, so the page never waits.
+                    mainContent->getInfoView()->handleFactoryReset (scope == sysex::scopeEverything ? result : sysex::corruptedSysex);
+                }
                 break;
             }
 
@@ -352,17 +366,19 @@ namespace tovi
 
         if (received.bootLoaderMode)
         {
-            if (transferState != 0)
+            // The boot loader started again in the middle of an upgrade.
+            if (transfer.getState() != FirmwareTransfer::idle && upgradeInProgress)
             {
                 scanBusy = false;
+                firmwareUpgradeFinished (sysex::wrongSequence);
                 return;
             }
 
-            transferState = 1;
+            transfer.setState (FirmwareTransfer::initExpected);
         }
         else
         {
-            transferState = 0;
+            transfer.setState (FirmwareTransfer::idle);
         }
 
         identity = received;
@@ -386,7 +402,7 @@ namespace tovi
 
             if (identity.bootLoaderMode)
             {
-                if (transferState == 1)
+                if (transfer.getState() == FirmwareTransfer::initExpected)
                 {
                     if (firmwareReady)
                     {
@@ -401,7 +417,7 @@ namespace tovi
             }
             else
             {
-                transferState = 0;
+                transfer.setState (FirmwareTransfer::idle);
                 auto* settings = mainContent->getSettings();
                 const auto stored = settings != nullptr ? settings->getValue (LinkHost::resetKey, "NoSerial") : juce::String ("NoSerial");
 
@@ -429,14 +445,16 @@ namespace tovi
 
         if (report)
         {
-            if (writeInProgress && claimReply (Awaiting::write))
+            if (upgradeInProgress)
+                firmwareUpgradeFinished (sysex::keyboardNotFound);
+            else if (writeInProgress && claimReply (Awaiting::write))
                 writeCompleted (sysex::keyboardNotFound);
             else if (readInProgress && claimReply (Awaiting::read))
                 readCompleted (sysex::keyboardNotFound);
         }
 
         identity = {};
-        transferState = 0;
+        transfer.setState (FirmwareTransfer::idle);
 
         if (mainContent != nullptr)
             mainContent->updateConnectionState();
@@ -496,6 +514,10 @@ namespace tovi
                 break;
 
             case Awaiting::bootLoader:
+                if (upgradeInProgress)
+                    firmwareUpgradeFinished (sysex::noAnswer);
+                break;
+
             case Awaiting::nothing:
                 break;
         }
@@ -759,6 +781,201 @@ namespace tovi
             return nullptr;
 
         return mainContent->getParameterPage (params::getOwner (index));
+    }
+
+    //==============================================================================
+    void MidiController::setFirmwareImage (juce::MemoryBlock image)
+    {
+        transfer.setImage (std::move (image));
+        firmwareReady = true;
+    }
+
+    int MidiController::restartInBootLoader()
+    {
+        transferFinished = false;
+
+        if (! connectedNormal && ! connectedBootLoader)
+            return sysex::keyboardNotFound;
+
+        upgradeInProgress = true;
+
+        if (connectedBootLoader)
+            return 0;
+
+        stopTimer();
+        buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
+
+        if (mainContent != nullptr)
+        {
+            mainContent->updateConnectionState();
+
+            if (isWindowsXp)
+                mainContent->getInfoView()->setStatus ("Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required", 0xffff7300);
+            else
+                mainContent->getInfoView()->setStatus ("Restarting Tovi in Boot Loader mode ...", 0xffffffff);
+        }
+
+        connectedNormal = connectedBootLoader = false;
+
+        // No reply is awaited: the keyboard leaves normal mode and comes back as "MOX BL".
+        sendPendingMessage();
+
+        // Nothing may be written to a keyboard that is restarting.
+        setPagesEnabled (false);
+
+        if (isWindowsXp && mainContent != nullptr)
+        {
+            mainContent->getInfoView()->clearPortLists();
+            connectionLost (false);
+            mainContent->getInfoView()->showStatusArea();
+            mainContent->getInfoView()->enableRescan();
+        }
+
+        if (! isTimerRunning())
+        {
+            probeBootLoader = false;
+            startTimer (scanPeriodMs);
+        }
+
+        return 0;
+    }
+
+    int MidiController::sendBootLoaderInit()
+    {
+        if (const auto code = buildMessage (sysex::cmdBootLoaderInit, 0, nullptr, 0))
+            return code;
+
+        // A second upgrade in the same boot-loader session starts from the beginning too.
+        transfer.setState (FirmwareTransfer::initExpected);
+        return sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
+    }
+
+    void MidiController::handleBootLoaderStatus (int length)
+    {
+        // Runs on the MIDI input thread, inside the reply gate. Statuses after the end, from the normal firmware
+        // or with no transfer under way are not the transfer's.
+        if (transferFinished || (receiveBuffer[sysex::commandOffset] & sysex::bootLoaderBit) == 0
+             || transfer.getState() == FirmwareTransfer::idle || ! claimReply (Awaiting::bootLoader))
+            return;
+
+        runTransferStep (transfer.handleStatus (sysex::parseBootLoaderStatus (receiveBuffer, length)));
+    }
+
+    void MidiController::runTransferStep (FirmwareTransfer::Step step)
+    {
+        switch (step.next)
+        {
+            case FirmwareTransfer::Next::sendErase:   sendFlashErase(); break;
+            case FirmwareTransfer::Next::sendBlock:   sendNextFirmwareBlock(); break;
+            case FirmwareTransfer::Next::sendEnd:     sendFirmwareEnd(); break;
+            case FirmwareTransfer::Next::finish:      firmwareUpgradeFinished (step.code); break;
+            case FirmwareTransfer::Next::nothing:     break;
+        }
+    }
+
+    void MidiController::sendFlashErase()
+    {
+        if (mainContent != nullptr)
+            mainContent->getInfoView()->showErasing();
+
+        auto code = buildMessage (sysex::cmdEraseFlash, 0, nullptr, 0);
+        if (code == 0)
+            code = sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
+        if (code != 0)
+            firmwareUpgradeFinished (code);
+    }
+
+    void MidiController::sendNextFirmwareBlock()
+    {
+        juce::uint32 words[FirmwareTransfer::maxBlockWords] {};
+        bool showProgress = false;
+        const auto count = transfer.takeNextBlock (words, showProgress);
+
+        auto code = buildMessage (sysex::cmdFirmwareBlock, 0, words, count);
+        if (code == 0)
+            code = sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
+        if (code != 0)
+        {
+            firmwareUpgradeFinished (code);
+            return;
+        }
+
+        if (showProgress && mainContent != nullptr)
+            mainContent->getInfoView()->showProgrammingProgress();
+    }
+
+    void MidiController::sendFirmwareEnd()
+    {
+        auto code = buildMessage (sysex::cmdProgramEnd, 0, nullptr, 0);
+        if (code == 0)
+            code = sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
+        if (code != 0)
+            firmwareUpgradeFinished (code);
+    }
+
+    void MidiController::firmwareUpgradeFinished (int code)
+    {
+        // Whatever was awaited from the boot loader is no longer.
+        claimReply (Awaiting::bootLoader);
+
+        if (mainContent == nullptr)
+        {
+            transferFinished = true;
+            upgradeInProgress = false;
+            return;
+        }
+
+        auto* info = mainContent->getInfoView();
+        juce::String message;
+
+        if (code == 0)
+        {
+            info->setStatus ("TOVI SUCCESSFULLY UPGRADED", 0xff009e37);
+            if (auto* settings = mainContent->getSettings())
+                settings->setValue (LinkHost::resetKey, identity.serial);
+            message = "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
+        }
+        else
+        {
+            info->setStatus ("ERROR WHILE UPGRADING TOVI", 0xffde0000);
+            message = "ERROR WHILE UPGRADING DEVICE\n\n" + errorText (code) + "\n\nDisconnect USB cable and try again";
+        }
+
+        // Still upgrading here, so the actions stay disabled until the next connection change.
+        info->updateActionButtons();
+        showInfo (message);
+
+        transferFinished = true;
+        upgradeInProgress = false;
+        info->hideCableWarning();
+
+        if (isWindowsXp)
+        {
+            info->clearPortLists();
+            connectionLost (false);
+            info->showStatusArea();
+            info->enableRescan();
+        }
+    }
+
+    int MidiController::sendFactoryReset()
+    {
+        if (! connectedNormal && ! connectedBootLoader)
+            return sysex::keyboardNotFound;
+
+        if (const auto code = buildMessage (sysex::cmdFactoryReset, 0, nullptr, 0))
+            return code;
+
+        disableInfoActions();
+        factoryResetInProgress = true;
+
+        if (const auto code = sendAwaitingReply (Awaiting::factoryReset, factoryResetTimeoutMs))
+        {
+            factoryResetInProgress = false;
+            return code;
+        }
+
+        return 0;
     }
 
     //==============================================================================

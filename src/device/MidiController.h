@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceIdentity.h"
+#include "device/FirmwareTransfer.h"
 #include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
 #include "device/ParamTable.h"
@@ -121,7 +122,9 @@ namespace tovi
         bool readInProgress = false;
         bool factoryResetInProgress = false;
         bool isWindowsXp = false;
-        int transferState = 0;
+
+        // The firmware upgrade: the boot loader's steps and the image being sent.
+        FirmwareTransfer transfer;
 
         void readParamList();
         void sendReadRequest (int index);
@@ -137,6 +140,25 @@ namespace tovi
 
         // Empties the list so that a single write or read can follow.
         void clearParamList();
+
+        //==============================================================================
+        // Firmware upgrade and factory reset, started on the message thread by the
+        // information page. Every later step runs where the keyboard's reply arrives.
+
+        // Hands the verified image over and sets firmwareReady.
+        void setFirmwareImage (juce::MemoryBlock image);
+
+        // 0 or 17; restarts a keyboard in normal mode into its boot loader.
+        int restartInBootLoader();
+
+        // Sends the boot loader's init command; its status reply drives the transfer.
+        int sendBootLoaderInit();
+
+        // Ends an upgrade (0 = success): status, message, settings key, warning hidden.
+        void firmwareUpgradeFinished (int code);
+
+        // Sends the factory reset (with its scope byte above firmware 1.15); 0 or an error.
+        int sendFactoryReset();
 
         //==============================================================================
         int buildMessage (int code, int index, const juce::uint32* values, int count);
@@ -191,6 +213,11 @@ namespace tovi
         void handleIdentityReply (int length);
         void handleReadReply (int length);
         void handleWriteAck (int length);
+        void handleBootLoaderStatus (int length);
+        void runTransferStep (FirmwareTransfer::Step step);
+        void sendFlashErase();
+        void sendNextFirmwareBlock();
+        void sendFirmwareEnd();
         void showErrorBox (const juce::String& titleSuffix, int code);
 
         std::unique_ptr<MidiPortBackend> ports;

@@ -17,17 +17,28 @@ namespace tovi::boxes
                                     : box.icon == Icon::error    ? juce::MessageBoxIconType::WarningIcon
                                     : box.icon == Icon::question ? juce::MessageBoxIconType::QuestionIcon
                                                                  : juce::MessageBoxIconType::InfoIcon;
-                auto options = juce::MessageBoxOptions().withIconType (iconType)
-                                                        .withTitle (box.title)
-                                                        .withMessage (box.text)
-                                                        .withButton ("OK");
+                // The OK/Cancel box reports 1 for OK on every platform; a two-button box built
+                // from options reports the button's index on Windows but 1 for OK on Linux.
                 if (box.okCancel)
-                    options = options.withButton ("Cancel");
+                {
+                    juce::NativeMessageBox::showOkCancelBox (iconType, box.title, box.text, nullptr,
+                                                             juce::ModalCallbackFunction::create ([answer] (int result)
+                                                             {
+                                                                 if (answer)
+                                                                     answer (result != 0);
+                                                             }));
+                    return;
+                }
 
-                juce::NativeMessageBox::showAsync (options, [answer] (int result)
+                const auto options = juce::MessageBoxOptions().withIconType (iconType)
+                                                              .withTitle (box.title)
+                                                              .withMessage (box.text)
+                                                              .withButton ("OK");
+
+                juce::NativeMessageBox::showAsync (options, [answer] (int)
                 {
                     if (answer)
-                        answer (result == 0);
+                        answer (true);
                 });
             });
         }

@@ -74,7 +74,7 @@ TEST_F (LinkFixture, IdentifiesAKeyboardInItsBootLoader)
 
     EXPECT_TRUE (link().connectedBootLoader);
     EXPECT_FALSE (link().connectedNormal);
-    EXPECT_EQ (link().transferState, 1);
+    EXPECT_EQ (link().transfer.getState(), 1);
     EXPECT_FALSE (pagesEnabled());
     EXPECT_TRUE (receivedReads().empty());
 }
@@ -289,11 +289,13 @@ TEST_F (LinkFixture, StoredSerialStartsAFactoryResetInsteadOfAReadAll)
     keyboard().setSerial (0x00350041, 0x32385107, 0x20363934);
     start();
     content->rememberDeviceToReset ("003500413238510720363934");
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal; }, 4000));
-    pumpFor (300);
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && countReceived (sysex::cmdFactoryReset) == 1; }, 4000));
 
+    // The reset comes first; the keyboard's restored values are read after its acknowledge.
     EXPECT_FALSE (content->settings->containsKey (MainContent::resetKey));
-    EXPECT_TRUE (receivedReads().empty());
+    const auto commands = receivedCommands();
+    const auto reset = std::find (commands.begin(), commands.end(), (int) sysex::cmdFactoryReset);
+    EXPECT_EQ (std::find (commands.begin(), reset, (int) sysex::cmdReadParam), reset);
 }
 
 TEST_F (LinkFixture, StoredSerialOfAnotherKeyboardStaysAndTheKeyboardIsRead)

@@ -11,6 +11,10 @@ namespace tovi::test
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
+        // No test reaches the internet: nothing listens on the discard port, so every
+        // update-server request fails at once unless a test starts its own server.
+        setenv ("TOVI_UPDATE_SERVER_URL", "http://127.0.0.1:9/", 1);
+
         simulated = std::make_shared<sim::SimulatedKeyboard> ("1.6");
         recorder = std::make_unique<boxes::Recorder>();
 

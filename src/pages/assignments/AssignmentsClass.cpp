@@ -398,6 +398,7 @@ namespace tovi
         moreAssignLaterLabel.setBounds (141, 162, 736, 24);
     }
 
+
     void AssignmentsClass::applyFirmwareGating()
     {
         const auto version = getFirmwareVersion();

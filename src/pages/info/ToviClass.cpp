@@ -3,6 +3,10 @@
 #include "app/MainContent.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
+#include "pages/assignments/AssignmentsClass.h"
+#include "pages/sensitivity/SensitivityClass.h"
+#include "pages/velocity/VelocityCurvesClass.h"
+#include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 
 #include <ToviResources.h>
@@ -484,10 +488,248 @@ namespace tovi
         return list;
     }
 
-    void ToviClass::checkForNewFirmware() {}
-    void ToviClass::startBootLoader() {}
-    void ToviClass::startFactoryReset() {}
-    void ToviClass::handleFactoryReset (int) {}
+    //==============================================================================
+    firmware::RequestFacts ToviClass::requestFacts() const
+    {
+        const auto facts = platform::getFacts();
+        firmware::RequestFacts request;
+        request.macAddress = facts.firstMacAddress;
+        request.operatingSystem = facts.operatingSystemName;
+        request.windows64Bit = facts.windows64Bit;
+        request.language = facts.userLanguage;
+
+        if (auto* link = MidiController::getInstance())
+        {
+            request.serial = link->identity.serial;
+            request.bootLoaderVersion = link->identity.bootLoaderVersion;
+            request.firmwareVersion = link->identity.firmwareVersion;
+        }
+
+        return request;
+    }
+
+    void ToviClass::checkForNewFirmware()
+    {
+        // Reached from the button on the message thread, or from the link's identity
+        // handling on the MIDI input thread under the message-manager lock; the request
+        // itself never runs on either.
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+
+        setStatus ("Checking latest available firmware ...", 0xffffffff);
+        progressBar.setVisible (false);
+        cableWarning.setVisible (false);
+        showStatusArea();
+
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        firmwareRequest.start (firmware::makeCheckUrl (MainContent::getUpdateServerBaseUrl(), requestFacts()),
+                               [safeThis] (WebRequest::Answer answer)
+                               {
+                                   if (safeThis != nullptr)
+                                       safeThis->firmwareCheckAnswered (answer);
+                               });
+    }
+
+    void ToviClass::firmwareCheckAnswered (const WebRequest::Answer& answer)
+    {
+        if (! answer.opened)
+            return firmwareCheckFailed();
+
+        firmware::FirmwareUpdateInfo received;
+        if (! firmware::parseCheckReply (answer.body.toString(), received))
+            return firmwareCheckFailed();
+
+        updateInfo = received;
+
+        auto* link = MidiController::getInstance();
+        const auto keyboardVersion = link != nullptr ? link->identity.firmwareVersion : 0.0f;
+        const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
+        setStatus (firmware::statusText (comparison), firmware::statusColour (comparison));
+
+        // The actions stay disabled until the user answers.
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        boxes::show ({ boxes::Icon::question, "Tovi Firmware", firmware::questionText (updateInfo, keyboardVersion), true },
+                     [safeThis] (bool ok)
+                     {
+                         if (safeThis != nullptr)
+                             safeThis->firmwareQuestionAnswered (ok);
+                     });
+    }
+
+    void ToviClass::firmwareCheckFailed()
+    {
+        setStatus (firmware::checkFailedText, 0xffde0000);
+        boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
+        hideStatusArea();
+        updateActionButtons();
+    }
+
+    void ToviClass::firmwareQuestionAnswered (bool ok)
+    {
+        if (! ok)
+        {
+            hideStatusArea();
+            updateActionButtons();
+            return;
+        }
+
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        downloadFirmware ([safeThis] (int code)
+        {
+            if (safeThis == nullptr)
+                return;
+
+            if (code != 0)
+            {
+                safeThis->showFirmwareError (code);
+                safeThis->updateActionButtons();
+                return;
+            }
+
+            // When the restart command went out, the keyboard comes back as "MOX BL" and the
+            // link starts the boot loader itself, the image being ready.
+            auto* link = MidiController::getInstance();
+            if (link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
+                safeThis->startBootLoader();
+        });
+    }
+
+    void ToviClass::downloadFirmware (std::function<void (int)> onDone)
+    {
+        const auto url = firmware::makeDownloadUrl (MainContent::getUpdateServerBaseUrl(), requestFacts(), updateInfo);
+
+        if (auto* link = MidiController::getInstance())
+            link->firmwareReady = false;
+
+        setStatus ("Downloading latest firmware file ...", 0xffff7300);
+        progress = 0.0;
+        progressBar.setVisible (true);
+        firmwareImage.reset();
+
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        firmwareRequest.start (url, [safeThis, onDone] (WebRequest::Answer answer)
+        {
+            if (safeThis == nullptr)
+                return;
+
+            auto& page = *safeThis;
+            int code = firmware::noConnection;
+
+            if (answer.opened)
+            {
+                page.firmwareImage = std::move (answer.body);
+                code = page.checkFirmwareFile();
+            }
+
+            if (code != 0)
+            {
+                page.progressBar.setVisible (false);
+            }
+            else
+            {
+                if (auto* link = MidiController::getInstance())
+                    link->setFirmwareImage (page.firmwareImage);
+
+                page.setStatus ("File successfully checked", 0xff009e37);
+                page.progress = 0.0;
+            }
+
+            if (onDone)
+                onDone (code);
+        });
+    }
+
+    int ToviClass::checkFirmwareFile()
+    {
+        setStatus ("Checking firmware file ...", 0xffffffff);
+        return firmware::checkFirmwareFile (firmwareImage.getData(), firmwareImage.getSize(), updateInfo);
+    }
+
+    void ToviClass::showFirmwareError (int code)
+    {
+        const auto message = firmware::fileErrorText (code, updateInfo, firmwareImage.getSize());
+        setStatus (message, 0xffde0000);
+        boxes::show ({ boxes::Icon::warning, "Tovi Error", message });
+    }
+
+    int ToviClass::startBootLoader()
+    {
+        setStatus ("Initializing Boot Loader ...", 0xffffffff);
+
+        auto* link = MidiController::getInstance();
+        return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
+    }
+
+    void ToviClass::showErasing()
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        cableWarning.setVisible (true);
+        progress = 0.0;
+        setStatus ("Erasing flash memory ...", 0xffff7300);
+    }
+
+    void ToviClass::showProgrammingProgress()
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        const auto address = (juce::uint32) link->transfer.getCurrentAddress();
+        const auto size = (juce::uint32) link->transfer.getImageSize();
+
+        setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), 0xffff7300);
+        progress = size > 0 ? (double) ((float) address / (float) size) : 0.0;
+    }
+
+    void ToviClass::hideCableWarning()
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        cableWarning.setVisible (false);
+    }
+
+    //==============================================================================
+    int ToviClass::startFactoryReset()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader))
+            return sysex::keyboardNotFound;
+
+        setStatus ("Reseting to factory defaults ...", 0xffffffff);
+
+        const auto code = link->sendFactoryReset();
+
+        // The port went away between the check and the send: the actions come back.
+        if (code == sysex::keyboardNotFound)
+            updateActionButtons();
+
+        return code;
+    }
+
+    void ToviClass::factoryResetDone (int result)
+    {
+        // Runs on the MIDI input thread (or on the message thread after the time-out), with
+        // the message-manager lock held.
+        auto* link = MidiController::getInstance();
+        if (link != nullptr)
+            link->factoryResetInProgress = false;
+        updateActionButtons();
+
+        if (result != 0)
+        {
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", sysex::errorText (result) });
+            return;
+        }
+
+        // The other pages show their factory state; none of this is written anywhere.
+        parent->getAssignmentsPage()->resetPageToDefaults();
+        parent->getSensitivityPage()->setDefaults();
+
+        auto* velocity = parent->getVelocityPage();
+        constexpr int linearCurve = 4;
+        velocity->selectCurveSilently (velocity->curveIndexSegment.getNumItems() > linearCurve ? linearCurve : -1);
+
+        requestReadAll();
+    }
 
     //==============================================================================
     void ToviClass::buttonClicked (juce::Button* button)
@@ -530,7 +772,7 @@ namespace tovi
 
         link->connected = link->connectedBootLoader = link->connectedNormal = link->firmwareReady = false;
         link->identity = {};
-        link->transferState = 0;
+        link->transfer.setState (FirmwareTransfer::idle);
 
         parent->checkDone = false;
         parent->updateConnectionState();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/WebRequest.h"
 #include "device/DeviceIdentity.h"
 #include "device/LinkHost.h"
+#include "pages/info/FirmwareChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,13 +29,13 @@ namespace tovi
         // under the message-manager lock (the link takes it once, through its reply gate).
         void showIdentity (const DeviceIdentity& identity);
         void showDisconnected();
-        void setStatus (const juce::String& text, juce::uint32 colour);
-        void showStatusArea();
+        void setStatus (const juce::String& text, juce::uint32 colour) override;
+        void showStatusArea() override;
         void hideStatusArea();
         void disableActions() override;
         void updateActionButtons() override;
-        void enableRescan();
-        void clearPortLists();
+        void enableRescan() override;
+        void clearPortLists() override;
 
         // Called by the link's scan on the message thread when the system's MIDI service
         // becomes unusable (the message to show) or usable again (empty).
@@ -51,11 +53,36 @@ namespace tovi
         void requestReadAll() override;
         static std::vector<int> buildReadAllList (float firmwareVersion);
 
-        // Firmware and factory-reset operations.
+        //==============================================================================
+        // Firmware check, download and programming display. The check and the download
+        // run their HTTP request on a thread of their own and continue on the message
+        // thread; the status line shows what is under way meanwhile.
         void checkForNewFirmware() override;
-        void startBootLoader() override;
-        void startFactoryReset() override;
-        void handleFactoryReset (int code) override;
+        void firmwareQuestionAnswered (bool ok);
+        void downloadFirmware (std::function<void (int code)> onDone);
+        int checkFirmwareFile();
+        void showFirmwareError (int code);
+
+        // 0 once the boot loader's init command has gone out, else the link's error.
+        int startBootLoader() override;
+
+        // Called by the link while it handles a boot-loader reply, under the message-manager lock.
+        void showErasing() override;
+        void showProgrammingProgress() override;
+        void hideCableWarning() override;
+
+        // 0 when the command went out, 17 without a keyboard, else the link's error.
+        int startFactoryReset() override;
+        // The keyboard's answer (or 999 after the time-out): on success every page shows
+        // its factory state and every parameter is read back.
+        void factoryResetDone (int result);
+        void handleFactoryReset (int code) override     { factoryResetDone (code); }
+
+        bool isRequestRunning() const noexcept  { return firmwareRequest.isRunning(); }
+
+        // What the last successful check announced, and the last download.
+        firmware::FirmwareUpdateInfo updateInfo;
+        juce::MemoryBlock firmwareImage;
 
         bool getIsWindowsXp() const noexcept    { return isWindowsXp; }
 
@@ -102,6 +129,9 @@ namespace tovi
         void updatePrompt (juce::ComboBox& box);
         static juce::StringArray itemsOf (const juce::ComboBox& box);
 
+        void firmwareCheckAnswered (const WebRequest::Answer& answer);
+        void firmwareCheckFailed();
+        firmware::RequestFacts requestFacts() const;
         // Message thread, or under the message-manager lock.
         void startConnectHintCountdown();
         void updateConnectHint();
@@ -121,6 +151,7 @@ namespace tovi
 
         MainContent* parent;
         bool isWindowsXp = false;
+        WebRequest firmwareRequest;
         juce::Image background, emblem, logo;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviClass)

@@ -149,6 +149,10 @@ TEST_F (InfoPageTest, BootLoaderModeIsShownInOrangeAndClearedToPlainDashesOnDisc
     EXPECT_EQ (info().group.getText(), "Tovi connected");
     EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), style::textOrange);
 
+    // A boot loader with no image to program leads to the firmware check, here without a server.
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", firmware::checkFailedText); }));
+    recorder->clear();
+
     info().showStatusArea();
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return info().usbModeValue.getText() == "-"; }, 4000));

@@ -1,0 +1,104 @@
+#include "sim/SimulatorControl.h"
+
+namespace tovi::sim
+{
+    SimulatorControl::SimulatorControl (std::shared_ptr<SimulatedKeyboard> k, const juce::File& f)
+        : juce::Thread ("Simulator control"), keyboard (std::move (k)), file (f)
+    {
+        readPosition = file.existsAsFile() ? file.getSize() : 0;
+        startThread();
+    }
+
+    SimulatorControl::~SimulatorControl()
+    {
+        stopThread (2000);
+    }
+
+    bool SimulatorControl::apply (SimulatedKeyboard& k, const juce::String& line)
+    {
+        juce::StringArray words;
+        words.addTokens (line.trim(), " \t", {});
+        words.removeEmptyStrings();
+
+        if (words.isEmpty())
+            return false;
+
+        const auto& verb = words[0];
+        const auto command = words.size() > 2 ? words[2].getIntValue() : SimulatedKeyboard::anyCommand;
+
+        if (verb == "unplug" && words.size() == 1)
+        {
+            k.unplug();
+            return true;
+        }
+
+        if (verb == "plug" && (words.size() == 1 || words[1] == "bootloader"))
+        {
+            k.plugIn (words.size() == 2);
+            return true;
+        }
+
+        if (verb == "fault" && words.size() >= 2)
+        {
+            using Fault = SimulatedKeyboard::ReplyFault;
+            const std::pair<const char*, Fault> kinds[] { { "noReply", Fault::noReply }, { "wrongChecksum", Fault::wrongChecksum },
+                                                          { "missingEnd", Fault::missingEnd }, { "oversized", Fault::oversized } };
+            for (auto& [name, fault] : kinds)
+            {
+                if (words[1] == name)
+                {
+                    k.injectFault (fault, command);
+                    return true;
+                }
+            }
+            return false;
+        }
+
+        if (verb == "status" && words.size() >= 2 && words[1].containsOnly ("0123456789"))
+        {
+            k.forceStatus ((juce::uint8) juce::jlimit (0, 127, words[1].getIntValue()), command);
+            return true;
+        }
+
+        if (verb == "delay" && words.size() == 2 && words[1].containsOnly ("0123456789"))
+        {
+            k.setReplyDelay (words[1].getIntValue());
+            return true;
+        }
+
+        if (verb == "answer" && words.size() == 2 && (words[1] == "on" || words[1] == "off"))
+        {
+            k.setAnswering (words[1] == "on");
+            return true;
+        }
+
+        return false;
+    }
+
+    void SimulatorControl::run()
+    {
+        while (! threadShouldExit())
+        {
+            if (file.existsAsFile() && file.getSize() > readPosition)
+            {
+                juce::FileInputStream in (file);
+                if (in.openedOk() && in.setPosition (readPosition))
+                {
+                    const auto text = partialLine + in.readString();
+                    readPosition = in.getPosition();
+
+                    // A line is carried out once its line break has been written.
+                    auto lines = juce::StringArray::fromLines (text);
+                    partialLine = text.endsWithChar ('\n') ? juce::String() : lines[lines.size() - 1];
+                    if (partialLine.isNotEmpty())
+                        lines.remove (lines.size() - 1);
+
+                    for (auto& line : lines)
+                        apply (*keyboard, line);
+                }
+            }
+
+            wait (20);
+        }
+    }
+}

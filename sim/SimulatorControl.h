@@ -1,0 +1,40 @@
+#pragma once
+
+#include "sim/SimulatedKeyboard.h"
+
+namespace tovi::sim
+{
+    // Steers a simulated keyboard from outside the editor: end-to-end scenarios append
+    // commands, one a line, to the file named by TOVI_SIMULATOR_CONTROL, and a thread of
+    // this class reads each new line once:
+    //   unplug                      pull the USB cable
+    //   plug                        plug it in again
+    //   plug bootloader             plug it in holding OCT+, OCT- and SUSTAIN
+    //   fault <kind> [command]      the next reply (to that command code) goes wrong;
+    //                               kind: noReply, wrongChecksum, missingEnd, oversized
+    //   status <n> [command]        the next request (with that command code) gets status n
+    //   delay <ms>                  every reply arrives that late
+    //   answer on|off               the keyboard answers, or stays silent
+    // Unknown lines are ignored. Lines already in the file when it starts are skipped.
+    class SimulatorControl final : private juce::Thread
+    {
+    public:
+        static constexpr const char* controlVariable = "TOVI_SIMULATOR_CONTROL";
+
+        SimulatorControl (std::shared_ptr<SimulatedKeyboard> keyboard, const juce::File& file);
+        ~SimulatorControl() override;
+
+        // True when the line was understood and carried out.
+        static bool apply (SimulatedKeyboard& keyboard, const juce::String& line);
+
+    private:
+        void run() override;
+
+        std::shared_ptr<SimulatedKeyboard> keyboard;
+        juce::File file;
+        juce::int64 readPosition = 0;
+        juce::String partialLine;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatorControl)
+    };
+}

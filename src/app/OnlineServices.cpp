@@ -1,0 +1,55 @@
+#include "app/OnlineServices.h"
+
+namespace tovi::online
+{
+    juce::URL makeAppCheckUrl (const juce::String& baseUrl, const platform::Facts& facts, const KeyboardFacts& keyboard)
+    {
+        juce::URL url (baseUrl + "iosApp/simpleLogFromApp.php");
+        url = url.withParameter ("appVer", "1.5");
+
+        if (facts.firstMacAddress.isNotEmpty())
+            url = url.withParameter ("udid", facts.firstMacAddress.toLowerCase());
+
+        // "%.1f" through JUCE's own formatting, which ignores the C locale.
+        return url.withParameter ("os", facts.operatingSystemName)
+                  .withParameter ("osRev", facts.windows64Bit ? "64" : "32")
+                  .withParameter ("lang", facts.userLanguage.isEmpty() ? juce::String ("en") : facts.userLanguage)
+                  .withParameter ("prod", "Tovi")
+                  .withParameter ("serialNb", keyboard.serial)
+                  .withParameter ("blVersion", juce::String ((double) keyboard.bootLoaderVersion, 1))
+                  .withParameter ("fwVersion", juce::String ((double) keyboard.firmwareVersion, 1));
+    }
+
+    namespace
+    {
+        bool saysYes (const juce::String& answer, const char* marker)
+        {
+            if (! answer.contains (marker))
+                return false;
+
+            const auto value = answer.fromFirstOccurrenceOf (marker, false, false);
+            return value.length() > 2 && value.startsWith ("yes");
+        }
+    }
+
+    Verdict readAnswer (const juce::String& answer)
+    {
+        if (saysYes (answer, mustUpdateMarker))
+            return Verdict::mustUpdate;
+        if (saysYes (answer, newAppMarker))
+            return Verdict::newerEditor;
+        return Verdict::nothing;
+    }
+
+    juce::String mustUpdateText()
+    {
+        return "The firmware version of the connected Tovi is not supported by this version of Tovi Rivi. "
+               "Please update your Tovi plus software to the latest version";
+    }
+
+    juce::String newerEditorText (const juce::String& productPageUrl)
+    {
+        return "A new version of Tovi Rivi is available, please visit Mox website at " + productPageUrl
+               + " to download the latest version";
+    }
+}

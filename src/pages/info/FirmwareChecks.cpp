@@ -1,0 +1,261 @@
+#include "pages/info/FirmwareChecks.h"
+
+namespace tovi::firmware
+{
+    namespace
+    {
+        // "%.1f" without the C library's locale: the stream JUCE formats with is classic.
+        juce::String tenths (float value)      { return juce::String ((double) value, 1); }
+
+        const char* const errorLead = "Error While downloading firmware file\n";
+
+        bool isDigit (juce::juce_wchar c) noexcept      { return c >= '0' && c <= '9'; }
+    }
+
+    juce::String machineIdentifier (const RequestFacts& facts)
+    {
+        return facts.macAddress.isEmpty() ? juce::String ("noUdid") : facts.macAddress.toLowerCase();
+    }
+
+    juce::String languageOrEnglish (const juce::String& language)
+    {
+        return language.isEmpty() ? juce::String ("en") : language;
+    }
+
+    juce::URL makeCheckUrl (const juce::String& baseUrl, const RequestFacts& facts)
+    {
+        // Built as text and split by juce::URL, which percent-encodes each name and value
+        // when it sends the request and keeps their order.
+        return juce::URL (baseUrl + "fwUpgrader/checkNewFirmware.php?appVer=" + editorVersion
+                          + "&udid=" + machineIdentifier (facts)
+                          + "&os=" + facts.operatingSystem
+                          + "&osRev=" + (facts.windows64Bit ? "64" : "32")
+                          + "&lang=" + languageOrEnglish (facts.language)
+                          + "&prod=" + productName
+                          + "&serialNb=" + facts.serial
+                          + "&blVersion=" + tenths (facts.bootLoaderVersion)
+                          + "&fwVersion=" + tenths (facts.firmwareVersion));
+    }
+
+    juce::URL makeDownloadUrl (const juce::String& baseUrl, const RequestFacts& facts, const FirmwareUpdateInfo& info)
+    {
+        // "newFwLenght" is the key the server knows.
+        return juce::URL (baseUrl + "fwUpgrader/downloadFirmware.php?udid=" + machineIdentifier (facts)
+                          + "&prod=" + productName
+                          + "&serialNb=" + facts.serial
+                          + "&newFwVersion=" + tenths (info.latestFirmwareVersion)
+                          + "&fwVersion=" + tenths (facts.firmwareVersion)
+                          + "&newFwLenght=" + juce::String (info.expectedSize)
+                          + "&newFwChecksum=" + juce::String (info.expectedChecksum));
+    }
+
+    //==============================================================================
+    juce::String collapseDoubleBars (const juce::String& text)
+    {
+        juce::String result;
+        auto remaining = text;
+
+        for (;;)
+        {
+            const auto at = remaining.indexOf ("||");
+            if (at < 0)
+                break;
+
+            // The inserted "|" is not looked at again: "|||" becomes "||".
+            result += remaining.substring (0, at) + "|";
+            remaining = remaining.substring (at + 2);
+        }
+
+        return result + remaining;
+    }
+
+    float leadingFloat (const juce::String& text)
+    {
+        // Optional white space and sign, digits, an optional point and digits. Parsed by hand
+        // so that a comma-decimal locale cannot change it.
+        auto p = text.getCharPointer();
+        while (p.isWhitespace())
+            ++p;
+
+        double sign = 1.0;
+        if (*p == '+' || *p == '-')
+            sign = (p.getAndAdvance() == '-') ? -1.0 : 1.0;
+
+        juce::String digits;
+        bool seenDigit = false, seenPoint = false;
+
+        for (;; ++p)
+        {
+            const auto c = *p;
+            if (isDigit (c))                    { digits += c; seenDigit = true; }
+            else if (c == '.' && ! seenPoint)   { digits += c; seenPoint = true; }
+            else break;
+        }
+
+        if (! seenDigit)
+            return 0.0f;
+
+        // juce's own reader does not depend on the locale.
+        auto number = digits.getCharPointer();
+        return (float) (sign * juce::CharacterFunctions::readDoubleValue (number));
+    }
+
+    int leadingInt (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        while (p.isWhitespace())
+            ++p;
+
+        bool negative = false;
+        if (*p == '+' || *p == '-')
+            negative = p.getAndAdvance() == '-';
+
+        juce::int64 value = 0;
+        for (; isDigit (*p); ++p)
+            value = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1, value * 10 + (*p - '0'));
+
+        value = negative ? -value : value;
+        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), value);
+    }
+
+    bool parseCheckReply (const juce::String& body, FirmwareUpdateInfo& info)
+    {
+        auto value = body;
+
+        const auto markerAt = value.lastIndexOf (replyMarker);
+        if (markerAt >= 0)
+            value = value.substring (markerAt + (int) std::strlen (replyMarker));
+
+        const auto closerAt = value.lastIndexOf (replyCloser);
+        if (closerAt >= 0)
+            value = value.substring (0, closerAt);
+
+        value = collapseDoubleBars (value).trim();
+
+        // Empty pieces count: "a||b" is three fields before the collapse, two after it.
+        juce::StringArray fields;
+        fields.addTokens (value, "|", {});
+        if (fields.size() != 5)
+            return false;
+
+        info.latestFirmwareVersion = leadingFloat (fields[0]);
+        info.secondField = fields[1];
+        info.whatsNew = fields[2];
+        info.expectedSize = leadingInt (fields[3]);
+        info.expectedChecksum = leadingInt (fields[4]);
+        return true;
+    }
+
+    //==============================================================================
+    Comparison compare (float latest, float keyboard)
+    {
+        if (latest < keyboard)
+            return Comparison::keyboardNewer;
+        if (latest > keyboard)
+            return Comparison::newerAvailable;
+        return Comparison::same;
+    }
+
+    juce::String statusText (Comparison c)
+    {
+        switch (c)
+        {
+            case Comparison::keyboardNewer:   return "You already have a newer firmware version than the latest available !";
+            case Comparison::same:            return "You already have the latest available firmware";
+            case Comparison::newerAvailable:  break;
+        }
+        return "A newer version of firmware is available";
+    }
+
+    juce::uint32 statusColour (Comparison c)
+    {
+        switch (c)
+        {
+            case Comparison::keyboardNewer:   return 0xFFDE0000;
+            case Comparison::same:            return 0xFFFF7300;
+            case Comparison::newerAvailable:  break;
+        }
+        return 0xFF009E37;
+    }
+
+    juce::String questionText (const FirmwareUpdateInfo& info, float keyboardVersion)
+    {
+        const auto c = compare (info.latestFirmwareVersion, keyboardVersion);
+        auto text = statusText (c) + "\n\nYour keyboard firmware is V" + tenths (keyboardVersion)
+                    + "\nLatest firmware is V" + tenths (info.latestFirmwareVersion);
+
+        if (c == Comparison::newerAvailable)
+            return text + "\nWhat's new:\n" + info.whatsNew + "\nWould you like to upgrade it now ?";
+
+        return text + "\n\nWould you like to upgrade it anyway ?";
+    }
+
+    //==============================================================================
+    int checkFirmwareFile (const void* data, size_t size, const FirmwareUpdateInfo& info)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+
+        if (size < (size_t) shortBodyLimit)
+        {
+            const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
+            if (text.length() > 6 && text.startsWith ("ERROR:"))
+            {
+                const auto code = text.substring (6);
+                if (code == "FILE_UNEXPECTED_FW_SIZE_ON_SERVER")    return wrongSizeOnServer;
+                if (code == "FILE_USER_DOES_NOT_EXIST_ON_SERVER")   return unknownUser;
+                if (code == "FILE_FW_DOES_NOT_EXIST_ON_SERVER")     return unknownFirmware;
+            }
+            return emptyFile;
+        }
+
+        if (info.expectedSize < 0 || size != (size_t) info.expectedSize)
+            return unexpectedSize;
+
+        // An image that ends before the version bytes cannot carry them.
+        const auto version = tenths (info.latestFirmwareVersion);
+        if (size < (size_t) versionOffset + 4 || version.length() < 3
+             || bytes[versionOffset] != 0
+             || bytes[versionOffset + 1] != (juce::uint8) version[2]
+             || bytes[versionOffset + 2] != 0x2E
+             || bytes[versionOffset + 3] != (juce::uint8) version[0])
+            return versionNotFound;
+
+        const auto firstWord = (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8)
+                               | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
+        if ((firstWord & firstWordMask) != firstWordValue)
+            return corruptedFirstWord;
+
+        int sum = 0;
+        for (size_t i = 0; i < size; ++i)
+            sum = (sum + bytes[i]) & 0xFF;
+        if (sum != info.expectedChecksum)
+            return checksumMismatch;
+
+        // The boot loader takes whole 32-bit words only.
+        if (size >= (size_t) sizeLimit || size % 4 != 0)
+            return sizeOutOfRange;
+
+        return fileOk;
+    }
+
+    juce::String fileErrorText (int code, const FirmwareUpdateInfo& info, size_t receivedSize)
+    {
+        const juce::String lead (errorLead);
+
+        switch (code)
+        {
+            case unexpectedSize:      return lead + "Unexpected file size\nExpected: " + juce::String (info.expectedSize)
+                                                  + "\nReceived: " + juce::String ((juce::int64) receivedSize);
+            case versionNotFound:     return lead + "Firmware version not found in the file";
+            case checksumMismatch:    return lead + "File checksum mismatch";
+            case corruptedFirstWord:  return lead + "Corrupted first word";
+            case sizeOutOfRange:      return lead + "Firmware size is out of range";
+            case emptyFile:           return lead + "File was empty";
+            case wrongSizeOnServer:   return lead + "Wrong firmware size found on server";
+            case unknownUser:         return lead + "User does not exist in server bases";
+            case unknownFirmware:     return lead + "Requested firmware does not exist in server bases";
+            case noConnection:        return "Cannot establish an internet connection to Mox server\nPlease try again later";
+            default:                  return {};
+        }
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The firmware check and download as plain code: the request URLs, the server's reply,
+// the version comparison with its texts, and the verification of a downloaded image with
+// its error codes. Nothing here touches the network, a page or the device link.
+namespace tovi::firmware
+{
+    // What the server announced for the latest firmware.
+    struct FirmwareUpdateInfo
+    {
+        float latestFirmwareVersion = 0.0f;
+        juce::String secondField;           // kept, never read
+        juce::String whatsNew;
+        int expectedSize = 0;
+        int expectedChecksum = 0;
+    };
+
+    // What the requests tell the server about the machine and the keyboard.
+    struct RequestFacts
+    {
+        juce::String macAddress;            // empty when the machine has none
+        juce::String operatingSystem;
+        bool windows64Bit = false;
+        juce::String language;              // empty when the system cannot tell
+        juce::String serial;
+        float bootLoaderVersion = 0.0f;
+        float firmwareVersion = 0.0f;
+    };
+
+    inline constexpr const char* editorVersion = "1.5";
+    inline constexpr const char* productName = "Tovi";
+
+    // "noUdid" when there is no adapter; the address in lower case otherwise.
+    juce::String machineIdentifier (const RequestFacts& facts);
+    juce::String languageOrEnglish (const juce::String& language);
+
+    juce::URL makeCheckUrl (const juce::String& baseUrl, const RequestFacts& facts);
+    juce::URL makeDownloadUrl (const juce::String& baseUrl, const RequestFacts& facts, const FirmwareUpdateInfo& info);
+
+    //==============================================================================
+    inline constexpr const char* replyMarker = "id=\"newFwInfos\" value=\"";
+    inline constexpr const char* replyCloser = "\" />";
+
+    // The five "|"-separated fields after the marker (the whole body without it); false
+    // unless there are exactly five after "||" collapses to "|".
+    bool parseCheckReply (const juce::String& body, FirmwareUpdateInfo& info);
+
+    // The text after "||" collapses: each "||" becomes "|" and the scan goes on after it.
+    juce::String collapseDoubleBars (const juce::String& text);
+
+    // A leading decimal number (0 when there is none), read without the C locale.
+    float leadingFloat (const juce::String& text);
+    int leadingInt (const juce::String& text);
+
+    //==============================================================================
+    enum class Comparison { keyboardNewer, same, newerAvailable };
+
+    Comparison compare (float latest, float keyboard);
+    juce::String statusText (Comparison);
+    juce::uint32 statusColour (Comparison);
+    juce::String questionText (const FirmwareUpdateInfo& info, float keyboardVersion);
+
+    inline constexpr const char* checkFailedText = "Error while searching latest available firmware\n\nPlease check your Internet connexion";
+
+    //==============================================================================
+    enum FileError
+    {
+        fileOk               = 0,
+        unexpectedSize       = 1,
+        versionNotFound      = 2,
+        checksumMismatch     = 3,
+        corruptedFirstWord   = 4,
+        sizeOutOfRange       = 5,
+        emptyFile            = 6,
+        wrongSizeOnServer    = 7,
+        unknownUser          = 8,
+        unknownFirmware      = 9,
+        noConnection         = 11
+    };
+
+    inline constexpr int shortBodyLimit = 200;
+    inline constexpr int versionOffset = 0xBF00;
+    inline constexpr int sizeLimit = 49151;             // images of this size or more are refused
+    inline constexpr juce::uint32 firstWordMask = 0x2FFE0000u;
+    inline constexpr juce::uint32 firstWordValue = 0x20000000u;
+
+    // The checks in the order that decides which code a file with several faults gets:
+    // short bodies and server errors, size against the announcement, version bytes, first
+    // word, checksum, size limit. An image too short to hold the version bytes gets 2; one
+    // whose size is not a whole number of 32-bit words gets 5, as it cannot be sent in words.
+    int checkFirmwareFile (const void* data, size_t size, const FirmwareUpdateInfo& info);
+
+    juce::String fileErrorText (int code, const FirmwareUpdateInfo& info, size_t receivedSize);
+}

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""End-to-end: firmware upgrade and factory reset through the real window.
+
+The editor runs on a simulated keyboard (firmware 1.6) beside the update-server stand-in
+(firmware 1.7 on offer). Scenarios click the information page's buttons, answer the
+message boxes with the Return key as a user would, and steer the simulated keyboard
+through its control file (pulling the cable at awkward moments).
+"""
+import argparse
+import os
+import subprocess
+import tempfile
+import time
+
+from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, Editor, click, fail, log_lines, read_replies,
+                 read_requests, window_origin)
+
+CHECK_BUTTON = (617, 60, 136, 24)       # "Check new firmware" on the information page
+RESET_BUTTON = (617, 146, 136, 24)      # "Reset to factory"
+BLOCK = "> " + HEADER + " 05 "
+PROGRAM_END = "> " + HEADER + " 06 "
+BOOT_LOADER_OK = "< " + HEADER + " 62 00 F7"
+FACTORY_RESET = "> " + HEADER + " 0B 11 F7"
+IMAGE_BLOCKS = 384
+
+
+class Server:
+    def __init__(self, binary, work):
+        self.port_file = os.path.join(work, "update-server.port")
+        self.log = os.path.join(work, "update-server.log")
+        self.process = subprocess.Popen([binary, "--port-file", self.port_file, "--log", self.log],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline and not (os.path.exists(self.port_file) and os.path.getsize(self.port_file)):
+            time.sleep(0.05)
+        if not os.path.exists(self.port_file):
+            fail("the update-server stand-in did not start")
+        with open(self.port_file) as f:
+            self.url = "http://127.0.0.1:%s/" % f.read().strip()
+
+    def requests(self):
+        return log_lines(self.log)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def control(editor, line):
+    with open(editor.control, "a") as f:
+        f.write(line + "\n")
+
+
+def env(editor):
+    return dict(os.environ, DISPLAY=editor.display_name)
+
+
+def box(editor, title):
+    found = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"], env=env(editor),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    ids = [int(x) for x in found.stdout.split() if x.strip().isdigit()]
+    return ids[-1] if ids else None
+
+
+def answer_ok(editor, title, seconds=30):
+    """Waits for the message box with this title and clicks its OK button: the only button
+    at the bottom centre, or the left one of OK and Cancel."""
+    editor.wait_for(lambda: box(editor, title) is not None, seconds, "the \"%s\" box" % title)
+    time.sleep(0.5)
+    window = box(editor, title)
+    found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], env=env(editor),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    g = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
+    x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+    ok_x = x + w // 2 - (43 if title == "Tovi Firmware" else 0)
+    click(editor, ok_x, y + h - 26)
+    editor.wait_for(lambda: box(editor, title) is None, 10, "the \"%s\" box to close" % title)
+
+
+def click_button(editor, bounds):
+    left, top = window_origin(editor)
+    x, y, w, h = bounds
+    click(editor, left + PAGE_ORIGIN[0] + x + w // 2, top + PAGE_ORIGIN[1] + y + h // 2)
+
+
+def count(lines, prefix):
+    return sum(1 for l in lines if l.startswith(prefix))
+
+
+def wait_read_all(editor, reads_before=0):
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= reads_before + len(READ_ALL_ABOVE_115), 30,
+                    "the read-all replies")
+
+
+def whole_upgrade(editor, server):
+    wait_read_all(editor)
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(0.5)
+    click_button(editor, CHECK_BUTTON)
+    answer_ok(editor, "Tovi Firmware")
+
+    editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= IMAGE_BLOCKS, 60, "all %d blocks" % IMAGE_BLOCKS)
+    editor.wait_for(lambda: box(editor, "Tovi Info") is not None, 20, "the end of the upgrade")
+    shot = editor.screenshot("upgraded.png")
+    answer_ok(editor, "Tovi Info")
+
+    lines = log_lines(editor.log)
+    if not any(l.startswith("> " + HEADER + " 08 ") for l in lines):
+        fail("the keyboard was never asked to restart into its boot loader")
+    if not any(l.startswith("< " + HEADER + " 60 ") for l in lines):
+        fail("the boot loader never identified itself")
+    if count(lines, BLOCK) != IMAGE_BLOCKS or count(lines, PROGRAM_END) != 1:
+        fail("expected %d blocks and one end, got %d and %d" % (IMAGE_BLOCKS, count(lines, BLOCK), count(lines, PROGRAM_END)))
+    requests = "\n".join(server.requests())
+    if "GET /fwUpgrader/checkNewFirmware.php?appVer=1.5&udid=" not in requests or "newFwLenght=49148" not in requests:
+        fail("the server did not see the check and the download:\n" + requests)
+
+    # Plugged in again, the upgraded keyboard is reset and read.
+    reads_before = len(read_replies(lines))
+    control(editor, "unplug")
+    time.sleep(2.5)
+    control(editor, "plug")
+    editor.wait_for(lambda: FACTORY_RESET in log_lines(editor.log), 20, "the factory reset after the upgrade")
+    wait_read_all(editor, reads_before)
+    if not any(l.startswith("< " + HEADER + " 40 ") and l.split()[-5:-2] == ["31", "2E", "37"]
+               for l in log_lines(editor.log)):
+        fail("the keyboard did not come back with firmware 1.7")
+    print("upgraded to 1.7 through the window, reset and read back; screenshot at " + shot)
+
+
+def factory_reset(editor, server):
+    wait_read_all(editor)
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(0.5)
+    reads_before = len(read_replies(log_lines(editor.log)))
+    click_button(editor, RESET_BUTTON)
+    editor.wait_for(lambda: FACTORY_RESET in log_lines(editor.log), 10, "the factory reset command")
+    wait_read_all(editor, reads_before)
+    reads = read_requests(log_lines(editor.log))[len(READ_ALL_ABOVE_115):]
+    if reads != READ_ALL_ABOVE_115:
+        fail("the read-back after the reset is out of order: %s" % reads)
+    if box(editor, "Tovi Error") is not None:
+        fail("the reset showed an error")
+    print("one click reset the keyboard; every parameter read back in order")
+
+
+def interrupted_upgrade(editor, server):
+    wait_read_all(editor)
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(0.5)
+    click_button(editor, CHECK_BUTTON)
+    answer_ok(editor, "Tovi Firmware")
+
+    editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= 100, 60, "100 blocks")
+    control(editor, "unplug")
+    editor.wait_for(lambda: box(editor, "Tovi Info") is not None, 20, "the upgrade to end without the keyboard")
+    editor.screenshot("interrupted.png")
+    answer_ok(editor, "Tovi Info")
+    blocks_before = count(log_lines(editor.log), BLOCK)
+    if blocks_before >= IMAGE_BLOCKS:
+        fail("the transfer had finished before the cable was pulled")
+
+    # Its flash half written, the keyboard starts its boot loader; the editor offers the
+    # firmware again and programs it.
+    control(editor, "plug")
+    answer_ok(editor, "Tovi Firmware")
+    editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= blocks_before + IMAGE_BLOCKS, 60, "a second transfer")
+    editor.wait_for(lambda: box(editor, "Tovi Info") is not None, 20, "the end of the second upgrade")
+    shot = editor.screenshot("recovered.png")
+    answer_ok(editor, "Tovi Info")
+    lines = log_lines(editor.log)
+    if BOOT_LOADER_OK not in lines[-2:]:
+        fail("the second upgrade did not end with the boot loader's success")
+    if count(lines, "> " + HEADER + " 08 ") != 1:
+        fail("a keyboard already in its boot loader was asked to restart again")
+    print("interrupted after %d blocks, then completed; screenshot at %s" % (blocks_before, shot))
+
+
+SCENARIOS = {
+    "whole_upgrade": (whole_upgrade, 0),
+    "factory_reset": (factory_reset, 0),
+    # Replies 5 ms late, so that the cable is pulled in the middle of the blocks.
+    "interrupted_upgrade": (interrupted_upgrade, 5),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+
+    scenario, reply_delay_ms = SCENARIOS[args.scenario]
+    work = tempfile.mkdtemp(prefix="tovi-e2e-server-")
+    server = Server(args.server, work)
+    control_file = os.path.join(work, "simulator.control")
+    open(control_file, "w").close()
+    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms,
+                    extra_env={"TOVI_UPDATE_SERVER_URL": server.url, "TOVI_SIMULATOR_CONTROL": control_file})
+    editor.control = control_file
+    try:
+        scenario(editor, server)
+    finally:
+        editor.finish()
+        server.stop()
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()

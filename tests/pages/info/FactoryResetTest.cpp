@@ -1,0 +1,110 @@
+#include "support/LinkFixture.h"
+#include "pages/info/ToviClass.h"
+#include "pages/velocity/VelocityCurvesClass.h"
+
+using namespace tovi;
+using tovi::test::LinkFixture;
+
+namespace
+{
+    struct ResetCase { const char* name; const char* firmware; int commandLength; size_t reads; };
+    void PrintTo (const ResetCase& c, std::ostream* os)     { *os << c.name; }
+}
+
+class FactoryReset : public LinkFixture, public ::testing::WithParamInterface<ResetCase>
+{
+protected:
+    ToviClass& info() const     { return *content->getInfoPage(); }
+
+    std::vector<juce::MemoryBlock> resetCommands() const
+    {
+        std::vector<juce::MemoryBlock> found;
+        for (auto& m : keyboard().getReceivedMessages())
+            if (m.getSize() > 6 && static_cast<const juce::uint8*> (m.getData())[6] == sysex::cmdFactoryReset)
+                found.push_back (m);
+        return found;
+    }
+};
+
+TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
+{
+    const auto& c = GetParam();
+    keyboard().setFirmwareVersion (c.firmware);
+    startConnected();
+
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
+    content->getVelocityPage()->selectCurveSilently (1);
+    keyboard().clearReceivedMessages();
+    keyboard().setHoldingReplies (true);
+
+    info().resetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().factoryResetInProgress; }));
+    EXPECT_FALSE (info().resetButton.isEnabled());
+    EXPECT_FALSE (info().checkButton.isEnabled());
+
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([this, &c] { return receivedReads().size() == c.reads && listIdle() && pagesEnabled(); }, 15000));
+
+    const auto commands = resetCommands();
+    ASSERT_EQ (commands.size(), 1u);
+    EXPECT_EQ ((int) commands[0].getSize(), c.commandLength);
+    if (c.commandLength == 9)
+    {
+        EXPECT_EQ (static_cast<const juce::uint8*> (commands[0].getData())[7], sysex::scopeEverything);
+    }
+
+    EXPECT_FALSE (link().factoryResetInProgress);
+    EXPECT_TRUE (info().resetButton.isEnabled());
+    EXPECT_EQ (content->getVelocityPage()->curveIndexSegment.getSelectedItemIndex(), 4);
+    EXPECT_EQ (link().paramMirror[params::afterTouchPeriod][0], keyboard().getParam (params::afterTouchPeriod)[0]);
+    EXPECT_NE (keyboard().getParam (params::afterTouchPeriod)[0], 150u);
+    EXPECT_EQ (recorder->size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryReset, FactoryReset, ::testing::Values (
+    ResetCase { "firmware16WithScope", "1.6", 9, 73 },
+    ResetCase { "firmware11WithoutScope", "1.1", 8, 42 }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (FactoryReset, RefusedResetShowsTheErrorAndReadsNothing)
+{
+    startConnected();
+    keyboard().forceStatus (6, sysex::cmdFactoryReset);
+    keyboard().clearReceivedMessages();
+
+    info().resetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (6)) && info().resetButton.isEnabled(); }));
+    pumpFor (200);
+    EXPECT_TRUE (receivedReads().empty());
+}
+
+TEST_F (FactoryReset, SilentKeyboardTimesOutAndGivesTheActionsBack)
+{
+    startConnected();
+    keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdFactoryReset);
+
+    info().resetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (sysex::noAnswer)); }, 8000));
+    EXPECT_TRUE (info().resetButton.isEnabled());
+    EXPECT_FALSE (link().factoryResetInProgress);
+}
+
+TEST_F (FactoryReset, WithoutKeyboardNothingHappens)
+{
+    keyboard().unplug();
+    start();
+    pumpFor (1200);
+    EXPECT_EQ (info().startFactoryReset(), sysex::keyboardNotFound);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    EXPECT_EQ (recorder->size(), 0);
+}
+
+TEST_F (FactoryReset, StoredSerialOfAnotherKeyboardIsKeptAndEverythingIsRead)
+{
+    start();
+    content->settings->setValue (MainContent::resetKey, "00000000000000000000ABCD");
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && receivedReads().size() == 73; }, 10000));
+    EXPECT_EQ (countReceived (sysex::cmdFactoryReset), 0);
+    EXPECT_EQ (content->settings->getValue (MainContent::resetKey), "00000000000000000000ABCD");
+}

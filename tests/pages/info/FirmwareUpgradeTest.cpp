@@ -1,0 +1,367 @@
+#include "support/LinkFixture.h"
+#include "UpdateServer.h"
+#include "pages/info/ToviClass.h"
+#include "pages/velocity/VelocityCurvesClass.h"
+#include "sim/FirmwareImage.h"
+#include "app/OnlineServices.h"
+
+using namespace tovi;
+using tovi::test::LinkFixture;
+
+namespace
+{
+    const juce::String upgraded ("TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable");
+
+    juce::String upgradeFailed (int code)
+    {
+        return "ERROR WHILE UPGRADING DEVICE\n\n" + sysex::errorText (code) + "\n\nDisconnect USB cable and try again";
+    }
+}
+
+// The information page against the simulated keyboard and the update-server stand-in.
+class UpgradeTest : public LinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        LinkFixture::SetUp();
+        tools::UpdateServer::Options options;
+        options.slowDelayMs = 1500;
+        server = std::make_unique<tools::UpdateServer> (options);
+        ASSERT_TRUE (server->start());
+        setenv ("TOVI_UPDATE_SERVER_URL", server->getBaseUrl().toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        LinkFixture::TearDown();
+        server = nullptr;
+        unsetenv ("TOVI_UPDATE_SERVER_URL");
+    }
+
+    ToviClass& info() const     { return *content->getInfoPage(); }
+
+    void clickCheck()
+    {
+        ASSERT_TRUE (info().checkButton.isEnabled());
+        info().checkButton.triggerClick();
+    }
+
+    bool ended() const          { return link().transferFinished && ! link().upgradeInProgress; }
+    bool flashHoldsServerImage() const      { return keyboard().getFlash() == server->getImage(); }
+
+    int countBoxes (const juce::String& title) const
+    {
+        int n = 0;
+        for (auto& box : recorder->getBoxes())
+            n += box.title == title ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<tools::UpdateServer> server;
+};
+
+TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
+{
+    startConnected();
+    keyboard().clearReceivedMessages();
+    clickCheck();
+
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 60000));
+    EXPECT_TRUE (hasBox ("Tovi Firmware", firmware::questionText (info().updateInfo, 1.6f)));
+    EXPECT_TRUE (hasBox ("Tovi Info", upgraded));
+    EXPECT_EQ (info().statusLine.getText(), "TOVI SUCCESSFULLY UPGRADED");
+    EXPECT_FALSE (info().cableWarning.isVisible());
+    EXPECT_FALSE (info().checkButton.isEnabled());
+    EXPECT_TRUE (flashHoldsServerImage());
+    EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.7");
+    EXPECT_EQ (countReceived (sysex::cmdFirmwareBlock), 384);
+    EXPECT_EQ (content->settings->getValue (MainContent::resetKey), link().identity.serial);
+
+    // Re-plugged, it comes back in normal mode: the key is used once for a factory reset.
+    keyboard().clearReceivedMessages();
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedBootLoader; }, 5000));
+    keyboard().plugIn();
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && countReceived (sysex::cmdFactoryReset) == 1 && listIdle()
+                                            && receivedReads().size() == 73; }, 20000));
+    EXPECT_FALSE (content->settings->containsKey (MainContent::resetKey));
+    EXPECT_EQ (info().firmwareValue.getText(), "1.7");
+
+    const auto requests = server->getRequests();
+    EXPECT_TRUE (requests.joinIntoString ("\n").contains ("GET /fwUpgrader/downloadFirmware.php?udid="));
+    EXPECT_TRUE (requests.joinIntoString ("\n").contains ("&newFwVersion=1.7&fwVersion=1.6&newFwLenght=49148&newFwChecksum="));
+}
+
+TEST_F (UpgradeTest, CancelLeavesTheImageAndReenablesTheActions)
+{
+    startConnected();
+    recorder->answerCancel (true);
+    clickCheck();
+
+    ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Firmware") == 1 && info().checkButton.isEnabled(); }));
+    EXPECT_EQ (info().firmwareImage.getSize(), 0u);
+    EXPECT_FALSE (info().statusLine.isVisible());
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
+}
+
+//==============================================================================
+struct ServerFaultCase { const char* fault; juce::String title; juce::String text; };
+void PrintTo (const ServerFaultCase& c, std::ostream* os)     { *os << c.fault; }
+
+class UpgradeServerFault : public UpgradeTest, public ::testing::WithParamInterface<ServerFaultCase> {};
+
+TEST_P (UpgradeServerFault, EndsWithItsMessageAndSendsNothing)
+{
+    startConnected();
+    server->setFault (GetParam().fault);
+    keyboard().clearReceivedMessages();
+    clickCheck();
+
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox (GetParam().title, GetParam().text) && info().checkButton.isEnabled(); }, 10000));
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    EXPECT_FALSE (link().firmwareReady);
+    EXPECT_FALSE (info().progressBar.isVisible());
+}
+
+namespace
+{
+    juce::String fileError (const char* what)     { return juce::String ("Error While downloading firmware file\n") + what; }
+}
+
+INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeServerFault, ::testing::Values (
+    ServerFaultCase { "error-size", "Tovi Error", fileError ("Wrong firmware size found on server") },
+    ServerFaultCase { "error-user", "Tovi Error", fileError ("User does not exist in server bases") },
+    ServerFaultCase { "error-firmware", "Tovi Error", fileError ("Requested firmware does not exist in server bases") },
+    ServerFaultCase { "wrong-size", "Tovi Error", fileError ("Unexpected file size\nExpected: 49148\nReceived: 49144") },
+    ServerFaultCase { "wrong-checksum", "Tovi Error", fileError ("File checksum mismatch") },
+    ServerFaultCase { "wrong-version", "Tovi Error", fileError ("Firmware version not found in the file") },
+    ServerFaultCase { "corrupt-first-word", "Tovi Error", fileError ("Corrupted first word") },
+    ServerFaultCase { "no-marker", "Error", firmware::checkFailedText },
+    ServerFaultCase { "four-fields", "Error", firmware::checkFailedText },
+    ServerFaultCase { "http-error", "Error", firmware::checkFailedText }),
+    [] (const auto& testCase) { return juce::String (testCase.param.fault).replaceCharacter ('-', '_').toStdString(); });
+
+TEST_F (UpgradeTest, NoServerGivesTheConnectionMessage)
+{
+    startConnected();
+    const auto port = server->getPort();
+    server = nullptr;       // nothing listens there any more
+    setenv ("TOVI_UPDATE_SERVER_URL", ("http://127.0.0.1:" + juce::String (port) + "/").toRawUTF8(), 1);
+
+    clickCheck();
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", firmware::checkFailedText) && info().checkButton.isEnabled(); }, 10000));
+    EXPECT_FALSE (info().statusLine.isVisible());
+}
+
+//==============================================================================
+TEST_F (UpgradeTest, BootLoaderErrorEndsTheUpgradeAndLaterStatusesAreIgnored)
+{
+    startConnected();
+    keyboard().forceStatus (7, sysex::cmdFirmwareBlock);
+    clickCheck();
+
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 30000));
+    EXPECT_TRUE (hasBox ("Tovi Info", upgradeFailed (7)));
+    EXPECT_EQ (info().statusLine.getText(), "ERROR WHILE UPGRADING TOVI");
+    EXPECT_FALSE (info().cableWarning.isVisible());
+    EXPECT_EQ (countReceived (sysex::cmdFirmwareBlock), 1);
+
+    // A late status from the boot loader changes nothing and sends nothing.
+    keyboard().clearReceivedMessages();
+    const auto boxes = recorder->size();
+    const juce::uint8 lateStatus[] { 0xF0, 0x00, 0x20, 0x63, 0x0F, 0x00, 0x62, 0x00, 0xF7 };
+    link().handleIncomingMidiMessage (nullptr, juce::MidiMessage (lateStatus, (int) sizeof (lateStatus)));
+    pumpFor (200);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    EXPECT_EQ (recorder->size(), boxes);
+}
+
+TEST_F (UpgradeTest, RefusedEraseEndsTheUpgradeAtOnce)
+{
+    startConnected();
+    keyboard().forceStatus (6, sysex::cmdEraseFlash);
+    clickCheck();
+
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 30000));
+    EXPECT_TRUE (hasBox ("Tovi Info", upgradeFailed (6)));
+    EXPECT_EQ (countReceived (sysex::cmdFirmwareBlock), 0);
+}
+
+TEST_F (UpgradeTest, SilentBootLoaderTimesOut)
+{
+    startConnected();
+    keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdBootLoaderInit);
+    clickCheck();
+
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 30000));
+    EXPECT_TRUE (hasBox ("Tovi Info", upgradeFailed (sysex::noAnswer)));
+}
+
+//==============================================================================
+// The cable pulled while the boot loader erases, programs or ends; plugged in again, the
+// keyboard is brought back with the same steps.
+struct UnplugCase { const char* name; int command; int occurrence; bool holdButtons; };
+void PrintTo (const UnplugCase& c, std::ostream* os)     { *os << c.name; }
+
+class UpgradeUnplugged : public UpgradeTest, public ::testing::WithParamInterface<UnplugCase> {};
+
+TEST_P (UpgradeUnplugged, EndsWithKeyboardNotFoundAndASecondUpgradeSucceeds)
+{
+    const auto& c = GetParam();
+    startConnected();
+    keyboard().setHoldingReplies (true);
+    clickCheck();
+
+    // One reply at a time, until the command of the case has gone out.
+    while (countReceived (c.command) < c.occurrence)
+    {
+        ASSERT_TRUE (pumpUntil ([this, &c] { return keyboard().getNumQueuedReplies() > 0 || countReceived (c.command) >= c.occurrence; }, 20000));
+        if (countReceived (c.command) < c.occurrence)
+            keyboard().releaseHeldReplies();
+    }
+
+    keyboard().unplug();
+    keyboard().setHoldingReplies (false);
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 10000));
+    EXPECT_TRUE (hasBox ("Tovi Info", upgradeFailed (sysex::keyboardNotFound)));
+    EXPECT_FALSE (info().cableWarning.isVisible());
+
+    recorder->clear();
+    keyboard().plugIn (c.holdButtons);
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Info", upgraded); }, 60000));
+    EXPECT_TRUE (flashHoldsServerImage());
+    EXPECT_TRUE (keyboard().hasVerifiedFirmware());
+}
+
+INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeUnplugged, ::testing::Values (
+    UnplugCase { "duringErase", sysex::cmdEraseFlash, 1, false },
+    UnplugCase { "duringProgramming", sysex::cmdFirmwareBlock, 100, false },
+    UnplugCase { "duringEnd", sysex::cmdProgramEnd, 1, true }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+//==============================================================================
+TEST_F (UpgradeTest, KeyboardFoundInItsBootLoaderIsBroughtBack)
+{
+    keyboard().unplug();
+    keyboard().plugIn (true);
+    start();
+
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 60000));
+    EXPECT_TRUE (hasBox ("Tovi Info", upgraded));
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
+    EXPECT_TRUE (flashHoldsServerImage());
+}
+
+TEST_F (UpgradeTest, ProgrammingDisplayFollowsTheAddress)
+{
+    startConnected();
+    keyboard().setHoldingReplies (true);
+    clickCheck();
+
+    while (countReceived (sysex::cmdFirmwareBlock) < 4)
+    {
+        ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() > 0; }, 20000));
+        if (countReceived (sysex::cmdEraseFlash) == 1 && countReceived (sysex::cmdFirmwareBlock) == 0)
+        {
+            EXPECT_EQ (info().statusLine.getText(), "Erasing flash memory ...");
+            EXPECT_TRUE (info().cableWarning.isVisible());
+        }
+        keyboard().releaseHeldReplies();
+        pumpFor (20);
+    }
+
+    ASSERT_TRUE (pumpUntil ([this] { return info().statusLine.getText() == "Programming ... 512/49148"; }));
+    EXPECT_NEAR (info().progress, 512.0 / 49148.0, 1e-6);
+    EXPECT_TRUE (info().cableWarning.isVisible());
+    keyboard().setHoldingReplies (false);
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 60000));
+}
+
+//==============================================================================
+// No network wait holds up the keyboard or the window.
+TEST_F (UpgradeTest, SlowServerLeavesTheWindowAndTheKeyboardResponsive)
+{
+    server->setFault ("slow");
+    startConnected();       // the read-all finishes while the online check waits
+
+    EXPECT_TRUE (content->checking);
+    EXPECT_TRUE (listIdle());
+
+    clickCheck();
+    ASSERT_TRUE (pumpUntil ([this] { return info().isRequestRunning(); }));
+    EXPECT_EQ (info().statusLine.getText(), "Checking latest available firmware ...");
+
+    bool dispatched = false;
+    juce::MessageManager::callAsync ([&dispatched] { dispatched = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return dispatched; }, 1000));
+    EXPECT_TRUE (info().isRequestRunning());
+
+    recorder->answerCancel (true);
+    ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Firmware") == 1; }, 10000));
+}
+
+TEST_F (UpgradeTest, ClosingDuringARequestNeverHearsItsAnswer)
+{
+    server->setFault ("no-answer");
+    startConnected();
+    clickCheck();
+    ASSERT_TRUE (pumpUntil ([this] { return info().isRequestRunning(); }));
+
+    stopContent();
+    pumpFor (100);
+    EXPECT_EQ (recorder->size(), 0);
+}
+
+//==============================================================================
+TEST_F (UpgradeTest, OnlineCheckShowsTheNewerEditorOncePerConnection)
+{
+    server->setAppFlags (false, true);
+    startConnected();
+
+    const auto text = online::newerEditorText (MainContent::getProductPageUrl());
+    ASSERT_TRUE (pumpUntil ([this] { return content->checkDone; }));
+    EXPECT_EQ (countBoxes ("Tovi Rivi Update"), 1);
+    EXPECT_TRUE (hasBox ("Tovi Rivi Update", text));
+
+    content->getInfoPage()->getParentComponent();     // switching tabs asks nothing
+    content->tabs->setCurrentTabIndex (2);
+    content->tabs->setCurrentTabIndex (0);
+    pumpFor (200);
+    EXPECT_EQ (server->getRequests().joinIntoString ("\n").indexOf ("simpleLogFromApp"), server->getRequests().joinIntoString ("\n").lastIndexOf ("simpleLogFromApp"));
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 5000));
+    keyboard().plugIn();
+    ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Rivi Update") == 2; }, 10000));
+}
+
+TEST_F (UpgradeTest, OnlineCheckWithoutAdapterLeavesUdidOut)
+{
+    platform::ScopedFacts facts ({ "Linux", "fr", "", false });
+    startConnected();
+    ASSERT_TRUE (pumpUntil ([this] { return content->checkDone; }));
+
+    const auto log = server->getRequests().joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("GET /iosApp/simpleLogFromApp.php?appVer=1.5&os=Linux&osRev=32&lang=fr&prod=Tovi&serialNb="));
+    EXPECT_FALSE (log.contains ("udid"));
+}
+
+TEST_F (UpgradeTest, WindowsXpRestartAsksForARescanWithEmptyPortLists)
+{
+    platform::ScopedFacts facts ({ "Windows XP", "en", "00-11-22-33-44-55", false });
+    start();
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+
+    link().setFirmwareImage (server->getImage());
+    ASSERT_EQ (link().restartInBootLoader(), 0);
+
+    EXPECT_EQ (info().statusLine.getText(), "Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required");
+    EXPECT_TRUE (info().statusLine.isVisible());
+    EXPECT_TRUE (info().getMidiInItems().isEmpty());
+    EXPECT_TRUE (info().getMidiOutItems().isEmpty());
+    EXPECT_TRUE (info().rescanMidiDevicesButtonXp.isEnabled());
+    EXPECT_FALSE (info().checkButton.isEnabled());
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 1);
+}
