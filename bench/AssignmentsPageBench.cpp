@@ -3,6 +3,7 @@
 // writing all 31 records as one list after each control's channel was changed.
 // Prints the median of several runs of each.
 
+#include "BenchSupport.h"
 #include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentsClass.h"
@@ -12,48 +13,20 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 using namespace tovi;
+using namespace tovi::bench;
 
 namespace
 {
     constexpr int runs = 9;
 
-    double now()    { return juce::Time::getMillisecondCounterHiRes(); }
-
-    double median (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    bool pumpUntil (const std::function<bool()>& condition, double timeoutMs)
-    {
-        const auto end = now() + timeoutMs;
-        while (! condition())
-        {
-            if (now() > end)
-                return false;
-            juce::dispatchNextMessageOnSystemQueue (false);
-        }
-        return true;
-    }
-
-    bool idle()
-    {
-        auto* link = MidiController::getInstance();
-        return link != nullptr && link->connectedNormal && ! link->isBusy();
-    }
 }
 
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = juce::File::createTempFile ("tovi-bench");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = makeTemporaryHome();
 
     boxes::Recorder quietBoxes;
     auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
@@ -62,7 +35,7 @@ int main()
     int result = 0;
     {
         auto content = std::make_unique<MainContent>();
-        if (! pumpUntil (idle, 20000))
+        if (! pumpUntil (linkIdle, 20000))
         {
             std::printf ("the simulated keyboard was not read at connection\n");
             return 1;
@@ -88,7 +61,7 @@ int main()
             const auto sentBefore = keyboard->getNumReceivedMessages();
             const auto saveStart = now();
             page.saveModified();
-            if (! pumpUntil (idle, 20000))
+            if (! pumpUntil (linkIdle, 20000))
             {
                 std::printf ("a save did not finish\n");
                 result = 1;

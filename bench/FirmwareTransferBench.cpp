@@ -4,6 +4,7 @@
 // a bare loop of the same init, erase, 384 blocks and end round trips on the same
 // simulated ports. Prints the median of several runs of each, and their ratio.
 
+#include "BenchSupport.h"
 #include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "device/SysExCodec.h"
@@ -15,35 +16,14 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 using namespace tovi;
+using namespace tovi::bench;
 
 namespace
 {
     constexpr int runs = 5;
     constexpr int replyDelayMs = 1;
     constexpr size_t imageSize = 49148;     // the largest whole-word image the editor accepts
-
-    double now()    { return juce::Time::getMillisecondCounterHiRes(); }
-
-    double median (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    bool pumpUntil (const std::function<bool()>& condition, double timeoutMs)
-    {
-        const auto end = now() + timeoutMs;
-        while (! condition())
-        {
-            if (now() > end)
-                return false;
-            juce::dispatchNextMessageOnSystemQueue (false);
-        }
-        return true;
-    }
 
     struct ReplyCounter final : public juce::MidiInputCallback
     {
@@ -68,9 +48,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = juce::File::createTempFile ("tovi-bench");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = makeTemporaryHome();
     setenv ("TOVI_UPDATE_SERVER_URL", "http://127.0.0.1:9/", 1);     // nothing listens: no check gets far
 
     boxes::Recorder quietBoxes;

@@ -3,6 +3,7 @@
 // bare loop of the same 73 request/reply round trips on the same simulated ports.
 // Prints the median of several runs of each, and their ratio.
 
+#include "BenchSupport.h"
 #include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "device/ParamTable.h"
@@ -14,42 +15,12 @@
 #include <algorithm>
 #include <cstdio>
 
-// The step of JUCE's own message loop: waits for the next event and dispatches it. The
-// editor's loop wakes as soon as a reply handler asks for the message thread;
-// runDispatchLoopUntil would add a 1 ms sleep whenever the queue is empty.
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 using namespace tovi;
+using namespace tovi::bench;
 
 namespace
 {
     constexpr int runs = 9;
-
-    double now()    { return juce::Time::getMillisecondCounterHiRes(); }
-
-    double median (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    bool pumpUntil (const std::function<bool()>& condition, double timeoutMs)
-    {
-        const auto end = now() + timeoutMs;
-        while (! condition())
-        {
-            if (now() > end)
-                return false;
-            juce::dispatchNextMessageOnSystemQueue (false);
-        }
-        return true;
-    }
-
-    bool listIdle()
-    {
-        auto* link = MidiController::getInstance();
-        return link != nullptr && link->connectedNormal && ! link->isBusy();
-    }
 
     std::vector<int> readAllIndexes (const MidiController& link)
     {
@@ -70,9 +41,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = juce::File::createTempFile ("tovi-bench");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = makeTemporaryHome();
 
     boxes::Recorder quietBoxes;
     auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
@@ -83,7 +52,7 @@ int main()
     std::vector<int> indexes;
     {
         auto content = std::make_unique<MainContent>();
-        if (! pumpUntil (listIdle, 20000))
+        if (! pumpUntil (linkIdle, 20000))
         {
             std::printf ("the simulated keyboard was not read at connection\n");
             return 1;
@@ -95,7 +64,7 @@ int main()
             content->getInfoPage()->requestReadAll();
             if (run == 0)
                 indexes = readAllIndexes (*MidiController::getInstance());
-            if (! pumpUntil (listIdle, 20000))
+            if (! pumpUntil (linkIdle, 20000))
             {
                 std::printf ("a read-all did not finish\n");
                 return 1;

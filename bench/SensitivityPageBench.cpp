@@ -3,6 +3,7 @@
 // labels), with no sensor and with every sensor selected, and how long "Reset all to
 // default" takes to write its 30 parameters. Prints the median of several runs.
 
+#include "BenchSupport.h"
 #include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "pages/sensitivity/SensitivityClass.h"
@@ -13,37 +14,12 @@
 #include <cstdio>
 
 using namespace tovi;
+using namespace tovi::bench;
 
 namespace
 {
     constexpr int paintRuns = 41;
     constexpr int resetRuns = 9;
-
-    double now()    { return juce::Time::getMillisecondCounterHiRes(); }
-
-    double median (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    bool pumpUntil (const std::function<bool()>& condition, double timeoutMs)
-    {
-        const auto end = now() + timeoutMs;
-        while (! condition())
-        {
-            if (now() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-        return true;
-    }
-
-    bool linkIdle()
-    {
-        auto* link = MidiController::getInstance();
-        return link != nullptr && link->connectedNormal && ! link->isBusy();
-    }
 
     double medianPaintMs (SensitivityClass& page)
     {
@@ -64,9 +40,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = juce::File::createTempFile ("tovi-bench");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = makeTemporaryHome();
 
     boxes::Recorder quietBoxes;
     auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");

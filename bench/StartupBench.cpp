@@ -4,6 +4,7 @@
 // on a fresh device link. Prints the median of several runs: the time until the keyboard is
 // identified, and until every parameter has been read. Needs a display (xvfb-run).
 
+#include "BenchSupport.h"
 #include "app/ToviDuvuApplication.h"
 #include "device/MidiController.h"
 #include "device/SysExCodec.h"
@@ -14,56 +15,18 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <X11/Xlib.h>
+#include "support/WindowManagerAtoms.h"
 
 // The step of JUCE's own message loop: waits for the next event and dispatches it, as the
 // application's loop does (runDispatchLoopUntil would sleep 1 ms whenever the queue is empty).
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 using namespace tovi;
+using namespace tovi::bench;
 
 namespace
 {
     constexpr int runs = 7;
     constexpr int replyDelayMs = 1;
 
-    double now()    { return juce::Time::getMillisecondCounterHiRes(); }
-
-    double median (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    bool pumpUntil (const std::function<bool()>& condition, double timeoutMs)
-    {
-        const auto end = now() + timeoutMs;
-        while (! condition())
-        {
-            if (now() > end)
-                return false;
-            juce::dispatchNextMessageOnSystemQueue (false);
-        }
-        return true;
-    }
-
-    // JUCE looks these window-manager atoms up without creating them, and a bare Xvfb has no
-    // window manager that made them: interned here, on a connection that stays open.
-    void prepareWindowManagerAtoms()
-    {
-        static Display* display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return;
-
-        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-                            "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
-                            "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-                            "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
-                            "_WIN_HINTS", "KWM_WIN_DECORATION", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE" })
-            XInternAtom (display, name, False);
-
-        XSync (display, False);
-    }
 
     int countReads (const sim::SimulatedKeyboard& keyboard)
     {
@@ -77,12 +40,10 @@ namespace
 
 int main()
 {
-    prepareWindowManagerAtoms();
+    tovi::test::prepareWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = juce::File::createTempFile ("tovi-bench");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = makeTemporaryHome();
 
     boxes::Recorder quietBoxes;
     const auto readAllSize = (int) ToviClass::buildReadAllList (1.6f).size();
