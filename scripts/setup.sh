@@ -15,6 +15,7 @@ TOVI_PACKAGES=(
     libasound2-dev libfreetype-dev libpng-dev zlib1g-dev libjpeg-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev
     xvfb xauth x11-utils xdotool imagemagick python3 python3-xlib fonts-dejavu-core fonts-liberation
+    locales clang libclang-rt-14-dev
 )
 
 tovi_install_packages() {
@@ -33,10 +34,20 @@ tovi_install_packages() {
     fi
 }
 
+# The tests run the editor in a locale with a decimal comma as well as in C.
+tovi_generate_locales() {
+    if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    fi
+}
+
 tovi_build() {
     cmake -S "$TOVI_ROOT" -B "$TOVI_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$TOVI_BUILD" --parallel "$(nproc)" "$@"
 }
 
 tovi_install_packages
+tovi_generate_locales
 tovi_build "$@"

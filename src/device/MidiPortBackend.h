@@ -30,5 +30,10 @@ namespace tovi
 
         // Sends on the open output; false when none is open.
         virtual bool send (const juce::MidiMessage& message) = 0;
+
+        // True when the open ports belong to a device connection that has gone, even if the
+        // device has come back under the same name since (a cable re-seated between two
+        // scans): they will never carry anything again and must be reopened.
+        virtual bool hasLostDevice() const      { return false; }
     };
 }

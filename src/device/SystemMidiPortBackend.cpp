@@ -34,6 +34,7 @@ namespace tovi
         if (input == nullptr)
             return false;
 
+        inputIdentifier = devices[index].identifier;
         input->start();
         return true;
     }
@@ -47,7 +48,11 @@ namespace tovi
             return false;
 
         output = juce::MidiOutput::openDevice (devices[index].identifier);
-        return output != nullptr;
+        if (output == nullptr)
+            return false;
+
+        outputIdentifier = devices[index].identifier;
+        return true;
     }
 
     void SystemMidiPortBackend::closeInput()
@@ -58,6 +63,17 @@ namespace tovi
     }
 
     void SystemMidiPortBackend::closeOutput()   { output.reset(); }
+
+    bool SystemMidiPortBackend::hasLostDevice() const
+    {
+        const auto listed = [] (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier)
+        {
+            return std::any_of (devices.begin(), devices.end(), [&] (const auto& d) { return d.identifier == identifier; });
+        };
+
+        return (input != nullptr && ! listed (juce::MidiInput::getAvailableDevices(), inputIdentifier))
+            || (output != nullptr && ! listed (juce::MidiOutput::getAvailableDevices(), outputIdentifier));
+    }
 
     bool SystemMidiPortBackend::send (const juce::MidiMessage& message)
     {

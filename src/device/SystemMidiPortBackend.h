@@ -20,8 +20,13 @@ namespace tovi
         bool isInputOpen() const override       { return input != nullptr; }
         bool isOutputOpen() const override      { return output != nullptr; }
         bool send (const juce::MidiMessage& message) override;
+        bool hasLostDevice() const override;
 
     private:
+        // The system's identifiers of the open devices; a device plugged in again gets a
+        // new one.
+        juce::String inputIdentifier, outputIdentifier;
+
         std::unique_ptr<juce::MidiInput> input;
         std::unique_ptr<juce::MidiOutput> output;
 

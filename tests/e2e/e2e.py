@@ -64,7 +64,7 @@ def read_replies(lines):
 
 
 class Editor:
-    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0):
+    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0, extra_env=None):
         self.work = tempfile.mkdtemp(prefix="tovi-e2e-")
         self.log = os.path.join(self.work, "simulator.log")
         self.artifacts = artifacts
@@ -96,6 +96,7 @@ class Editor:
                    TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.log,
                    TOVI_SIMULATOR_REPLY_DELAY=str(reply_delay_ms),
                    TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
+        env.update(extra_env or {})
         self.app, self.env = app, env
         # The editor's own output goes to a file: a pipe nobody reads could fill and stall it.
         self.output = open(os.path.join(self.work, "editor.out"), "wb")
@@ -179,6 +180,14 @@ def read_all_at_start(editor):
     if not os.path.exists(shot) or os.path.getsize(shot) < 10000:
         fail("no usable screenshot at " + shot)
     print("73 reads in order; screenshot at " + shot)
+
+
+def read_all_comma_locale(editor):
+    """The same read-all for a user whose locale writes 1,6 for 1.6."""
+    available = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    if not any(name.lower().replace("-", "") in ("de_de.utf8",) for name in available.split()):
+        fail("the de_DE.UTF-8 locale is not installed (scripts/setup.sh generates it)")
+    read_all_at_start(editor)
 
 
 def close_while_reading(editor):
@@ -291,8 +300,10 @@ def run(scenarios):
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    scenario, reply_delay_ms = scenarios[args.scenario]
-    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms)
+    scenario, reply_delay_ms = scenarios[args.scenario][:2]
+    extra_env = scenarios[args.scenario][2] if len(scenarios[args.scenario]) > 2 else None
+    editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms,
+                    extra_env=extra_env)
     try:
         scenario(editor)
     finally:
@@ -302,6 +313,8 @@ def run(scenarios):
 
 SCENARIOS = {
     "read_all_at_start": (read_all_at_start, 0),
+    # A decimal comma must change nothing the editor sends.
+    "read_all_comma_locale": (read_all_comma_locale, 0, {"LANG": "de_DE.UTF-8", "LC_ALL": "", "LANGUAGE": "de"}),
     # Replies come 20 ms late, so the window closes in the middle of the list.
     "close_while_reading": (close_while_reading, 20),
     "second_launch": (second_launch, 0),
