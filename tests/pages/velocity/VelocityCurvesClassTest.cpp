@@ -333,7 +333,8 @@ TEST_F (VelocityPageTest, AFailedResetAllShowsWhatTheKeyboardStillHolds)
     }
     EXPECT_EQ (link().paramMirror[params::onOffCurveValue][0], 30u);
 
-    // The curve shown is the one the keyboard holds.
+    // The curves shown are the ones the keyboard holds.
+    page().selectCurveSilently (2);
     EXPECT_EQ (drawing().getPoints()[100], 127 - 50);
 }
 
