@@ -21,10 +21,11 @@ tovi_sanitized() {
     local dir="$TOVI_ROOT/build-$name"
     local started=$SECONDS
     echo "== $name: building with -fsanitize=$sanitizers in $dir"
-    cmake -S "$TOVI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVI_SANITIZE="$sanitizers" >/dev/null
+    cmake -S "$TOVI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVI_SANITIZE="$sanitizers" >/dev/null || return 1
     # Listing the tests at build time is no run to judge.
-    ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$(nproc)" --target tovi_tests
+    ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$(nproc)" --target tovi_tests || return 1
     echo "== $name: running the tests"
+    local result=0
     (
         cd "$dir"
         export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
@@ -37,8 +38,9 @@ tovi_sanitized() {
         else
             "${ctest[@]}"
         fi
-    )
-    echo "== $name: $((SECONDS - started)) s"
+    ) || result=1
+    echo "== $name: $((SECONDS - started)) s, $([ $result -eq 0 ] && echo clean || echo FAILED)"
+    return $result
 }
 
 status=0
