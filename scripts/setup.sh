@@ -7,6 +7,8 @@ TOVI_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TOVI_BUILD="${TOVI_BUILD:-$TOVI_ROOT/build}"
 # Compiled objects are shared between checkouts in different folders.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# Paths inside the checkout are hashed relative to it, so a clone in another folder hits too.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TOVI_ROOT}"
 
 TOVI_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
@@ -16,6 +18,7 @@ TOVI_PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev
     xvfb xauth x11-utils xdotool imagemagick python3 python3-xlib fonts-dejavu-core fonts-liberation
     dpkg-dev file lintian desktop-file-utils appstream
+    locales clang libclang-rt-14-dev
 )
 
 tovi_install_packages() {
@@ -34,10 +37,20 @@ tovi_install_packages() {
     fi
 }
 
+# The tests run the editor in a locale with a decimal comma as well as in C.
+tovi_generate_locales() {
+    if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    fi
+}
+
 tovi_build() {
     cmake -S "$TOVI_ROOT" -B "$TOVI_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$TOVI_BUILD" --parallel "$(nproc)" "$@"
 }
 
 tovi_install_packages
+tovi_generate_locales
 tovi_build "$@"

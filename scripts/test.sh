@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Builds the editor and runs every test (unit, component and end-to-end) under Xvfb.
+# Builds the editor and runs every test (unit, component and end-to-end) under Xvfb, then
+# the sanitizer runs (scripts/sanitize.sh) and a short fuzzing run of the reply path
+# (scripts/fuzz.sh). TOVI_SANITIZERS=0 skips those two.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 [ $# -gt 0 ] || "$TOVI_ROOT/tests/package/test_package.sh"   # whole runs only: builds and checks the .deb
 
-cd "$TOVI_BUILD"
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
+status=0
+(
+    cd "$TOVI_BUILD"
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
+    else
+        ctest --output-on-failure --parallel "$(nproc)" "$@"
+    fi
+) || status=1
+
+if [ "${TOVI_SANITIZERS:-1}" != 0 ]; then
+    bash "$TOVI_ROOT/scripts/sanitize.sh" || status=1
+    bash "$TOVI_ROOT/scripts/fuzz.sh" || status=1
 fi
-exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+exit $status

@@ -1,5 +1,8 @@
 #include "sim/KeyboardProtocol.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace tovi::sim::protocol
 {
     void encodeGroup (uint32 value, uint8* group) noexcept
@@ -27,10 +30,19 @@ namespace tovi::sim::protocol
 
     float versionNumber (const uint8* text) noexcept
     {
-        char digits[4] {};
-        for (int i = 0; i < 3 && text[i] != 0; ++i)
-            digits[i] = (char) text[i];
-        return std::strtof (digits, nullptr);
+        // Independent of the process's locale, which may use a decimal comma.
+        char digits[3] {};
+        int length = 0;
+        while (length < 3 && text[length] != 0)
+        {
+            digits[length] = (char) text[length];
+            ++length;
+        }
+
+        float version = 0.0f;
+        if (std::from_chars (digits, digits + length, version).ec != std::errc() || ! std::isfinite (version))
+            return 0.0f;
+        return version;
     }
 
     bool isParam (int index) noexcept

@@ -136,10 +136,12 @@ namespace tovi::sim
             return true;
         }
 
+        const auto connection = keyboard->getConnection();
         const auto reader = keyboard->attachInput();
         if (reader < 0)
             return false;
 
+        inputConnection = connection;
         input = std::make_unique<InputThread> (keyboard, reader, callback);
         inputPort = Port::keyboard;
         input->startThread();
@@ -236,6 +238,22 @@ namespace tovi::sim
     {
         const juce::ScopedLock sl (lock);
         return outputPort != Port::none;
+    }
+
+    bool SimulatedMidiPortBackend::hasLostDevice() const
+    {
+        Port in, out;
+        SimulatedKeyboard::Connection inConnection, outConnection;
+        {
+            const juce::ScopedLock sl (lock);
+            in = inputPort;
+            out = outputPort;
+            inConnection = inputConnection;
+            outConnection = outputConnection;
+        }
+
+        const auto current = keyboard->getConnection();
+        return (in == Port::keyboard && inConnection != current) || (out == Port::keyboard && outConnection != current);
     }
 
     bool SimulatedMidiPortBackend::send (const juce::MidiMessage& message)

@@ -47,6 +47,8 @@ namespace tovi::sim
         bool isInputOpen() const override;
         bool isOutputOpen() const override;
         bool send (const juce::MidiMessage& message) override;
+        // The keyboard's ports were opened on a connection that has ended since.
+        bool hasLostDevice() const override;
 
     private:
         class InputThread;
@@ -67,6 +69,7 @@ namespace tovi::sim
         juce::StringArray otherPorts;
         Port inputPort = Port::none;
         Port outputPort = Port::none;
+        SimulatedKeyboard::Connection inputConnection = 0;
         SimulatedKeyboard::Connection outputConnection = 0;
         std::unique_ptr<InputThread> input;
         std::vector<std::unique_ptr<InputThread>> retiredInputs;

@@ -1,12 +1,18 @@
 #include "device/DeviceIdentity.h"
 
+#include <charconv>
+
 namespace tovi
 {
     juce::String DeviceIdentity::formatVersion (float version)
     {
-        char text[32];
-        std::snprintf (text, sizeof (text), "%.1f", (double) version);
-        return text;
+        // One decimal like "%.1f", but with a point whatever the process's locale says.
+        char text[64];
+        const auto result = std::to_chars (text, text + sizeof (text), (double) version, std::chars_format::fixed, 1);
+        if (result.ec != std::errc())
+            return "0.0";
+
+        return juce::String (text, (size_t) (result.ptr - text));
     }
 
     juce::String DeviceIdentity::formatSerial (juce::uint32 a, juce::uint32 b, juce::uint32 c)

@@ -15,7 +15,7 @@ namespace tovi
         float bootLoaderVersion = 0.0f;
         bool bootLoaderMode = false;
 
-        // "%.1f", as the versions are shown to the user.
+        // One decimal with a point ("1.6"), in any locale, as the versions are shown to the user.
         static juce::String formatVersion (float version);
         // Three 32-bit values as 24 upper-case hexadecimal digits.
         static juce::String formatSerial (juce::uint32 a, juce::uint32 b, juce::uint32 c);

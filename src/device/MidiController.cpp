@@ -150,6 +150,21 @@ namespace tovi
         if (scanBusy)
             return;
 
+        // A keyboard unplugged and plugged in again between two ticks is back under its
+        // name, but the ports held belong to the connection that went: drop them and probe
+        // its name again in this tick, so that it is reopened, identified and read.
+        if ((connectedNormal || connectedBootLoader) && ports->hasLostDevice())
+        {
+            const auto lostBootLoader = connectedBootLoader;
+            connected = false;
+            connectionLost (true);
+            replyGate.stop();
+            ports->closeInput();
+            replyGate.restart();
+            ports->closeOutput();
+            probeBootLoader = ! lostBootLoader;
+        }
+
         scanBusy = true;
         probeBootLoader = ! probeBootLoader;
 
@@ -1005,7 +1020,10 @@ namespace tovi
         if (const auto error = sysex::buildBody (request, sendBuffer, length))
             return error;
 
-        pendingMessage = juce::MidiMessage::createSysExMessage (sendBuffer, length);
+        // Copied in, never moved: JUCE 7.0.5's move assignment takes the new message's
+        // buffer without freeing the one pendingMessage already holds.
+        const auto built = juce::MidiMessage::createSysExMessage (sendBuffer, length);
+        pendingMessage = built;
         return 0;
     }
 

@@ -35,5 +35,10 @@ namespace tovi
         // or empty when it can. The scan asks on every tick, on the message thread, so it
         // must stay cheap and print nothing of its own.
         virtual juce::String getUnavailableReason()         { return {}; }
+
+        // True when the open ports belong to a device connection that has gone, even if the
+        // device has come back under the same name since (a cable re-seated between two
+        // scans): they will never carry anything again and must be reopened.
+        virtual bool hasLostDevice() const      { return false; }
     };
 }

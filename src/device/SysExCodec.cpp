@@ -3,6 +3,9 @@
 #include "device/FirmwareVersion.h"
 #include "device/ParamTable.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace tovi::sysex
 {
     void encodeValue (uint32 value, uint8* group) noexcept
@@ -172,11 +175,21 @@ namespace tovi::sysex
 
     float parseVersion (const uint8* text) noexcept
     {
-        char digits[4] {};
-        for (int i = 0; i < 3 && text[i] != 0; ++i)
-            digits[i] = (char) text[i];
+        // from_chars ignores the process's locale, which a user-language lookup can leave
+        // set to one with a decimal comma; what does not start with a number reads as 0.
+        char digits[3] {};
+        int length = 0;
+        while (length < 3 && text[length] != 0)
+        {
+            digits[length] = (char) text[length];
+            ++length;
+        }
 
-        return std::strtof (digits, nullptr);
+        float version = 0.0f;
+        if (std::from_chars (digits, digits + length, version).ec != std::errc() || ! std::isfinite (version))
+            return 0.0f;
+
+        return version;
     }
 
     int parseIdentity (const uint8* message, int length, DeviceIdentity& identity)

@@ -63,6 +63,7 @@ namespace tovi
         if (input == nullptr)
             return false;
 
+        inputIdentifier = devices[index].identifier;
         input->start();
         return true;
     }
@@ -76,7 +77,11 @@ namespace tovi
             return false;
 
         output = juce::MidiOutput::openDevice (devices[index].identifier);
-        return output != nullptr;
+        if (output == nullptr)
+            return false;
+
+        outputIdentifier = devices[index].identifier;
+        return true;
     }
 
     void SystemMidiPortBackend::closeInput()
@@ -106,6 +111,17 @@ namespace tovi
         snd_seq_close (sequencer);
        #endif
         return {};
+    }
+
+    bool SystemMidiPortBackend::hasLostDevice() const
+    {
+        const auto listed = [] (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier)
+        {
+            return std::any_of (devices.begin(), devices.end(), [&] (const auto& d) { return d.identifier == identifier; });
+        };
+
+        return (input != nullptr && ! listed (juce::MidiInput::getAvailableDevices(), inputIdentifier))
+            || (output != nullptr && ! listed (juce::MidiOutput::getAvailableDevices(), outputIdentifier));
     }
 
     bool SystemMidiPortBackend::send (const juce::MidiMessage& message)

@@ -20,6 +20,7 @@ namespace tovi
         bool isInputOpen() const override       { return input != nullptr; }
         bool isOutputOpen() const override      { return output != nullptr; }
         bool send (const juce::MidiMessage& message) override;
+        bool hasLostDevice() const override;
 
         // On Linux: whether the ALSA sequencer opens. alsa-lib would print a line for every
         // failed open, and JUCE opens it again for every port listing; this check keeps
@@ -27,6 +28,10 @@ namespace tovi
         juce::String getUnavailableReason() override;
 
     private:
+        // The system's identifiers of the open devices; a device plugged in again gets a
+        // new one.
+        juce::String inputIdentifier, outputIdentifier;
+
         std::unique_ptr<juce::MidiInput> input;
         std::unique_ptr<juce::MidiOutput> output;
 

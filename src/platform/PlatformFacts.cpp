@@ -25,11 +25,29 @@ namespace tovi::platform
             return false;
         }
 
+        juce::String userLanguageCode()
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            // JUCE's lookup here gives the language's name ("German") and leaves the whole
+            // process in the user's locale; the environment says the same without either.
+            for (auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+            {
+                const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
+                if (value.isNotEmpty())
+                    return languageCodeFromLocale (value);
+            }
+
+            return languageCodeFromLocale ({});
+           #else
+            return languageCodeFromLocale (juce::SystemStats::getUserLanguage());
+           #endif
+        }
+
         Facts systemFacts()
         {
             Facts facts;
             facts.operatingSystemName = juce::SystemStats::getOperatingSystemName();
-            facts.userLanguage = juce::SystemStats::getUserLanguage().substring (0, 2);
+            facts.userLanguage = userLanguageCode();
 
             auto addresses = juce::MACAddress::getAllAddresses();
             if (! addresses.isEmpty())
@@ -55,6 +73,21 @@ namespace tovi::platform
     {
         const std::lock_guard<std::mutex> guard (factsLock);
         testFacts = std::move (facts);
+    }
+
+    juce::String languageCodeFromLocale (const juce::String& localeName)
+    {
+        const auto language = localeName.trim().upToFirstOccurrenceOf ("_", false, false)
+                                                .upToFirstOccurrenceOf ("-", false, false)
+                                                .upToFirstOccurrenceOf (".", false, false)
+                                                .upToFirstOccurrenceOf ("@", false, false)
+                                                .toLowerCase();
+
+        // "C", "POSIX", an empty value and anything that is not a two-letter code.
+        if (language.length() != 2 || ! language.containsOnly ("abcdefghijklmnopqrstuvwxyz"))
+            return "en";
+
+        return language;
     }
 
     bool isWindowsXp (const Facts& facts)

@@ -10,7 +10,7 @@ namespace tovi::platform
     struct Facts
     {
         juce::String operatingSystemName;   // "Windows XP", "Windows 10", "Linux", ...
-        juce::String userLanguage;          // two-letter ISO 639 code, may be empty
+        juce::String userLanguage;          // two-letter ISO 639-1 code ("de"), "en" when unknown
         juce::String firstMacAddress;       // "00-1A-2B-3C-4D-5E", empty when there is none
         bool windows64Bit = false;
     };
@@ -28,4 +28,8 @@ namespace tovi::platform
     };
 
     bool isWindowsXp (const Facts& facts);
+
+    // The ISO 639-1 code of a locale name such as "de_DE.UTF-8" or "en-US" ("de", "en");
+    // "en" for "C", "POSIX", nothing, or a name that does not start with a two-letter code.
+    juce::String languageCodeFromLocale (const juce::String& localeName);
 }

@@ -135,6 +135,36 @@ TEST_F (LinkFixture, UnplugDuringAReadEndsItWithKeyboardNotFound)
     EXPECT_EQ (link().identity.serial, DeviceIdentity::noSerial);
 }
 
+// A cable re-seated faster than a scan: the name never disappears, but the ports held
+// belong to the connection that went and would swallow every later request.
+TEST_F (LinkFixture, AKeyboardPluggedBackAtOnceIsReopenedIdentifiedAndReadAgain)
+{
+    startConnected();
+    keyboard().setHoldingReplies (true);
+    content->getInfoPage()->requestReadAll();
+    ASSERT_TRUE (pumpUntil ([this] { return link().readInProgress && keyboard().getNumQueuedReplies() == 1; }));
+
+    keyboard().clearReceivedMessages();
+    keyboard().unplug();
+    keyboard().setHoldingReplies (false);
+    keyboard().plugIn();
+
+    // The read in flight fails; the keyboard is identified and read again on its new ports.
+    ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == readAllAbove115.size() && link().connectedNormal
+                                            && listIdle() && pagesEnabled(); }, 10000));
+    EXPECT_EQ (receivedCommands().front(), sysex::cmdIdentity);
+    EXPECT_EQ (receivedReads(), readAllAbove115);
+    EXPECT_EQ (recorder->size(), 1);
+    EXPECT_TRUE (hasBox ("Tovi Param read error", readError (sysex::keyboardNotFound)));
+
+    // And the link goes on working.
+    recorder->clear();
+    keyboard().clearReceivedMessages();
+    content->getInfoPage()->requestReadAll();
+    ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == readAllAbove115.size() && listIdle() && pagesEnabled(); }));
+    EXPECT_EQ (recorder->size(), 0);
+}
+
 TEST_F (LinkFixture, UnplugDuringAWriteEndsItWithKeyboardNotFound)
 {
     startConnected();

@@ -1,6 +1,7 @@
 #include "device/ConfirmationCodes.h"
 #include "device/ParamTable.h"
 #include "device/SysExCodec.h"
+#include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,47 @@ TEST (SysExCodec, VersionTextEndsAtThreeCharactersOrNul)
 
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (parseVersion (c.text.data()), c.expected) << hex ({ c.text.begin(), c.text.end() });
+}
+
+// A user whose locale writes 1,6 must get exactly the versions, gates and texts of the C
+// locale: the keyboard sends "1.6" with a point whatever the user's settings.
+TEST (SysExCodec, VersionsReadAndShowTheSameInACommaDecimalLocale)
+{
+    struct Case { std::array<uint8, 3> text; float expected; const char* shown; };
+    const Case cases[] {
+        { { '1', '.', '6' }, 1.6f, "1.6" },
+        { { '1', '.', '1' }, 1.1f, "1.1" },
+        { { '2', '.', '0' }, 2.0f, "2.0" },
+        { { '1', 0, '5' },   1.0f, "1.0" },
+        { { '1', ',', '6' }, 1.0f, "1.0" },     // a comma is not a decimal mark on the wire
+        { { '.', '5', 0 },   0.5f, "0.5" },
+        { { 'x', '1', 0 },   0.0f, "0.0" },
+        { { '-', '1', 0 },  -1.0f, "-1.0" },
+    };
+
+    const test::ScopedLocale comma (test::ScopedLocale::commaDecimal);
+    ASSERT_TRUE (comma.isActive()) << test::ScopedLocale::commaDecimal << " is not installed (scripts/setup.sh generates it)";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (hex ({ c.text.begin(), c.text.end() }));
+        const auto version = parseVersion (c.text.data());
+        EXPECT_FLOAT_EQ (version, c.expected);
+        EXPECT_EQ (DeviceIdentity::formatVersion (version), c.shown);
+    }
+
+    DeviceIdentity identity;
+    const auto reply = identityReply ({});
+    ASSERT_EQ (parseIdentity (reply.data(), (int) reply.size(), identity), ok);
+    EXPECT_FLOAT_EQ (identity.firmwareVersion, 1.6f);
+    EXPECT_GT (identity.firmwareVersion, 1.15f);
+    EXPECT_EQ (DeviceIdentity::formatVersion (identity.bootLoaderVersion), "1.2");
+
+    // Rounding to one decimal as "%.1f" does, from the float's exact value.
+    EXPECT_EQ (DeviceIdentity::formatVersion (1.15f), "1.1");
+    EXPECT_EQ (DeviceIdentity::formatVersion (1.25f), "1.2");
+    EXPECT_EQ (DeviceIdentity::formatVersion (1.55f), "1.5");
+    EXPECT_EQ (DeviceIdentity::formatVersion (0.0f), "0.0");
 }
 
 TEST (SysExCodec, MalformedIdentityReplyIsCorruptedAndLeavesIdentityAlone)

@@ -182,6 +182,14 @@ def read_all_at_start(editor):
     print("73 reads in order; screenshot at " + shot)
 
 
+def read_all_comma_locale(editor):
+    """The same read-all for a user whose locale writes 1,6 for 1.6."""
+    available = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    if not any(name.lower().replace("-", "") in ("de_de.utf8",) for name in available.split()):
+        fail("the de_DE.UTF-8 locale is not installed (scripts/setup.sh generates it)")
+    read_all_at_start(editor)
+
+
 def close_while_reading(editor):
     editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= 3, 30, "the first read replies")
     # Closing asks JUCE to quit; so does an interrupt, which JUCE checks on every turn of
@@ -304,6 +312,8 @@ def run(scenarios):
 
 SCENARIOS = {
     "read_all_at_start": (read_all_at_start, 0),
+    # A decimal comma must change nothing the editor sends.
+    "read_all_comma_locale": (read_all_comma_locale, 0, {"LANG": "de_DE.UTF-8", "LC_ALL": "", "LANGUAGE": "de"}),
     # Replies come 20 ms late, so the window closes in the middle of the list.
     "close_while_reading": (close_while_reading, 20),
     "second_launch": (second_launch, 0),

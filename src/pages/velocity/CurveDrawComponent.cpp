@@ -40,8 +40,15 @@ namespace tovi
     void CurveDrawComponent::showCurve (const juce::uint8* row)
     {
         // A reply arriving in the middle of a swipe does not wipe it; the release decides.
+        // Another curve chosen meanwhile ends the swipe unwritten and is shown at once.
         if (stroking)
-            return;
+        {
+            if (getSelectedCurve() == strokeCurve)
+                return;
+
+            stroking = false;
+            modified = false;
+        }
 
         for (int i = 0; i < curves::numPoints; ++i)
             points[i] = (juce::uint8) (curves::maxVelocity - juce::jmin (row[i], curves::maxVelocity));
@@ -59,6 +66,7 @@ namespace tovi
 
         // Every stroke draws the whole curve afresh.
         stroking = true;
+        strokeCurve = getSelectedCurve();
         pressPosition = e.getPosition();
         std::fill (points, points + curves::numPoints, curves::unsetPoint);
         curveComplete = false;
@@ -87,7 +95,7 @@ namespace tovi
 
     void CurveDrawComponent::mouseUp (const juce::MouseEvent&)
     {
-        if (! stroking || ! acceptsInput())
+        if (! stroking)
             return;
 
         stroking = false;
@@ -96,6 +104,14 @@ namespace tovi
         auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
         if (page == nullptr)
             return;
+
+        // The selection changed under the swipe: nothing is written, the new curve shows.
+        if (curve != strokeCurve || ! acceptsInput())
+        {
+            modified = false;
+            page->refreshDrawing();
+            return;
+        }
 
         // A click, or a swipe that never touched the graph, leaves the curve as it was.
         if (link == nullptr || ! curves::anyPointSet (points))

@@ -63,6 +63,7 @@ namespace tovi
 
         // A press on a user curve starts a stroke; its release or a double-click ends it.
         bool stroking = false;
+        int strokeCurve = -1;       // the curve selected when the stroke began
         juce::Point<int> pressPosition { -1, -1 };
         int pendingCurve = 0;
         DelayedWriter writer { curveSendDelayMs };

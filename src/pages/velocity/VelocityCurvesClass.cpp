@@ -220,19 +220,27 @@ namespace tovi
             curveDraw.clearModified();
     }
 
-    void VelocityCurvesClass::resetLocally()
+    void VelocityCurvesClass::resetLocally (bool alsoMirror)
     {
         auto* link = getLink();
         if (link == nullptr)
             return;
 
         onOffCurve.onOffValue = curves::defaultOnOffValue;
-        link->paramMirror[params::onOffCurveValue][0] = curves::defaultOnOffValue;
-
         curveIndexSegment.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
-        link->paramMirror[params::velocityCurveIndex][0] = curves::linearCurve;
 
-        curves::resetAllCurves (link->curveTable, link->paramMirror, onOffCurve.onOffValue);
+        if (alsoMirror)
+        {
+            link->paramMirror[params::onOffCurveValue][0] = curves::defaultOnOffValue;
+            link->paramMirror[params::velocityCurveIndex][0] = curves::linearCurve;
+            curves::resetAllCurves (link->curveTable, link->paramMirror, onOffCurve.onOffValue);
+        }
+        else
+        {
+            for (int curve = 0; curve < curves::numCurves; ++curve)
+                curves::loadDefaultCurve (link->curveTable, curve, onOffCurve.onOffValue);
+        }
+
         curveDraw.clearModified();
 
         setResetCurveEnabled (false);
@@ -330,7 +338,8 @@ namespace tovi
 
     void VelocityCurvesClass::resetAll()
     {
-        resetLocally();
+        // The mirror keeps what the keyboard holds until each step is acknowledged.
+        resetLocally (false);
         startList (buildCurveList (getFirmwareVersion()), true);
     }
 
@@ -428,8 +437,37 @@ namespace tovi
             }
         }
 
+        // A failed step stops its list: what the list had yet to write shows what the
+        // keyboard holds again.
+        if (code != 0 && link->paramList[0] != params::endOfList)
+        {
+            for (int pos = link->listPos + 1; pos < params::numParams && link->paramList[pos] != params::endOfList; ++pos)
+                showMirrored (link->paramList[pos]);
+
+            placeOnOffBar();
+            updateHint();
+            refreshDrawing();
+        }
+
         if (mainContent != nullptr)
             mainContent->getAssignmentsPage()->showCurveRange();
+    }
+
+    void VelocityCurvesClass::showMirrored (int index)
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        const auto& words = link->paramMirror[index];
+
+        if (index >= params::userCurve1 && index <= params::userCurve4)
+            params::unpackCurveWords (words, link->curveTable[index]);
+        else if (index == params::onOffCurveValue)
+            showOnOffWord (words[0]);
+        else if (index == params::velocityCurveIndex && firmware::isBelow (getFirmwareVersion(), firmware::v115)
+                 && words[0] < (juce::uint32) curves::numCurves)
+            curveIndexSegment.setSelectedItemIndex ((int) words[0], juce::dontSendNotification);
     }
 
     // The on/off value as the keyboard holds it: bar, curve row, hint and drawing follow.

@@ -59,8 +59,9 @@ namespace tovi
         // Loads a curve's default shape; for user curves the drawing's modified mark clears.
         void loadDefaultCurve (int curveIndex);
 
-        // Every curve at its default on the page and in the link's mirror; nothing is sent.
-        void resetLocally();
+        // Every curve at its default on the page, and in the link's mirror too unless the
+        // defaults are about to be written; nothing is sent.
+        void resetLocally (bool alsoMirror = true);
 
         // The parameters of "Reset all to default" and "Read all from Tovi", in their order.
         static std::vector<int> buildCurveList (float firmwareVersion);
@@ -87,6 +88,8 @@ namespace tovi
         void writeSingle (int index);
         void startList (const std::vector<int>& indexes, bool write);
         void applyResetCurveEnabled();
+        // Shows a parameter of this page as the link's mirror holds it.
+        void showMirrored (int index);
 
         juce::Image background;
 

@@ -2,6 +2,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "platform/PlatformFacts.h"
+#include "support/ScopedLocale.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -216,6 +217,20 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     link().upgradeInProgress = false;
     info().updateActionButtons();
     EXPECT_TRUE (actionsEnabled());
+}
+
+// A user whose locale has a decimal comma sees and gets what everyone else does.
+TEST_F (InfoPageTest, ACommaDecimalLocaleChangesNeitherTheVersionsShownNorTheReadAll)
+{
+    const test::ScopedLocale comma (test::ScopedLocale::commaDecimal);
+    ASSERT_TRUE (comma.isActive()) << test::ScopedLocale::commaDecimal << " is not installed (scripts/setup.sh generates it)";
+
+    keyboard().setFirmwareVersion ("1.6");
+    startConnected();
+
+    EXPECT_EQ (info().firmwareValue.getText(), "1.6");
+    EXPECT_EQ (info().bootLoaderValue.getText(), "1.2");
+    EXPECT_EQ (receivedReads(), readAllAbove115);
 }
 
 //==============================================================================

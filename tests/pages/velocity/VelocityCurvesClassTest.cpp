@@ -1,5 +1,6 @@
 #include "pages/velocity/VelocityPageFixture.h"
 #include "pages/assignments/AssignmentRecord.h"
+#include "pages/info/ToviClass.h"
 
 using namespace tovi;
 using tovi::test::VelocityPageFixture;
@@ -296,4 +297,101 @@ TEST_F (VelocityPageTest, ResetThisToDefaultResetsAndWritesTheSelectedCurve)
     // Never for the linear curve.
     page().selectCurveSilently (curves::linearCurve);
     EXPECT_FALSE (page().resetCurveButton.isEnabled());
+}
+
+// Nothing the keyboard refused may show as if it held it: a failed step of "Reset all to
+// default" puts back that curve and every one the list had yet to write.
+TEST_F (VelocityPageTest, AFailedResetAllShowsWhatTheKeyboardStillHolds)
+{
+    keyboard().setParam (params::userCurve1, packed (halfCurve()));
+    keyboard().setParam (params::userCurve3, packed (halfCurve()));
+    keyboard().setParam (params::onOffCurveValue, { 30 });
+    connect ("1.6");
+    page().selectCurveSilently (2);
+
+    keyboard().forceStatus (3, sysex::cmdWriteParam);
+    keyboard().clearReceivedMessages();
+    page().resetAllButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && ! link().writeInProgress && pagesEnabled(); }));
+
+    EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (3)));
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::userCurve1 });
+    EXPECT_EQ (row (0), halfCurve());
+    EXPECT_EQ (packed (row (1)), keyboard().getParam (params::userCurve2));
+    EXPECT_EQ (row (2), halfCurve());
+    EXPECT_EQ (packed (row (3)), keyboard().getParam (params::userCurve4));
+    EXPECT_EQ (page().getOnOffValue(), 30);
+    EXPECT_EQ (row (curves::onOffCurve), std::vector<juce::uint8> (128, 30));
+    for (int index : { params::userCurve1, params::userCurve2, params::userCurve3, params::userCurve4 })
+    {
+        const auto& mirror = link().paramMirror[index];
+        EXPECT_EQ (std::vector<juce::uint32> (mirror, mirror + curves::numWords), keyboard().getParam (index)) << index;
+    }
+    EXPECT_EQ (link().paramMirror[params::onOffCurveValue][0], 30u);
+
+    // The curves shown are the ones the keyboard holds.
+    page().selectCurveSilently (2);
+    EXPECT_EQ (drawing().getPoints()[100], 127 - 50);
+}
+
+// A read of the curve index on older firmware can change the selection in the middle of a
+// swipe: the swipe ends there, unwritten, and the graph follows the selection.
+TEST_F (VelocityPageTest, AChangeOfCurveDuringASwipeEndsItWithoutWriting)
+{
+    connect ("1.1");
+    page().selectCurveSilently (0);
+    const auto before = row (0);
+
+    auto& d = drawing();
+    const auto start = cell (0, 100);
+    d.mouseDown (mouseEvent (d, start, start));
+    d.mouseDrag (mouseEvent (d, cell (60, 50), start));
+
+    keyboard().setParam (params::velocityCurveIndex, { (juce::uint32) curves::linearCurve });
+    readOne (params::velocityCurveIndex);
+    ASSERT_EQ (page().getCurveSelectorIndex(), curves::linearCurve);
+
+    // The graph already shows the linear curve, and the release changes nothing.
+    EXPECT_TRUE (d.isCurveComplete());
+    EXPECT_EQ (d.getPoints()[100], 127 - 100);
+
+    keyboard().clearReceivedMessages();
+    d.mouseDrag (mouseEvent (d, cell (90, 20), start));
+    d.mouseUp (mouseEvent (d, cell (90, 20), start));
+    EXPECT_FALSE (d.isSendPending());
+    EXPECT_EQ (row (0), before);
+    EXPECT_EQ (d.getPoints()[90], 127 - 90);
+
+    // The graph goes on following the selection, and the next swipe is written.
+    page().selectCurveSilently (0);
+    EXPECT_EQ (d.getPoints()[100], 127 - before[100]);
+    swipe ({ cell (0, 100), cell (127, 0) });
+    ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && ! drawing().isSendPending() && idle(); }, 4000));
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::userCurve1 });
+    EXPECT_TRUE (receivedReads().empty());
+}
+
+// The drawing's delayed write asks the link whether it is busy from its timer, on the
+// message thread, while the read-all's replies arrive on the input thread: the write waits
+// for the list and then goes out, after every read.
+TEST_F (VelocityPageTest, ADelayedCurveWriteWaitsForAReadAllUnderWay)
+{
+    connect ("1.6");
+    page().selectCurveSilently (0);
+    keyboard().setReplyDelay (30);
+    keyboard().clearReceivedMessages();
+
+    swipe ({ cell (0, 100), cell (127, 0) });
+    ASSERT_TRUE (drawing().isSendPending());
+    content->getInfoPage()->requestReadAll();
+
+    ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && ! drawing().isSendPending() && idle(); }, 15000));
+    const auto commands = receivedCommands();
+    ASSERT_FALSE (commands.empty());
+    EXPECT_EQ (commands.back(), sysex::cmdWriteParam);
+    EXPECT_EQ (std::count (commands.begin(), commands.end(), (int) sysex::cmdWriteParam), 1);
+    EXPECT_EQ (receivedReads().size(), 73u);
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::userCurve1 });
+    EXPECT_EQ (packed (row (0)), keyboard().getParam (params::userCurve1));
+    EXPECT_EQ (recorder->size(), 0);
 }
