@@ -31,7 +31,10 @@ tovi_sanitized() {
         export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
         export LSAN_OPTIONS="suppressions=$TOVI_ROOT/scripts/lsan-system.supp:print_suppressions=0"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-        export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1"
+        # Libraries from the system (cpp-httplib in the update-server stand-in, curl, ALSA, X11)
+        # are not instrumented: TSan cannot see their own synchronisation, so their internal
+        # accesses are not judged. Every module built here is.
+        export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
         local ctest=(ctest --output-on-failure --parallel "$(nproc)" -E "$exclude")
         if [ -z "${DISPLAY:-}" ]; then
             xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest[@]}"

@@ -305,7 +305,9 @@ TEST_P (AssignmentsRulesTest, MessageRules)
     if (c.maximum >= 0)     { EXPECT_EQ (r.getMaximum(), c.maximum);   EXPECT_EQ ((int) p.fullAssign231.getMaxValue(), c.maximum); }
 
     if (c.kind == kindNone || c.kind >= kindPitchUp)
+    {
         EXPECT_EQ (r.getNumber(), 0);
+    }
     EXPECT_EQ (marker (c.control), modifiedSign);
     EXPECT_EQ (receivedWrites(), std::vector<int> {}) << "an edit writes nothing";
 }
