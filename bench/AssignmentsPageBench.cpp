@@ -30,16 +30,13 @@ int main()
 
     boxes::Recorder quietBoxes;
     auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
-    MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
+    plugIn (keyboard);
 
     int result = 0;
     {
-        auto content = std::make_unique<MainContent>();
-        if (! pumpUntil (linkIdle, 20000))
-        {
-            std::printf ("the simulated keyboard was not read at connection\n");
+        auto content = startConnectedContent();
+        if (content == nullptr)
             return 1;
-        }
 
         auto& page = *content->getAssignmentsPage();
         page.fullAssign204.setToggleState (false, juce::dontSendNotification);

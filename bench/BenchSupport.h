@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/MainContent.h"
 #include "device/MidiController.h"
+#include "sim/SimulatedMidiPortBackend.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -51,5 +54,67 @@ namespace tovi::bench
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         return home;
+    }
+
+    // The link's ports come from this simulated keyboard from now on.
+    inline void plugIn (const std::shared_ptr<sim::SimulatedKeyboard>& keyboard)
+    {
+        MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
+    }
+
+    // The main window's content once it has found and read the plugged-in keyboard; null
+    // (and a message) when that never happens.
+    inline std::unique_ptr<MainContent> startConnectedContent()
+    {
+        auto content = std::make_unique<MainContent>();
+        if (pumpUntil (linkIdle, 20000))
+            return content;
+
+        std::printf ("the simulated keyboard was not read at connection\n");
+        return nullptr;
+    }
+
+    // The bare loop a link is measured against: each request sent on the keyboard's own
+    // ports and its reply awaited, `runs` times over. One time per run; empty (and a
+    // message) when the ports cannot be opened or the keyboard stops answering.
+    inline std::vector<double> timeBareRoundTrips (const std::shared_ptr<sim::SimulatedKeyboard>& keyboard,
+                                                   const std::vector<juce::MidiMessage>& requests, int runs,
+                                                   const char* portName = MidiController::normalPortName)
+    {
+        struct ReplyCounter final : public juce::MidiInputCallback
+        {
+            juce::WaitableEvent replied;
+            void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override { replied.signal(); }
+        };
+
+        sim::SimulatedMidiPortBackend ports (keyboard);
+        ReplyCounter counter;
+        const auto in = ports.getInputNames().indexOf (portName);
+        const auto out = ports.getOutputNames().indexOf (portName);
+        if (! ports.openInput (in, &counter) || ! ports.openOutput (out))
+        {
+            std::printf ("the simulated ports could not be opened\n");
+            return {};
+        }
+
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run)
+        {
+            const auto start = now();
+            for (auto& request : requests)
+            {
+                ports.send (request);
+                if (! counter.replied.wait (2000))
+                {
+                    std::printf ("the simulated keyboard did not answer the bare loop\n");
+                    ports.closeInput();
+                    return {};
+                }
+            }
+            times.push_back (now() - start);
+        }
+
+        ports.closeInput();
+        return times;
     }
 }

@@ -25,12 +25,6 @@ namespace
     constexpr int replyDelayMs = 1;
     constexpr size_t imageSize = 49148;     // the largest whole-word image the editor accepts
 
-    struct ReplyCounter final : public juce::MidiInputCallback
-    {
-        juce::WaitableEvent replied;
-        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override { replied.signal(); }
-    };
-
     juce::MidiMessage request (juce::uint8 code, const juce::uint32* words = nullptr, int count = 0)
     {
         juce::uint8 body[sysex::bufferSize];
@@ -57,7 +51,7 @@ int main()
     keyboard->unplug();
     keyboard->plugIn (true);
     keyboard->setReplyDelay (replyDelayMs);
-    MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
+    plugIn (keyboard);
 
     const auto image = sim::makeFirmwareImage (imageSize, "1.7");
     int blocks = 0;
@@ -97,19 +91,9 @@ int main()
     }
 
     // A bare loop of the same round trips on the same simulated ports.
-    std::vector<double> bareTimes;
+    std::vector<juce::MidiMessage> requests;
     {
-        sim::SimulatedMidiPortBackend ports (keyboard);
-        ReplyCounter counter;
-        const auto in = ports.getInputNames().indexOf (MidiController::bootLoaderPortName);
-        const auto out = ports.getOutputNames().indexOf (MidiController::bootLoaderPortName);
-        if (! ports.openInput (in, &counter) || ! ports.openOutput (out))
-        {
-            std::printf ("the simulated ports could not be opened\n");
-            return 1;
-        }
-
-        std::vector<juce::MidiMessage> requests { request (sysex::cmdBootLoaderInit), request (sysex::cmdEraseFlash) };
+        requests = { request (sysex::cmdBootLoaderInit), request (sysex::cmdEraseFlash) };
         const auto* bytes = static_cast<const juce::uint8*> (image.getData());
         for (size_t offset = 0; offset < imageSize; offset += 128)
         {
@@ -121,24 +105,11 @@ int main()
             requests.push_back (request (sysex::cmdFirmwareBlock, words, count));
         }
         requests.push_back (request (sysex::cmdProgramEnd));
-
-        for (int run = 0; run < runs; ++run)
-        {
-            const auto start = now();
-            for (auto& r : requests)
-            {
-                ports.send (r);
-                if (! counter.replied.wait (2000))
-                {
-                    std::printf ("the simulated keyboard did not answer the bare loop\n");
-                    return 1;
-                }
-            }
-            bareTimes.push_back (now() - start);
-        }
-
-        ports.closeInput();
     }
+
+    const auto bareTimes = timeBareRoundTrips (keyboard, requests, runs, MidiController::bootLoaderPortName);
+    if (bareTimes.empty())
+        return 1;
 
     const auto linkMedian = median (linkTimes);
     const auto bareMedian = median (bareTimes);

@@ -29,12 +29,6 @@ namespace
             indexes.push_back (link.paramList[i]);
         return indexes;
     }
-
-    struct ReplyCounter final : public juce::MidiInputCallback
-    {
-        juce::WaitableEvent replied;
-        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override { replied.signal(); }
-    };
 }
 
 int main()
@@ -45,18 +39,15 @@ int main()
 
     boxes::Recorder quietBoxes;
     auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
-    MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
+    plugIn (keyboard);
 
     // Through the editor's link.
     std::vector<double> linkTimes;
     std::vector<int> indexes;
     {
-        auto content = std::make_unique<MainContent>();
-        if (! pumpUntil (linkIdle, 20000))
-        {
-            std::printf ("the simulated keyboard was not read at connection\n");
+        auto content = startConnectedContent();
+        if (content == nullptr)
             return 1;
-        }
 
         for (int run = 0; run < runs; ++run)
         {
@@ -74,19 +65,8 @@ int main()
     }
 
     // A bare loop of the same round trips on the same simulated ports.
-    std::vector<double> bareTimes;
+    std::vector<juce::MidiMessage> requests;
     {
-        sim::SimulatedMidiPortBackend ports (keyboard);
-        ReplyCounter counter;
-        const auto in = ports.getInputNames().indexOf (MidiController::normalPortName);
-        const auto out = ports.getOutputNames().indexOf (MidiController::normalPortName);
-        if (! ports.openInput (in, &counter) || ! ports.openOutput (out))
-        {
-            std::printf ("the simulated ports could not be opened\n");
-            return 1;
-        }
-
-        std::vector<juce::MidiMessage> requests;
         for (auto index : indexes)
         {
             juce::uint8 body[sysex::bufferSize];
@@ -98,24 +78,11 @@ int main()
             sysex::buildBody (request, body, length);
             requests.push_back (juce::MidiMessage::createSysExMessage (body, length));
         }
-
-        for (int run = 0; run < runs; ++run)
-        {
-            const auto start = now();
-            for (auto& request : requests)
-            {
-                ports.send (request);
-                if (! counter.replied.wait (2000))
-                {
-                    std::printf ("the simulated keyboard did not answer the bare loop\n");
-                    return 1;
-                }
-            }
-            bareTimes.push_back (now() - start);
-        }
-
-        ports.closeInput();
     }
+
+    const auto bareTimes = timeBareRoundTrips (keyboard, requests, runs);
+    if (bareTimes.empty())
+        return 1;
 
     const auto linkMedian = median (linkTimes);
     const auto bareMedian = median (bareTimes);

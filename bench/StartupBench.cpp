@@ -53,7 +53,7 @@ int main()
     {
         auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
         keyboard->setReplyDelay (replyDelayMs);
-        MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
+        plugIn (keyboard);
         MidiController::allowRecreationForTesting();
 
         auto window = std::make_unique<ToviDuvuApplication::MainWindow>();
