@@ -125,11 +125,17 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
         EXPECT_EQ (found->getBounds(), place.bounds);
 
         if (auto* box = dynamic_cast<juce::ComboBox*> (found))
+        {
             EXPECT_EQ (box->getText(), place.text);
+        }
         else if (auto* label = dynamic_cast<juce::Label*> (found))
+        {
             EXPECT_EQ (label->getText(), place.text);
+        }
         else if (auto* b = dynamic_cast<juce::TextButton*> (found))
+        {
             EXPECT_EQ (b->getButtonText(), place.text);
+        }
     }
 
     // Selectors lie over their keys on the picture; markers below them.
@@ -201,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P (Versions, AssignmentsGatingTest,
                        GatingCase { "v1_20", 1.20f, true, false },
                        GatingCase { "v1_25", 1.25f, true, false },
                        GatingCase { "v1_30", 1.30f, true, true }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 //==============================================================================
 TEST_F (AssignmentsPageTest, SelectingAKeyLoadsItsRecord)
@@ -324,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P (Rows, AssignmentsRulesTest, ::testing::Values (
     RuleCase { "switch_note",             30, 1,   true,  true,  false, true,  false, "Note velocity",       -1,   4,   0, 100, "Single velocity: 100" },
     RuleCase { "switch_control_change",   28, 2,   true,  true,  false, true,  true,  "Min & Max Values",    -1,   4,   0, 100, "Min: 000 - Max: 100" },
     RuleCase { "switch_program_change",   29, 3,   false, true,  false, false, false, "Min & Max Values",     0,   4,  -1,  -1, "-" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 //==============================================================================
 TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeKeepsARange)
