@@ -4,6 +4,7 @@
 #include "device/DeviceIdentity.h"
 #include "device/LinkHost.h"
 #include "pages/info/FirmwareChecks.h"
+#include "platform/MessageBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -80,6 +81,15 @@ namespace tovi
 
         bool isRequestRunning() const noexcept  { return firmwareRequest.isRunning(); }
 
+        //==============================================================================
+        // Setup files (message thread). The buttons ask for a file with an asynchronous
+        // chooser and continue here. Saving reads every parameter first and writes the file
+        // once the read-all has succeeded; loading checks the whole file before the first
+        // write, writes it as one list and reads everything back.
+        void saveSetupTo (const juce::File& file);
+        void loadSetupFrom (const juce::File& file);
+        static constexpr const char* setupTitle = "Tovi Setup";
+
         // What the last successful check announced, and the last download.
         firmware::FirmwareUpdateInfo updateInfo;
         juce::MemoryBlock firmwareImage;
@@ -103,6 +113,8 @@ namespace tovi
         double progress = 0.0;
         juce::ProgressBar progressBar { progress };
         juce::TextButton resetButton { "Reset to factory" };
+        juce::TextButton saveSetupButton { "Save setup..." };
+        juce::TextButton loadSetupButton { "Load setup..." };
         juce::HyperlinkButton changeListLink;
         juce::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
@@ -143,6 +155,11 @@ namespace tovi
             void timerCallback() override       { if (onTick) onTick(); }
         };
 
+        void chooseSetupFile (bool forSaving);
+        void readBackAfterLoad();
+        static void showSetupBox (boxes::Icon icon, const juce::String& text);
+
+        std::unique_ptr<juce::FileChooser> setupChooser;
         HintTimer connectHintTimer;
         bool keyboardShown = false;
         bool connectHintDue = false;
