@@ -5,6 +5,7 @@
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/SetupFile.h"
+#include "pages/info/BackupStore.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
 #include "platform/MessageBoxes.h"
@@ -206,6 +207,20 @@ namespace tovi
         progress = 0.0;
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
 
+        backupRoot = backups::defaultRoot();
+        restoreTimer.onTick = [this]
+        {
+            auto* link = MidiController::getInstance();
+            if (link != nullptr && link->isBusy())
+                return;
+            restoreTimer.stopTimer();
+            if (link != nullptr && link->connectedNormal)
+                loadSetupFrom (pendingRestore);
+            else
+                showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
+                                                      + " with \"Load setup...\" once it is back.");
+        };
+
         connectHintTimer.onTick = [this]
         {
             connectHintDue = true;
@@ -290,6 +305,7 @@ namespace tovi
     void ToviClass::showDisconnected()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        backupRunning = false;
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
@@ -748,6 +764,7 @@ namespace tovi
         velocity->selectCurveSilently (velocity->curveIndexSegment.getNumItems() > linearCurve ? linearCurve : -1);
 
         requestReadAll();
+        offerRestore();
     }
 
     //==============================================================================
@@ -765,7 +782,12 @@ namespace tovi
         }
         else if (button == &resetButton)
         {
-            startFactoryReset();
+            juce::Component::SafePointer<ToviClass> safeThis (this);
+            backupThen ([safeThis]
+            {
+                if (safeThis != nullptr)
+                    safeThis->startFactoryReset();
+            });
         }
         else if (button == &saveSetupButton || button == &loadSetupButton)
         {
@@ -844,33 +866,23 @@ namespace tovi
         });
     }
 
-    void ToviClass::saveSetupTo (const juce::File& file)
+    void ToviClass::readSetup (std::function<void (int, const juce::MemoryBlock&)> done)
     {
         auto* link = MidiController::getInstance();
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
-        {
-            showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
-            return;
-        }
-
-        const auto version = link->identity.firmwareVersion;
-        const auto list = buildReadAllList (version);
+        const auto list = buildReadAllList (link->identity.firmwareVersion);
         juce::Component::SafePointer<ToviClass> safeThis (this);
 
-        // Runs under the message-manager lock, possibly on the MIDI input thread: the file is
-        // written afterwards, on the message thread.
-        link->onListFinished = [safeThis, file, list] (int code)
+        // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
+        // gathered afterwards, on the message thread.
+        link->onListFinished = [safeThis, list, done] (int code)
         {
-            juce::MessageManager::callAsync ([safeThis, file, list, code]
+            juce::MessageManager::callAsync ([safeThis, list, done, code]
             {
                 auto* l = MidiController::getInstance();
                 if (safeThis == nullptr || l == nullptr)
                     return;
                 if (code != 0)
-                {
-                    showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
-                    return;
-                }
+                    return done (code, {});
 
                 std::vector<setupfile::Entry> entries;
                 for (int index : list)
@@ -880,17 +892,105 @@ namespace tovi
                     const auto count = juce::jlimit (0, params::maxWords, l->gatherParamWords (index, words));
                     entries.push_back ({ index, std::vector<juce::uint32> (words, words + count) });
                 }
-
-                const auto bytes = setupfile::build (entries);
-                if (file.replaceWithData (bytes.getData(), bytes.getSize()))
-                    showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
-                else
-                    showSetupBox (boxes::Icon::warning, "The setup could not be written to " + file.getFullPathName()
-                                                          + ".\n\nCheck that the folder exists and can be written.");
+                done (0, setupfile::build (entries));
             });
         };
 
         link->startReadList (list);
+    }
+
+    void ToviClass::saveSetupTo (const juce::File& file)
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+        {
+            showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
+            return;
+        }
+
+        readSetup ([file] (int code, const juce::MemoryBlock& bytes)
+        {
+            if (code != 0)
+                showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
+            else if (file.replaceWithData (bytes.getData(), bytes.getSize()))
+                showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
+            else
+                showSetupBox (boxes::Icon::warning, "The setup could not be written to " + file.getFullPathName()
+                                                      + ".\n\nCheck that the folder exists and can be written.");
+        });
+    }
+
+    void ToviClass::backupThen (std::function<void()> next)
+    {
+        auto* link = MidiController::getInstance();
+        if (backupRunning)
+            return;     // a second click while the first backup is being read
+
+        lastBackup = juce::File();
+        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+            return next();
+
+        backupRunning = true;
+        disableActions();
+        const auto serial = link->identity.serial;
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+
+        readSetup ([safeThis, serial, next] (int code, const juce::MemoryBlock& bytes)
+        {
+            if (safeThis == nullptr)
+                return;
+
+            safeThis->backupRunning = false;
+            backups::Saved saved;
+            if (code != 0)
+                saved.error = "The Tovi could not be read.";
+            else
+                saved = backups::save (safeThis->backupRoot, serial, bytes, juce::Time::getCurrentTime());
+
+            if (saved.ok())
+            {
+                safeThis->lastBackup = saved.file;
+                return next();
+            }
+
+            // Never blocks the reset: the user is told and decides.
+            boxes::show ({ boxes::Icon::warning, setupTitle,
+                           "The setup could not be backed up before the reset:\n\n" + saved.error + "\n\nReset anyway?", true },
+                         [safeThis, next] (bool ok)
+                         {
+                             juce::MessageManager::callAsync ([safeThis, next, ok]
+                             {
+                                 if (safeThis == nullptr)
+                                     return;
+                                 if (ok)
+                                     next();
+                                 else
+                                     safeThis->updateActionButtons();
+                             });
+                         });
+        });
+    }
+
+    void ToviClass::offerRestore()
+    {
+        if (lastBackup == juce::File())
+            return;
+
+        const auto file = std::exchange (lastBackup, juce::File());
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        boxes::show ({ boxes::Icon::question, setupTitle,
+                       "The Tovi is back to its factory settings. Restore the setup saved before?\n\n" + file.getFullPathName(), true },
+                     [safeThis, file] (bool ok)
+                     {
+                         juce::MessageManager::callAsync ([safeThis, file, ok]
+                         {
+                             if (safeThis == nullptr || ! ok)
+                                 return;
+                             // Loaded once the read-back of the reset keyboard is done.
+                             safeThis->pendingRestore = file;
+                             safeThis->restoreTimer.startTimer (100);
+                         });
+                     });
     }
 
     void ToviClass::loadSetupFrom (const juce::File& file)

@@ -90,6 +90,13 @@ namespace tovi
         void loadSetupFrom (const juce::File& file);
         static constexpr const char* setupTitle = "Tovi Setup";
 
+        // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
+        // reset). A backup that cannot be made asks whether to go on without it; the answer
+        // OK runs `next`. A keyboard in its boot loader has nothing to back up.
+        void backupThen (std::function<void()> next);
+        juce::File backupRoot;
+        juce::File lastBackup;      // offered for restoring once the reset has succeeded
+
         // What the last successful check announced, and the last download.
         firmware::FirmwareUpdateInfo updateInfo;
         juce::MemoryBlock firmwareImage;
@@ -157,10 +164,15 @@ namespace tovi
 
         void chooseSetupFile (bool forSaving);
         void readBackAfterLoad();
+        void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
+        void offerRestore();
         static void showSetupBox (boxes::Icon icon, const juce::String& text);
 
         std::unique_ptr<juce::FileChooser> setupChooser;
         HintTimer connectHintTimer;
+        HintTimer restoreTimer;
+        juce::File pendingRestore;
+        bool backupRunning = false;
         bool keyboardShown = false;
         bool connectHintDue = false;
         bool portListRequested = false;

@@ -140,3 +140,51 @@ TEST_F (SetupSaveLoad, ParametersTheFirmwareLacksAreSkippedAndNamed)
     EXPECT_TRUE (recorder->getBoxes()[0].text.contains ("skipped: assignment0, assignment1,"));
     EXPECT_TRUE (recorder->getBoxes()[0].text.endsWith ("assignment30, onOffCurveValue."));
 }
+
+//==============================================================================
+TEST_F (SetupSaveLoad, ResetIsBackedUpFirstAndTheBackupRestoredAfterIt)
+{
+    startConnected();
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
+    keyboard().setParam (params::keyGain0 + 3, { 700 });
+    startReadList ({ params::afterTouchPeriod, params::keyGain0 + 3 });
+    ASSERT_TRUE (pumpUntil ([this] { return listIdle() && pagesEnabled(); }));
+    const auto before = keyboardAsFile();
+    info().backupRoot = home.getChildFile ("backups");
+    keyboard().clearReceivedMessages();
+
+    info().resetButton.triggerClick();      // the recorder answers OK: restore
+    ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedReads().size() == 3 * readAll().size()
+                                                  && listIdle() && pagesEnabled(); }, 30000));
+
+    const auto files = info().backupRoot.getChildFile (link().identity.serial).findChildFiles (juce::File::findFiles, false, "*.syx");
+    ASSERT_EQ (files.size(), 1);
+    juce::MemoryBlock backup;
+    ASSERT_TRUE (files[0].loadFileAsData (backup));
+    EXPECT_EQ (hex (backup), before);
+
+    EXPECT_EQ (receivedWrites(), readAll());
+    EXPECT_EQ (keyboardAsFile(), before);
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
+    ASSERT_EQ (recorder->size(), 1);
+    EXPECT_TRUE (recorder->getBoxes()[0].text.contains ("Restore the setup saved before?"));
+}
+
+TEST_F (SetupSaveLoad, UnwritableBackupFolderDoesNotStopTheReset)
+{
+    startConnected();
+    info().backupRoot = home.getChildFile ("not-a-folder");
+    ASSERT_TRUE (info().backupRoot.replaceWithText ("a file where the backups would go"));
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
+    keyboard().clearReceivedMessages();
+
+    info().resetButton.triggerClick();      // the recorder answers OK: reset anyway
+    ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedReads().size() == 2 * readAll().size()
+                                                  && listIdle() && pagesEnabled(); }, 30000));
+
+    ASSERT_EQ (recorder->size(), 1);
+    EXPECT_TRUE (recorder->getBoxes()[0].text.startsWith ("The setup could not be backed up before the reset:"));
+    EXPECT_TRUE (recorder->getBoxes()[0].text.endsWith ("Reset anyway?"));
+    EXPECT_NE (keyboard().getParam (params::afterTouchPeriod)[0], 150u);
+    EXPECT_TRUE (receivedWrites().empty());
+}
