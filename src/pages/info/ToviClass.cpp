@@ -620,11 +620,16 @@ namespace tovi
                 return;
             }
 
-            // When the restart command went out, the keyboard comes back as "MOX BL" and the
-            // link starts the boot loader itself, the image being ready.
-            auto* link = MidiController::getInstance();
-            if (link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
-                safeThis->startBootLoader();
+            // The setup is backed up first (the upgrade ends with a factory reset, after
+            // which the backup is offered). When the restart command went out, the keyboard
+            // comes back as "MOX BL" and the link starts the boot loader itself, the image
+            // being ready.
+            safeThis->backupThen ("upgrade", [safeThis]
+            {
+                auto* link = MidiController::getInstance();
+                if (safeThis != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
+                    safeThis->startBootLoader();
+            });
         });
     }
 
@@ -783,7 +788,7 @@ namespace tovi
         else if (button == &resetButton)
         {
             juce::Component::SafePointer<ToviClass> safeThis (this);
-            backupThen ([safeThis]
+            backupThen ("reset", [safeThis]
             {
                 if (safeThis != nullptr)
                     safeThis->startFactoryReset();
@@ -920,7 +925,7 @@ namespace tovi
         });
     }
 
-    void ToviClass::backupThen (std::function<void()> next)
+    void ToviClass::backupThen (const juce::String& action, std::function<void()> next)
     {
         auto* link = MidiController::getInstance();
         if (backupRunning)
@@ -935,7 +940,7 @@ namespace tovi
         const auto serial = link->identity.serial;
         juce::Component::SafePointer<ToviClass> safeThis (this);
 
-        readSetup ([safeThis, serial, next] (int code, const juce::MemoryBlock& bytes)
+        readSetup ([safeThis, serial, next, action] (int code, const juce::MemoryBlock& bytes)
         {
             if (safeThis == nullptr)
                 return;
@@ -955,7 +960,8 @@ namespace tovi
 
             // Never blocks the reset: the user is told and decides.
             boxes::show ({ boxes::Icon::warning, setupTitle,
-                           "The setup could not be backed up before the reset:\n\n" + saved.error + "\n\nReset anyway?", true },
+                           "The setup could not be backed up before the " + action + ":\n\n" + saved.error
+                             + "\n\n" + (action == "reset" ? "Reset anyway?" : "Upgrade anyway?"), true },
                          [safeThis, next] (bool ok)
                          {
                              juce::MessageManager::callAsync ([safeThis, next, ok]

@@ -91,9 +91,9 @@ namespace tovi
         static constexpr const char* setupTitle = "Tovi Setup";
 
         // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
-        // reset). A backup that cannot be made asks whether to go on without it; the answer
+        // reset or an upgrade, named by `action`). A backup that cannot be made asks whether to go on without it; the answer
         // OK runs `next`. A keyboard in its boot loader has nothing to back up.
-        void backupThen (std::function<void()> next);
+        void backupThen (const juce::String& action, std::function<void()> next);
         juce::File backupRoot;
         juce::File lastBackup;      // offered for restoring once the reset has succeeded
 
