@@ -850,7 +850,7 @@ namespace tovi
 
     void ToviClass::chooseSetupFile (bool forSaving)
     {
-        const auto start = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        const auto start = lastSetupFolder();
         setupChooser = std::make_unique<juce::FileChooser> (forSaving ? "Save the Tovi's setup" : "Load a setup into the Tovi",
                                                             forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
         const auto flags = juce::FileBrowserComponent::canSelectFiles
@@ -904,8 +904,28 @@ namespace tovi
         link->startReadList (list);
     }
 
+    juce::File ToviClass::lastSetupFolder() const
+    {
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        auto* settings = parent != nullptr ? parent->getSettings() : nullptr;
+        if (settings == nullptr)
+            return documents;
+
+        const auto remembered = settings->getValue (setupFolderKey);
+        if (! juce::File::isAbsolutePath (remembered) || ! juce::File (remembered).isDirectory())
+            return documents;
+        return juce::File (remembered);
+    }
+
+    void ToviClass::rememberSetupFolder (const juce::File& file)
+    {
+        if (auto* settings = parent != nullptr ? parent->getSettings() : nullptr)
+            settings->setValue (setupFolderKey, file.getParentDirectory().getFullPathName());
+    }
+
     void ToviClass::saveSetupTo (const juce::File& file)
     {
+        rememberSetupFolder (file);
         auto* link = MidiController::getInstance();
         if (link == nullptr || ! link->connectedNormal || link->isBusy())
         {
@@ -1001,6 +1021,8 @@ namespace tovi
 
     void ToviClass::loadSetupFrom (const juce::File& file)
     {
+        if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
+            rememberSetupFolder (file);
         auto* link = MidiController::getInstance();
         if (link == nullptr || ! link->connectedNormal || link->isBusy())
         {

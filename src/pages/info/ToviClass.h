@@ -89,6 +89,8 @@ namespace tovi
         void saveSetupTo (const juce::File& file);
         void loadSetupFrom (const juce::File& file);
         static constexpr const char* setupTitle = "Tovi Setup";
+        // The settings key of the folder a setup was last saved to or loaded from.
+        static constexpr const char* setupFolderKey = "lastSetupFolder";
 
         // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
         // reset or an upgrade, named by `action`). A backup that cannot be made asks whether to go on without it; the answer
@@ -166,6 +168,8 @@ namespace tovi
         void readBackAfterLoad();
         void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
         void offerRestore();
+        juce::File lastSetupFolder() const;
+        void rememberSetupFolder (const juce::File& file);
         static void showSetupBox (boxes::Icon icon, const juce::String& text);
 
         std::unique_ptr<juce::FileChooser> setupChooser;

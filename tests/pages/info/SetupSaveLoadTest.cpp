@@ -69,6 +69,7 @@ TEST_P (SetupSaveLoad, SaveWritesTheKeyboardsOwnWriteRequestsInReadAllOrder)
     ASSERT_TRUE (setupFile().loadFileAsData (written));
     EXPECT_EQ (hex (written), keyboardAsFile());
     EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_EQ (content->settings->getValue (ToviClass::setupFolderKey), home.getFullPathName());
 }
 
 TEST_P (SetupSaveLoad, LoadRestoresAKeyboardChangedMeanwhileAndReadsItBack)
