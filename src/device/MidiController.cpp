@@ -542,6 +542,21 @@ namespace tovi
     void MidiController::startReadList (const std::vector<int>& indexes)     { startList (indexes, false); }
     void MidiController::startWriteList (const std::vector<int>& indexes)    { startList (indexes, true); }
 
+    void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words)
+    {
+        listWords = std::move (words);
+        startList (indexes, true);
+        if (! listActive)
+            listWords.clear();
+    }
+
+    void MidiController::notifyListEnded (int code)
+    {
+        listWords.clear();
+        if (auto callback = std::exchange (onListFinished, nullptr))
+            callback (code);
+    }
+
     void MidiController::startList (const std::vector<int>& indexes, bool write)
     {
         if (indexes.empty())
@@ -620,6 +635,8 @@ namespace tovi
         listActive = false;
         if (mainContent != nullptr)
             mainContent->hideProgress();
+        updateInfoActions();        // actions that wait for an idle link
+        notifyListEnded (0);
     }
 
     void MidiController::readParamList()
@@ -670,8 +687,11 @@ namespace tovi
 
     void MidiController::paramRead (int code, const juce::uint32* values)
     {
-        if (code != 0)
+        if (code != 0 && listActive)
+        {
             listActive = false;     // a failed step ends its list
+            notifyListEnded (code);
+        }
 
         if (mainContent == nullptr)
             return;
@@ -748,8 +768,11 @@ namespace tovi
 
     void MidiController::paramWritten (int code)
     {
-        if (code != 0)
+        if (code != 0 && listActive)
+        {
             listActive = false;     // a failed step ends its list
+            notifyListEnded (code);
+        }
 
         if (mainContent == nullptr)
             return;
@@ -782,6 +805,12 @@ namespace tovi
     int MidiController::gatherParamWords (int index, juce::uint32* words)
     {
         std::fill (words, words + params::maxWords, 0u);
+
+        if (const auto given = listWords.find (index); listActive && given != listWords.end())
+        {
+            std::copy_n (given->second.begin(), std::min ((int) given->second.size(), params::maxWords), words);
+            return params::getWordCount (index);
+        }
 
         auto* page = getOwningPage (index);
         if (page == nullptr || params::getWordCount (index) == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "device/DeviceIdentity.h"
 #include "device/FirmwareTransfer.h"
 #include "device/LinkHost.h"
@@ -100,6 +102,13 @@ namespace tovi
         void startWriteList (const std::vector<int>& indexes);
         void writeSingle (int index);
         bool isBusy() const noexcept;
+
+        // A write list whose words come from the caller (a setup file), not from the pages.
+        void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words);
+
+        // Called once, when the next list to end ends: 0 after its last step, else the failing
+        // step's code. Runs under the message-manager lock (message thread or MIDI input thread).
+        std::function<void (int code)> onListFinished;
 
         //==============================================================================
         // Parameter transactions: paramList ends with 0xFF; listCount is -1 until the first
@@ -205,6 +214,8 @@ namespace tovi
         bool beginListStep();
         bool advanceList();
         void finishList();
+        void notifyListEnded (int code);
+        std::map<int, std::vector<juce::uint32>> listWords;
         void startList (const std::vector<int>& indexes, bool write);
 
         // A list started by a page runs until its last step or its first failure.

@@ -135,13 +135,14 @@ def factory_reset(editor, server):
     reads_before = len(read_replies(log_lines(editor.log)))
     click_button(editor, RESET_BUTTON)
     editor.wait_for(lambda: FACTORY_RESET in log_lines(editor.log), 10, "the factory reset command")
-    wait_read_all(editor, reads_before)
+    # The backup's read-all before the reset, then the read-back after it.
+    wait_read_all(editor, reads_before + len(READ_ALL_ABOVE_115))
     reads = read_requests(log_lines(editor.log))[len(READ_ALL_ABOVE_115):]
-    if reads != READ_ALL_ABOVE_115:
-        fail("the read-back after the reset is out of order: %s" % reads)
+    if reads != READ_ALL_ABOVE_115 * 2:
+        fail("the backup and the read-back after the reset are out of order: %s" % reads)
     if box(editor, "Tovi Error") is not None:
         fail("the reset showed an error")
-    print("one click reset the keyboard; every parameter read back in order")
+    print("one click backed the keyboard up, reset it and read every parameter back in order")
 
 
 def interrupted_upgrade(editor, server):

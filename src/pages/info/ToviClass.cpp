@@ -4,6 +4,8 @@
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/info/SetupFile.h"
+#include "pages/info/BackupStore.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
 #include "platform/MessageBoxes.h"
@@ -58,6 +60,10 @@ namespace tovi
 
             const juce::Rectangle<int> checkButton { 617, 60, 136, 24 };
             const juce::Rectangle<int> resetButton { 617, 146, 136, 24 };
+            const juce::Rectangle<int> saveSetupButton { 617, 89, 136, 24 };
+            const juce::Rectangle<int> loadSetupButton { 617, 117, 136, 24 };
+            const juce::Rectangle<int> saveSetupButtonXp { 616, 224, 136, 24 };
+            const juce::Rectangle<int> loadSetupButtonXp { 784, 224, 136, 24 };
             const juce::Rectangle<int> changeListLink { 769, 62, 184, 20 };
 
             const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
@@ -106,7 +112,7 @@ namespace tovi
         statusLine.setColour (juce::Label::backgroundColourId, style::statusPlate);
         cableWarning.setColour (juce::Label::backgroundColourId, style::statusPlate);
 
-        for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp })
+        for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp, &saveSetupButton, &loadSetupButton })
         {
             button->setColour (juce::TextButton::buttonColourId, buttonColour);
             button->setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
@@ -119,6 +125,10 @@ namespace tovi
 
         checkButton.setTooltip ("Click to check if a new firmware is available");
         resetButton.setTooltip ("Click to reset Tovi to factory defaults");
+        saveSetupButton.setComponentID ("saveSetupButton");
+        loadSetupButton.setComponentID ("loadSetupButton");
+        saveSetupButton.setTooltip ("Click to save every setting of the Tovi to a .syx file");
+        loadSetupButton.setTooltip ("Click to load a .syx setup file into the Tovi");
         rescanMidiDevicesButtonXp.setTooltip ("Click to rescan the available MIDI devices");
         rescanMidiDevicesButtonXp.setComponentID ("rescanMidiDevicesButtonXp");
         rescanMidiDevicesButtonXp.setName ("rescanMidiDevicesButtonXp");
@@ -161,7 +171,7 @@ namespace tovi
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
-                 &cableWarning, &progressBar, &resetButton, &changeListLink,
+                 &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton,
                  &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
@@ -188,12 +198,28 @@ namespace tovi
 
         checkButton.setEnabled (false);
         resetButton.setEnabled (false);
+        saveSetupButton.setEnabled (false);
+        loadSetupButton.setEnabled (false);
 
         statusLine.setVisible (false);
         cableWarning.setVisible (false);
         progressBar.setVisible (false);
         progress = 0.0;
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
+
+        backupRoot = backups::defaultRoot();
+        restoreTimer.onTick = [this]
+        {
+            auto* link = MidiController::getInstance();
+            if (link != nullptr && link->isBusy())
+                return;
+            restoreTimer.stopTimer();
+            if (link != nullptr && link->connectedNormal)
+                loadSetupFrom (pendingRestore);
+            else
+                showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
+                                                      + " with \"Load setup...\" once it is back.");
+        };
 
         connectHintTimer.onTick = [this]
         {
@@ -255,6 +281,8 @@ namespace tovi
         checkButton.setBounds (isWindowsXp ? layout::checkButtonXp : layout::checkButton);
         resetButton.setBounds (isWindowsXp ? layout::resetButtonXp : layout::resetButton);
         changeListLink.setBounds (isWindowsXp ? layout::changeListLinkXp : layout::changeListLink);
+        saveSetupButton.setBounds (isWindowsXp ? layout::saveSetupButtonXp : layout::saveSetupButton);
+        loadSetupButton.setBounds (isWindowsXp ? layout::loadSetupButtonXp : layout::loadSetupButton);
     }
 
     //==============================================================================
@@ -277,6 +305,7 @@ namespace tovi
     void ToviClass::showDisconnected()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        backupRunning = false;
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
@@ -325,6 +354,8 @@ namespace tovi
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         checkButton.setEnabled (false);
         resetButton.setEnabled (false);
+        saveSetupButton.setEnabled (false);
+        loadSetupButton.setEnabled (false);
         if (isWindowsXp)
             rescanMidiDevicesButtonXp.setEnabled (false);
     }
@@ -338,6 +369,10 @@ namespace tovi
 
         checkButton.setEnabled (enable);
         resetButton.setEnabled (enable);
+
+        const bool setupReady = link != nullptr && link->connectedNormal && ! link->isBusy();
+        saveSetupButton.setEnabled (setupReady);
+        loadSetupButton.setEnabled (setupReady);
 
         // A rescan is how an XP user finds a keyboard plugged in after the ports were
         // listed, so it stays available while none is connected.
@@ -585,11 +620,16 @@ namespace tovi
                 return;
             }
 
-            // When the restart command went out, the keyboard comes back as "MOX BL" and the
-            // link starts the boot loader itself, the image being ready.
-            auto* link = MidiController::getInstance();
-            if (link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
-                safeThis->startBootLoader();
+            // The setup is backed up first (the upgrade ends with a factory reset, after
+            // which the backup is offered). When the restart command went out, the keyboard
+            // comes back as "MOX BL" and the link starts the boot loader itself, the image
+            // being ready.
+            safeThis->backupThen ("upgrade", [safeThis]
+            {
+                auto* link = MidiController::getInstance();
+                if (safeThis != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
+                    safeThis->startBootLoader();
+            });
         });
     }
 
@@ -729,6 +769,7 @@ namespace tovi
         velocity->selectCurveSilently (velocity->curveIndexSegment.getNumItems() > linearCurve ? linearCurve : -1);
 
         requestReadAll();
+        offerRestore();
     }
 
     //==============================================================================
@@ -746,7 +787,16 @@ namespace tovi
         }
         else if (button == &resetButton)
         {
-            startFactoryReset();
+            juce::Component::SafePointer<ToviClass> safeThis (this);
+            backupThen ("reset", [safeThis]
+            {
+                if (safeThis != nullptr)
+                    safeThis->startFactoryReset();
+            });
+        }
+        else if (button == &saveSetupButton || button == &loadSetupButton)
+        {
+            chooseSetupFile (button == &saveSetupButton);
         }
         else if (button == &rescanMidiDevicesButtonXp && isWindowsXp)
         {
@@ -790,5 +840,255 @@ namespace tovi
         link->scanBusy = false;
         link->refreshInputPortList();
         link->refreshOutputPortList();
+    }
+
+    //==============================================================================
+    void ToviClass::showSetupBox (boxes::Icon icon, const juce::String& text)
+    {
+        boxes::show ({ icon, setupTitle, text });
+    }
+
+    void ToviClass::chooseSetupFile (bool forSaving)
+    {
+        const auto start = lastSetupFolder();
+        setupChooser = std::make_unique<juce::FileChooser> (forSaving ? "Save the Tovi's setup" : "Load a setup into the Tovi",
+                                                            forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
+        const auto flags = juce::FileBrowserComponent::canSelectFiles
+                         | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                                      : juce::FileBrowserComponent::openMode);
+
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        setupChooser->launchAsync (flags, [safeThis, forSaving] (const juce::FileChooser& chooser)
+        {
+            const auto file = chooser.getResult();
+            if (safeThis == nullptr || file == juce::File())
+                return;
+
+            if (forSaving)
+                safeThis->saveSetupTo (file.withFileExtension ("syx"));
+            else
+                safeThis->loadSetupFrom (file);
+        });
+    }
+
+    void ToviClass::readSetup (std::function<void (int, const juce::MemoryBlock&)> done)
+    {
+        auto* link = MidiController::getInstance();
+        const auto list = buildReadAllList (link->identity.firmwareVersion);
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+
+        // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
+        // gathered afterwards, on the message thread.
+        link->onListFinished = [safeThis, list, done] (int code)
+        {
+            juce::MessageManager::callAsync ([safeThis, list, done, code]
+            {
+                auto* l = MidiController::getInstance();
+                if (safeThis == nullptr || l == nullptr)
+                    return;
+                if (code != 0)
+                    return done (code, {});
+
+                std::vector<setupfile::Entry> entries;
+                for (int index : list)
+                {
+                    // The words the pages would write now, having just shown what was read.
+                    juce::uint32 words[params::maxWords];
+                    const auto count = juce::jlimit (0, params::maxWords, l->gatherParamWords (index, words));
+                    entries.push_back ({ index, std::vector<juce::uint32> (words, words + count) });
+                }
+                done (0, setupfile::build (entries));
+            });
+        };
+
+        link->startReadList (list);
+    }
+
+    juce::File ToviClass::lastSetupFolder() const
+    {
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        auto* settings = parent != nullptr ? parent->getSettings() : nullptr;
+        if (settings == nullptr)
+            return documents;
+
+        const auto remembered = settings->getValue (setupFolderKey);
+        if (! juce::File::isAbsolutePath (remembered) || ! juce::File (remembered).isDirectory())
+            return documents;
+        return juce::File (remembered);
+    }
+
+    void ToviClass::rememberSetupFolder (const juce::File& file)
+    {
+        if (auto* settings = parent != nullptr ? parent->getSettings() : nullptr)
+            settings->setValue (setupFolderKey, file.getParentDirectory().getFullPathName());
+    }
+
+    void ToviClass::saveSetupTo (const juce::File& file)
+    {
+        rememberSetupFolder (file);
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+        {
+            showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
+            return;
+        }
+
+        readSetup ([file] (int code, const juce::MemoryBlock& bytes)
+        {
+            if (code != 0)
+                showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
+            else if (file.replaceWithData (bytes.getData(), bytes.getSize()))
+                showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
+            else
+                showSetupBox (boxes::Icon::warning, "The setup could not be written to " + file.getFullPathName()
+                                                      + ".\n\nCheck that the folder exists and can be written.");
+        });
+    }
+
+    void ToviClass::backupThen (const juce::String& action, std::function<void()> next)
+    {
+        auto* link = MidiController::getInstance();
+        if (backupRunning)
+            return;     // a second click while the first backup is being read
+
+        lastBackup = juce::File();
+        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+            return next();
+
+        backupRunning = true;
+        disableActions();
+        const auto serial = link->identity.serial;
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+
+        readSetup ([safeThis, serial, next, action] (int code, const juce::MemoryBlock& bytes)
+        {
+            if (safeThis == nullptr)
+                return;
+
+            safeThis->backupRunning = false;
+            backups::Saved saved;
+            if (code != 0)
+                saved.error = "The Tovi could not be read.";
+            else
+                saved = backups::save (safeThis->backupRoot, serial, bytes, juce::Time::getCurrentTime());
+
+            if (saved.ok())
+            {
+                safeThis->lastBackup = saved.file;
+                return next();
+            }
+
+            // Never blocks the reset: the user is told and decides.
+            boxes::show ({ boxes::Icon::warning, setupTitle,
+                           "The setup could not be backed up before the " + action + ":\n\n" + saved.error
+                             + "\n\n" + (action == "reset" ? "Reset anyway?" : "Upgrade anyway?"), true },
+                         [safeThis, next] (bool ok)
+                         {
+                             juce::MessageManager::callAsync ([safeThis, next, ok]
+                             {
+                                 if (safeThis == nullptr)
+                                     return;
+                                 if (ok)
+                                     next();
+                                 else
+                                     safeThis->updateActionButtons();
+                             });
+                         });
+        });
+    }
+
+    void ToviClass::offerRestore()
+    {
+        if (lastBackup == juce::File())
+            return;
+
+        const auto file = std::exchange (lastBackup, juce::File());
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        boxes::show ({ boxes::Icon::question, setupTitle,
+                       "The Tovi is back to its factory settings. Restore the setup saved before?\n\n" + file.getFullPathName(), true },
+                     [safeThis, file] (bool ok)
+                     {
+                         juce::MessageManager::callAsync ([safeThis, file, ok]
+                         {
+                             if (safeThis == nullptr || ! ok)
+                                 return;
+                             // Loaded once the read-back of the reset keyboard is done.
+                             safeThis->pendingRestore = file;
+                             safeThis->restoreTimer.startTimer (100);
+                         });
+                     });
+    }
+
+    void ToviClass::loadSetupFrom (const juce::File& file)
+    {
+        if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
+            rememberSetupFolder (file);
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+        {
+            showSetupBox (boxes::Icon::warning, "A setup can be loaded only while a Tovi is connected and idle.");
+            return;
+        }
+
+        const auto refuse = [&file] (const juce::String& reason)
+        {
+            showSetupBox (boxes::Icon::warning, "The setup file " + file.getFileName() + " was not loaded:\n\n"
+                                                  + reason + "\n\nNothing was written to the Tovi.");
+        };
+
+        if (! file.existsAsFile())
+            return refuse ("The file does not exist.");
+        if (file.getSize() > (juce::int64) setupfile::maxFileSize)
+            return refuse ("The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).");
+
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data))
+            return refuse ("The file could not be read.");
+
+        const auto version = link->identity.firmwareVersion;
+        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, buildReadAllList (version));
+        if (! parsed.ok())
+            return refuse (parsed.error);
+
+        const auto skippedText = parsed.skipped.empty() ? juce::String()
+            : "This Tovi's firmware does not have these parameters, which were skipped: "
+                + setupfile::describe (parsed.skipped) + ".";
+
+        if (parsed.entries.empty())
+            return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
+
+        if (skippedText.isNotEmpty())
+            showSetupBox (boxes::Icon::info, skippedText);
+
+        std::vector<int> order;
+        std::map<int, std::vector<juce::uint32>> words;
+        for (const auto& entry : parsed.entries)
+        {
+            if (words.count (entry.index) == 0)
+                order.push_back (entry.index);
+            words[entry.index] = entry.words;     // a parameter given twice: its last value
+        }
+
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        // Under the message-manager lock, possibly on the MIDI input thread: the read-back
+        // starts on the message thread once the link has finished with the list.
+        link->onListFinished = [safeThis] (int)
+        {
+            juce::MessageManager::callAsync ([safeThis]
+            {
+                if (safeThis != nullptr)
+                    safeThis->readBackAfterLoad();
+            });
+        };
+
+        link->startWriteList (order, std::move (words));
+    }
+
+    void ToviClass::readBackAfterLoad()
+    {
+        // Whether every write succeeded or one failed, the pages show what the keyboard holds.
+        auto* link = MidiController::getInstance();
+        if (link != nullptr && link->connectedNormal && ! link->isBusy())
+            link->startReadList (buildReadAllList (link->identity.firmwareVersion));
     }
 }

@@ -4,6 +4,7 @@
 #include "device/DeviceIdentity.h"
 #include "device/LinkHost.h"
 #include "pages/info/FirmwareChecks.h"
+#include "platform/MessageBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -80,6 +81,24 @@ namespace tovi
 
         bool isRequestRunning() const noexcept  { return firmwareRequest.isRunning(); }
 
+        //==============================================================================
+        // Setup files (message thread). The buttons ask for a file with an asynchronous
+        // chooser and continue here. Saving reads every parameter first and writes the file
+        // once the read-all has succeeded; loading checks the whole file before the first
+        // write, writes it as one list and reads everything back.
+        void saveSetupTo (const juce::File& file);
+        void loadSetupFrom (const juce::File& file);
+        static constexpr const char* setupTitle = "Tovi Setup";
+        // The settings key of the folder a setup was last saved to or loaded from.
+        static constexpr const char* setupFolderKey = "lastSetupFolder";
+
+        // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
+        // reset or an upgrade, named by `action`). A backup that cannot be made asks whether to go on without it; the answer
+        // OK runs `next`. A keyboard in its boot loader has nothing to back up.
+        void backupThen (const juce::String& action, std::function<void()> next);
+        juce::File backupRoot;
+        juce::File lastBackup;      // offered for restoring once the reset has succeeded
+
         // What the last successful check announced, and the last download.
         firmware::FirmwareUpdateInfo updateInfo;
         juce::MemoryBlock firmwareImage;
@@ -103,6 +122,8 @@ namespace tovi
         double progress = 0.0;
         juce::ProgressBar progressBar { progress };
         juce::TextButton resetButton { "Reset to factory" };
+        juce::TextButton saveSetupButton { "Save setup..." };
+        juce::TextButton loadSetupButton { "Load setup..." };
         juce::HyperlinkButton changeListLink;
         juce::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
@@ -143,7 +164,19 @@ namespace tovi
             void timerCallback() override       { if (onTick) onTick(); }
         };
 
+        void chooseSetupFile (bool forSaving);
+        void readBackAfterLoad();
+        void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
+        void offerRestore();
+        juce::File lastSetupFolder() const;
+        void rememberSetupFolder (const juce::File& file);
+        static void showSetupBox (boxes::Icon icon, const juce::String& text);
+
+        std::unique_ptr<juce::FileChooser> setupChooser;
         HintTimer connectHintTimer;
+        HintTimer restoreTimer;
+        juce::File pendingRestore;
+        bool backupRunning = false;
         bool keyboardShown = false;
         bool connectHintDue = false;
         bool portListRequested = false;

@@ -35,16 +35,14 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
     keyboard().setParam (params::afterTouchPeriod, { 150 });
     content->getVelocityPage()->selectCurveSilently (1);
     keyboard().clearReceivedMessages();
-    keyboard().setHoldingReplies (true);
+    recorder->answerCancel (true);      // the restore offered afterwards is declined
 
+    // The backup's read-all runs first; a second click meanwhile starts nothing more.
     info().resetButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return link().factoryResetInProgress; }));
-    EXPECT_FALSE (info().resetButton.isEnabled());
-    EXPECT_FALSE (info().checkButton.isEnabled());
+    info().resetButton.triggerClick();
 
-    keyboard().setHoldingReplies (false);
-    keyboard().releaseHeldReplies();
-    ASSERT_TRUE (pumpUntil ([this, &c] { return receivedReads().size() == c.reads && listIdle() && pagesEnabled(); }, 15000));
+    ASSERT_TRUE (pumpUntil ([this, &c] { return receivedReads().size() == 2 * c.reads && listIdle() && pagesEnabled()
+                                                  && recorder->size() == 1; }, 15000));
 
     const auto commands = resetCommands();
     ASSERT_EQ (commands.size(), 1u);
@@ -59,7 +57,8 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
     EXPECT_EQ (content->getVelocityPage()->curveIndexSegment.getSelectedItemIndex(), 4);
     EXPECT_EQ (link().paramMirror[params::afterTouchPeriod][0], keyboard().getParam (params::afterTouchPeriod)[0]);
     EXPECT_NE (keyboard().getParam (params::afterTouchPeriod)[0], 150u);
-    EXPECT_EQ (recorder->size(), 0);
+    EXPECT_EQ (recorder->getBoxes()[0].title, ToviClass::setupTitle);
+    EXPECT_TRUE (receivedWrites().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryReset, FactoryReset, ::testing::Values (
@@ -76,7 +75,8 @@ TEST_F (FactoryReset, RefusedResetShowsTheErrorAndReadsNothing)
     info().resetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (6)) && info().resetButton.isEnabled(); }));
     pumpFor (200);
-    EXPECT_TRUE (receivedReads().empty());
+    // Only the backup's read-all, from before the reset.
+    EXPECT_EQ (receivedReads(), ToviClass::buildReadAllList (1.6f));
 }
 
 TEST_F (FactoryReset, SilentKeyboardTimesOutAndGivesTheActionsBack)

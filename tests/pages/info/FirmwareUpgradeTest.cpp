@@ -63,7 +63,9 @@ protected:
 
 TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
 {
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
     startConnected();
+    info().backupRoot = home.getChildFile ("backups");
     keyboard().clearReceivedMessages();
     clickCheck();
 
@@ -84,9 +86,15 @@ TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
     ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedBootLoader; }, 5000));
     keyboard().plugIn();
     ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && countReceived (sysex::cmdFactoryReset) == 1 && listIdle()
-                                            && receivedReads().size() == 73; }, 20000));
+                                            && receivedReads().size() >= 73; }, 20000));
     EXPECT_FALSE (content->settings->containsKey (MainContent::resetKey));
     EXPECT_EQ (info().firmwareValue.getText(), "1.7");
+
+    // The setup backed up before the upgrade is offered (the recorder answers OK) and restored.
+    ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 73 && receivedReads().size() == 146 && listIdle(); }, 20000));
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
+    EXPECT_EQ (info().backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
+    EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
 
     const auto requests = server->getRequests();
     EXPECT_TRUE (requests.joinIntoString ("\n").contains ("GET /fwUpgrader/downloadFirmware.php?udid="));

@@ -1,0 +1,153 @@
+#include "pages/info/SetupFile.h"
+#include "device/SysExCodec.h"
+
+#include <algorithm>
+
+namespace tovi::setupfile
+{
+    juce::MemoryBlock build (const std::vector<Entry>& entries)
+    {
+        juce::MemoryBlock file;
+
+        for (const auto& entry : entries)
+        {
+            sysex::Request request;
+            request.code = sysex::cmdWriteParam;
+            request.index = entry.index;
+            request.values = entry.words.data();
+            request.count = (int) entry.words.size();
+
+            juce::uint8 body[sysex::bufferSize];
+            int length = 0;
+            if (sysex::buildBody (request, body, length) == sysex::ok)
+                file.append (sysex::frame (body, length).getData(), (size_t) length + 2);
+        }
+
+        return file;
+    }
+
+    namespace
+    {
+        // A write request: F0, five header bytes, command, index, count, five bytes per
+        // word, checksum, F7.
+        constexpr int indexOffset = sysex::commandOffset + 1;
+        constexpr int countOffset = sysex::commandOffset + 2;
+        constexpr int groupsOffset = sysex::commandOffset + 3;
+
+        constexpr size_t messageLength (int count) noexcept   { return (size_t) (groupsOffset + sysex::groupSize * count + 2); }
+
+        juce::String checkMessage (const juce::uint8* m, size_t length, float firmwareVersion, Entry& entry)
+        {
+            if (length < (size_t) sysex::headerSize || ! std::equal (sysex::header, sysex::header + sysex::headerSize, m))
+                return "wrong header (not a message for the Tovi)";
+            if (length <= (size_t) countOffset)
+                return "too short for a parameter write";
+            if (m[sysex::commandOffset] != sysex::cmdWriteParam)
+                return "not a parameter write (command " + juce::String ((int) m[sysex::commandOffset]) + ")";
+
+            const int index = m[indexOffset];
+            if (! params::isValidIndex (index))
+                return "parameter index " + juce::String (index) + " is above " + juce::String (params::numParams - 1);
+
+            const int count = m[countOffset];
+            if (count != params::getWordCount (index))
+                return "wrong word count " + juce::String (count) + " for " + params::getName (index)
+                         + " (should be " + juce::String (params::getWordCount (index)) + ")";
+            if (length != messageLength (count))
+                return "wrong length (" + juce::String ((int) length) + " bytes, should be "
+                         + juce::String ((int) messageLength (count)) + ")";
+
+            entry.index = index;
+            entry.words.resize ((size_t) count);
+
+            for (int w = 0; w < count; ++w)
+            {
+                const auto* group = m + groupsOffset + sysex::groupSize * w;
+                entry.words[(size_t) w] = sysex::decodeValue (group);
+
+                juce::uint8 again[sysex::groupSize];
+                sysex::encodeValue (entry.words[(size_t) w], again);
+                if (! std::equal (again, again + sysex::groupSize, group))
+                    return "malformed value bytes in word " + juce::String (w + 1);
+            }
+
+            if (m[groupsOffset + sysex::groupSize * count] != sysex::checksum (entry.words.data(), count))
+                return "checksum mismatch";
+
+            const auto validation = params::validateParam (entry.words.data(), index, count, firmwareVersion);
+            if (validation.code != 0)
+                return params::getName (index) + ": " + validation.message;
+
+            return {};
+        }
+    }
+
+    Parsed parse (const void* data, size_t size, float firmwareVersion, const std::vector<int>& supported)
+    {
+        Parsed result;
+
+        if (data == nullptr || size == 0)
+        {
+            result.error = "The file is empty.";
+            return result;
+        }
+        if (size > maxFileSize)
+        {
+            result.error = "The file is too large for a setup (" + juce::String ((juce::int64) size) + " bytes).";
+            return result;
+        }
+
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+        std::vector<Entry> entries;
+        size_t pos = 0;
+
+        for (int number = 1; pos < size; ++number)
+        {
+            const auto fail = [&] (const juce::String& reason)
+            {
+                result.error = "Message " + juce::String (number) + ": " + reason + ".";
+                return result;
+            };
+
+            if (bytes[pos] != 0xF0)
+                return fail (number == 1 ? "the file is not a SysEx file (it does not start with F0)"
+                                         : "stray bytes between messages");
+
+            const auto* end = std::find (bytes + pos + 1, bytes + size, (juce::uint8) 0xF7);
+            if (end == bytes + size)
+                return fail ("truncated (no end byte F7)");
+
+            const auto length = (size_t) (end - (bytes + pos)) + 1;
+
+            for (size_t i = 1; i + 1 < length; ++i)
+                if (bytes[pos + i] >= 0x80)
+                    return fail ("truncated (no end byte F7 before the next message)");
+
+            Entry entry;
+            const auto reason = checkMessage (bytes + pos, length, firmwareVersion, entry);
+            if (reason.isNotEmpty())
+                return fail (reason);
+
+            entries.push_back (std::move (entry));
+            pos += length;
+        }
+
+        for (auto& entry : entries)
+        {
+            if (std::find (supported.begin(), supported.end(), entry.index) != supported.end())
+                result.entries.push_back (std::move (entry));
+            else if (std::find (result.skipped.begin(), result.skipped.end(), entry.index) == result.skipped.end())
+                result.skipped.push_back (entry.index);
+        }
+
+        return result;
+    }
+
+    juce::String describe (const std::vector<int>& indexes)
+    {
+        juce::StringArray names;
+        for (auto index : indexes)
+            names.add (params::getName (index));
+        return names.joinIntoString (", ");
+    }
+}

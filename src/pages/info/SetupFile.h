@@ -1,0 +1,44 @@
+#pragma once
+
+#include "device/ParamTable.h"
+
+#include <vector>
+
+// A keyboard's setup as a standard .syx file: the write requests (command 9) for its
+// parameters, one after another, so any SysEx tool can send the file as it is. Plain
+// functions over bytes; nothing here touches the link or a page.
+namespace tovi::setupfile
+{
+    using juce::uint32;
+
+    struct Entry
+    {
+        int index = 0;
+        std::vector<uint32> words;
+    };
+
+    // Files larger than this are refused unread; a whole setup takes about 2 KB.
+    inline constexpr size_t maxFileSize = 64 * 1024;
+
+    // The write request of each entry, in the given order. Entries that are not valid
+    // write requests (unknown index, wrong word count) are left out.
+    juce::MemoryBlock build (const std::vector<Entry>& entries);
+
+    struct Parsed
+    {
+        juce::String error;             // empty when the whole file passed
+        std::vector<Entry> entries;     // what to write, in file order (empty on error)
+        std::vector<int> skipped;       // parameters the connected firmware does not have
+        bool ok() const noexcept        { return error.isEmpty(); }
+    };
+
+    // Checks every message before anything may be sent: frame, header, command, index,
+    // word count, value bytes, checksum, end byte, then the same value checks as a page's
+    // write for `firmwareVersion`. The first failing message is named in `error` by its
+    // number (from 1) and the reason. Parameters outside `supported` (the read-all list of
+    // the connected firmware) are moved to `skipped`, not written.
+    Parsed parse (const void* data, size_t size, float firmwareVersion, const std::vector<int>& supported);
+
+    // "userCurve1, keyGain5, ..." for the message that lists skipped parameters.
+    juce::String describe (const std::vector<int>& indexes);
+}
