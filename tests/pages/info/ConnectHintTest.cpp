@@ -173,12 +173,13 @@ TEST_F (ConnectHintTest, ConnectedKeyboardGetsNoHintAndAnUnplugStartsTheWaitAgai
     EXPECT_FALSE (hintShown());
     EXPECT_FALSE (info().showMidiPortsLink.isVisible());
 
+    // Measured from before the unplug: the wait starts once the link notices it, never sooner.
+    const auto unplugged = now();
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return showsNotConnected(); }, 4000));
-    const auto noticed = now();
     EXPECT_FALSE (hintShown());
 
-    const auto waited = waitForHint (noticed);
+    const auto waited = waitForHint (unplugged);
     ASSERT_GE (waited, 0.0) << "no connect hint after the unplug";
     EXPECT_GE (waited, ToviClass::connectHintDelayMs - 20);
     EXPECT_TRUE (recorder->getBoxes().empty());
