@@ -67,14 +67,24 @@ def answer_ok(editor, title, seconds=30):
     at the bottom centre, or the left one of OK and Cancel."""
     editor.wait_for(lambda: box(editor, title) is not None, seconds, "the \"%s\" box" % title)
     time.sleep(0.5)
-    window = box(editor, title)
-    found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], env=env(editor),
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    g = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
-    x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
-    ok_x = x + w // 2 - (43 if title == "Tovi Firmware" else 0)
-    click(editor, ok_x, y + h - 26)
-    editor.wait_for(lambda: box(editor, title) is None, 10, "the \"%s\" box to close" % title)
+    # A box that has only just been mapped can miss the first click, as a hurried user's
+    # would: click again while it is still there.
+    for _ in range(3):
+        window = box(editor, title)
+        if window is None:
+            return
+        found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], env=env(editor),
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        g = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
+        if not {"X", "Y", "WIDTH", "HEIGHT"} <= g.keys():
+            continue
+        x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        ok_x = x + w // 2 - (43 if title == "Tovi Firmware" else 0)
+        click(editor, ok_x, y + h - 26)
+        deadline = time.time() + 4
+        while time.time() < deadline and box(editor, title) is not None:
+            time.sleep(0.1)
+    editor.wait_for(lambda: box(editor, title) is None, 4, "the \"%s\" box to close" % title)
 
 
 def click_button(editor, bounds):
