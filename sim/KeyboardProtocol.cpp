@@ -1,4 +1,5 @@
 #include "sim/KeyboardProtocol.h"
+#include "device/SysExCodec.h"
 
 #include <charconv>
 #include <cmath>
@@ -30,19 +31,8 @@ namespace tovi::sim::protocol
 
     float versionNumber (const uint8* text) noexcept
     {
-        // Independent of the process's locale, which may use a decimal comma.
-        char digits[3] {};
-        int length = 0;
-        while (length < 3 && text[length] != 0)
-        {
-            digits[length] = (char) text[length];
-            ++length;
-        }
-
-        float version = 0.0f;
-        if (std::from_chars (digits, digits + length, version).ec != std::errc() || ! std::isfinite (version))
-            return 0.0f;
-        return version;
+        // Version texts are read exactly as the editor reads them, whatever the locale.
+        return sysex::parseVersion (text);
     }
 
     bool isParam (int index) noexcept
