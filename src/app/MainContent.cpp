@@ -163,6 +163,19 @@ namespace tovi
         return textWidth + iconWidth + 2 * lookAndFeel.getTabButtonOverlap (activeDepth) + 2 * space;
     }
 
+    bool MainContent::isInterestedInFileDrag (const juce::StringArray& files)
+    {
+        return files.size() == 1 && juce::File (files[0]).hasFileExtension ("syx");
+    }
+
+    void MainContent::filesDropped (const juce::StringArray& files, int, int)
+    {
+        if (! isInterestedInFileDrag (files))
+            return;
+
+        getInfoPage()->loadSetupFrom (juce::File (files[0]));
+    }
+
     void MainContent::paint (juce::Graphics& g)
     {
         g.fillAll (juce::Colour (0xfff8f8f8));

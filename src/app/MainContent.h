@@ -18,6 +18,7 @@ namespace tovi
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
     class MainContent final : public juce::Component,
+                              public juce::FileDragAndDropTarget,
                               public LinkHost
     {
     public:
@@ -45,6 +46,10 @@ namespace tovi
         void resetOnlineCheck() override                        { checkDone = false; }
 
         void rememberDeviceToReset (const juce::String& serial);
+
+        // One .syx file dropped anywhere on the window loads like "Load setup...".
+        bool isInterestedInFileDrag (const juce::StringArray& files) override;
+        void filesDropped (const juce::StringArray& files, int x, int y) override;
 
         // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
         static juce::String getUpdateServerBaseUrl();

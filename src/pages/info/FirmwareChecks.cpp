@@ -10,6 +10,16 @@ namespace tovi::firmware
         const char* const errorLead = "Error While downloading firmware file\n";
 
         bool isDigit (juce::juce_wchar c) noexcept      { return c >= '0' && c <= '9'; }
+
+        // The image's first word, little-endian, must be one the boot loader starts from.
+        bool hasBootLoaderFirstWord (const juce::uint8* bytes) noexcept
+        {
+            const auto firstWord = (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8)
+                                   | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
+            return (firstWord & firstWordMask) == firstWordValue;
+        }
+
+        bool holdsVersionBytes (size_t size) noexcept   { return size >= (size_t) versionOffset + 4; }
     }
 
     juce::String machineIdentifier (const RequestFacts& facts)
@@ -213,16 +223,14 @@ namespace tovi::firmware
 
         // An image that ends before the version bytes cannot carry them.
         const auto version = tenths (info.latestFirmwareVersion);
-        if (size < (size_t) versionOffset + 4 || version.length() < 3
+        if (! holdsVersionBytes (size) || version.length() < 3
              || bytes[versionOffset] != 0
              || bytes[versionOffset + 1] != (juce::uint8) version[2]
              || bytes[versionOffset + 2] != 0x2E
              || bytes[versionOffset + 3] != (juce::uint8) version[0])
             return versionNotFound;
 
-        const auto firstWord = (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8)
-                               | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
-        if ((firstWord & firstWordMask) != firstWordValue)
+        if (! hasBootLoaderFirstWord (bytes))
             return corruptedFirstWord;
 
         int sum = 0;
@@ -257,5 +265,48 @@ namespace tovi::firmware
             case noConnection:        return "Cannot establish an internet connection to Mox server\nPlease try again later";
             default:                  return {};
         }
+    }
+
+    //==============================================================================
+    int checkLocalFirmwareFile (const void* data, size_t size, float& version)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+
+        if (size == 0)
+            return emptyFile;
+        if (size >= (size_t) sizeLimit || size % 4 != 0)
+            return sizeOutOfRange;
+        if (! holdsVersionBytes (size))
+            return versionNotFound;
+        if (! hasBootLoaderFirstWord (bytes))
+            return corruptedFirstWord;
+
+        const auto* v = bytes + versionOffset;
+        if (v[0] != 0 || ! isDigit (v[1]) || v[2] != 0x2E || ! isDigit (v[3]))
+            return versionNotFound;
+
+        version = (float) (v[3] - '0') + (float) (v[1] - '0') / 10.0f;
+        return fileOk;
+    }
+
+    juce::String localFileErrorText (int code)
+    {
+        switch (code)
+        {
+            case emptyFile:           return "The file is empty.";
+            case sizeOutOfRange:      return "Its size is not that of a Tovi firmware (a whole number of 4-byte words, less than "
+                                             + juce::String (sizeLimit) + " bytes).";
+            case versionNotFound:     return "It holds no firmware version where a Tovi firmware has one.";
+            case corruptedFirstWord:  return "It does not start like a Tovi firmware (corrupted first word).";
+            default:                  return {};
+        }
+    }
+
+    juce::String localFileQuestion (const juce::String& fileName, float fileVersion, float keyboardVersion, bool bootLoaderMode)
+    {
+        const auto current = bootLoaderMode ? juce::String ("Your keyboard is in its boot loader and has no working firmware")
+                                            : "Your keyboard firmware is V" + tenths (keyboardVersion);
+        return current + "\nThe file " + fileName + " holds firmware V" + tenths (fileVersion)
+               + "\n\nWould you like to program it into the Tovi now ?";
     }
 }

@@ -93,4 +93,18 @@ namespace tovi::firmware
     int checkFirmwareFile (const void* data, size_t size, const FirmwareUpdateInfo& info);
 
     juce::String fileErrorText (int code, const FirmwareUpdateInfo& info, size_t receivedSize);
+
+    //==============================================================================
+    // A firmware file the user picked from disk, which comes without an announcement: the
+    // size must lie between the version bytes' end and the limit and be whole words, the
+    // first word must be the boot loader's, and the version is whatever the version bytes
+    // say (digit, point, digit). The checks run in that order; `version` is set on success.
+    int checkLocalFirmwareFile (const void* data, size_t size, float& version);
+
+    // What is wrong with a file from disk, for a code of checkLocalFirmwareFile.
+    juce::String localFileErrorText (int code);
+
+    // The question asked before a file from disk is programmed; a keyboard in its boot
+    // loader has no firmware version to compare with.
+    juce::String localFileQuestion (const juce::String& fileName, float fileVersion, float keyboardVersion, bool bootLoaderMode);
 }

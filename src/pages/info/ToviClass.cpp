@@ -64,6 +64,8 @@ namespace tovi
             const juce::Rectangle<int> loadSetupButton { 617, 117, 136, 24 };
             const juce::Rectangle<int> saveSetupButtonXp { 616, 224, 136, 24 };
             const juce::Rectangle<int> loadSetupButtonXp { 784, 224, 136, 24 };
+            const juce::Rectangle<int> upgradeFileButton { 617, 175, 136, 24 };
+            const juce::Rectangle<int> upgradeFileButtonXp { 616, 192, 136, 24 };
             const juce::Rectangle<int> changeListLink { 769, 62, 184, 20 };
 
             const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
@@ -112,7 +114,7 @@ namespace tovi
         statusLine.setColour (juce::Label::backgroundColourId, style::statusPlate);
         cableWarning.setColour (juce::Label::backgroundColourId, style::statusPlate);
 
-        for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp, &saveSetupButton, &loadSetupButton })
+        for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp, &saveSetupButton, &loadSetupButton, &upgradeFileButton })
         {
             button->setColour (juce::TextButton::buttonColourId, buttonColour);
             button->setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
@@ -129,6 +131,8 @@ namespace tovi
         loadSetupButton.setComponentID ("loadSetupButton");
         saveSetupButton.setTooltip ("Click to save every setting of the Tovi to a .syx file");
         loadSetupButton.setTooltip ("Click to load a .syx setup file into the Tovi");
+        upgradeFileButton.setComponentID ("upgradeFileButton");
+        upgradeFileButton.setTooltip ("Click to program the Tovi with a firmware file from this computer, without the Internet");
         rescanMidiDevicesButtonXp.setTooltip ("Click to rescan the available MIDI devices");
         rescanMidiDevicesButtonXp.setComponentID ("rescanMidiDevicesButtonXp");
         rescanMidiDevicesButtonXp.setName ("rescanMidiDevicesButtonXp");
@@ -171,7 +175,7 @@ namespace tovi
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
-                 &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton,
+                 &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton, &upgradeFileButton,
                  &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
@@ -200,6 +204,7 @@ namespace tovi
         resetButton.setEnabled (false);
         saveSetupButton.setEnabled (false);
         loadSetupButton.setEnabled (false);
+        upgradeFileButton.setEnabled (false);
 
         statusLine.setVisible (false);
         cableWarning.setVisible (false);
@@ -283,6 +288,7 @@ namespace tovi
         changeListLink.setBounds (isWindowsXp ? layout::changeListLinkXp : layout::changeListLink);
         saveSetupButton.setBounds (isWindowsXp ? layout::saveSetupButtonXp : layout::saveSetupButton);
         loadSetupButton.setBounds (isWindowsXp ? layout::loadSetupButtonXp : layout::loadSetupButton);
+        upgradeFileButton.setBounds (isWindowsXp ? layout::upgradeFileButtonXp : layout::upgradeFileButton);
     }
 
     //==============================================================================
@@ -311,6 +317,8 @@ namespace tovi
             label->setText ("-", juce::dontSendNotification);
         showUsbModeInAccent (false);
         progressBar.setVisible (false);
+        if (statusLine.getText() == bootLoaderFileHint)
+            statusLine.setVisible (false);      // it spoke of the keyboard that has gone
 
         keyboardShown = false;
         startConnectHintCountdown();
@@ -356,6 +364,7 @@ namespace tovi
         resetButton.setEnabled (false);
         saveSetupButton.setEnabled (false);
         loadSetupButton.setEnabled (false);
+        upgradeFileButton.setEnabled (false);
         if (isWindowsXp)
             rescanMidiDevicesButtonXp.setEnabled (false);
     }
@@ -373,6 +382,7 @@ namespace tovi
         const bool setupReady = link != nullptr && link->connectedNormal && ! link->isBusy();
         saveSetupButton.setEnabled (setupReady);
         loadSetupButton.setEnabled (setupReady);
+        upgradeFileButton.setEnabled (enable && ! link->isBusy());
 
         // A rescan is how an XP user finds a keyboard plugged in after the ports were
         // listed, so it stays available while none is connected.
@@ -596,6 +606,15 @@ namespace tovi
         boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
         hideStatusArea();
         updateActionButtons();
+
+        // A keyboard waiting in its boot loader needs a firmware: without the server, a file
+        // from disk is the way back, and the status line says so until something else runs.
+        auto* link = MidiController::getInstance();
+        if (link != nullptr && link->connectedBootLoader)
+        {
+            setStatus (bootLoaderFileHint, 0xffffffff);
+            statusLine.setVisible (true);
+        }
     }
 
     void ToviClass::firmwareQuestionAnswered (bool ok)
@@ -620,15 +639,103 @@ namespace tovi
                 return;
             }
 
-            // The setup is backed up first (the upgrade ends with a factory reset, after
-            // which the backup is offered). When the restart command went out, the keyboard
-            // comes back as "MOX BL" and the link starts the boot loader itself, the image
-            // being ready.
-            safeThis->backupThen ("upgrade", [safeThis]
+            safeThis->backupAndProgram();
+        });
+    }
+
+    void ToviClass::backupAndProgram()
+    {
+        // The setup is backed up first (the upgrade ends with a factory reset, after which
+        // the backup is offered). When the restart command went out, the keyboard comes back
+        // as "MOX BL" and the link starts the boot loader itself, the image being ready.
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        backupThen ("upgrade", [safeThis]
+        {
+            auto* link = MidiController::getInstance();
+            if (safeThis != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
+                safeThis->startBootLoader();
+        });
+    }
+
+    //==============================================================================
+    void ToviClass::chooseFirmwareFile()
+    {
+        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", lastFolder (firmwareFolderKey), "*");
+
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        firmwareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                      [safeThis] (const juce::FileChooser& chooser)
+                                      {
+                                          const auto file = chooser.getResult();
+                                          if (safeThis != nullptr && file != juce::File())
+                                              safeThis->upgradeFromFile (file);
+                                      });
+    }
+
+    void ToviClass::upgradeFromFile (const juce::File& file)
+    {
+        rememberFolder (firmwareFolderKey, file);
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->isBusy())
+        {
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", "A firmware file can be programmed only while a Tovi is connected and idle." });
+            return;
+        }
+
+        const auto refuse = [&file] (const juce::String& reason)
+        {
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", "The file " + file.getFileName()
+                                                                  + " cannot be programmed into the Tovi:\n\n" + reason });
+        };
+
+        // Nothing larger than the largest image is read into memory.
+        if (! file.existsAsFile())
+            return refuse ("The file does not exist.");
+        if (file.getSize() >= (juce::int64) firmware::sizeLimit)
+            return refuse (firmware::localFileErrorText (firmware::sizeOutOfRange));
+
+        juce::MemoryBlock image;
+        if (! file.loadFileAsData (image))
+            return refuse ("The file could not be read.");
+
+        float fileVersion = 0.0f;
+        if (const auto code = firmware::checkLocalFirmwareFile (image.getData(), image.getSize(), fileVersion))
+            return refuse (firmware::localFileErrorText (code));
+
+        firmwareImage = std::move (image);
+        firmwareFileAccepted (file, fileVersion);
+    }
+
+    void ToviClass::firmwareFileAccepted (const juce::File& file, float fileVersion)
+    {
+        auto* link = MidiController::getInstance();
+        link->firmwareReady = false;
+        disableActions();
+        setStatus ("File successfully checked", 0xff009e37);
+        progress = 0.0;
+        showStatusArea();
+
+        const auto question = firmware::localFileQuestion (file.getFileName(), fileVersion, link->identity.firmwareVersion,
+                                                           link->connectedBootLoader);
+        juce::Component::SafePointer<ToviClass> safeThis (this);
+        boxes::show ({ boxes::Icon::question, "Tovi Firmware", question, true }, [safeThis] (bool ok)
+        {
+            juce::MessageManager::callAsync ([safeThis, ok]
             {
-                auto* link = MidiController::getInstance();
-                if (safeThis != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
-                    safeThis->startBootLoader();
+                auto* l = MidiController::getInstance();
+                if (safeThis == nullptr || l == nullptr)
+                    return;
+
+                // The keyboard may have gone, or changed mode, while the question was open.
+                if (! ok || ! (l->connectedNormal || l->connectedBootLoader) || l->isBusy())
+                {
+                    safeThis->hideStatusArea();
+                    safeThis->updateActionButtons();
+                    return;
+                }
+
+                l->setFirmwareImage (safeThis->firmwareImage);
+                safeThis->backupAndProgram();
             });
         });
     }
@@ -798,6 +905,10 @@ namespace tovi
         {
             chooseSetupFile (button == &saveSetupButton);
         }
+        else if (button == &upgradeFileButton)
+        {
+            chooseFirmwareFile();
+        }
         else if (button == &rescanMidiDevicesButtonXp && isWindowsXp)
         {
             rescan();
@@ -850,15 +961,15 @@ namespace tovi
 
     void ToviClass::chooseSetupFile (bool forSaving)
     {
-        const auto start = lastSetupFolder();
+        const auto start = lastFolder (setupFolderKey);
         setupChooser = std::make_unique<juce::FileChooser> (forSaving ? "Save the Tovi's setup" : "Load a setup into the Tovi",
                                                             forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
-        const auto flags = juce::FileBrowserComponent::canSelectFiles
+        const auto chooserFlags = juce::FileBrowserComponent::canSelectFiles
                          | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                                       : juce::FileBrowserComponent::openMode);
 
         juce::Component::SafePointer<ToviClass> safeThis (this);
-        setupChooser->launchAsync (flags, [safeThis, forSaving] (const juce::FileChooser& chooser)
+        setupChooser->launchAsync (chooserFlags, [safeThis, forSaving] (const juce::FileChooser& chooser)
         {
             const auto file = chooser.getResult();
             if (safeThis == nullptr || file == juce::File())
@@ -904,28 +1015,28 @@ namespace tovi
         link->startReadList (list);
     }
 
-    juce::File ToviClass::lastSetupFolder() const
+    juce::File ToviClass::lastFolder (const char* key) const
     {
         const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
         auto* settings = parent != nullptr ? parent->getSettings() : nullptr;
         if (settings == nullptr)
             return documents;
 
-        const auto remembered = settings->getValue (setupFolderKey);
+        const auto remembered = settings->getValue (key);
         if (! juce::File::isAbsolutePath (remembered) || ! juce::File (remembered).isDirectory())
             return documents;
         return juce::File (remembered);
     }
 
-    void ToviClass::rememberSetupFolder (const juce::File& file)
+    void ToviClass::rememberFolder (const char* key, const juce::File& file)
     {
         if (auto* settings = parent != nullptr ? parent->getSettings() : nullptr)
-            settings->setValue (setupFolderKey, file.getParentDirectory().getFullPathName());
+            settings->setValue (key, file.getParentDirectory().getFullPathName());
     }
 
     void ToviClass::saveSetupTo (const juce::File& file)
     {
-        rememberSetupFolder (file);
+        rememberFolder (setupFolderKey, file);
         auto* link = MidiController::getInstance();
         if (link == nullptr || ! link->connectedNormal || link->isBusy())
         {
@@ -1022,7 +1133,7 @@ namespace tovi
     void ToviClass::loadSetupFrom (const juce::File& file)
     {
         if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
-            rememberSetupFolder (file);
+            rememberFolder (setupFolderKey, file);
         auto* link = MidiController::getInstance();
         if (link == nullptr || ! link->connectedNormal || link->isBusy())
         {

@@ -64,6 +64,13 @@ namespace tovi
         int checkFirmwareFile();
         void showFirmwareError (int code);
 
+        // Programs a firmware file from disk, in normal or boot-loader mode, with no server:
+        // the file is checked, the user asked, the setup backed up, then the transfer runs
+        // as for a downloaded image. A keyboard left in its boot loader is recovered this way.
+        void upgradeFromFile (const juce::File& file);
+        static constexpr const char* firmwareFolderKey = "lastFirmwareFolder";
+        static constexpr const char* bootLoaderFileHint = "The Tovi waits in its boot loader: \"Upgrade from file...\" programs a firmware file from this computer";
+
         // 0 once the boot loader's init command has gone out, else the link's error.
         int startBootLoader() override;
 
@@ -124,6 +131,7 @@ namespace tovi
         juce::TextButton resetButton { "Reset to factory" };
         juce::TextButton saveSetupButton { "Save setup..." };
         juce::TextButton loadSetupButton { "Load setup..." };
+        juce::TextButton upgradeFileButton { "Upgrade from file..." };
         juce::HyperlinkButton changeListLink;
         juce::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
@@ -165,14 +173,17 @@ namespace tovi
         };
 
         void chooseSetupFile (bool forSaving);
+        void chooseFirmwareFile();
+        void firmwareFileAccepted (const juce::File& file, float fileVersion);
+        void backupAndProgram();
         void readBackAfterLoad();
         void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
         void offerRestore();
-        juce::File lastSetupFolder() const;
-        void rememberSetupFolder (const juce::File& file);
+        juce::File lastFolder (const char* key) const;
+        void rememberFolder (const char* key, const juce::File& file);
         static void showSetupBox (boxes::Icon icon, const juce::String& text);
 
-        std::unique_ptr<juce::FileChooser> setupChooser;
+        std::unique_ptr<juce::FileChooser> setupChooser, firmwareChooser;
         HintTimer connectHintTimer;
         HintTimer restoreTimer;
         juce::File pendingRestore;

@@ -127,7 +127,7 @@ TEST (FirmwareChecks, RequestUrlsKeepTheirKeysInOrder)
 //==============================================================================
 namespace
 {
-    enum class Fault { none, swapDigits, firstWord0800, firstWord3000, noVersion };
+    enum class Fault { none, swapDigits, firstWord0800, firstWord3000, noVersion, noPoint };
 
     struct FileCase
     {
@@ -157,6 +157,8 @@ namespace
             image[0xBF01] = '1';
             image[0xBF03] = '6';
         }
+        if (c.fault == Fault::noPoint)
+            image[0xBF02] = ',';
         return image;
     }
 }
@@ -195,6 +197,42 @@ INSTANTIATE_TEST_SUITE_P (FirmwareChecks, FirmwareFile, ::testing::Values (
     FileCase { "size49151", {}, 49151, Fault::none, -1, -1, 5 },
     FileCase { "size49152", {}, 49152, Fault::none, -1, -1, 5 }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// A file from disk has no announcement: its own version bytes say what it holds.
+class LocalFirmwareFile : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P (LocalFirmwareFile, GetsItsCodeAndVersion)
+{
+    const auto& c = GetParam();
+    const auto image = imageFor (c);
+
+    float version = -1.0f;
+    const auto code = checkLocalFirmwareFile (image.getData(), image.getSize(), version);
+    EXPECT_EQ (code, c.expected);
+    EXPECT_FLOAT_EQ (version, code != 0 ? -1.0f : c.fault == Fault::swapDigits ? 6.1f : 1.6f);
+    EXPECT_EQ (localFileErrorText (code).isEmpty(), code == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (FirmwareChecks, LocalFirmwareFile, ::testing::Values (
+    FileCase { "empty", {}, 0, Fault::none, -1, -1, 6 },
+    FileCase { "serverErrorText", text ("ERROR:FILE_FW_DOES_NOT_EXIST_ON_SERVER"), 0, Fault::none, -1, -1, 5 },
+    FileCase { "short200", juce::MemoryBlock (200, true), 0, Fault::none, -1, -1, 2 },
+    FileCase { "tooShortForVersion", {}, 0xBF00, Fault::none, -1, -1, 2 },
+    FileCase { "shortestWithVersion", {}, 0xBF04, Fault::none, -1, -1, 0 },
+    FileCase { "largest", {}, 49148, Fault::none, -1, -1, 0 },
+    FileCase { "digitsSwappedIsAnotherVersion", {}, 49148, Fault::swapDigits, -1, -1, 0 },
+    FileCase { "noPointInVersion", {}, 49148, Fault::noPoint, -1, -1, 2 },
+    FileCase { "firstWord08000000", {}, 49148, Fault::firstWord0800, -1, -1, 4 },
+    FileCase { "size49150NotWholeWords", {}, 49150, Fault::none, -1, -1, 5 },
+    FileCase { "size49152", {}, 49152, Fault::none, -1, -1, 5 }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST (FirmwareChecks, LocalFileQuestionNamesBothVersions)
+{
+    EXPECT_EQ (localFileQuestion ("tovi.bin", 1.7f, 1.6f, false),
+               "Your keyboard firmware is V1.6\nThe file tovi.bin holds firmware V1.7\n\nWould you like to program it into the Tovi now ?");
+    EXPECT_TRUE (localFileQuestion ("tovi.bin", 1.7f, 0.0f, true).startsWith ("Your keyboard is in its boot loader"));
+}
 
 TEST (FirmwareChecks, ErrorMessages)
 {

@@ -373,3 +373,119 @@ TEST_F (UpgradeTest, WindowsXpRestartAsksForARescanWithEmptyPortLists)
     EXPECT_FALSE (info().checkButton.isEnabled());
     EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 1);
 }
+
+//==============================================================================
+// Firmware from a file on disk: no server is asked, whatever mode the keyboard is in.
+class UpgradeFromFileTest : public UpgradeTest
+{
+protected:
+    juce::File writeImage (const juce::MemoryBlock& bytes, const char* name = "tovi-1.8.bin") const
+    {
+        const auto file = home.getChildFile (name);
+        EXPECT_TRUE (file.create() && (bytes.isEmpty() || file.replaceWithData (bytes.getData(), bytes.getSize())));
+        return file;
+    }
+
+    bool askedTheServerForFirmware() const
+    {
+        return server->getRequests().joinIntoString ("\n").contains ("/fwUpgrader/");
+    }
+
+    const juce::MemoryBlock image = sim::makeFirmwareImage (49148, "1.8");
+};
+
+TEST_F (UpgradeFromFileTest, ProgramsTheFileAfterABackup)
+{
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
+    startConnected();
+    info().backupRoot = home.getChildFile ("backups");
+    ASSERT_TRUE (info().upgradeFileButton.isEnabled());
+    const auto file = writeImage (image);
+
+    info().upgradeFromFile (file);
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 60000));
+    EXPECT_TRUE (hasBox ("Tovi Firmware", firmware::localFileQuestion (file.getFileName(), 1.8f, 1.6f, false)));
+    EXPECT_TRUE (hasBox ("Tovi Info", upgraded));
+    EXPECT_EQ (keyboard().getFlash(), image);
+    EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.8");
+    EXPECT_EQ (info().backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
+    EXPECT_EQ (content->settings->getValue (ToviClass::firmwareFolderKey), home.getFullPathName());
+    EXPECT_FALSE (askedTheServerForFirmware());
+}
+
+TEST_F (UpgradeFromFileTest, CancelledQuestionSendsNothing)
+{
+    startConnected();
+    keyboard().clearReceivedMessages();
+    recorder->answerCancel (true);
+
+    info().upgradeFromFile (writeImage (image));
+    ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Firmware") == 1 && info().upgradeFileButton.isEnabled(); }));
+    pumpFor (100);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    EXPECT_FALSE (info().statusLine.isVisible());
+}
+
+struct BadFirmwareFileCase { const char* name; bool exists; juce::MemoryBlock image; juce::String reason; };
+void PrintTo (const BadFirmwareFileCase& c, std::ostream* os)     { *os << c.name; }
+
+class UpgradeFromBadFile : public UpgradeFromFileTest, public ::testing::WithParamInterface<BadFirmwareFileCase> {};
+
+TEST_P (UpgradeFromBadFile, IsRefusedWithItsReasonAndSendsNothing)
+{
+    startConnected();
+    keyboard().clearReceivedMessages();
+    const auto& c = GetParam();
+    const auto file = c.exists ? writeImage (c.image, "bad.bin") : home.getChildFile ("missing.bin");
+
+    info().upgradeFromFile (file);
+    ASSERT_TRUE (pumpUntil ([&] { return hasBox ("Tovi Error", "The file " + file.getFileName()
+                                                                  + " cannot be programmed into the Tovi:\n\n" + c.reason); }));
+    pumpFor (100);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    EXPECT_EQ (countBoxes ("Tovi Firmware"), 0);
+    EXPECT_TRUE (info().upgradeFileButton.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeFromBadFile, ::testing::Values (
+    BadFirmwareFileCase { "missing", false, {}, "The file does not exist." },
+    BadFirmwareFileCase { "empty", true, {}, firmware::localFileErrorText (firmware::emptyFile) },
+    BadFirmwareFileCase { "tooLarge", true, sim::makeFirmwareImage (1 << 20), firmware::localFileErrorText (firmware::sizeOutOfRange) },
+    BadFirmwareFileCase { "badFirstWord", true, sim::makeFirmwareImage (49148, "1.8", 0x08000000u),
+                          firmware::localFileErrorText (firmware::corruptedFirstWord) }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// The cable pulled in the middle of the blocks leaves the keyboard in its boot loader; with
+// no server to offer the firmware again, the file brings it back.
+TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
+{
+    startConnected();
+    keyboard().setHoldingReplies (true);
+    clickCheck();
+    while (countReceived (sysex::cmdFirmwareBlock) < 100)
+    {
+        ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() > 0; }, 20000));
+        keyboard().releaseHeldReplies();
+    }
+    keyboard().unplug();
+    keyboard().setHoldingReplies (false);
+    ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 10000));
+
+    const auto port = server->getPort();
+    server = nullptr;
+    setenv ("TOVI_UPDATE_SERVER_URL", ("http://127.0.0.1:" + juce::String (port) + "/").toRawUTF8(), 1);
+    recorder->clear();
+    keyboard().plugIn();
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader && hasBox ("Error", firmware::checkFailedText)
+                                            && info().upgradeFileButton.isEnabled(); }, 10000));
+    EXPECT_FALSE (keyboard().hasVerifiedFirmware());
+    EXPECT_TRUE (info().statusLine.isVisible());
+    EXPECT_EQ (info().statusLine.getText(), ToviClass::bootLoaderFileHint);
+
+    info().upgradeFromFile (writeImage (image));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Info", upgraded) && ended(); }, 60000));
+    EXPECT_TRUE (hasBox ("Tovi Firmware", firmware::localFileQuestion ("tovi-1.8.bin", 1.8f, 0.0f, true)));
+    EXPECT_EQ (keyboard().getFlash(), image);
+    EXPECT_TRUE (keyboard().hasVerifiedFirmware());
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 1);     // only the first upgrade's restart
+}

@@ -142,6 +142,27 @@ TEST_F (SetupSaveLoad, ParametersTheFirmwareLacksAreSkippedAndNamed)
     EXPECT_TRUE (recorder->getBoxes()[0].text.endsWith ("assignment30, onOffCurveValue."));
 }
 
+// A .syx file dropped on the window, over any page, loads as "Load setup..." does.
+TEST_F (SetupSaveLoad, DroppedSetupFileLoadsLikeLoadSetup)
+{
+    startConnected();
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
+    save();
+    keyboard().setParam (params::afterTouchPeriod, { 20 });
+    keyboard().clearReceivedMessages();
+    content->tabs->setCurrentTabIndex (4);
+
+    const auto path = setupFile().getFullPathName();
+    EXPECT_FALSE (content->isInterestedInFileDrag ({ home.getChildFile ("notes.txt").getFullPathName() }));
+    EXPECT_FALSE (content->isInterestedInFileDrag ({ path, path }));
+    ASSERT_TRUE (content->isInterestedInFileDrag ({ path }));
+
+    content->filesDropped ({ path }, 100, 100);
+    ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == readAll().size() && listIdle() && pagesEnabled(); }, 20000));
+    EXPECT_EQ (receivedWrites(), readAll());
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
+}
+
 //==============================================================================
 TEST_F (SetupSaveLoad, ResetIsBackedUpFirstAndTheBackupRestoredAfterIt)
 {

@@ -53,12 +53,12 @@ protected:
 
     bool actionsEnabled() const
     {
-        return info().checkButton.isEnabled() && info().resetButton.isEnabled();
+        return info().checkButton.isEnabled() && info().resetButton.isEnabled() && info().upgradeFileButton.isEnabled();
     }
 
     bool actionsDisabled() const
     {
-        return ! info().checkButton.isEnabled() && ! info().resetButton.isEnabled();
+        return ! info().checkButton.isEnabled() && ! info().resetButton.isEnabled() && ! info().upgradeFileButton.isEnabled();
     }
 
     // The pages come back when the link has told every page about the reply.
@@ -97,6 +97,20 @@ TEST_P (InfoPageLayout, PlacesTheActionsForTheSystem)
     EXPECT_EQ (info().checkButton.getBounds(), GetParam().xp ? R (784, 161, 136, 24) : R (617, 60, 136, 24));
     EXPECT_EQ (info().resetButton.getBounds(), GetParam().xp ? R (616, 161, 136, 24) : R (617, 146, 136, 24));
     EXPECT_EQ (info().changeListLink.getBounds(), GetParam().xp ? R (782, 192, 145, 20) : R (769, 62, 184, 20));
+
+    // Every control shown lies whole on the page and covers no other.
+    std::vector<juce::Component*> shown;
+    for (auto* child : info().getChildren())
+        if (child->isVisible() && child != &info().group && dynamic_cast<juce::Label*> (child) == nullptr)
+            shown.push_back (child);
+    EXPECT_GE (shown.size(), GetParam().xp ? 9u : 6u);
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        EXPECT_TRUE (info().getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getName();
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                << shown[i]->getName() << " / " << shown[j]->getName();
+    }
 
     // Fresh page: nothing to act on, no status area.
     EXPECT_TRUE (actionsDisabled());
