@@ -58,6 +58,14 @@ protected:
         return n;
     }
 
+    // The server goes away; its address stays, with nothing listening there any more.
+    void stopServer()
+    {
+        const auto port = server->getPort();
+        server = nullptr;
+        setenv ("TOVI_UPDATE_SERVER_URL", ("http://127.0.0.1:" + juce::String (port) + "/").toRawUTF8(), 1);
+    }
+
     std::unique_ptr<tools::UpdateServer> server;
 };
 
@@ -153,9 +161,7 @@ INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeServerFault, ::testing::Values
 TEST_F (UpgradeTest, NoServerGivesTheConnectionMessage)
 {
     startConnected();
-    const auto port = server->getPort();
-    server = nullptr;       // nothing listens there any more
-    setenv ("TOVI_UPDATE_SERVER_URL", ("http://127.0.0.1:" + juce::String (port) + "/").toRawUTF8(), 1);
+    stopServer();
 
     clickCheck();
     ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", firmware::checkFailedText) && info().checkButton.isEnabled(); }, 10000));
@@ -471,9 +477,7 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
     keyboard().setHoldingReplies (false);
     ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 10000));
 
-    const auto port = server->getPort();
-    server = nullptr;
-    setenv ("TOVI_UPDATE_SERVER_URL", ("http://127.0.0.1:" + juce::String (port) + "/").toRawUTF8(), 1);
+    stopServer();
     recorder->clear();
     keyboard().plugIn();
     ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader && hasBox ("Error", firmware::checkFailedText)
