@@ -1062,10 +1062,12 @@ namespace tovi
         if (backupRunning)
             return;     // a second click while the first backup is being read
 
-        lastBackup = juce::File();
+        // A keyboard in its boot loader has no setup to save; the backup made before it got
+        // there stays the one to offer.
         if (link == nullptr || ! link->connectedNormal || link->isBusy())
             return next();
 
+        lastBackup = juce::File();
         backupRunning = true;
         disableActions();
         const auto serial = link->identity.serial;
@@ -1082,6 +1084,15 @@ namespace tovi
                 saved.error = "The Tovi could not be read.";
             else
                 saved = backups::save (safeThis->backupRoot, serial, bytes, juce::Time::getCurrentTime());
+
+            auto* settings = safeThis->parent != nullptr ? safeThis->parent->getSettings() : nullptr;
+            if (settings != nullptr)
+            {
+                if (saved.ok() && action == "upgrade")
+                    settings->setValue (restoreKey, saved.file.getFullPathName());
+                else
+                    settings->removeValue (restoreKey);
+            }
 
             if (saved.ok())
             {
@@ -1110,10 +1121,22 @@ namespace tovi
 
     void ToviClass::offerRestore()
     {
-        if (lastBackup == juce::File())
+        auto file = std::exchange (lastBackup, juce::File());
+
+        if (auto* settings = parent != nullptr ? parent->getSettings() : nullptr)
+        {
+            // Only a backup of this very keyboard, still on disk, is offered.
+            const auto stored = settings->getValue (restoreKey);
+            const auto* link = MidiController::getInstance();
+            if (file == juce::File() && juce::File::isAbsolutePath (stored) && link != nullptr
+                 && juce::File (stored).existsAsFile() && juce::File (stored).getParentDirectory().getFileName() == link->identity.serial)
+                file = juce::File (stored);
+            settings->removeValue (restoreKey);
+        }
+
+        if (file == juce::File())
             return;
 
-        const auto file = std::exchange (lastBackup, juce::File());
         juce::Component::SafePointer<ToviClass> safeThis (this);
         boxes::show ({ boxes::Icon::question, setupTitle,
                        "The Tovi is back to its factory settings. Restore the setup saved before?\n\n" + file.getFullPathName(), true },

@@ -105,6 +105,9 @@ namespace tovi
         void backupThen (const juce::String& action, std::function<void()> next);
         juce::File backupRoot;
         juce::File lastBackup;      // offered for restoring once the reset has succeeded
+        // The backup made before an upgrade, kept in the settings file: the reset that ends
+        // the upgrade may come after a recovery from the boot loader or a restart of the editor.
+        static constexpr const char* restoreKey = "backupToRestore";
 
         // What the last successful check announced, and the last download.
         firmware::FirmwareUpdateInfo updateInfo;

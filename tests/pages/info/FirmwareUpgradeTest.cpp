@@ -465,7 +465,9 @@ INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeFromBadFile, ::testing::Values
 // no server to offer the firmware again, the file brings it back.
 TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
 {
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
     startConnected();
+    info().backupRoot = home.getChildFile ("backups");
     keyboard().setHoldingReplies (true);
     clickCheck();
     while (countReceived (sysex::cmdFirmwareBlock) < 100)
@@ -492,4 +494,18 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
     EXPECT_EQ (keyboard().getFlash(), image);
     EXPECT_TRUE (keyboard().hasVerifiedFirmware());
     EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 1);     // only the first upgrade's restart
+
+    // The editor is closed and opened again before the keyboard comes back in normal mode:
+    // the backup made before the first attempt is still the one offered after the reset.
+    stopContent();
+    keyboard().unplug();
+    keyboard().plugIn();
+    recorder->clear();
+    keyboard().clearReceivedMessages();
+    start();
+    ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedWrites().size() == 73
+                                            && receivedReads().size() == 146 && listIdle(); }, 30000));
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
+    EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
+    EXPECT_FALSE (content->settings->containsKey (ToviClass::restoreKey));
 }
