@@ -5,8 +5,9 @@ Starts the editor on a simulated keyboard (firmware 1.6). On the information pag
 clicks "Save setup...", types a path into JUCE's own file chooser (a window of its own:
 no zenity or kdialog here) and checks the file holds the editor's write requests, one per
 parameter in read-all order. It then moves the first timing slider, loads the file through
-the chooser again and checks the keyboard receives exactly the file's messages, the timing
-with its saved value among them, followed by a read-all.
+the chooser again (by its bare name: the chooser opens in the folder saved to) and
+checks the keyboard receives exactly the file's messages, the timing with its saved value
+among them, followed by a read-all.
 """
 import os
 import shutil
@@ -67,9 +68,9 @@ def xdotool(editor, *args):
 
 
 def choose_file(editor, title, path):
-    """Types a full path into the chooser's file name box and confirms it with Return, as
-    a user would. The first Return moves the chooser into the file's folder; the second
-    one picks the file. A chooser only just mapped can miss the click that focuses the
+    """Types a path or a bare file name into the chooser's file name box and confirms it
+    with Return, as a user would. For a full path, the first Return moves the chooser into
+    the file's folder and the second one picks the file. A chooser only just mapped can miss the click that focuses the
     box: then the whole entry is tried again."""
     editor.wait_for(lambda: box(editor, title) is not None, 10, "the \"%s\" chooser" % title)
     time.sleep(0.5)
@@ -140,7 +141,9 @@ def setup_save_change_load(editor):
     click(editor, left + INFO_TAB_CENTRE[0], top + INFO_TAB_CENTRE[1])
     time.sleep(0.3)
     click_button(editor, LOAD_BUTTON)
-    choose_file(editor, LOAD_TITLE, path)
+    # The chooser opens in the folder saved to: the bare name finds the file there (in any
+    # other folder the chooser would stay open, its Open button disabled).
+    choose_file(editor, LOAD_TITLE, os.path.basename(path))
     reads_before = len(read_replies(before_load))
     wait_read_all(editor, reads_before)
     after = log_lines(editor.log)[len(before_load):]
