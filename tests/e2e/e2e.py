@@ -124,8 +124,9 @@ class Editor:
         ids = [int(line) for line in found.stdout.split() if line.strip().isdigit()]
         return ids[0] if ids else None
 
-    def screenshot(self, name):
-        window = self.window()
+    def screenshot(self, name, window=None):
+        """A picture of the editor's window, or of another top-level window given by id."""
+        window = window or self.window()
         path = os.path.join(self.artifacts, name)
         subprocess.run(["import", "-display", self.display_name, "-window",
                         hex(window) if window else "root", path], check=False)
@@ -244,15 +245,21 @@ def second_launch(editor):
     print("the second launch quit at once; one window, no new traffic")
 
 
-def window_origin(editor):
-    """Screen position of the window's client area (no window manager: no frame)."""
-    found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(editor.window())],
+def window_geometry(editor, window):
+    """Screen position and size (x, y, width, height) of a top-level window's client area
+    (no window manager: no frame)."""
+    found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
                            env=dict(os.environ, DISPLAY=editor.display_name),
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     values = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
-    if "X" not in values or "Y" not in values:
-        fail("no geometry for the editor window: %r" % found.stdout)
-    return int(values["X"]), int(values["Y"])
+    if not {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
+        fail("no geometry for window %s: %r" % (window, found.stdout))
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def window_origin(editor):
+    """Screen position of the editor window's client area."""
+    return window_geometry(editor, editor.window())[:2]
 
 
 def click(editor, x, y):

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""End-to-end: save the keyboard's setup to a file, change a timing, load the file back.
+
+Starts the editor on a simulated keyboard (firmware 1.6). On the information page it
+clicks "Save setup...", types a path into JUCE's own file chooser (a window of its own:
+no zenity or kdialog here) and checks the file holds the editor's write requests, one per
+parameter in read-all order. It then moves the first timing slider, loads the file through
+the chooser again (by its bare name: the chooser opens in the folder saved to) and
+checks the keyboard receives exactly the file's messages, the timing with its saved value
+among them, followed by a read-all.
+"""
+import os
+import shutil
+import subprocess
+import time
+
+from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, decode_group, fail,
+                 log_lines, read_replies, read_requests, run, window_geometry, window_origin)
+from e2e_upgrade import answer_ok, box, click_button, env, wait_read_all
+
+SAVE_BUTTON = (617, 89, 136, 24)        # "Save setup..." on the information page
+LOAD_BUTTON = (617, 117, 136, 24)       # "Load setup..."
+INFO_TAB_CENTRE = (10 + 33, 10 + 15)    # first tab, 66 wide
+SAVE_TITLE = "Save the Tovi's setup"
+LOAD_TITLE = "Load a setup into the Tovi"
+SETUP_TITLE = "Tovi Setup"
+
+# The first timing row, "Note interval time" (parameter 34, 10 to 200 ms): the slider's
+# bounds on the page, its value box taking the right 80 pixels.
+TIMING_PARAM = 34
+TIMING_SLIDER = (211, 74, 709, 24)
+VALUE_BOX_WIDTH = 80
+
+# JUCE's chooser: the file name box sits left of the bottom row of buttons, this far above
+# the dialog's bottom edge, and starts right of its "file:" label.
+FILENAME_FROM_BOTTOM = 64
+FILENAME_FROM_LEFT = 160
+
+WRITE_PREFIX = "> " + HEADER + " 09 "
+
+
+def messages(data):
+    """The SysEx messages in bytes, each as the simulator logs it ("F0 00 ... F7")."""
+    found, start = [], 0
+    for position, byte in enumerate(data):
+        if byte == 0xF7:
+            found.append(" ".join("%02X" % b for b in data[start:position + 1]))
+            start = position + 1
+    if start != len(data):
+        fail("%d bytes after the last message in the setup file" % (len(data) - start))
+    return found
+
+
+def write_index(message):
+    return int(message.split()[7], 16)
+
+
+def write_value(message):
+    return decode_group([int(x, 16) for x in message.split()[9:14]])
+
+
+def writes(lines):
+    return [l[2:] for l in lines if l.startswith(WRITE_PREFIX)]
+
+
+def xdotool(editor, *args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], env=env(editor), check=True)
+
+
+def choose_file(editor, title, path):
+    """Types a path or a bare file name into the chooser's file name box and confirms it
+    with Return, as a user would. For a full path, the first Return moves the chooser into
+    the file's folder and the second one picks the file. A chooser only just mapped can miss the click that focuses the
+    box: then the whole entry is tried again."""
+    editor.wait_for(lambda: box(editor, title) is not None, 10, "the \"%s\" chooser" % title)
+    time.sleep(0.5)
+    for attempt in range(3):
+        window = box(editor, title)
+        if window is None:
+            return
+        x, y, w, h = window_geometry(editor, window)
+        # No window manager gives the chooser the keyboard focus: a click into the box does.
+        click(editor, x + FILENAME_FROM_LEFT, y + h - FILENAME_FROM_BOTTOM)
+        time.sleep(0.3)
+        if attempt == 0:
+            editor.screenshot(title.split()[0].lower() + "_chooser.png", window)
+        xdotool(editor, "key", "ctrl+a")
+        xdotool(editor, "type", "--delay", 20, path)
+        for _ in range(2):
+            xdotool(editor, "key", "Return")
+            deadline = time.time() + 2
+            while time.time() < deadline and box(editor, title) is not None:
+                time.sleep(0.1)
+    if box(editor, title) is not None:
+        fail("the \"%s\" chooser stayed open after typing %s and Return" % (title, path))
+
+
+def setup_save_change_load(editor):
+    wait_read_all(editor)
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
+    path = os.path.join(editor.work, "my setup.syx")
+
+    # 1. Save: a read-all, then the file of write requests.
+    click_button(editor, SAVE_BUTTON)
+    choose_file(editor, SAVE_TITLE, path)
+    wait_read_all(editor, len(READ_ALL_ABOVE_115))
+    answer_ok(editor, SETUP_TITLE)
+    if read_requests(log_lines(editor.log)) != READ_ALL_ABOVE_115 * 2:
+        fail("saving did not read every parameter in order: %s" % read_requests(log_lines(editor.log)))
+    if not os.path.isfile(path):
+        fail("no setup file at " + path)
+    with open(path, "rb") as f:
+        saved = messages(f.read())
+    if any(not m.startswith(HEADER + " 09 ") for m in saved):
+        fail("the setup file holds messages other than parameter writes")
+    if [write_index(m) for m in saved] != READ_ALL_ABOVE_115:
+        fail("the setup file's parameters are not in read-all order: %s" % [write_index(m) for m in saved])
+    saved_timing = next(write_value(m) for m in saved if write_index(m) == TIMING_PARAM)
+    if writes(log_lines(editor.log)):
+        fail("saving the setup wrote to the keyboard")
+
+    # 2. Change the timing: a click in the middle of its slider's track.
+    left, top = window_origin(editor)
+    click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])
+    time.sleep(0.3)
+    x, y, w, h = TIMING_SLIDER
+    click(editor, left + PAGE_ORIGIN[0] + x + (w - VALUE_BOX_WIDTH) // 2, top + PAGE_ORIGIN[1] + y + h // 2)
+
+    def changed():
+        return [m for m in writes(log_lines(editor.log))
+                if write_index(m) == TIMING_PARAM and write_value(m) != saved_timing]
+    editor.wait_for(lambda: changed(), 10, "the changed timing written")
+    time.sleep(1.0)   # any further write from the click would have gone out by now
+    changed_to = write_value(changed()[-1])
+    before_load = log_lines(editor.log)
+    if any(write_index(m) != TIMING_PARAM for m in writes(before_load)):
+        fail("changing one timing wrote other parameters: %s" % writes(before_load))
+
+    # 3. Load the saved file: every parameter written as saved, then read back.
+    click(editor, left + INFO_TAB_CENTRE[0], top + INFO_TAB_CENTRE[1])
+    time.sleep(0.3)
+    click_button(editor, LOAD_BUTTON)
+    # The chooser opens in the folder saved to: the bare name finds the file there (in any
+    # other folder the chooser would stay open, its Open button disabled).
+    choose_file(editor, LOAD_TITLE, os.path.basename(path))
+    reads_before = len(read_replies(before_load))
+    wait_read_all(editor, reads_before)
+    after = log_lines(editor.log)[len(before_load):]
+    restored = writes(after)
+    if restored != saved:
+        fail("the writes after loading differ from the file's messages:\n got      %s\n expected %s" % (restored, saved))
+    last_write = max(i for i, l in enumerate(after) if l.startswith(WRITE_PREFIX))
+    if read_requests(after[last_write:]) != READ_ALL_ABOVE_115:
+        fail("no read-all in order after the restoring writes: %s" % read_requests(after[last_write:]))
+    if box(editor, SETUP_TITLE) is not None:
+        fail("loading a good setup showed a \"%s\" box" % SETUP_TITLE)
+
+    # The timings page shows the restored value again.
+    click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])
+    xdotool(editor, "mousemove", "--sync", left + 960, top + 660)    # no tooltip over the page
+    time.sleep(0.8)
+    shutil.copy(path, editor.artifacts)
+    shot = editor.screenshot("setup_loaded_timings.png")
+    if not os.path.exists(shot) or os.path.getsize(shot) < 10000:
+        fail("no usable screenshot at " + shot)
+    print("saved %d parameters, changed the timing from %d to %d ms, loaded the file: %d writes equal to it, "
+          "then a read-all; screenshot at %s" % (len(saved), saved_timing, changed_to, len(restored), shot))
+
+
+if __name__ == "__main__":
+    run({"setup_save_change_load": (setup_save_change_load, 0)})
