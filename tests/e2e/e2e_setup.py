@@ -87,6 +87,9 @@ def choose_file(editor, title, path):
         xdotool(editor, "key", "ctrl+a")
         xdotool(editor, "type", "--delay", 20, path)
         for _ in range(2):
+            # Once the chooser has gone, a further Return would reach the editor's window.
+            if box(editor, title) is None:
+                return
             xdotool(editor, "key", "Return")
             deadline = time.time() + 2
             while time.time() < deadline and box(editor, title) is not None:

@@ -1017,7 +1017,10 @@ namespace tovi
 
     juce::File ToviClass::lastFolder (const char* key) const
     {
-        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        // A fresh account may have no documents folder yet: the chooser then opens at home.
+        auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        if (! documents.isDirectory())
+            documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
         auto* settings = parent != nullptr ? parent->getSettings() : nullptr;
         if (settings == nullptr)
             return documents;
