@@ -187,11 +187,70 @@ def interrupted_upgrade(editor, server):
     print("interrupted after %d blocks, then completed; screenshot at %s" % (blocks_before, shot))
 
 
+UPGRADE_FILE_BUTTON = (617, 175, 136, 24)   # "Upgrade from file..."
+FIRMWARE_CHOOSER_TITLE = "Choose a Tovi firmware file"
+
+
+def write_firmware_file(path, version="1.8", size=49148):
+    """An image the simulated boot loader accepts: the boot loader's first word, the version
+    bytes at 0xBF00 (zero, digit after the point, point, digit before it), filler elsewhere."""
+    data = bytearray((i * 151 + 7) & 0xFF for i in range(size))
+    data[0:4] = (0x20005000).to_bytes(4, "little")
+    data[0xBF00:0xBF04] = bytes([0, ord(version[2]), ord("."), ord(version[0])])
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def recover_from_file(editor, server):
+    """The cable pulled in the middle of an upgrade, and no network any more: the keyboard,
+    left in its boot loader, is programmed from a firmware file through the window."""
+    from e2e_setup import choose_file     # it builds on this file's helpers
+
+    wait_read_all(editor)
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(0.5)
+    click_button(editor, CHECK_BUTTON)
+    answer_ok(editor, "Tovi Firmware")
+    editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= 100, 60, "100 blocks")
+    control(editor, "unplug")
+    answer_ok(editor, "Tovi Info")
+    blocks_before = count(log_lines(editor.log), BLOCK)
+
+    server.stop()
+    control(editor, "plug")
+    answer_ok(editor, "Error")          # the firmware check finds no server
+    path = os.path.join(editor.work, "tovi-1.8.bin")
+    write_firmware_file(path)
+    time.sleep(0.5)
+    click_button(editor, UPGRADE_FILE_BUTTON)
+    choose_file(editor, FIRMWARE_CHOOSER_TITLE, path)
+    answer_ok(editor, "Tovi Firmware")
+
+    editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= blocks_before + IMAGE_BLOCKS, 60, "the transfer of the file")
+    editor.wait_for(lambda: box(editor, "Tovi Info") is not None, 20, "the end of the upgrade from the file")
+    shot = editor.screenshot("recovered_from_file.png")
+    answer_ok(editor, "Tovi Info")
+    lines = log_lines(editor.log)
+    if BOOT_LOADER_OK not in lines[-2:]:
+        fail("the upgrade from the file did not end with the boot loader's success")
+    if count(lines, "> " + HEADER + " 08 ") != 1:
+        fail("a keyboard already in its boot loader was asked to restart again")
+
+    # Plugged in again, it runs the firmware of the file.
+    control(editor, "unplug")
+    time.sleep(2.5)
+    control(editor, "plug")
+    editor.wait_for(lambda: any(l.startswith("< " + HEADER + " 40 ") and l.split()[-5:-2] == ["31", "2E", "38"]
+                                for l in log_lines(editor.log)), 20, "the keyboard back in normal mode with firmware 1.8")
+    print("interrupted after %d blocks, recovered from a file without the server; screenshot at %s" % (blocks_before, shot))
+
+
 SCENARIOS = {
     "whole_upgrade": (whole_upgrade, 0),
     "factory_reset": (factory_reset, 0),
     # Replies 5 ms late, so that the cable is pulled in the middle of the blocks.
     "interrupted_upgrade": (interrupted_upgrade, 5),
+    "recover_from_file": (recover_from_file, 5),
 }
 
 
