@@ -67,12 +67,21 @@ def xdotool(editor, *args):
     subprocess.run(["xdotool"] + [str(a) for a in args], env=env(editor), check=True)
 
 
-def choose_file(editor, title, path):
-    """Types a path or a bare file name into the chooser's file name box and confirms it
-    with Return, as a user would. For a full path, the first Return moves the chooser into
-    the file's folder and the second one picks the file. A chooser only just mapped can miss the click that focuses the
-    box: then the whole entry is tried again."""
-    editor.wait_for(lambda: box(editor, title) is not None, 10, "the \"%s\" chooser" % title)
+def choose_file(editor, button, title, path):
+    """Clicks the button that opens the chooser, then types a path or a bare file name into
+    the chooser's file name box and confirms it with Return, as a user would. For a full
+    path, the first Return moves the chooser into the file's folder and the second one
+    picks the file. On a busy machine the button may still be disabled by the last reply's
+    handling, and a chooser only just mapped can miss the click that focuses the box: the
+    click, or the whole entry, is then tried again."""
+    for _ in range(3):
+        click_button(editor, button)
+        deadline = time.time() + 5
+        while time.time() < deadline and box(editor, title) is None:
+            time.sleep(0.1)
+        if box(editor, title) is not None:
+            break
+    editor.wait_for(lambda: box(editor, title) is not None, 1, "the \"%s\" chooser" % title)
     time.sleep(0.5)
     for attempt in range(3):
         window = box(editor, title)
@@ -105,8 +114,7 @@ def setup_save_change_load(editor):
     path = os.path.join(editor.work, "my setup.syx")
 
     # 1. Save: a read-all, then the file of write requests.
-    click_button(editor, SAVE_BUTTON)
-    choose_file(editor, SAVE_TITLE, path)
+    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
     wait_read_all(editor, len(READ_ALL_ABOVE_115))
     answer_ok(editor, SETUP_TITLE)
     if read_requests(log_lines(editor.log)) != READ_ALL_ABOVE_115 * 2:
@@ -143,10 +151,9 @@ def setup_save_change_load(editor):
     # 3. Load the saved file: every parameter written as saved, then read back.
     click(editor, left + INFO_TAB_CENTRE[0], top + INFO_TAB_CENTRE[1])
     time.sleep(0.3)
-    click_button(editor, LOAD_BUTTON)
     # The chooser opens in the folder saved to: the bare name finds the file there (in any
     # other folder the chooser would stay open, its Open button disabled).
-    choose_file(editor, LOAD_TITLE, os.path.basename(path))
+    choose_file(editor, LOAD_BUTTON, LOAD_TITLE, os.path.basename(path))
     reads_before = len(read_replies(before_load))
     wait_read_all(editor, reads_before)
     after = log_lines(editor.log)[len(before_load):]

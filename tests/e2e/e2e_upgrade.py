@@ -155,7 +155,9 @@ def factory_reset(editor, server):
     print("one click backed the keyboard up, reset it and read every parameter back in order")
 
 
-def interrupted_upgrade(editor, server):
+def pull_cable_during_upgrade(editor):
+    """Starts the upgrade on offer and pulls the cable after 100 blocks; returns how many
+    blocks had gone out when the editor gave up."""
     wait_read_all(editor)
     editor.wait_for(lambda: editor.window() is not None, 10, "the window")
     time.sleep(0.5)
@@ -170,20 +172,32 @@ def interrupted_upgrade(editor, server):
     blocks_before = count(log_lines(editor.log), BLOCK)
     if blocks_before >= IMAGE_BLOCKS:
         fail("the transfer had finished before the cable was pulled")
+    return blocks_before
 
-    # Its flash half written, the keyboard starts its boot loader; the editor offers the
-    # firmware again and programs it.
-    control(editor, "plug")
-    answer_ok(editor, "Tovi Firmware")
+
+def finish_second_transfer(editor, blocks_before, shot_name):
+    """Waits for a whole image after the interrupted one and the boot loader's success; the
+    keyboard, already in its boot loader, must not have been asked to restart again."""
     editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= blocks_before + IMAGE_BLOCKS, 60, "a second transfer")
     editor.wait_for(lambda: box(editor, "Tovi Info") is not None, 20, "the end of the second upgrade")
-    shot = editor.screenshot("recovered.png")
+    shot = editor.screenshot(shot_name)
     answer_ok(editor, "Tovi Info")
     lines = log_lines(editor.log)
     if BOOT_LOADER_OK not in lines[-2:]:
         fail("the second upgrade did not end with the boot loader's success")
     if count(lines, "> " + HEADER + " 08 ") != 1:
         fail("a keyboard already in its boot loader was asked to restart again")
+    return shot
+
+
+def interrupted_upgrade(editor, server):
+    blocks_before = pull_cable_during_upgrade(editor)
+
+    # Its flash half written, the keyboard starts its boot loader; the editor offers the
+    # firmware again and programs it.
+    control(editor, "plug")
+    answer_ok(editor, "Tovi Firmware")
+    shot = finish_second_transfer(editor, blocks_before, "recovered.png")
     print("interrupted after %d blocks, then completed; screenshot at %s" % (blocks_before, shot))
 
 
@@ -206,15 +220,7 @@ def recover_from_file(editor, server):
     left in its boot loader, is programmed from a firmware file through the window."""
     from e2e_setup import choose_file     # it builds on this file's helpers
 
-    wait_read_all(editor)
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)
-    click_button(editor, CHECK_BUTTON)
-    answer_ok(editor, "Tovi Firmware")
-    editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= 100, 60, "100 blocks")
-    control(editor, "unplug")
-    answer_ok(editor, "Tovi Info")
-    blocks_before = count(log_lines(editor.log), BLOCK)
+    blocks_before = pull_cable_during_upgrade(editor)
 
     server.stop()
     control(editor, "plug")
@@ -222,19 +228,9 @@ def recover_from_file(editor, server):
     path = os.path.join(editor.work, "tovi-1.8.bin")
     write_firmware_file(path)
     time.sleep(0.5)
-    click_button(editor, UPGRADE_FILE_BUTTON)
-    choose_file(editor, FIRMWARE_CHOOSER_TITLE, path)
+    choose_file(editor, UPGRADE_FILE_BUTTON, FIRMWARE_CHOOSER_TITLE, path)
     answer_ok(editor, "Tovi Firmware")
-
-    editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= blocks_before + IMAGE_BLOCKS, 60, "the transfer of the file")
-    editor.wait_for(lambda: box(editor, "Tovi Info") is not None, 20, "the end of the upgrade from the file")
-    shot = editor.screenshot("recovered_from_file.png")
-    answer_ok(editor, "Tovi Info")
-    lines = log_lines(editor.log)
-    if BOOT_LOADER_OK not in lines[-2:]:
-        fail("the upgrade from the file did not end with the boot loader's success")
-    if count(lines, "> " + HEADER + " 08 ") != 1:
-        fail("a keyboard already in its boot loader was asked to restart again")
+    shot = finish_second_transfer(editor, blocks_before, "recovered_from_file.png")
 
     # Plugged in again, it runs the firmware of the file.
     control(editor, "unplug")
