@@ -26,11 +26,8 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = makeTemporaryHome();
-
-    boxes::Recorder quietBoxes;
-    auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
-    plugIn (keyboard);
+    SimulatedRig rig;
+    const auto& keyboard = rig.keyboard;
 
     int result = 0;
     {
@@ -82,7 +79,5 @@ int main()
         }
     }
 
-    MidiController::setBackendFactory ({});
-    home.deleteRecursively();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainContent.h"
 #include "device/MidiController.h"
+#include "platform/MessageBoxes.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -61,6 +62,31 @@ namespace tovi::bench
     {
         MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
     }
+
+    // A benchmark's world: a home of its own, message boxes recorded instead of shown, and a
+    // simulated keyboard of `firmware` plugged in, answering `replyDelayMs` late. Everything
+    // is undone when it goes, early returns included; declare it before any content.
+    struct SimulatedRig
+    {
+        explicit SimulatedRig (const char* firmware = "1.6", int replyDelayMs = 0)
+            : home (makeTemporaryHome()), keyboard (std::make_shared<sim::SimulatedKeyboard> (firmware))
+        {
+            keyboard->setReplyDelay (replyDelayMs);
+            plugIn (keyboard);
+        }
+
+        ~SimulatedRig()
+        {
+            MidiController::setBackendFactory ({});
+            home.deleteRecursively();
+        }
+
+        const juce::File home;
+        boxes::Recorder quietBoxes;
+        const std::shared_ptr<sim::SimulatedKeyboard> keyboard;
+
+        JUCE_DECLARE_NON_COPYABLE (SimulatedRig)
+    };
 
     // The main window's content once it has found and read the plugged-in keyboard; null
     // (and a message) when that never happens.

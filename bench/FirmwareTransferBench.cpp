@@ -42,16 +42,13 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = makeTemporaryHome();
+    SimulatedRig rig ("1.6", replyDelayMs);
+    const auto& keyboard = rig.keyboard;
     setenv ("TOVI_UPDATE_SERVER_URL", "http://127.0.0.1:9/", 1);     // nothing listens: no check gets far
 
-    boxes::Recorder quietBoxes;
-    quietBoxes.answerCancel (true);
-    auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
+    rig.quietBoxes.answerCancel (true);
     keyboard->unplug();
     keyboard->plugIn (true);
-    keyboard->setReplyDelay (replyDelayMs);
-    plugIn (keyboard);
 
     const auto image = sim::makeFirmwareImage (imageSize, "1.7");
     int blocks = 0;
@@ -119,7 +116,5 @@ int main()
     std::printf ("  bare request loop:    %8.1f ms  (%.3f ms per block)\n", bareMedian, bareMedian / (double) blocks);
     std::printf ("  ratio link / bare:    %8.2f\n", linkMedian / bareMedian);
 
-    MidiController::setBackendFactory ({});
-    home.deleteRecursively();
     return 0;
 }

@@ -35,11 +35,8 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = makeTemporaryHome();
-
-    boxes::Recorder quietBoxes;
-    auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
-    plugIn (keyboard);
+    SimulatedRig rig;
+    const auto& keyboard = rig.keyboard;
 
     // Through the editor's link.
     std::vector<double> linkTimes;
@@ -92,7 +89,5 @@ int main()
     std::printf ("  ratio link / bare:    %8.2f\n", linkMedian / bareMedian);
     std::printf ("  link's own cost:      %8.3f ms per parameter\n", (linkMedian - bareMedian) / (double) indexes.size());
 
-    MidiController::setBackendFactory ({});
-    home.deleteRecursively();
     return 0;
 }

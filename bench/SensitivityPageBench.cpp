@@ -40,11 +40,8 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = makeTemporaryHome();
-
-    boxes::Recorder quietBoxes;
-    auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
-    plugIn (keyboard);
+    SimulatedRig rig;
+    const auto& keyboard = rig.keyboard;
 
     int status = 0;
     {
@@ -79,7 +76,5 @@ int main()
             std::printf ("  reset all to default (30 writes), median of %d: %8.2f ms\n", resetRuns, median (resetTimes));
     }
 
-    MidiController::setBackendFactory ({});
-    home.deleteRecursively();
     return status;
 }

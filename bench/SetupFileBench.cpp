@@ -36,28 +36,24 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto home = makeTemporaryHome();
+    SimulatedRig rig ("1.6", replyDelayMs);
+    const auto& keyboard = rig.keyboard;
     setenv ("TOVI_UPDATE_SERVER_URL", "http://127.0.0.1:9/", 1);
-
-    boxes::Recorder boxes;
-    auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
-    keyboard->setReplyDelay (replyDelayMs);
-    plugIn (keyboard);
 
     auto content = startConnectedContent();
     if (content == nullptr)
         return 1;
 
     auto& info = *content->getInfoPage();
-    const auto file = home.getChildFile ("bench.syx");
+    const auto file = rig.home.getChildFile ("bench.syx");
     std::vector<double> readAll, save, load, parse;
 
     for (int run = 0; run < runs; ++run)
     {
         readAll.push_back (timeOne ([&] { info.requestReadAll(); }, [] { return true; }));
 
-        boxes.clear();
-        save.push_back (timeOne ([&] { info.saveSetupTo (file); }, [&] { return boxes.size() > 0; }));
+        rig.quietBoxes.clear();
+        save.push_back (timeOne ([&] { info.saveSetupTo (file); }, [&] { return rig.quietBoxes.size() > 0; }));
 
         const auto writesBefore = keyboard->getNumReceivedMessages();
         load.push_back (timeOne ([&] { info.loadSetupFrom (file); },
@@ -93,8 +89,5 @@ int main()
     std::printf ("  load (check, 73 writes, read):  %8.1f ms\n", median (load));
     std::printf ("  check of the file alone:        %8.1f us (median of %d)\n", median (parse) * 1000.0, parseRuns);
 
-    content = nullptr;
-    MidiController::setBackendFactory ({});
-    home.deleteRecursively();
     return 0;
 }
