@@ -117,6 +117,23 @@ namespace tovi::test
         return writes;
     }
 
+    std::vector<Write> LinkFixture::receivedWriteValues() const
+    {
+        std::vector<Write> writes;
+        for (auto& message : simulated->getReceivedMessages())
+        {
+            const auto* bytes = static_cast<const juce::uint8*> (message.getData());
+            if (message.getSize() > 14 && bytes[6] == sysex::cmdWriteParam)
+                writes.push_back ({ bytes[7], sysex::decodeValue (bytes + 9) });
+        }
+        return writes;
+    }
+
+    std::ostream& operator<< (std::ostream& os, const Write& w)
+    {
+        return os << "(" << w.param << ", " << w.value << ")";
+    }
+
     int LinkFixture::countReceived (int command) const
     {
         const auto commands = receivedCommands();

@@ -9,6 +9,16 @@
 
 namespace tovi::test
 {
+    // A parameter write the keyboard received, with its first word.
+    struct Write
+    {
+        int param;
+        juce::uint32 value;
+        bool operator== (const Write& other) const { return param == other.param && value == other.value; }
+    };
+
+    std::ostream& operator<< (std::ostream& os, const Write& w);
+
     // A main content with its device link on a simulated keyboard, a message-box recorder
     // and a settings folder of its own. Each test runs in its own process, so the link
     // singleton is fresh; TearDown still releases it for tests that restart the content.
@@ -39,6 +49,7 @@ namespace tovi::test
         std::vector<int> receivedCommands() const;
         std::vector<int> receivedReads() const;
         std::vector<int> receivedWrites() const;
+        std::vector<Write> receivedWriteValues() const;
         int countReceived (int command) const;
 
         bool hasBox (const juce::String& title, const juce::String& text) const;

@@ -5,21 +5,10 @@
 using namespace tovi;
 using namespace tovi::sensitivity;
 using tovi::test::LinkFixture;
+using tovi::test::Write;
 
 namespace
 {
-    struct Write
-    {
-        int param;
-        juce::uint32 value;
-        bool operator== (const Write& other) const { return param == other.param && value == other.value; }
-    };
-
-    [[maybe_unused]] std::ostream& operator<< (std::ostream& os, const Write& w)
-    {
-        return os << "(" << w.param << ", " << w.value << ")";
-    }
-
     std::vector<int> resetOrder()
     {
         std::vector<int> order { 40, 41 };
@@ -46,18 +35,6 @@ protected:
     // triggerClick posts the click: let it arrive.
     void flushClicks()                          { pumpFor (20); }
 
-    // Every write the keyboard received, with its first word.
-    std::vector<Write> writtenValues() const
-    {
-        std::vector<Write> writes;
-        for (auto& message : keyboard().getReceivedMessages())
-        {
-            const auto* bytes = static_cast<const juce::uint8*> (message.getData());
-            if (message.getSize() > 14 && bytes[6] == sysex::cmdWriteParam)
-                writes.push_back ({ bytes[7], sysex::decodeValue (bytes + 9) });
-        }
-        return writes;
-    }
 
     bool idle() const           { return listIdle() && pagesEnabled() && ! page().hasPendingWrites(); }
 
@@ -66,7 +43,7 @@ protected:
 
     void waitForWrites (size_t count)
     {
-        ASSERT_TRUE (pumpUntil ([this, count] { return writtenValues().size() >= count && idle(); }));
+        ASSERT_TRUE (pumpUntil ([this, count] { return receivedWriteValues().size() >= count && idle(); }));
     }
 
     void startConnectedAndClear()
@@ -226,7 +203,7 @@ TEST_F (SensitivityPageTest, TheSliderShowsTheSelectedGainOnlyWhenAllSelectedGai
     click (0);
     EXPECT_EQ (page().gainSlider.getValue(), 125.0);
     EXPECT_EQ (sliderTrackColour(), percentColour (1023.0f / 818.0f * 100.0f));
-    EXPECT_TRUE (writtenValues().empty());
+    EXPECT_TRUE (receivedWriteValues().empty());
 }
 
 TEST_F (SensitivityPageTest, SelectAllTogglesEverySensor)
@@ -245,7 +222,7 @@ TEST_F (SensitivityPageTest, SelectAllTogglesEverySensor)
         EXPECT_FALSE (page().isSelected (k) || page().keyButtons[(size_t) k].getNormalImage().isValid()) << k;
     EXPECT_EQ (page().selectAllButton.getButtonText(), "Select all keys");
     EXPECT_TRUE (showsNoKeySelected());
-    EXPECT_TRUE (writtenValues().empty());
+    EXPECT_TRUE (receivedWriteValues().empty());
 }
 
 //==============================================================================
@@ -267,10 +244,10 @@ TEST_F (SensitivityPageTest, GainAndNoiseFloorChangedTogetherAreEachWrittenOnceI
     EXPECT_EQ (sliderTrackColour(), percentColour (150));
     EXPECT_EQ (label (4).getText(), "100%");
     pumpFor (SensitivityClass::writeDelayMs / 5);
-    EXPECT_TRUE (writtenValues().empty());
+    EXPECT_TRUE (receivedWriteValues().empty());
 
     waitForWrites (3);
-    EXPECT_EQ (writtenValues(), (std::vector<Write> { { 4, 682 }, { 6, 682 }, { 40, 10 } }));
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 4, 682 }, { 6, 682 }, { 40, 10 } }));
     EXPECT_EQ (keyboard().getParam (6)[0], 682u);
     EXPECT_EQ (keyboard().getParam (40)[0], 10u);
     EXPECT_EQ (page().getDeviceGain (0), 682u);
@@ -289,7 +266,7 @@ TEST_F (SensitivityPageTest, AGainEditOfASensorDeselectedBeforeTheWriteStillReac
     moveGain (200);
 
     waitForWrites (2);
-    EXPECT_EQ (writtenValues(), (std::vector<Write> { { 4, 682 }, { 29, 511 } }));
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 4, 682 }, { 29, 511 } }));
     EXPECT_EQ (label (0).getText(), "150%");
     EXPECT_EQ (label (25).getText(), "200%");
 }
@@ -350,7 +327,7 @@ TEST_F (SensitivityPageTest, GainsReadFromTheKeyboardShowInTheirLabels)
     EXPECT_TRUE (page().gainSlider.isVisible());
     click (9);
     EXPECT_EQ (page().gainSlider.getValue(), 100.0);
-    EXPECT_TRUE (writtenValues().empty());
+    EXPECT_TRUE (receivedWriteValues().empty());
 }
 
 TEST_F (SensitivityPageTest, ReadAllReadsTheNoiseFloorConverterAndGainsInOrder)
@@ -369,7 +346,7 @@ TEST_F (SensitivityPageTest, ReadAllReadsTheNoiseFloorConverterAndGainsInOrder)
     EXPECT_EQ (page().filterTypeCombo.getSelectedId(), 4);
     EXPECT_EQ (page().adSamplingTimeCombobox.getSelectedId(), 4);
     EXPECT_EQ (label (27).getText(), "300%");
-    EXPECT_TRUE (writtenValues().empty());
+    EXPECT_TRUE (receivedWriteValues().empty());
 }
 
 //==============================================================================
@@ -398,7 +375,7 @@ TEST_F (SensitivityPageTest, ResetWithSensorsSelectedWritesTheDefaultsAndClearsT
     std::vector<Write> expected { { 40, 4 }, { 41, 22 } };
     for (int k = 0; k < numSensors; ++k)
         expected.push_back ({ 4 + k, defaultGain (k) });
-    EXPECT_EQ (writtenValues(), expected);
+    EXPECT_EQ (receivedWriteValues(), expected);
     EXPECT_EQ (page().getDeviceGain (1), 1023u);
     EXPECT_EQ (page().getDeviceGain (26), 818u);
 
@@ -418,7 +395,7 @@ TEST_F (SensitivityPageTest, AResetTheKeyboardRefusesShowsWhatTheKeyboardStillHo
     page().resetAllButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return refused(); }));
 
-    EXPECT_EQ (writtenValues().size(), 3u);
+    EXPECT_EQ (receivedWriteValues().size(), 3u);
     EXPECT_EQ (page().noiseFloorSlider.getValue(), 30.0);
     EXPECT_EQ (label (5).getText(), "300%");
     EXPECT_EQ (page().getPendingGain (5), 341u);
@@ -490,7 +467,7 @@ TEST_P (SensitivityFirmwareTest, HardFilterAndSpeedFollowTheFirmware)
     }
     choose (filter, 1);
     waitForWrites (++writes);
-    EXPECT_EQ (writtenValues().back(), (Write { 41, c.softSlow }));
+    EXPECT_EQ (receivedWriteValues().back(), (Write { 41, c.softSlow }));
 
     if (c.hard)
     {
@@ -501,10 +478,10 @@ TEST_P (SensitivityFirmwareTest, HardFilterAndSpeedFollowTheFirmware)
         }
         choose (filter, 3);
         waitForWrites (++writes);
-        EXPECT_EQ (writtenValues().back(), (Write { 41, c.hardVerySlow }));
+        EXPECT_EQ (receivedWriteValues().back(), (Write { 41, c.hardVerySlow }));
     }
 
-    EXPECT_EQ (writtenValues().size(), writes);
+    EXPECT_EQ (receivedWriteValues().size(), writes);
     EXPECT_EQ (recorder->size(), 0);
 }
 

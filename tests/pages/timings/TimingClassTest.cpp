@@ -3,21 +3,10 @@
 
 using namespace tovi;
 using tovi::test::LinkFixture;
+using tovi::test::Write;
 
 namespace
 {
-    struct Write
-    {
-        int param;
-        juce::uint32 value;
-        bool operator== (const Write& other) const { return param == other.param && value == other.value; }
-    };
-
-    [[maybe_unused]] std::ostream& operator<< (std::ostream& os, const Write& w)
-    {
-        return os << "(" << w.param << ", " << w.value << ")";
-    }
-
     const std::vector<int> listOrder { 34, 39, 35, 36, 37, 38 };
 }
 
@@ -30,24 +19,13 @@ protected:
     // A user's gesture: the slider notifies the page as a drag or a typed value would.
     void move (int param, double value)     { slider (param).setValue (value, juce::sendNotificationSync); }
 
-    std::vector<Write> receivedWrites() const
-    {
-        std::vector<Write> writes;
-        for (auto& message : keyboard().getReceivedMessages())
-        {
-            const auto* bytes = static_cast<const juce::uint8*> (message.getData());
-            if (message.getSize() > 14 && bytes[6] == sysex::cmdWriteParam)
-                writes.push_back ({ bytes[7], sysex::decodeValue (bytes + 9) });
-        }
-        return writes;
-    }
 
     // The pages are enabled again only once the link has handed the page its reply.
     bool idle() const           { return listIdle() && pagesEnabled() && ! page().isWritePending(); }
 
     void waitForWrites (size_t count)
     {
-        ASSERT_TRUE (pumpUntil ([this, count] { return receivedWrites().size() >= count && idle(); }));
+        ASSERT_TRUE (pumpUntil ([this, count] { return receivedWriteValues().size() >= count && idle(); }));
     }
 
     void startConnectedAndClear()
@@ -111,10 +89,10 @@ TEST_F (TimingsPageTest, ASliderMovedInStepsIsWrittenOnceWithItsLastValue)
         move (34, v);
 
     EXPECT_TRUE (page().isWritePending());
-    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_TRUE (receivedWriteValues().empty());
 
     waitForWrites (1);
-    EXPECT_EQ (receivedWrites(), (std::vector<Write> { { 34, 80 } }));
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, 80 } }));
     EXPECT_EQ (keyboard().getParam (34)[0], 80u);
     EXPECT_EQ (link().paramMirror[34][0], 80u);
     EXPECT_EQ (recorder->size(), 0);
@@ -131,7 +109,7 @@ TEST_F (TimingsPageTest, EverySliderMovedInOneQuietPeriodIsWrittenInTheOrderOfFi
     EXPECT_EQ (page().getPendingParameters(), (std::vector<int> { 35, 34, 37 }));
 
     waitForWrites (3);
-    EXPECT_EQ (receivedWrites(), (std::vector<Write> { { 35, 120 }, { 34, 70 }, { 37, 20 } }));
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 35, 120 }, { 34, 70 }, { 37, 20 } }));
     EXPECT_EQ (keyboard().getParam (35)[0], 120u);
     EXPECT_EQ (keyboard().getParam (34)[0], 70u);
     EXPECT_EQ (keyboard().getParam (37)[0], 20u);
@@ -148,13 +126,13 @@ TEST_F (TimingsPageTest, WritesWaitWhileAnotherRequestIsOutstanding)
 
     move (36, 42);
     pumpFor (3 * TimingClass::writeDelayMs);        // the slot falls due while the write waits
-    EXPECT_EQ (receivedWrites().size(), 1u);
+    EXPECT_EQ (receivedWriteValues().size(), 1u);
     EXPECT_TRUE (page().isWritePending());
 
     keyboard().setHoldingReplies (false);
     keyboard().releaseHeldReplies();
     waitForWrites (2);
-    EXPECT_EQ (receivedWrites()[1], (Write { 36, 42 }));
+    EXPECT_EQ (receivedWriteValues()[1], (Write { 36, 42 }));
     EXPECT_EQ (recorder->size(), 0);
 }
 
@@ -167,7 +145,7 @@ TEST_F (TimingsPageTest, ResetWritesTheDefaultsInListOrderAndSupersedesPendingMo
     move (36, 180);
 
     page().resetAllButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return link().writeInProgress || ! receivedWrites().empty(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return link().writeInProgress || ! receivedWriteValues().empty(); }));
     EXPECT_EQ (slider (34).getValue(), 60.0);
     EXPECT_EQ (slider (35).getValue(), 35.0);
     EXPECT_EQ (slider (39).getValue(), 30.0);
@@ -177,7 +155,7 @@ TEST_F (TimingsPageTest, ResetWritesTheDefaultsInListOrderAndSupersedesPendingMo
     EXPECT_FALSE (page().isWritePending());
 
     waitForWrites (6);
-    EXPECT_EQ (receivedWrites(), (std::vector<Write> { { 34, 60 }, { 39, 30 }, { 35, 35 }, { 36, 10 }, { 37, 10 }, { 38, 15 } }));
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, 60 }, { 39, 30 }, { 35, 35 }, { 36, 10 }, { 37, 10 }, { 38, 15 } }));
 }
 
 TEST_F (TimingsPageTest, ReadMovesTheSlidersInListOrderWithoutWritingAnything)
@@ -199,7 +177,7 @@ TEST_F (TimingsPageTest, ReadMovesTheSlidersInListOrderWithoutWritingAnything)
     }
 
     EXPECT_FALSE (page().isWritePending());
-    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_TRUE (receivedWriteValues().empty());
 }
 
 //==============================================================================
@@ -229,7 +207,7 @@ TEST_F (TimingsPageTest, AFailedWriteInAListPutsBackEverySliderItLeftUnwritten)
     move (38, 25);
 
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && ! page().isWritePending() && ! link().writeInProgress; }));
-    EXPECT_EQ (receivedWrites(), (std::vector<Write> { { 35, 200 } }));
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 35, 200 } }));
     EXPECT_EQ (slider (35).getValue(), 35.0);
     EXPECT_EQ (slider (34).getValue(), 60.0);
     EXPECT_EQ (slider (38).getValue(), 15.0);
