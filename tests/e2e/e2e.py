@@ -119,7 +119,7 @@ class Editor:
     def window(self):
         """The editor's top-level window id, found by its title, or None."""
         found = subprocess.run(["xdotool", "search", "--name", "^" + WINDOW_TITLE],
-                               env=dict(os.environ, DISPLAY=self.display_name),
+                               env=env(self),
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         ids = [int(line) for line in found.stdout.split() if line.strip().isdigit()]
         return ids[0] if ids else None
@@ -234,7 +234,7 @@ def second_launch(editor):
         fail("the second launch exited with %d" % second.returncode)
 
     time.sleep(2.5)   # two scan periods: a reacting editor would probe or read again
-    found = subprocess.run(["xdotool", "search", "--name", "^" + WINDOW_TITLE], env=dict(os.environ, DISPLAY=editor.display_name),
+    found = subprocess.run(["xdotool", "search", "--name", "^" + WINDOW_TITLE], env=env(editor),
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
     if len(found) != 1:
         fail("expected one editor window, found %d" % len(found))
@@ -249,7 +249,7 @@ def window_geometry(editor, window):
     """Screen position and size (x, y, width, height) of a top-level window's client area
     (no window manager: no frame)."""
     found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
-                           env=dict(os.environ, DISPLAY=editor.display_name),
+                           env=env(editor),
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     values = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
     if not {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
@@ -263,16 +263,34 @@ def window_origin(editor):
 
 
 def click(editor, x, y):
-    env = dict(os.environ, DISPLAY=editor.display_name)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], env=env, check=True)
-    subprocess.run(["xdotool", "click", "1"], env=env, check=True)
+    xdotool(editor, "mousemove", "--sync", x, y)
+    xdotool(editor, "click", 1)
+
+
+def env(editor):
+    """The environment of a command run on the editor's display."""
+    return dict(os.environ, DISPLAY=editor.display_name)
+
+
+def xdotool(editor, *args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], env=env(editor), check=True)
+
+
+def wait_read_all(editor, reads_before=0):
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= reads_before + len(READ_ALL_ABOVE_115), 30,
+                    "the read-all replies")
+
+
+def wait_ready(editor):
+    """Waits for the read-all at start and the window, as a user waits for the pages."""
+    wait_read_all(editor)
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
 
 
 def timings_read_all(editor):
     start_reads = len(READ_ALL_ABOVE_115)
-    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= start_reads, 30, "the read-all replies")
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
+    wait_ready(editor)
 
     left, top = window_origin(editor)
     click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])

@@ -8,11 +8,10 @@ message and controller 64 as its number with the selectors' own menus, and click
 with the record 40 01 02 7F 04, and nothing else; no edit may be written before the save.
 """
 import os
-import subprocess
 import time
 
-from e2e import (HEADER, READ_ALL_ABOVE_115, PAGE_ORIGIN, click, decode_group, fail,
-                 log_lines, read_replies, run, window_origin)
+from e2e import (HEADER, PAGE_ORIGIN, click, decode_group, fail, log_lines, run, wait_ready, window_origin,
+                 xdotool)
 
 # Client-area positions; the page lies at PAGE_ORIGIN and is 958 x 629 inside the tab.
 ASSIGNMENTS_TAB_CENTRE = (10 + 215 + 64, 10 + 15)      # third tab, 129 wide with its icon and these fonts
@@ -44,10 +43,6 @@ def record_of(words):
     return [w0 & 0xFF, (w0 >> 8) & 0xFF, (w0 >> 16) & 0xFF, (w0 >> 24) & 0xFF, w1 & 0xFF]
 
 
-def xdotool(editor, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=editor.display_name), check=True)
-
-
 def pick_from_menu(editor, left, top, selector, steps):
     """Opens a selector's menu and moves the highlight from the current item, as with the
     arrow keys, then takes the highlighted item."""
@@ -61,10 +56,7 @@ def pick_from_menu(editor, left, top, selector, steps):
 
 
 def assignment_edit_and_save(editor):
-    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= len(READ_ALL_ABOVE_115), 30,
-                    "the read-all replies")
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
+    wait_ready(editor)
 
     left, top = window_origin(editor)
     click(editor, left + ASSIGNMENTS_TAB_CENTRE[0], top + ASSIGNMENTS_TAB_CENTRE[1])

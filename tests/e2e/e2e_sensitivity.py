@@ -8,11 +8,10 @@ the keyboard is asked to write the gains of exactly those two keys (parameters 4
 once each, with the gain of the percentage the slider shows, half a second after the drag.
 """
 import os
-import subprocess
 import time
 
-from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, click, decode_group, fail, log_lines,
-                 read_replies, run, window_origin)
+from e2e import (HEADER, PAGE_ORIGIN, click, decode_group, fail, log_lines, run, wait_ready, window_origin,
+                 xdotool)
 
 SENSITIVITY_TAB_CENTRE = (10 + 345 + 54, 10 + 15)     # fourth tab, 109 wide with its icon and these fonts
 
@@ -55,10 +54,6 @@ def gain_writes(lines):
     return writes
 
 
-def xdotool(editor, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=editor.display_name), check=True)
-
-
 def away(editor, left, top):
     """Rests the mouse on an empty spot, so that no tooltip covers the page in a screenshot."""
     xdotool(editor, "mousemove", "--sync", left + 960, top + 660)
@@ -71,10 +66,7 @@ def centre(rect):
 
 
 def sensitivity_gain(editor):
-    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= len(READ_ALL_ABOVE_115), 30,
-                    "the read-all replies")
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
+    wait_ready(editor)
 
     left, top = window_origin(editor)
 

@@ -11,12 +11,12 @@ among them, followed by a read-all.
 """
 import os
 import shutil
-import subprocess
 import time
 
 from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, decode_group, fail,
-                 log_lines, read_replies, read_requests, run, window_geometry, window_origin)
-from e2e_upgrade import answer_ok, box, click_button, env, wait_read_all
+                 log_lines, read_replies, read_requests, run, wait_read_all, wait_ready, window_geometry,
+                 window_origin, xdotool)
+from e2e_upgrade import answer_ok, box, click_button
 
 SAVE_BUTTON = (617, 89, 136, 24)        # "Save setup..." on the information page
 LOAD_BUTTON = (617, 117, 136, 24)       # "Load setup..."
@@ -63,10 +63,6 @@ def writes(lines):
     return [l[2:] for l in lines if l.startswith(WRITE_PREFIX)]
 
 
-def xdotool(editor, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env(editor), check=True)
-
-
 def choose_file(editor, button, title, path):
     """Clicks the button that opens the chooser, then types a path or a bare file name into
     the chooser's file name box and confirms it with Return, as a user would. For a full
@@ -108,9 +104,7 @@ def choose_file(editor, button, title, path):
 
 
 def setup_save_change_load(editor):
-    wait_read_all(editor)
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
+    wait_ready(editor)
     path = os.path.join(editor.work, "my setup.syx")
 
     # 1. Save: a read-all, then the file of write requests.

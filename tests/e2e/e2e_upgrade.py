@@ -13,7 +13,7 @@ import tempfile
 import time
 
 from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, Editor, click, fail, log_lines, read_replies,
-                 read_requests, window_origin)
+                 read_requests, wait_read_all, wait_ready, window_origin, env)
 
 CHECK_BUTTON = (617, 60, 136, 24)       # "Check new firmware" on the information page
 RESET_BUTTON = (617, 146, 136, 24)      # "Reset to factory"
@@ -49,10 +49,6 @@ class Server:
 def control(editor, line):
     with open(editor.control, "a") as f:
         f.write(line + "\n")
-
-
-def env(editor):
-    return dict(os.environ, DISPLAY=editor.display_name)
 
 
 def box(editor, title):
@@ -97,15 +93,8 @@ def count(lines, prefix):
     return sum(1 for l in lines if l.startswith(prefix))
 
 
-def wait_read_all(editor, reads_before=0):
-    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= reads_before + len(READ_ALL_ABOVE_115), 30,
-                    "the read-all replies")
-
-
 def whole_upgrade(editor, server):
-    wait_read_all(editor)
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)
+    wait_ready(editor)
     click_button(editor, CHECK_BUTTON)
     answer_ok(editor, "Tovi Firmware")
 
@@ -139,9 +128,7 @@ def whole_upgrade(editor, server):
 
 
 def factory_reset(editor, server):
-    wait_read_all(editor)
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)
+    wait_ready(editor)
     reads_before = len(read_replies(log_lines(editor.log)))
     click_button(editor, RESET_BUTTON)
     editor.wait_for(lambda: FACTORY_RESET in log_lines(editor.log), 10, "the factory reset command")
@@ -158,9 +145,7 @@ def factory_reset(editor, server):
 def pull_cable_during_upgrade(editor):
     """Starts the upgrade on offer and pulls the cable after 100 blocks; returns how many
     blocks had gone out when the editor gave up."""
-    wait_read_all(editor)
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)
+    wait_ready(editor)
     click_button(editor, CHECK_BUTTON)
     answer_ok(editor, "Tovi Firmware")
 

@@ -7,11 +7,10 @@ keyboard is asked to write parameter 0 with the curve the swipe draws (gaps fill
 after the 1.25 s delay that follows the release.
 """
 import os
-import subprocess
 import time
 
-from e2e import (HEADER, READ_ALL_ABOVE_115, PAGE_ORIGIN, click, decode_group, fail,
-                 log_lines, read_replies, run, window_origin)
+from e2e import (HEADER, PAGE_ORIGIN, click, decode_group, fail, log_lines, run, wait_ready, window_origin,
+                 xdotool)
 
 # Client-area positions. The page lies at PAGE_ORIGIN and is 958 x 629; the drawing sits at
 # (479 - 400, 306 - 266) on it and its graph cells start at (143, 9), 4 pixels each.
@@ -73,15 +72,8 @@ def written_curves(lines, index):
     return curves
 
 
-def xdotool(editor, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=editor.display_name), check=True)
-
-
 def velocity_swipe(editor):
-    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= len(READ_ALL_ABOVE_115), 30,
-                    "the read-all replies")
-    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
-    time.sleep(0.5)   # the last reply enables the pages again on the editor's side
+    wait_ready(editor)
 
     left, top = window_origin(editor)
     click(editor, left + VELOCITY_TAB_CENTRE[0], top + VELOCITY_TAB_CENTRE[1])
