@@ -118,10 +118,7 @@ class Editor:
 
     def window(self):
         """The editor's top-level window id, found by its title, or None."""
-        found = subprocess.run(["xdotool", "search", "--name", "^" + WINDOW_TITLE],
-                               env=env(self),
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        ids = [int(line) for line in found.stdout.split() if line.strip().isdigit()]
+        ids = windows(self, "^" + WINDOW_TITLE)
         return ids[0] if ids else None
 
     def screenshot(self, name, window=None):
@@ -234,8 +231,7 @@ def second_launch(editor):
         fail("the second launch exited with %d" % second.returncode)
 
     time.sleep(2.5)   # two scan periods: a reacting editor would probe or read again
-    found = subprocess.run(["xdotool", "search", "--name", "^" + WINDOW_TITLE], env=env(editor),
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
+    found = windows(editor, "^" + WINDOW_TITLE)
     if len(found) != 1:
         fail("expected one editor window, found %d" % len(found))
     if editor.process.poll() is not None:
@@ -245,16 +241,31 @@ def second_launch(editor):
     print("the second launch quit at once; one window, no new traffic")
 
 
-def window_geometry(editor, window):
+def windows(editor, name_pattern):
+    """Ids of the top-level windows on the editor's display whose names match, oldest first."""
+    found = subprocess.run(["xdotool", "search", "--name", name_pattern], env=env(editor),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return [int(line) for line in found.stdout.split() if line.strip().isdigit()]
+
+
+def geometry(editor, window):
     """Screen position and size (x, y, width, height) of a top-level window's client area
-    (no window manager: no frame)."""
+    (no window manager: no frame), or None when the window has gone."""
     found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
                            env=env(editor),
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     values = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
     if not {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
-        fail("no geometry for window %s: %r" % (window, found.stdout))
+        return None
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def window_geometry(editor, window):
+    """As geometry(), for a window that must be there."""
+    found = geometry(editor, window)
+    if found is None:
+        fail("no geometry for window %s" % window)
+    return found
 
 
 def window_origin(editor):

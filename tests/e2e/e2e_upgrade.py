@@ -12,8 +12,8 @@ import subprocess
 import tempfile
 import time
 
-from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, Editor, click, fail, log_lines, read_replies,
-                 read_requests, wait_read_all, wait_ready, window_origin, env)
+from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, Editor, click, fail, geometry, log_lines,
+                 read_replies, read_requests, wait_read_all, wait_ready, window_origin, windows)
 
 CHECK_BUTTON = (617, 60, 136, 24)       # "Check new firmware" on the information page
 RESET_BUTTON = (617, 146, 136, 24)      # "Reset to factory"
@@ -52,9 +52,7 @@ def control(editor, line):
 
 
 def box(editor, title):
-    found = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"], env=env(editor),
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    ids = [int(x) for x in found.stdout.split() if x.strip().isdigit()]
+    ids = windows(editor, "^" + title + "$")
     return ids[-1] if ids else None
 
 
@@ -69,12 +67,10 @@ def answer_ok(editor, title, seconds=30):
         window = box(editor, title)
         if window is None:
             return
-        found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], env=env(editor),
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        g = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
-        if not {"X", "Y", "WIDTH", "HEIGHT"} <= g.keys():
+        bounds = geometry(editor, window)
+        if bounds is None:
             continue
-        x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        x, y, w, h = bounds
         ok_x = x + w // 2 - (43 if title == "Tovi Firmware" else 0)
         click(editor, ok_x, y + h - 26)
         deadline = time.time() + 4
