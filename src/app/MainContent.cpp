@@ -241,6 +241,7 @@ namespace tovi
         link->setPagesEnabled (link->connectedNormal);
 
         getSensitivityPage()->applyFirmwareRules();
+        getAssignmentsPage()->keyboardChanged();
         getAssignmentsPage()->applyFirmwareGating();
 
         if (firmware::isBelow (link->identity.firmwareVersion, firmware::v115))
@@ -311,7 +312,7 @@ namespace tovi
         {
             // The request dies with this component, so its answer never outlives it.
             const auto text = answer.body.toString();
-            if (! answer.opened || text.isEmpty())
+            if (! answer.complete || text.isEmpty())
             {
                 checking = false;       // tried again at the next identity
                 return;

@@ -12,7 +12,7 @@ namespace tovi::online
 
         // "%.1f" through JUCE's own formatting, which ignores the C locale.
         return url.withParameter ("os", facts.operatingSystemName)
-                  .withParameter ("osRev", facts.windows64Bit ? "64" : "32")
+                  .withParameter ("osRev", platform::osRevision (facts.sixtyFourBitSystem))
                   .withParameter ("lang", facts.userLanguage.isEmpty() ? juce::String ("en") : facts.userLanguage)
                   .withParameter ("prod", "Tovi")
                   .withParameter ("serialNb", keyboard.serial)

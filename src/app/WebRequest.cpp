@@ -42,8 +42,9 @@ namespace tovi
         if (publish)
             publish (&stream);
 
-        // As juce::URL::createInputStream decides whether a stream could be opened.
-        if (stream.connect (nullptr) && ! stream.isError())
+        // Opened once the server has answered: a transfer cut short may already have failed
+        // while the headers were read, and still answered.
+        if (stream.connect (nullptr) && (! stream.isError() || stream.getStatusCode() > 0))
         {
             answer.opened = true;
             answer.statusCode = stream.getStatusCode();
@@ -52,9 +53,9 @@ namespace tovi
             out.writeFromInputStream (stream, -1);
             out.flush();
 
-            // A transfer cut short is no answer.
-            if (stream.isError())
-                answer = {};
+            // A transfer cut short keeps what arrived, for whoever can tell what is missing.
+            const auto announced = stream.getTotalLength();
+            answer.complete = ! stream.isError() && (announced < 0 || (juce::int64) answer.body.getSize() == announced);
         }
 
         if (publish)

@@ -16,6 +16,7 @@ namespace tovi
         struct Answer
         {
             bool opened = false;            // false: no connection, no server, time-out
+            bool complete = false;          // the whole body came; one cut short keeps what did
             int statusCode = 0;
             juce::MemoryBlock body;
         };

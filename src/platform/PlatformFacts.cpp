@@ -11,9 +11,10 @@ namespace tovi::platform
         std::mutex factsLock;
         std::optional<Facts> testFacts;
 
+       #if JUCE_WINDOWS
+        // A 32-bit process on 64-bit Windows. Looked up at run time: older systems lack it.
         bool isWow64()
         {
-           #if JUCE_WINDOWS
             using IsWow64Fn = BOOL (WINAPI*) (HANDLE, PBOOL);
             if (auto* kernel = GetModuleHandleA ("kernel32"))
                 if (auto fn = (IsWow64Fn) GetProcAddress (kernel, "IsWow64Process"))
@@ -21,8 +22,20 @@ namespace tovi::platform
                     BOOL wow64 = FALSE;
                     return fn (GetCurrentProcess(), &wow64) && wow64;
                 }
-           #endif
             return false;
+        }
+       #endif
+
+        bool isSixtyFourBitSystem()
+        {
+            if (sizeof (void*) == 8)
+                return true;
+
+           #if JUCE_WINDOWS
+            return isWow64();
+           #else
+            return juce::SystemStats::isOperatingSystem64Bit();
+           #endif
         }
 
         juce::String userLanguageCode()
@@ -53,7 +66,7 @@ namespace tovi::platform
             if (! addresses.isEmpty())
                 facts.firstMacAddress = addresses.getReference (0).toString();
 
-            facts.windows64Bit = isWow64();
+            facts.sixtyFourBitSystem = isSixtyFourBitSystem();
             return facts;
         }
     }

@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // What the editor asks of the operating system: its name (which decides the Windows XP
-// behaviour), the user's language, the first network adapter's address and whether a
-// 32-bit editor runs on 64-bit Windows. Tests install their own facts.
+// behaviour), the user's language, the first network adapter's address and whether the
+// system is a 64-bit one. Tests install their own facts.
 namespace tovi::platform
 {
     struct Facts
@@ -12,7 +12,7 @@ namespace tovi::platform
         juce::String operatingSystemName;   // "Windows XP", "Windows 10", "Linux", ...
         juce::String userLanguage;          // two-letter ISO 639-1 code ("de"), "en" when unknown
         juce::String firstMacAddress;       // "00-1A-2B-3C-4D-5E", empty when there is none
-        bool windows64Bit = false;
+        bool sixtyFourBitSystem = false;    // a 64-bit process, or a 32-bit one on a 64-bit system
     };
 
     // The system's own facts, unless a test has installed others.
@@ -28,6 +28,9 @@ namespace tovi::platform
     };
 
     bool isWindowsXp (const Facts& facts);
+
+    // The "osRev" the update server is told: "64" on a 64-bit system, "32" otherwise.
+    inline const char* osRevision (bool sixtyFourBitSystem) noexcept   { return sixtyFourBitSystem ? "64" : "32"; }
 
     // The ISO 639-1 code of a locale name such as "de_DE.UTF-8" or "en-US" ("de", "en");
     // "en" for "C", "POSIX", nothing, or a name that does not start with a two-letter code.

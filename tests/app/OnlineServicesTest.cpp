@@ -48,7 +48,7 @@ TEST (OnlineServices, RequestParametersInOrderAndNoUdidWithoutAdapter)
                "&prod=Tovi&serialNb=003500413238510720363934&blVersion=1.2&fwVersion=1.6");
 
     facts.firstMacAddress = {};
-    facts.windows64Bit = false;
+    facts.sixtyFourBitSystem = false;
     facts.userLanguage = "de";
     EXPECT_EQ (online::makeAppCheckUrl ("http://h/", facts, keyboard).toString (true),
                "http://h/iosApp/simpleLogFromApp.php?appVer=1.5&os=Windows%207&osRev=32&lang=de"

@@ -13,7 +13,8 @@ namespace tovi::tools
     {
         const char* const faultNames[] {
             "none", "error-size", "error-user", "error-firmware", "http-error", "wrong-size", "wrong-checksum",
-            "wrong-version", "corrupt-first-word", "no-marker", "four-fields", "slow", "no-answer"
+            "wrong-version", "corrupt-first-word", "no-marker", "four-fields", "slow", "no-answer",
+            "cut-short", "held-download"
         };
 
         std::string page (const juce::String& inputs)
@@ -58,10 +59,16 @@ namespace tovi::tools
         }
 
         // Holds the answer back as the fault asks; false when it must never come.
-        bool delay()
+        bool delay (const std::string& path)
         {
             const auto f = currentFault();
             std::unique_lock<std::mutex> guard (lock);
+
+            if (f == "held-download" && path == "/fwUpgrader/downloadFirmware.php")
+            {
+                released.wait (guard, [this] { return stopping || fault != "held-download"; });
+                return ! stopping;
+            }
 
             if (f == "no-answer")
             {
@@ -123,6 +130,21 @@ namespace tovi::tools
             else if (f == "corrupt-first-word")
                 bytes[3] = 0x08;    // first word 0x08xxxxxx; the sum changes, the test before it fails first
 
+            if (f == "cut-short")
+            {
+                // The whole length is announced, half the image is sent, then the connection closes.
+                const auto whole = std::make_shared<std::string> (static_cast<const char*> (served.getData()), served.getSize());
+                response.set_content_provider (whole->size(), "application/octet-stream",
+                                               [whole] (size_t offset, size_t, httplib::DataSink& sink)
+                                               {
+                                                   const auto half = whole->size() / 2;
+                                                   if (offset >= half)
+                                                       return false;
+                                                   return sink.write (whole->data() + offset, half - offset);
+                                               });
+                return;
+            }
+
             response.set_content (std::string (static_cast<const char*> (served.getData()), served.getSize()),
                                   "application/octet-stream");
         }
@@ -157,7 +179,7 @@ namespace tovi::tools
             return [d, answer] (const httplib::Request& request, httplib::Response& response)
             {
                 d->record (request);
-                if (! d->delay())
+                if (! d->delay (request.path))
                 {
                     response.status = 503;
                     return;
@@ -246,8 +268,11 @@ namespace tovi::tools
 
     void UpdateServer::setFault (const juce::String& name)
     {
-        const std::lock_guard<std::mutex> guard (impl->lock);
-        impl->fault = isKnownFault (name) ? name : juce::String ("none");
+        {
+            const std::lock_guard<std::mutex> guard (impl->lock);
+            impl->fault = isKnownFault (name) ? name : juce::String ("none");
+        }
+        impl->released.notify_all();       // a held download goes once its fault is switched off
     }
 
     void UpdateServer::setAppFlags (bool mustUpdate, bool newAvailable)

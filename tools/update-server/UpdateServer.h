@@ -25,6 +25,8 @@ namespace tovi::tools
     //   four-fields          the check's value has four fields
     //   slow                 every answer comes slowDelayMs late
     //   no-answer            requests are accepted and never answered
+    //   cut-short            the download announces the whole image, sends half and closes
+    //   held-download        the download waits until the fault is switched to another
     // Every request is appended to the log file, one line each: "GET /path?query".
     class UpdateServer final
     {

@@ -1,5 +1,7 @@
 #include "pages/info/FirmwareChecks.h"
 
+#include "platform/PlatformFacts.h"
+
 namespace tovi::firmware
 {
     namespace
@@ -39,7 +41,7 @@ namespace tovi::firmware
         return juce::URL (baseUrl + "fwUpgrader/checkNewFirmware.php?appVer=" + editorVersion
                           + "&udid=" + machineIdentifier (facts)
                           + "&os=" + facts.operatingSystem
-                          + "&osRev=" + (facts.windows64Bit ? "64" : "32")
+                          + "&osRev=" + platform::osRevision (facts.sixtyFourBitSystem)
                           + "&lang=" + languageOrEnglish (facts.language)
                           + "&prod=" + productName
                           + "&serialNb=" + facts.serial

@@ -22,7 +22,7 @@ namespace tovi::firmware
     {
         juce::String macAddress;            // empty when the machine has none
         juce::String operatingSystem;
-        bool windows64Bit = false;
+        bool sixtyFourBitSystem = false;
         juce::String language;              // empty when the system cannot tell
         juce::String serial;
         float bootLoaderVersion = 0.0f;

@@ -374,7 +374,8 @@ namespace tovi
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = MidiController::getInstance();
         const bool upgrading = link == nullptr || link->upgradeInProgress;
-        const bool enable = ! upgrading && (link->connectedNormal || link->connectedBootLoader);
+        // A firmware check or download under way is an action of its own.
+        const bool enable = ! upgrading && ! firmwareRequest.isRunning() && (link->connectedNormal || link->connectedBootLoader);
 
         checkButton.setEnabled (enable);
         resetButton.setEnabled (enable);
@@ -540,7 +541,7 @@ namespace tovi
         firmware::RequestFacts request;
         request.macAddress = facts.firstMacAddress;
         request.operatingSystem = facts.operatingSystemName;
-        request.windows64Bit = facts.windows64Bit;
+        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
         request.language = facts.userLanguage;
 
         if (auto* link = MidiController::getInstance())
@@ -576,7 +577,7 @@ namespace tovi
 
     void ToviClass::firmwareCheckAnswered (const WebRequest::Answer& answer)
     {
-        if (! answer.opened)
+        if (! answer.complete)
             return firmwareCheckFailed();
 
         firmware::FirmwareUpdateInfo received;
@@ -744,8 +745,13 @@ namespace tovi
     {
         const auto url = firmware::makeDownloadUrl (MainContent::getUpdateServerBaseUrl(), requestFacts(), updateInfo);
 
+        // The image is for the keyboard connected now; see keyboardStillThere below.
+        juce::String serial;
         if (auto* link = MidiController::getInstance())
+        {
             link->firmwareReady = false;
+            serial = link->identity.serial;
+        }
 
         setStatus ("Downloading latest firmware file ...", 0xffff7300);
         progress = 0.0;
@@ -753,12 +759,26 @@ namespace tovi
         firmwareImage.reset();
 
         juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareRequest.start (url, [safeThis, onDone] (WebRequest::Answer answer)
+        firmwareRequest.start (url, [safeThis, onDone, serial] (WebRequest::Answer answer)
         {
             if (safeThis == nullptr)
                 return;
 
             auto& page = *safeThis;
+
+            // A keyboard that left during the download gets nothing, and neither does the next
+            // one to appear: arming the link would program it as soon as it showed up.
+            auto* link = MidiController::getInstance();
+            if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->identity.serial != serial)
+            {
+                page.firmwareImage.reset();
+                page.progressBar.setVisible (false);
+                page.setStatus (keyboardLeftText, 0xffde0000);
+                page.statusLine.setVisible (true);
+                page.updateActionButtons();
+                return;
+            }
+
             int code = firmware::noConnection;
 
             if (answer.opened)
@@ -1062,8 +1082,17 @@ namespace tovi
     void ToviClass::backupThen (const juce::String& action, std::function<void()> next)
     {
         auto* link = MidiController::getInstance();
+
+        // One action at a time: what comes while a backup is being read is refused, visibly.
         if (backupRunning)
-            return;     // a second click while the first backup is being read
+        {
+            const auto text = "The " + action + " did not start: the setup is being backed up before the "
+                              + backupAction + ".\n\nStart the " + action + " again once the " + backupAction + " is over.";
+            setStatus (text.upToFirstOccurrenceOf ("\n", false, false), 0xffde0000);
+            statusLine.setVisible (true);
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", text });
+            return;
+        }
 
         // A keyboard in its boot loader has no setup to save; the backup made before it got
         // there stays the one to offer.
@@ -1072,6 +1101,7 @@ namespace tovi
 
         lastBackup = juce::File();
         backupRunning = true;
+        backupAction = action;
         disableActions();
         const auto serial = link->identity.serial;
         juce::Component::SafePointer<ToviClass> safeThis (this);

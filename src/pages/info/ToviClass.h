@@ -87,6 +87,7 @@ namespace tovi
         void handleFactoryReset (int code) override     { factoryResetDone (code); }
 
         bool isRequestRunning() const noexcept  { return firmwareRequest.isRunning(); }
+        static constexpr const char* keyboardLeftText = "The Tovi was disconnected during the download: nothing was programmed";
 
         //==============================================================================
         // Setup files (message thread). The buttons ask for a file with an asynchronous
@@ -103,6 +104,10 @@ namespace tovi
         // reset or an upgrade, named by `action`). A backup that cannot be made asks whether to go on without it; the answer
         // OK runs `next`. A keyboard in its boot loader has nothing to back up.
         void backupThen (const juce::String& action, std::function<void()> next);
+        bool isBackupRunning() const noexcept       { return backupRunning; }
+
+        // What an accepted image leads to: the backup, then the restart into the boot loader.
+        void backupAndProgram();
         juce::File backupRoot;
         juce::File lastBackup;      // offered for restoring once the reset has succeeded
         // The backup made before an upgrade, kept in the settings file: the reset that ends
@@ -178,7 +183,6 @@ namespace tovi
         void chooseSetupFile (bool forSaving);
         void chooseFirmwareFile();
         void firmwareFileAccepted (const juce::File& file, float fileVersion);
-        void backupAndProgram();
         void readBackAfterLoad();
         void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
         void offerRestore();
@@ -191,6 +195,7 @@ namespace tovi
         HintTimer restoreTimer;
         juce::File pendingRestore;
         bool backupRunning = false;
+        juce::String backupAction;      // what waits for the running backup
         bool keyboardShown = false;
         bool connectHintDue = false;
         bool portListRequested = false;

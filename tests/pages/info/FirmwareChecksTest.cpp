@@ -98,7 +98,7 @@ TEST (FirmwareChecks, RequestUrlsKeepTheirKeysInOrder)
     RequestFacts facts;
     facts.macAddress = "00-1A-2B-3C-4D-5E";
     facts.operatingSystem = "Windows 7";
-    facts.windows64Bit = true;
+    facts.sixtyFourBitSystem = true;
     facts.language = "fr";
     facts.serial = "003500413238510720363934";
     facts.bootLoaderVersion = 1.2f;

@@ -158,6 +158,76 @@ INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeServerFault, ::testing::Values
     ServerFaultCase { "http-error", "Error", firmware::checkFailedText }),
     [] (const auto& testCase) { return juce::String (testCase.param.fault).replaceCharacter ('-', '_').toStdString(); });
 
+// The keyboard leaves while its image downloads. The download that ends afterwards arms
+// nothing and says so; the next keyboard, found in its boot loader, is asked about (declined
+// here) and never programmed unasked.
+TEST_F (UpgradeTest, ADownloadEndingAfterTheKeyboardLeftArmsNothing)
+{
+    startConnected();
+    server->setFault ("held-download");
+    clickCheck();
+    ASSERT_TRUE (pumpUntil ([this] { return server->getRequests().joinIntoString ("\n").contains ("downloadFirmware.php"); }, 10000));
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 5000));
+    server->setFault ("none");
+    ASSERT_TRUE (pumpUntil ([this] { return ! info().isRequestRunning(); }, 10000));
+    EXPECT_EQ (info().statusLine.getText(), ToviClass::keyboardLeftText);
+    EXPECT_TRUE (info().statusLine.isVisible());
+    EXPECT_FALSE (info().progressBar.isVisible());
+    EXPECT_FALSE (link().firmwareReady);
+
+    recorder->answerCancel (true);
+    keyboard().clearReceivedMessages();
+    keyboard().plugIn (true);
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader && countBoxes ("Tovi Firmware") == 2
+                                            && info().checkButton.isEnabled(); }, 10000));
+    EXPECT_EQ (countReceived (sysex::cmdBootLoaderInit), 0);
+    EXPECT_FALSE (link().upgradeInProgress);
+}
+
+// A download that completes while the backup before a factory reset is being read does not
+// vanish: it is refused, on the status line and in a box, and the reset goes on alone.
+TEST_F (UpgradeTest, AnUpgradeArrivingDuringTheResetsBackupIsRefusedVisibly)
+{
+    startConnected();
+    info().backupRoot = home.getChildFile ("backups");
+    keyboard().setReplyDelay (5);
+    recorder->answerCancel (true);      // the restore offered after the reset is declined
+    keyboard().clearReceivedMessages();
+
+    info().resetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return info().isBackupRunning(); }, 2000));
+    info().backupAndProgram();
+
+    const juce::String refused = "The upgrade did not start: the setup is being backed up before the reset.";
+    EXPECT_EQ (info().statusLine.getText(), refused);
+    EXPECT_TRUE (hasBox ("Tovi Error", refused + "\n\nStart the upgrade again once the reset is over."));
+
+    ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedReads().size() == 146
+                                            && listIdle(); }, 20000));
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
+    EXPECT_FALSE (link().upgradeInProgress);
+}
+
+// A download the server cuts short is checked as it came: too short, with both sizes, not a
+// connection that could not be made. How much arrives before curl notices varies.
+TEST_F (UpgradeTest, ADownloadCutShortIsReportedWithItsSize)
+{
+    startConnected();
+    server->setFault ("cut-short");
+    keyboard().clearReceivedMessages();
+    clickCheck();
+
+    ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Error") == 1 && info().checkButton.isEnabled(); }, 10000));
+    const auto text = recorder->getBoxes().back().text;
+    const auto lead = fileError ("Unexpected file size\nExpected: 49148\nReceived: ");
+    ASSERT_TRUE (text.startsWith (lead)) << text;
+    EXPECT_LT (text.fromFirstOccurrenceOf (lead, false, false).getIntValue(), 49148);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    EXPECT_FALSE (link().firmwareReady);
+}
+
 TEST_F (UpgradeTest, NoServerGivesTheConnectionMessage)
 {
     startConnected();

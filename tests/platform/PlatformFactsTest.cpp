@@ -29,3 +29,11 @@ TEST (LanguageCode, IsTheTwoLetterCodeOfTheLocaleOrEnglish)
     for (const auto& c : cases)
         EXPECT_EQ (platform::languageCodeFromLocale (c.locale), c.code) << '"' << c.locale << '"';
 }
+
+// The build machines are 64-bit; before, every system but 64-bit Windows reported "32".
+TEST (PlatformFacts, SixtyFourBitSystemSaysSixtyFour)
+{
+    EXPECT_TRUE (platform::getFacts().sixtyFourBitSystem);
+    EXPECT_STREQ (platform::osRevision (true), "64");
+    EXPECT_STREQ (platform::osRevision (false), "32");
+}
