@@ -342,7 +342,7 @@ namespace tovi
 
                 juce::uint8 scope = 0;
                 const auto result = sysex::parseFactoryResetAck (receiveBuffer, length, identity.firmwareVersion, scope);
-                factoryResetInProgress = false;
+                factoryResetEnded();
 
                 if (mainContent == nullptr)
                     break;
@@ -350,7 +350,6 @@ namespace tovi
                 if (scope == sysex::scopeAssignments)
                 {
                     updateInfoActions();
-                    setPagesEnabled (true);
                     mainContent->assignmentsResetDone (result);
                 }
                 else
@@ -405,6 +404,7 @@ namespace tovi
 
     void MidiController::identityReceived()
     {
+        waitingRequests.clear();        // made for whatever keyboard was there before
         connectedBootLoader = identity.bootLoaderMode;
         connectedNormal = ! identity.bootLoaderMode;
 
@@ -468,6 +468,27 @@ namespace tovi
                 readCompleted (sysex::keyboardNotFound);
         }
 
+        // Whatever else was under way ends here too: nothing is left waiting for a keyboard
+        // that has gone, and nothing meant for it goes to the next one.
+        waitingRequests.clear();
+
+        if (factoryResetInProgress)
+        {
+            claimReply (Awaiting::factoryReset);
+            factoryResetEnded();
+            if (report && mainContent != nullptr)
+                mainContent->getInfoView()->handleFactoryReset (sysex::keyboardNotFound);
+        }
+
+        if (listActive)
+        {
+            listActive = false;
+            clearParamList();
+            if (mainContent != nullptr)
+                mainContent->hideProgress();
+            notifyListEnded (sysex::keyboardNotFound);
+        }
+
         identity = {};
         transfer.setState (FirmwareTransfer::idle);
 
@@ -523,7 +544,7 @@ namespace tovi
             case Awaiting::write:       writeCompleted (sysex::noAnswer); break;
 
             case Awaiting::factoryReset:
-                factoryResetInProgress = false;
+                factoryResetEnded();
                 if (mainContent != nullptr)
                     mainContent->getInfoView()->handleFactoryReset (sysex::noAnswer);
                 break;
@@ -539,15 +560,75 @@ namespace tovi
     }
 
     //==============================================================================
-    void MidiController::startReadList (const std::vector<int>& indexes)     { startList (indexes, false); }
-    void MidiController::startWriteList (const std::vector<int>& indexes)    { startList (indexes, true); }
+    void MidiController::startReadList (const std::vector<int>& indexes)     { startWhenIdle ({ indexes, false, false, {} }); }
+    void MidiController::startWriteList (const std::vector<int>& indexes)    { startWhenIdle ({ indexes, true, false, {} }); }
+    void MidiController::writeSingle (int index)                             { startWhenIdle ({ { index }, true, true, {} }); }
 
     void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words)
     {
-        listWords = std::move (words);
-        startList (indexes, true);
+        startWhenIdle ({ indexes, true, false, std::move (words) });
+    }
+
+    bool MidiController::mustWait()
+    {
+        if (isBusy())
+            return true;
+
+        const std::lock_guard<std::mutex> guard (awaitingLock);
+        return awaiting != Awaiting::nothing;
+    }
+
+    void MidiController::startWhenIdle (WaitingRequest request)
+    {
+        if (request.indexes.empty())
+            return;
+
+        if (mustWait() || ! waitingRequests.empty())
+        {
+            waitingRequests.push_back (std::move (request));
+            return;
+        }
+
+        startRequest (std::move (request));
+    }
+
+    void MidiController::startRequest (WaitingRequest request)
+    {
+        if (request.single)
+        {
+            clearParamList();
+            writeParam (request.indexes.front());
+            return;
+        }
+
+        listWords = std::move (request.words);
+        startList (request.indexes, request.write);
         if (! listActive)
             listWords.clear();
+    }
+
+    void MidiController::transactionEnded()
+    {
+        if (! waitingRequests.empty())
+            triggerAsyncUpdate();
+    }
+
+    // Message thread: the next waiting request, once nothing is outstanding.
+    void MidiController::handleAsyncUpdate()
+    {
+        if (waitingRequests.empty() || mustWait())
+            return;     // the end of the running transaction tries again
+
+        if (! connectedNormal)
+        {
+            waitingRequests.clear();
+            return;
+        }
+
+        auto next = std::move (waitingRequests.front());
+        waitingRequests.pop_front();
+        startRequest (std::move (next));
+        transactionEnded();     // a request that failed at once leaves the link idle again
     }
 
     void MidiController::notifyListEnded (int code)
@@ -574,12 +655,6 @@ namespace tovi
             writeParamList();
         else
             readParamList();
-    }
-
-    void MidiController::writeSingle (int index)
-    {
-        clearParamList();
-        writeParam (index);
     }
 
     bool MidiController::isBusy() const noexcept
@@ -637,6 +712,7 @@ namespace tovi
             mainContent->hideProgress();
         updateInfoActions();        // actions that wait for an idle link
         notifyListEnded (0);
+        transactionEnded();
     }
 
     void MidiController::readParamList()
@@ -683,6 +759,7 @@ namespace tovi
 
         if (code != 0)
             showErrorBox (" Param read error", code);
+        transactionEnded();
     }
 
     void MidiController::paramRead (int code, const juce::uint32* values)
@@ -764,6 +841,7 @@ namespace tovi
 
         if (code != 0)
             showErrorBox (" Param update error", code);
+        transactionEnded();
     }
 
     void MidiController::paramWritten (int code)
@@ -1002,6 +1080,13 @@ namespace tovi
         }
     }
 
+    void MidiController::factoryResetEnded()
+    {
+        factoryResetInProgress = false;
+        setPagesEnabled (connectedNormal);
+        transactionEnded();
+    }
+
     int MidiController::sendFactoryReset()
     {
         if (! connectedNormal && ! connectedBootLoader)
@@ -1012,10 +1097,11 @@ namespace tovi
 
         disableInfoActions();
         factoryResetInProgress = true;
+        setPagesEnabled (false);        // no page write may come between the reset and its acknowledge
 
         if (const auto code = sendAwaitingReply (Awaiting::factoryReset, factoryResetTimeoutMs))
         {
-            factoryResetInProgress = false;
+            factoryResetEnded();
             return code;
         }
 

@@ -13,6 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -33,6 +34,7 @@ namespace tovi
     // watchdog and the reply race for it).
     class MidiController final : public juce::Component,
                                  private juce::Timer,
+                                 private juce::AsyncUpdater,
                                  public juce::MidiInputCallback
     {
     public:
@@ -97,11 +99,15 @@ namespace tovi
 
         //==============================================================================
         // What pages use (message thread): a read list, a write list, a single write, and
-        // whether anything is outstanding. The list state below belongs to the link.
+        // whether anything is outstanding. The list state below belongs to the link. A
+        // request made while the link is busy never replaces the one awaiting its reply: it
+        // waits, in order, and goes out once the link is idle; it is dropped when the
+        // keyboard goes, so nothing meant for one keyboard reaches the next.
         void startReadList (const std::vector<int>& indexes);
         void startWriteList (const std::vector<int>& indexes);
         void writeSingle (int index);
         bool isBusy() const noexcept;
+        int getNumWaitingRequests() const noexcept      { return (int) waitingRequests.size(); }
 
         // A write list whose words come from the caller (a setup file), not from the pages.
         void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words);
@@ -199,6 +205,24 @@ namespace tovi
         MidiController();
 
         void timerCallback() override;
+        void handleAsyncUpdate() override;
+
+        struct WaitingRequest
+        {
+            std::vector<int> indexes;
+            bool write = false;
+            bool single = false;
+            std::map<int, std::vector<juce::uint32>> words;
+        };
+
+        std::deque<WaitingRequest> waitingRequests;
+        bool mustWait();
+        void startWhenIdle (WaitingRequest request);
+        void transactionEnded();
+        void startRequest (WaitingRequest request);
+
+        // Clears the reset's state and gives the pages back (they stay disabled while it runs).
+        void factoryResetEnded();
 
         enum class Awaiting { nothing, identity, read, write, factoryReset, bootLoader };
 

@@ -248,8 +248,6 @@ namespace tovi
         keyboard = juce::ImageCache::getFromMemory (ToviResources::keyboard_png, ToviResources::keyboard_pngSize);
         setSize (style::pageWidth, style::pageHeight);
 
-        selectAllNext = true;
-        deselectAllKeys();
         setPageEnabled (false);
         setDefaults();
     }
@@ -523,6 +521,7 @@ namespace tovi
     void SensitivityClass::setDefaults()
     {
         writer.cancelAll();
+        deselectAllKeys();
         auto* link = getLink();
 
         for (int k = 0; k < numSensors; ++k)

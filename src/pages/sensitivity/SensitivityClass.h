@@ -54,7 +54,8 @@ namespace tovi
         void refreshSelectedLabels();
 
         // Every control and confirmed gain at the keyboard's factory values, in the link's
-        // mirror too; nothing is sent. Used at start and after a factory reset.
+        // mirror too, and no sensor selected; nothing is sent. Used at start and after a
+        // factory reset.
         void setDefaults();
 
         // The parameters of "Reset all to default" and "Read all from Tovi", in their order.

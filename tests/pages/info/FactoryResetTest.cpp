@@ -1,5 +1,6 @@
 #include "support/LinkFixture.h"
 #include "pages/info/ToviClass.h"
+#include "pages/sensitivity/SensitivityClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
 
 using namespace tovi;
@@ -34,6 +35,8 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
 
     keyboard().setParam (params::afterTouchPeriod, { 150 });
     content->getVelocityPage()->selectCurveSilently (1);
+    auto& gainsPage = *content->getSensitivityPage();
+    gainsPage.selectAllKeys();
     keyboard().clearReceivedMessages();
     recorder->answerCancel (true);      // the restore offered afterwards is declined
 
@@ -59,6 +62,13 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
     EXPECT_NE (keyboard().getParam (params::afterTouchPeriod)[0], 150u);
     EXPECT_EQ (recorder->getBoxes()[0].title, ToviClass::setupTitle);
     EXPECT_TRUE (receivedWrites().empty());
+
+    // Every sensor deselected, and the gain slider gives way to "No key selected".
+    for (int sensor = 0; sensor < sensitivity::numSensors; ++sensor)
+        EXPECT_FALSE (gainsPage.isSelected (sensor)) << sensor;
+    EXPECT_TRUE (gainsPage.noKeyLabel.isVisible());
+    EXPECT_EQ (gainsPage.noKeyLabel.getText(), "No key selected");
+    EXPECT_FALSE (gainsPage.gainSlider.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryReset, FactoryReset, ::testing::Values (
@@ -107,4 +117,52 @@ TEST_F (FactoryReset, StoredSerialOfAnotherKeyboardIsKeptAndEverythingIsRead)
     ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && receivedReads().size() == 73; }, 10000));
     EXPECT_EQ (countReceived (sysex::cmdFactoryReset), 0);
     EXPECT_EQ (content->settings->getValue (MainContent::resetKey), "00000000000000000000ABCD");
+}
+
+// While the reset waits for its acknowledge the pages are disabled, and a write asked for
+// meanwhile waits instead of taking the acknowledge's place: the reset ends on its reply,
+// then the write goes out and everything is read back.
+TEST_F (FactoryReset, AWriteAskedForDuringTheResetWaitsForItsAcknowledge)
+{
+    startConnected();
+    recorder->answerCancel (true);
+    keyboard().setHoldingReplies (true);
+    keyboard().clearReceivedMessages();
+
+    ASSERT_EQ (info().startFactoryReset(), 0);
+    EXPECT_FALSE (pagesEnabled());
+    link().writeSingle (params::afterTouchPeriod);
+    pumpFor (100);
+    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_EQ (link().getNumWaitingRequests(), 1);
+
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == 73 && receivedWrites().size() == 1 && listIdle()
+                                            && pagesEnabled(); }, 15000));
+    EXPECT_FALSE (link().factoryResetInProgress);
+    const auto commands = receivedCommands();
+    EXPECT_EQ (commands.front(), (int) sysex::cmdFactoryReset);
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::afterTouchPeriod });
+}
+
+// A keyboard unplugged before it acknowledges ends the reset at once; the link is free for
+// the next keyboard, which is read as usual.
+TEST_F (FactoryReset, AKeyboardUnpluggedDuringTheResetEndsIt)
+{
+    startConnected();
+    keyboard().setAnswering (false);
+    ASSERT_EQ (info().startFactoryReset(), 0);
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 5000));
+    EXPECT_FALSE (link().factoryResetInProgress);
+    EXPECT_FALSE (link().isBusy());
+    EXPECT_TRUE (hasBox ("Tovi Error", sysex::errorText (sysex::keyboardNotFound)));
+
+    keyboard().setAnswering (true);
+    keyboard().clearReceivedMessages();
+    keyboard().plugIn();
+    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && receivedReads().size() == 73 && listIdle(); }, 10000));
+    EXPECT_TRUE (pagesEnabled());
 }

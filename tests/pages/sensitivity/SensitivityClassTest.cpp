@@ -411,8 +411,6 @@ TEST_F (SensitivityPageTest, DefaultsAfterAFactoryResetShowTheFactoryValuesWitho
     keyboard().clearReceivedMessages();
 
     page().setDefaults();
-    page().deselectAllKeys();
-    page().updateGainSlider();
 
     EXPECT_EQ (label (5).getText(), "100%");
     EXPECT_EQ (page().getDeviceGain (5), 1023u);
