@@ -75,6 +75,15 @@ namespace tovi::test
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    juce::MouseEvent LinkFixture::mouseEvent (juce::Component& component, juce::Point<int> position,
+                                              juce::Point<int> pressedAt, int clicks)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(),
+                                 juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
+                                 pressedAt.toFloat(), now, clicks, position != pressedAt);
+    }
+
     MidiController& LinkFixture::link() const
     {
         return *MidiController::getInstance();

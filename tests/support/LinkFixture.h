@@ -53,6 +53,10 @@ namespace tovi::test
         int countReceived (int command) const;
 
         bool hasBox (const juce::String& title, const juce::String& text) const;
+
+        // A mouse event of the main mouse source on a component, in its own coordinates.
+        static juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position,
+                                            juce::Point<int> pressedAt, int clicks = 1);
         bool pagesEnabled() const;
         bool listIdle() const;
 

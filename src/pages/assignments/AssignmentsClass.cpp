@@ -312,6 +312,7 @@ namespace tovi
         fullAssign224.onChange = [this] { numberChanged(); };
         fullAssign225.onChange = [this] { initialValueChanged(); };
         fullAssign230.onChange = [this] { curveChanged(); };
+        fullAssign231.onDragStart = [this] { rangeThumb = fullAssign231.getThumbBeingDragged(); };
         fullAssign231.onValueChange = [this] { rangeMoved(); };
         fullAssign231.onDragEnd = [this] { rangeReleased(); };
     }
@@ -426,16 +427,32 @@ namespace tovi
         }
     }
 
+    void AssignmentsClass::keyboardChanged()
+    {
+        recordsKnown.reset();
+    }
+
     //==============================================================================
     juce::uint32 AssignmentsClass::getGlobalOptionsWord (float firmwareVersion) const
     {
         GlobalOptions options;
         options.channelIndex = selectedIndex (fullAssign222);
         options.legacyChannelIndex = selectedIndex (midiChannelSegmentComboBox);
-        options.afterTouchType = selectedIndex (fullAssign209);
+        options.afterTouchType = fullAssign209.getSelectedItemIndex();
         options.transpose = fullAssign206.getToggleState();
         options.firstAfterTouchValue = selectedIndex (fullAssign208);
         options.followsCurve = fullAssign207.getToggleState();
+
+        // A type the selector does not offer shows nothing: the keyboard keeps the one it
+        // holds until the user picks another.
+        if (options.afterTouchType < 0)
+        {
+            GlobalOptions held;
+            if (auto* link = getLink())
+                unpackGlobalOptions (link->paramMirror[params::globalOptions][0], firmwareVersion, held);
+            options.afterTouchType = held.afterTouchType;
+        }
+
         return packGlobalOptions (options, firmwareVersion);
     }
 
@@ -608,7 +625,7 @@ namespace tovi
             {
                 const auto& record = assignmentTable[selectedControl];
                 fullAssign231.setEnabled (true);
-                fullAssign231.setMinAndMaxValues (record.getMinimum(), record.getMaximum(), juce::dontSendNotification);
+                showRange (record.getMinimum(), record.getMaximum());
             }
             else
             {
@@ -625,9 +642,7 @@ namespace tovi
         }
         else if (curves::isUserCurve (curve))
         {
-            fullAssign231.setMinAndMaxValues (curves::curveMinimum (link->curveTable, curve),
-                                              curves::curveMaximum (link->curveTable, curve),
-                                              juce::dontSendNotification);
+            showRange (curves::curveMinimum (link->curveTable, curve), curves::curveMaximum (link->curveTable, curve));
         }
 
         if (! fullAssign205.getToggleState())
@@ -737,7 +752,7 @@ namespace tovi
         fillNumberSelector (kind);
         fullAssign230.setSelectedItemIndex (record.getCurve() < curves::numCurves ? record.getCurve() : -1, juce::dontSendNotification);
         fullAssign222.setSelectedItemIndex (record.getChannel(), juce::dontSendNotification);
-        fullAssign231.setMinAndMaxValues (record.getMinimum(), record.getMaximum(), juce::dontSendNotification);
+        showRange (record.getMinimum(), record.getMaximum());
         fullAssign225.setSelectedItemIndex (record.getInitialValue(), juce::dontSendNotification);
 
         fullAssign223.setItemEnabled (pitchUpItemId, sensing);
@@ -769,6 +784,16 @@ namespace tovi
     void AssignmentsClass::setRangeLimits (int minimum)
     {
         fullAssign231.setRange (minimum, maxValue, 1.0);
+    }
+
+    void AssignmentsClass::showRange (int minimum, int maximum)
+    {
+        // The slider clamps its thumbs to its limits: a control loaded after a Note key
+        // (limits from 1) would show, and later save, a minimum of 1 it never had. The rules
+        // that run afterwards narrow the limits again where the record allows it.
+        if (minimum < fullAssign231.getMinimum())
+            setRangeLimits (juce::jmax (0, minimum));
+        fullAssign231.setMinAndMaxValues (minimum, maximum, juce::dontSendNotification);
     }
 
     void AssignmentsClass::raiseMinimumTo (int minimum)
@@ -1141,8 +1166,12 @@ namespace tovi
         if (n == noControl)
             return;
 
-        assignmentTable[n].setMinimum ((int) fullAssign231.getMinValue());
-        assignmentTable[n].setMaximum ((int) fullAssign231.getMaxValue());
+        // Only the thumb the user took changes the record. The slider reports a drag after
+        // the event, when the thumb may have been let go already: it is noted at the start.
+        if (rangeThumb != 2)
+            assignmentTable[n].setMinimum ((int) fullAssign231.getMinValue());
+        if (rangeThumb != 1)
+            assignmentTable[n].setMaximum ((int) fullAssign231.getMaxValue());
         updateVelocityRangeText();
     }
 
@@ -1154,6 +1183,9 @@ namespace tovi
             refreshModified (noControl);
             return;
         }
+
+        // The drag's last value change may still be on its way.
+        rangeMoved();
 
         if (isSwitch (n) && assignmentTable[n].getKind() == kindNote)
         {
@@ -1323,6 +1355,12 @@ namespace tovi
         if (! fullAssign206.getToggleState())
             return;
 
+        // Parameter 32 is read before the records: until this keyboard's button records are
+        // in, the page may still hold another keyboard's.
+        for (int n : { octaveUpButton, octaveDownButton, sustainButton })
+            if (! recordsKnown[(size_t) n])
+                return;
+
         for (int n : { octaveUpButton, octaveDownButton, sustainButton })
         {
             if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
@@ -1453,6 +1491,7 @@ namespace tovi
             assignmentTable[n] = getDefaultAssignment (n);
             deviceRecords[(size_t) n] = assignmentTable[n];
             updateMarker (n);
+            recordsKnown.set ((size_t) n);
         }
 
         showCheckPicture (selectedControl, false);
@@ -1540,6 +1579,7 @@ namespace tovi
         {
             const auto control = index - params::assignment0;
             assignmentTable[control] = unpackAssignment (words);
+            recordsKnown.set ((size_t) control);
             if (control < (int) deviceRecords.size())
                 deviceRecords[(size_t) control] = assignmentTable[control];
 

@@ -5,6 +5,7 @@
 #include "pages/assignments/AssignmentRecord.h"
 
 #include <array>
+#include <bitset>
 
 namespace tovi
 {
@@ -37,6 +38,10 @@ namespace tovi
         // Shows the full page on firmware above 1.15, otherwise only the legacy channel
         // selector, the update request, the keyboard picture and the two lower buttons.
         void applyFirmwareGating();
+
+        // A keyboard came or went: the records on the page are no longer known to be this
+        // keyboard's until it has been read again.
+        void keyboardChanged();
 
         // The global options word as the page's controls describe it for this firmware.
         juce::uint32 getGlobalOptionsWord (float firmwareVersion) const;
@@ -126,6 +131,10 @@ namespace tovi
         int copiedControl = noControl;
         std::vector<AssignmentRecord> deviceRecords;
 
+        // Which records were read from (or reset on) the connected keyboard. The transpose
+        // guard judges the buttons only by records of this keyboard.
+        std::bitset<numControls> recordsKnown;
+
         //==============================================================================
         // Aftertouch group.
         juce::GroupComponent fullAssign200;
@@ -182,6 +191,8 @@ namespace tovi
         void forceCurve (int curve);
         void setRangeLimits (int minimum);
         void forceFullRange();
+        void showRange (int minimum, int maximum);
+        int rangeThumb = -1;        // the range thumb of the last drag: 1 minimum, 2 maximum
         void raiseMinimumTo (int minimum);
 
         // Field edits by the user.

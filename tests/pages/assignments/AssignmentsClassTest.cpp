@@ -844,3 +844,87 @@ TEST_F (AssignmentsPageTest, TheGuardWaitsForTheReadAllBeforeItWritesTransposeOf
     EXPECT_EQ (std::count (commands.begin(), firstWrite, (int) sysex::cmdReadParam), 73);
     EXPECT_EQ (receivedReads().back(), params::onOffCurveValue);
 }
+
+//==============================================================================
+// The range slider limits Note keys to 1-127. A control with a minimum of 0 selected after one
+// shows its 0, selecting changes nothing, and a drag of the maximum thumb alone changes only the
+// maximum: saving writes the record with its minimum 0.
+TEST_F (AssignmentsPageTest, ARangeDragAfterANoteKeyChangesOnlyTheMaximum)
+{
+    connect();
+    auto& p = page();
+    auto& slider = p.fullAssign231;
+
+    for (int control : { modulationButton, sustainButton })
+    {
+        SCOPED_TRACE (control);
+        simulated->clearReceivedMessages();
+        click (0);
+        click (control);
+        EXPECT_EQ (slider.getMinValue(), 0.0);
+        EXPECT_EQ (p.fullAssign250.getText(), "Min: 000 - Max: 127");
+        EXPECT_EQ (marker (control), "");
+
+        const auto y = slider.getHeight() / 2;
+        const juce::Point<int> from { (int) slider.getPositionOfValue (127.0), y };
+        const juce::Point<int> to { (int) slider.getPositionOfValue (100.0), y };
+        slider.mouseDown (mouseEvent (slider, from, from));
+        slider.mouseDrag (mouseEvent (slider, to, from));
+        slider.mouseUp (mouseEvent (slider, to, from));
+        ASSERT_EQ (assignmentTable[control].getMaximum(), (int) slider.getMaxValue());
+        ASSERT_LT (slider.getMaxValue(), 127.0);
+
+        press (p.fullAssign53);
+        waitIdle();
+        EXPECT_EQ (stored (control).getMinimum(), 0);
+        EXPECT_EQ (stored (control).getMaximum(), (int) slider.getMaxValue());
+        EXPECT_EQ (receivedWrites().front(), params::assignment0 + control);
+    }
+}
+
+// Parameter 32 is read before the records. A keyboard with transpose on, plugged in after one
+// whose SUSTAIN was not the default, keeps transpose: the guard judges this keyboard's records.
+TEST_F (AssignmentsPageTest, TheGuardIgnoresThePreviousKeyboardsRecords)
+{
+    auto sustain = getDefaultAssignment (sustainButton);
+    sustain.setNumber (65);
+    juce::uint32 words[2] {};
+    packAssignment (sustain, words);
+    keyboard().setParam (params::assignment0 + sustainButton, { words[0], words[1] });
+    connect();
+    ASSERT_FALSE (page().fullAssign206.getToggleState());
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }));
+    packAssignment (getDefaultAssignment (sustainButton), words);
+    keyboard().setParam (params::assignment0 + sustainButton, { words[0], words[1] });
+    keyboard().setParam (params::globalOptions, { 16 + 256 });
+    keyboard().setSerial (1, 2, 3);
+    simulated->clearReceivedMessages();
+    keyboard().plugIn();
+
+    ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == 73; }, 8000));
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), std::vector<int> {});
+    EXPECT_TRUE (page().fullAssign206.getToggleState());
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 16u + 256u);
+}
+
+// An aftertouch type the selector does not offer shows nothing and is written back as the
+// keyboard holds it, until the user picks a type.
+TEST_F (AssignmentsPageTest, AnAfterTouchTypeTheSelectorLacksIsKeptOnWrite)
+{
+    keyboard().setParam (params::globalOptions, { 3u << 4 });
+    connect();
+    auto& p = page();
+    EXPECT_EQ (p.fullAssign209.getSelectedItemIndex(), -1);
+
+    flip (p.fullAssign206, true);
+    waitIdle();
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (3u << 4) | 0x100u);
+
+    choose (p.fullAssign209, 2);
+    waitIdle();
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (2u << 4) | 0x100u);
+}

@@ -13,15 +13,6 @@ namespace tovi::test
         page().curveIndexSegment.setSelectedItemIndex (curveIndex, juce::sendNotificationSync);
     }
 
-    juce::MouseEvent VelocityPageFixture::mouseEvent (juce::Component& component, juce::Point<int> position,
-                                                      juce::Point<int> pressedAt, int clicks)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(),
-                                 juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
-                                 pressedAt.toFloat(), now, clicks, position != pressedAt);
-    }
-
     void VelocityPageFixture::swipe (const std::vector<juce::Point<int>>& path)
     {
         auto& d = drawing();

@@ -24,9 +24,6 @@ namespace tovi::test
 
         bool idle() const                           { return listIdle() && pagesEnabled(); }
 
-        static juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position,
-                                            juce::Point<int> pressedAt, int clicks = 1);
-
         // Press at the first point, drag through the others, release at the last.
         void swipe (const std::vector<juce::Point<int>>& path);
 
