@@ -365,6 +365,40 @@ namespace tovi::sim
         received.clear();
     }
 
+    void SimulatedKeyboard::play (int control, float strength)
+    {
+        const Guard g (lock);
+        if (! pluggedIn || mode != Mode::normal)
+            return;
+
+        const auto sensitivity = control >= 0 && control < player::numSensors ? sensitivities[(size_t) control] : 1.0f;
+        const auto stroke = player::play (memory, control, strength, sensitivity);
+
+        for (auto* message : { &stroke.press, &stroke.release })
+            if (! message->empty())
+                deliver (juce::MemoryBlock (message->data(), message->size()));
+    }
+
+    void SimulatedKeyboard::setSensitivity (int control, float factor)
+    {
+        const Guard g (lock);
+        if (control >= 0 && control < player::numSensors)
+            sensitivities[(size_t) control] = juce::jmax (0.0f, factor);
+    }
+
+    void SimulatedKeyboard::spreadSensitivities (float low, float high)
+    {
+        const Guard g (lock);
+        const auto factors = player::spreadFactors (low, high);
+        std::copy (factors.begin(), factors.end(), sensitivities.begin());
+    }
+
+    float SimulatedKeyboard::getSensitivity (int control) const
+    {
+        const Guard g (lock);
+        return control >= 0 && control < player::numSensors ? sensitivities[(size_t) control] : 1.0f;
+    }
+
     std::vector<juce::uint32> SimulatedKeyboard::getParam (int index) const
     {
         const Guard g (lock);
@@ -797,8 +831,13 @@ namespace tovi::sim
             break;
         }
 
+        deliver (std::move (reply));
+    }
+
+    void SimulatedKeyboard::deliver (juce::MemoryBlock message)
+    {
         auto pending = std::make_shared<PendingReply>();
-        pending->bytes = std::move (reply);
+        pending->bytes = std::move (message);
         pending->dueMs = nowMs() + replyDelayMs;
         pending->held = holding;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/FactoryMemory.h"
+#include "sim/KeyPlayer.h"
 #include "sim/SimulatorLog.h"
 
 #include <condition_variable>
@@ -127,6 +128,16 @@ namespace tovi::sim
         void setLogFile (const juce::File& file);
 
         //==============================================================================
+        // Playing (sim/KeyPlayer.h has the model): a stroke of control 0..30 with a strength
+        // from 0.0 to 1.0 sends the control's messages on press and release, as channel
+        // messages on every open input, in normal mode only. Each sensing control has a
+        // sensitivity factor, 1.0 until set; a spread sets all 28 from low to high.
+        void play (int control, float strength);
+        void setSensitivity (int control, float factor);
+        void spreadSensitivities (float low, float high);
+        float getSensitivity (int control) const;
+
+        //==============================================================================
         // Inspection by tests.
         std::vector<juce::MemoryBlock> getReceivedMessages() const;    // F0 .. F7, oldest first
         int getNumReceivedMessages() const;
@@ -187,6 +198,7 @@ namespace tovi::sim
         void sendIdentity();
         void sendStatus (uint8 code, uint8 status);
         void send (uint8 requestCode, juce::MemoryBlock reply);
+        void deliver (juce::MemoryBlock message);
 
         void newConnection();
         void wake();
@@ -223,6 +235,7 @@ namespace tovi::sim
         bool answering = true;
         bool holding = false;
         int replyDelayMs = 0;
+        std::array<float, player::numSensors> sensitivities = [] { std::array<float, player::numSensors> a {}; a.fill (1.0f); return a; }();
 
         std::vector<juce::MemoryBlock> received;
 

@@ -66,6 +66,27 @@ namespace tovi::sim
             return true;
         }
 
+        // Numbers through JUCE's own parser, which ignores the C locale.
+        const auto isNumber = [] (const juce::String& w) { return w.isNotEmpty() && w.containsOnly ("0123456789.") && w.indexOfChar ('.') == w.lastIndexOfChar ('.'); };
+
+        if (verb == "play" && words.size() == 3 && words[1].containsOnly ("0123456789") && isNumber (words[2]))
+        {
+            k.play (words[1].getIntValue(), (float) words[2].getDoubleValue());
+            return true;
+        }
+
+        if (verb == "sensitivity" && words.size() == 4 && words[1] == "spread" && isNumber (words[2]) && isNumber (words[3]))
+        {
+            k.spreadSensitivities ((float) words[2].getDoubleValue(), (float) words[3].getDoubleValue());
+            return true;
+        }
+
+        if (verb == "sensitivity" && words.size() == 3 && words[1].containsOnly ("0123456789") && isNumber (words[2]))
+        {
+            k.setSensitivity (words[1].getIntValue(), (float) words[2].getDoubleValue());
+            return true;
+        }
+
         if (verb == "answer" && words.size() == 2 && (words[1] == "on" || words[1] == "off"))
         {
             k.setAnswering (words[1] == "on");

@@ -30,6 +30,12 @@ INSTANTIATE_TEST_SUITE_P (SimulatorControl, SimulatorControlLine, ::testing::Val
     ControlCase { "delay", "delay 20", true },
     ControlCase { "answerOff", "answer off", true },
     ControlCase { "answerMaybe", "answer maybe", false },
+    ControlCase { "play", "play 12 0.7", true },
+    ControlCase { "playWithoutStrength", "play 12", false },
+    ControlCase { "playCommaStrength", "play 12 0,7", false },
+    ControlCase { "sensitivity", "sensitivity 3 0.8", true },
+    ControlCase { "sensitivitySpread", "sensitivity spread 0.6 1.0", true },
+    ControlCase { "sensitivityNotANumber", "sensitivity 3 high", false },
     ControlCase { "empty", "   ", false },
     ControlCase { "unknownVerb", "reboot", false }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
