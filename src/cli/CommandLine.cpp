@@ -1,0 +1,253 @@
+#include "cli/CommandLine.h"
+#include "device/ParamTable.h"
+
+namespace tovi::cli
+{
+    namespace
+    {
+        struct Verb { const char* name; Command command; };
+
+        constexpr Verb verbs[] {
+            { "help", Command::help },     { "list", Command::list },       { "info", Command::info },
+            { "backup", Command::backup }, { "restore", Command::restore }, { "get", Command::get },
+            { "set", Command::set },       { "reset", Command::reset },     { "upgrade", Command::upgrade },
+        };
+
+        Invocation refuse (juce::String why)
+        {
+            Invocation invocation;
+            invocation.error = std::move (why);
+            return invocation;
+        }
+
+        std::optional<juce::uint32> parseWord (juce::String text)
+        {
+            text = text.trim();
+            const bool negative = text.startsWithChar ('-');
+            if (negative)
+                text = text.substring (1);
+
+            juce::uint64 value = 0;
+            const bool hex = text.startsWithIgnoreCase ("0x");
+            const auto digits = hex ? text.substring (2) : text;
+            const auto allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+            if (digits.isEmpty() || digits.length() > (hex ? 8 : 10) || ! digits.containsOnly (allowed))
+                return std::nullopt;
+
+            for (auto c : digits)
+                value = value * (hex ? 16u : 10u) + (juce::uint64) juce::CharacterFunctions::getHexDigitValue (c);
+
+            if (negative)
+            {
+                if (hex || value > 0x80000000ull)
+                    return std::nullopt;
+                return (juce::uint32) (0x100000000ull - value);
+            }
+
+            if (value > 0xFFFFFFFFull)
+                return std::nullopt;
+            return (juce::uint32) value;
+        }
+    }
+
+    Invocation parse (const juce::StringArray& arguments)
+    {
+        Invocation invocation;
+        juce::StringArray words;
+
+        for (int i = 0; i < arguments.size(); ++i)
+        {
+            const auto& a = arguments[i];
+            if (a == "--help" || a == "-h")
+                return invocation;
+            if (a == "--json")
+                invocation.json = true;
+            else if (a == "--no-backup")
+                invocation.noBackup = true;
+            else if (a == "--check")
+                invocation.checkOnly = true;
+            else if (a == "--simulated")
+            {
+                if (i + 1 >= arguments.size())
+                    return refuse ("--simulated needs a firmware version, such as --simulated 1.6");
+                invocation.simulatedVersion = arguments[++i];
+            }
+            else if (a.startsWith ("--"))
+                return refuse ("unknown option " + a);
+            else
+                words.add (a);
+        }
+
+        if (words.isEmpty())
+            return refuse ("no command given");
+
+        const Verb* verb = nullptr;
+        for (auto& v : verbs)
+            if (words[0] == v.name)
+                verb = &v;
+
+        if (verb == nullptr)
+            return refuse ("unknown command " + words[0]);
+
+        invocation.command = verb->command;
+        words.remove (0);
+
+        if ((invocation.json && invocation.command != Command::info)
+             || (invocation.noBackup && invocation.command != Command::reset)
+             || (invocation.checkOnly && invocation.command != Command::upgrade))
+            return refuse ("that option does not go with " + juce::String (verb->name));
+
+        switch (invocation.command)
+        {
+            case Command::help:
+            case Command::list:
+            case Command::info:
+            case Command::reset:
+                if (! words.isEmpty())
+                    return refuse (juce::String (verb->name) + " takes no argument");
+                break;
+
+            case Command::backup:
+            case Command::restore:
+                if (words.size() != 1)
+                    return refuse (juce::String (verb->name) + " takes one file, such as " + verb->name + " setup.syx");
+                invocation.file = words[0];
+                break;
+
+            case Command::get:
+                if (words.size() != 1)
+                    return refuse ("get takes one parameter, by name or index");
+                invocation.parameter = words[0];
+                break;
+
+            case Command::set:
+                if (words.size() < 2)
+                    return refuse ("set takes a parameter, by name or index, and its values");
+                invocation.parameter = words[0];
+                words.remove (0);
+                invocation.values = words;
+                break;
+
+            case Command::upgrade:
+                if (invocation.checkOnly ? ! words.isEmpty() : words.size() != 1)
+                    return refuse ("upgrade takes one firmware file, or --check alone");
+                if (! invocation.checkOnly)
+                    invocation.file = words[0];
+                break;
+        }
+
+        return invocation;
+    }
+
+    juce::String helpText()
+    {
+        return "usage: tovi-rivi-cli [--simulated VERSION] COMMAND [ARGUMENTS]\n"
+               "\n"
+               "Backs up, restores, resets and upgrades a Tovi keyboard without the editor's window.\n"
+               "\n"
+               "commands:\n"
+               "  list                   the MIDI ports, and which one is a Tovi (normal or boot loader)\n"
+               "  info [--json]          serial number, firmware and boot-loader versions, USB mode\n"
+               "  backup FILE.syx        saves every parameter to a setup file any SysEx tool can send\n"
+               "  restore FILE.syx       checks a setup file whole, then writes it and reads the keyboard back\n"
+               "  get NAME|INDEX         a parameter's words\n"
+               "  set NAME|INDEX VALUE.. writes a parameter (decimal or 0x-hexadecimal words)\n"
+               "  reset [--no-backup]    factory reset, after a backup of the setup\n"
+               "  upgrade FILE           programs a firmware file, after a backup of the setup\n"
+               "  upgrade --check        asks the update server for the latest firmware\n"
+               "\n"
+               "options:\n"
+               "  --simulated VERSION    a simulated keyboard of that firmware version instead of the ports\n"
+               "  --help                 this text\n"
+               "\n"
+               "exit codes: 0 done, 1 failed, 2 wrong command line, 3 no keyboard, 4 ports in use (is the\n"
+               "editor running?), 5 bad or unwritable file, 6 value refused, 7 the keyboard refused or did\n"
+               "not answer, 8 the update server could not be asked\n";
+    }
+
+    std::optional<int> findParameter (const juce::String& nameOrIndex)
+    {
+        const auto text = nameOrIndex.trim();
+        if (text.isNotEmpty() && text.length() <= 3 && text.containsOnly ("0123456789"))
+        {
+            const auto index = text.getIntValue();
+            return params::isValidIndex (index) ? std::optional<int> (index) : std::nullopt;
+        }
+
+        for (int index = 0; index < params::numParams; ++index)
+            if (params::getName (index).equalsIgnoreCase (text))
+                return index;
+
+        return std::nullopt;
+    }
+
+    std::optional<std::vector<juce::uint32>> parseValues (const juce::StringArray& values)
+    {
+        std::vector<juce::uint32> words;
+        for (auto& v : values)
+        {
+            const auto word = parseWord (v);
+            if (! word.has_value())
+                return std::nullopt;
+            words.push_back (*word);
+        }
+        return words;
+    }
+
+    juce::String describe (const DeviceIdentity& identity, bool json)
+    {
+        const auto firmware = DeviceIdentity::formatVersion (identity.firmwareVersion);
+        const auto bootLoader = DeviceIdentity::formatVersion (identity.bootLoaderVersion);
+        const juce::String mode = identity.bootLoaderMode ? "boot loader" : "normal";
+
+        if (json)
+            return "{\"serial\": \"" + identity.serial + "\", \"firmware\": \"" + firmware + "\", \"bootLoader\": \""
+                   + bootLoader + "\", \"usbMode\": \"" + mode + "\"}\n";
+
+        return "serial:       " + identity.serial + "\n"
+               "firmware:     " + firmware + "\n"
+               "boot loader:  " + bootLoader + "\n"
+               "USB mode:     " + mode + "\n";
+    }
+
+    //==============================================================================
+    Progress::Progress (std::function<void (const juce::String&)> w, bool isTerminal)
+        : write (std::move (w)), terminal (isTerminal)
+    {
+    }
+
+    void Progress::show (const juce::String& what, int done, int total)
+    {
+        if (total <= 0)
+            return;
+
+        done = juce::jlimit (0, total, done);
+        constexpr int width = 30;
+        const auto filled = done * width / total;
+
+        if (terminal)
+        {
+            write ("\r" + what + " [" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled)
+                   + "] " + juce::String (done) + "/" + juce::String (total));
+            barShown = true;
+            return;
+        }
+
+        const auto tenth = done * 10 / total;
+        if (tenth != lastTenth || what != lastWhat)
+        {
+            write (what + " " + juce::String (done) + "/" + juce::String (total) + "\n");
+            lastTenth = tenth;
+            lastWhat = what;
+        }
+    }
+
+    void Progress::finish()
+    {
+        if (terminal && barShown)
+            write ("\n");
+        barShown = false;
+        lastTenth = -1;
+        lastWhat = {};
+    }
+}

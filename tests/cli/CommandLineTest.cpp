@@ -1,0 +1,147 @@
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovi;
+using namespace tovi::cli;
+
+namespace
+{
+    struct ParseCase
+    {
+        const char* name;
+        const char* line;
+        Command command;
+        const char* error;          // empty: the line is good
+        const char* file = "";
+        const char* parameter = "";
+    };
+
+    void PrintTo (const ParseCase& c, std::ostream* os)     { *os << c.name; }
+
+    juce::StringArray words (const char* line)
+    {
+        juce::StringArray a;
+        a.addTokens (line, " ", {});
+        a.removeEmptyStrings();
+        return a;
+    }
+}
+
+class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P (CommandLineParse, GivesTheCommandOrSaysWhatIsWrong)
+{
+    const auto& c = GetParam();
+    const auto invocation = parse (words (c.line));
+    EXPECT_EQ (invocation.error, juce::String (c.error));
+    if (invocation.error.isEmpty())
+    {
+        EXPECT_EQ (invocation.command, c.command);
+        EXPECT_EQ (invocation.file, juce::String (c.file));
+        EXPECT_EQ (invocation.parameter, juce::String (c.parameter));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cli, CommandLineParse, ::testing::Values (
+    ParseCase { "helpOption", "--help", Command::help, "" },
+    ParseCase { "helpWinsOverTheRest", "restore --help", Command::help, "" },
+    ParseCase { "nothing", "", Command::help, "no command given" },
+    ParseCase { "list", "list", Command::list, "" },
+    ParseCase { "infoJson", "info --json", Command::info, "" },
+    ParseCase { "jsonElsewhere", "list --json", Command::list, "that option does not go with list" },
+    ParseCase { "backup", "backup my.syx", Command::backup, "", "my.syx" },
+    ParseCase { "backupWithoutFile", "backup", Command::backup, "backup takes one file, such as backup setup.syx" },
+    ParseCase { "restoreTwoFiles", "restore a.syx b.syx", Command::restore, "restore takes one file, such as restore setup.syx" },
+    ParseCase { "get", "get afterTouchPeriod", Command::get, "", "", "afterTouchPeriod" },
+    ParseCase { "setWithoutValue", "set 36", Command::set, "set takes a parameter, by name or index, and its values" },
+    ParseCase { "set", "set 36 120", Command::set, "", "", "36" },
+    ParseCase { "resetNoBackup", "reset --no-backup", Command::reset, "" },
+    ParseCase { "resetWithArgument", "reset now", Command::reset, "reset takes no argument" },
+    ParseCase { "upgradeFile", "upgrade fw.bin", Command::upgrade, "", "fw.bin" },
+    ParseCase { "upgradeCheck", "upgrade --check", Command::upgrade, "" },
+    ParseCase { "upgradeCheckAndFile", "upgrade --check fw.bin", Command::upgrade, "upgrade takes one firmware file, or --check alone" },
+    ParseCase { "simulated", "--simulated 1.6 info", Command::info, "" },
+    ParseCase { "simulatedWithoutVersion", "info --simulated", Command::info, "--simulated needs a firmware version, such as --simulated 1.6" },
+    ParseCase { "unknownOption", "list --fast", Command::list, "unknown option --fast" },
+    ParseCase { "unknownCommand", "flash", Command::help, "unknown command flash" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST (CommandLine, OptionsAndValuesAreKept)
+{
+    const auto invocation = parse (words ("--simulated 1.1 set userCurve1 1 2 3"));
+    EXPECT_EQ (invocation.simulatedVersion, "1.1");
+    EXPECT_EQ (invocation.values, juce::StringArray ({ "1", "2", "3" }));
+    EXPECT_TRUE (parse (words ("reset --no-backup")).noBackup);
+    EXPECT_TRUE (parse (words ("upgrade --check")).checkOnly);
+}
+
+TEST (CommandLine, ParametersByNameOrIndex)
+{
+    struct Case { const char* text; std::optional<int> index; };
+    const Case cases[] {
+        { "36", 36 }, { "0", 0 }, { "73", 73 }, { "74", std::nullopt }, { "-1", std::nullopt },
+        { "afterTouchPeriod", 36 }, { "AFTERTOUCHPERIOD", 36 }, { "keyGain27", 31 }, { "assignment30", 73 },
+        { "userCurve1", 0 }, { "noSuchThing", std::nullopt }, { "", std::nullopt }, { "3.5", std::nullopt },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (findParameter (c.text), c.index) << '"' << c.text << '"';
+}
+
+TEST (CommandLine, ValuesAreWholeWordsInDecimalOrHexadecimal)
+{
+    struct Case { const char* text; std::optional<juce::uint32> word; };
+    const Case cases[] {
+        { "120", 120u }, { "0", 0u }, { "4294967295", 0xFFFFFFFFu }, { "4294967296", std::nullopt },
+        { "0x7F", 0x7Fu }, { "0XffFFffFF", 0xFFFFFFFFu }, { "0x", std::nullopt }, { "0x123456789", std::nullopt },
+        { "-1", 0xFFFFFFFFu }, { "-2147483648", 0x80000000u }, { "-2147483649", std::nullopt },
+        { "1,5", std::nullopt }, { "1.5", std::nullopt }, { "12a", std::nullopt }, { "", std::nullopt }, { "-", std::nullopt },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto parsed = parseValues ({ c.text });
+        if (c.word.has_value())
+        {
+            ASSERT_TRUE (parsed.has_value()) << '"' << c.text << '"';
+            EXPECT_EQ ((*parsed)[0], *c.word) << '"' << c.text << '"';
+        }
+        else
+        {
+            EXPECT_FALSE (parsed.has_value()) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST (CommandLine, IdentityAsTextOrJson)
+{
+    DeviceIdentity identity;
+    identity.serial = "003500413238510720363934";
+    identity.firmwareVersion = 1.6f;
+    identity.bootLoaderVersion = 1.2f;
+
+    EXPECT_EQ (describe (identity, true), "{\"serial\": \"003500413238510720363934\", \"firmware\": \"1.6\", "
+                                          "\"bootLoader\": \"1.2\", \"usbMode\": \"normal\"}\n");
+    identity.bootLoaderMode = true;
+    EXPECT_TRUE (describe (identity, false).contains ("USB mode:     boot loader\n"));
+}
+
+TEST (CommandLine, ProgressIsABarOnATerminalAndTenthsOtherwise)
+{
+    juce::String out;
+    Progress plain ([&out] (const juce::String& s) { out += s; }, false);
+    for (int done = 0; done <= 73; ++done)
+        plain.show ("reading", done, 73);
+    plain.finish();
+
+    EXPECT_EQ (juce::StringArray::fromLines (out.trimEnd()).size(), 11);
+    EXPECT_TRUE (out.startsWith ("reading 0/73\n"));
+    EXPECT_TRUE (out.endsWith ("reading 73/73\n"));
+
+    juce::String bar;
+    Progress terminal ([&bar] (const juce::String& s) { bar += s; }, true);
+    terminal.show ("writing", 1, 2);
+    terminal.finish();
+    EXPECT_EQ (bar, "\rwriting [###############...............] 1/2\n");
+}
