@@ -14,7 +14,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 ASAN_EXCLUDE='^e2e\.|Layout'
 # ThreadSanitizer: the tests in which a second thread runs (the simulated ports' input
 # thread, the timer thread): everything that starts a link.
-TSAN_EXCLUDE="$ASAN_EXCLUDE"'|^(SysExCodec|ParamTable|CurveModel|AssignmentRecord|AssignmentCheck|MidiCatalogue|LanguageCode|FirmwareFile)\.|^Parameters/SimFactoryMemory'
+TSAN_EXCLUDE="$ASAN_EXCLUDE"'|^(SysExCodec|ParamTable|CurveModel|AssignmentRecord|AssignmentCheck|MidiCatalogue|LanguageCode|FirmwareFile|GainCalibration|CommandLine)\.|^Parameters/SimFactoryMemory'
 
 tovi_sanitized() {
     local name="$1" sanitizers="$2" exclude="$3"
