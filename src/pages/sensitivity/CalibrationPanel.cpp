@@ -1,0 +1,278 @@
+#include "pages/sensitivity/CalibrationPanel.h"
+#include "pages/PageStyle.h"
+
+namespace tovi
+{
+    namespace layout
+    {
+        constexpr int panelWidth = 720, panelHeight = 440;
+        constexpr int margin = 20, titleHeight = 30, messageHeight = 150;
+        constexpr int cellWidth = 46, cellHeight = 44, cellGap = 4, cellsPerRow = 14;
+        constexpr int buttonWidth = 150, buttonHeight = 30;
+    }
+
+    namespace
+    {
+        constexpr int minimumForAProposal = 2;      // sensors with their strokes
+
+        juce::String joinNames (const std::vector<int>& sensors)
+        {
+            juce::StringArray names;
+            for (auto s : sensors)
+                names.add (CalibrationPanel::sensorName (s));
+            return names.joinIntoString (", ");
+        }
+
+        int completeSensors (const calibration::StrokeLog& log)
+        {
+            return calibration::numSensors - (int) log.sensorsStillNeeded().size();
+        }
+
+        juce::String tenths (double value)      { return juce::String (value, 1); }
+    }
+
+    CalibrationPanel::CalibrationPanel()
+    {
+        setName ("calibrationPanel");
+
+        title.setText ("Calibrate gains", juce::dontSendNotification);
+        title.setFont (juce::Font (20.0f, juce::Font::bold));
+        message.setJustificationType (juce::Justification::topLeft);
+        message.setFont (juce::Font (15.0f));
+
+        for (auto* label : { &title, &message })
+        {
+            label->setColour (juce::Label::textColourId, style::textWhite);
+            addAndMakeVisible (label);
+        }
+
+        for (auto* button : { &startButton, &proposeButton, &acceptButton, &checkButton, &cancelButton })
+        {
+            button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
+            button->setColour (juce::TextButton::buttonOnColourId, style::buttonOnColour);
+            addChildComponent (button);
+        }
+
+        startButton.onClick = [this] { strokes.clear(); show (Step::collecting); };
+        proposeButton.onClick = [this] { propose(); };
+        acceptButton.onClick = [this]
+        {
+            show (Step::writing);
+            if (onAccept)
+                onAccept (proposal.gainsToWrite());
+        };
+        checkButton.onClick = [this] { show (Step::result); };
+        cancelButton.onClick = [this] { if (onClose) onClose(); };
+
+        setInterceptsMouseClicks (true, true);      // nothing behind the panel takes a click meanwhile
+        show (Step::intro);
+    }
+
+    juce::String CalibrationPanel::sensorName (int sensor)
+    {
+        static const char* const pitchClasses[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+        if (sensor >= 0 && sensor < sensitivity::numKeys)
+            return pitchClasses[sensor % 12] + juce::String (sensor / 12 + 1);
+
+        switch (sensor)
+        {
+            case 25: return "Pitch -";
+            case 26: return "Pitch +";
+            case 27: return "Mod";
+            default: return {};
+        }
+    }
+
+    void CalibrationPanel::strokeHeard (int sensor, int velocity)
+    {
+        if (step == Step::collecting)
+            strokes.add (sensor, velocity);
+        else if (step == Step::checking)
+            checkStrokes.add (sensor, velocity);
+        else
+            return;
+
+        show (step);
+    }
+
+    void CalibrationPanel::writeFinished (bool ok)
+    {
+        if (step != Step::writing)
+            return;
+
+        if (! ok)
+        {
+            show (Step::proposal);
+            message.setText ("The gains could not be written: the Tovi keeps the gains it had.", juce::dontSendNotification);
+            return;
+        }
+
+        checkStrokes.clear();
+        show (Step::checking);
+    }
+
+    std::vector<int> CalibrationPanel::medians (const calibration::StrokeLog& log) const
+    {
+        std::vector<int> values;
+        for (int sensor = 0; sensor < calibration::numSensors; ++sensor)
+            if (log.isComplete (sensor))
+                values.push_back (log.median (sensor));
+        return values;
+    }
+
+    juce::String CalibrationPanel::evennessText (const std::vector<int>& values) const
+    {
+        if (values.empty())
+            return "-";
+        const auto [low, high] = std::minmax_element (values.begin(), values.end());
+        return juce::String (*high - *low) + " (standard deviation " + tenths (calibration::standardDeviation (values)) + ")";
+    }
+
+    void CalibrationPanel::propose()
+    {
+        const auto gains = currentGains ? currentGains() : std::array<juce::uint32, calibration::numSensors> {};
+        proposal = calibration::propose (strokes, gains);
+        mediansBefore = medians (strokes);
+        show (Step::proposal);
+    }
+
+    void CalibrationPanel::show (Step next)
+    {
+        step = next;
+        for (auto* button : { &startButton, &proposeButton, &acceptButton, &checkButton, &cancelButton })
+            button->setVisible (false);
+
+        juce::String text;
+        cancelButton.setButtonText ("Cancel");
+
+        switch (step)
+        {
+            case Step::intro:
+                text = "Play every key and sensing button a few times with the same medium strength. The assistant "
+                       "measures how strongly each sensor answers and proposes gains that even them out: weak sensors "
+                       "are raised toward the strong ones.\n\nNothing is written to the Tovi before you accept.";
+                startButton.setVisible (true);
+                cancelButton.setVisible (true);
+                break;
+
+            case Step::collecting:
+            {
+                const auto needed = strokes.sensorsStillNeeded();
+                text = "Play every key and sensing button " + juce::String (calibration::strokesNeeded)
+                       + " times or more with the same medium strength.\n\n"
+                       + (needed.empty() ? juce::String ("Every sensor has its strokes: propose the gains.")
+                                         : "Still to play: " + joinNames (needed));
+                proposeButton.setVisible (true);
+                proposeButton.setEnabled (completeSensors (strokes) >= minimumForAProposal);
+                cancelButton.setVisible (true);
+                break;
+            }
+
+            case Step::proposal:
+                if (! proposal.changesAnything())
+                {
+                    text = "The sensors answer evenly: no gain needs to change.\n\nSpread of the sensors: " + evennessText (mediansBefore);
+                    cancelButton.setButtonText ("Close");
+                }
+                else
+                {
+                    std::vector<int> expected;
+                    for (auto& s : proposal.sensors)
+                        if (s.median > 0)
+                            expected.push_back (s.expectedVelocity);
+
+                    text = "Proposed gains (below, in %) bring every sensor to a velocity of " + juce::String (proposal.target)
+                           + " for the same stroke.\n\nSpread of the sensors now: " + evennessText (mediansBefore)
+                           + "\nExpected after: " + evennessText (expected);
+                    if (! proposal.cappedSensors.empty())
+                        text << "\n\nCapped at " << sensitivity::maxPercent << " % (they stay weaker): " << joinNames (proposal.cappedSensors);
+                    text << "\n\nAccept backs the setup up, then writes the gains.";
+                    acceptButton.setVisible (true);
+                }
+                cancelButton.setVisible (true);
+                break;
+
+            case Step::writing:
+                text = "Backing up the setup and writing the gains ...";
+                break;
+
+            case Step::checking:
+                text = "Gains written. Play every key and sensing button again, the same way, to check the result.\n\n"
+                       + juce::String (completeSensors (checkStrokes)) + " of " + juce::String (calibration::numSensors)
+                       + " sensors played.";
+                checkButton.setVisible (true);
+                checkButton.setEnabled (completeSensors (checkStrokes) >= minimumForAProposal);
+                cancelButton.setButtonText ("Close");
+                cancelButton.setVisible (true);
+                break;
+
+            case Step::result:
+                text = "Spread of the sensors before: " + evennessText (mediansBefore)
+                       + "\nafter: " + evennessText (medians (checkStrokes));
+                cancelButton.setButtonText ("Close");
+                cancelButton.setVisible (true);
+                break;
+        }
+
+        message.setText (text, juce::dontSendNotification);
+        repaint();
+    }
+
+    void CalibrationPanel::paint (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colours::black.withAlpha (0.35f));
+
+        const auto panel = getLocalBounds().withSizeKeepingCentre (layout::panelWidth, layout::panelHeight);
+        g.setColour (style::statusPlate);
+        g.fillRoundedRectangle (panel.toFloat(), 8.0f);
+
+        // One cell per sensor: its strokes while playing, its proposed gain after a proposal.
+        const auto cellsTop = panel.getY() + layout::margin + layout::titleHeight + layout::messageHeight + 10;
+        g.setFont (juce::Font (12.0f));
+
+        for (int sensor = 0; sensor < calibration::numSensors; ++sensor)
+        {
+            const auto column = sensor % layout::cellsPerRow, row = sensor / layout::cellsPerRow;
+            const juce::Rectangle<int> cell (panel.getX() + layout::margin + column * (layout::cellWidth + layout::cellGap),
+                                             cellsTop + row * (layout::cellHeight + layout::cellGap),
+                                             layout::cellWidth, layout::cellHeight);
+
+            juce::String value;
+            auto colour = style::textWhite;
+            const auto& log = step == Step::checking || step == Step::result ? checkStrokes : strokes;
+
+            if (step == Step::collecting || step == Step::checking)
+            {
+                value = juce::String (log.count (sensor));
+                colour = log.isComplete (sensor) ? style::successGreen : style::statusOrange;
+            }
+            else if (step == Step::proposal || step == Step::writing)
+            {
+                const auto& s = proposal.sensors[(size_t) sensor];
+                value = s.median > 0 ? juce::String (s.proposedPercent) + "%" : juce::String ("-");
+                colour = s.capped ? style::errorRed : s.changes ? style::statusOrange : style::textWhite;
+            }
+
+            g.setColour (colour);
+            g.drawRoundedRectangle (cell.toFloat().reduced (0.5f), 4.0f, 1.0f);
+            g.drawText (sensorName (sensor), cell.withHeight (cell.getHeight() / 2), juce::Justification::centred);
+            g.drawText (value, cell.withTrimmedTop (cell.getHeight() / 2), juce::Justification::centred);
+        }
+    }
+
+    void CalibrationPanel::resized()
+    {
+        auto panel = getLocalBounds().withSizeKeepingCentre (layout::panelWidth, layout::panelHeight).reduced (layout::margin);
+        title.setBounds (panel.removeFromTop (layout::titleHeight));
+        message.setBounds (panel.removeFromTop (layout::messageHeight));
+
+        auto buttons = panel.removeFromBottom (layout::buttonHeight);
+        cancelButton.setBounds (buttons.removeFromRight (layout::buttonWidth));
+        buttons.removeFromRight (10);
+
+        // One step shows one of these at a time, in the same place.
+        const auto action = buttons.removeFromRight (layout::buttonWidth);
+        for (auto* button : { &startButton, &proposeButton, &acceptButton, &checkButton })
+            button->setBounds (action);
+    }
+}
