@@ -302,6 +302,10 @@ namespace tovi
     //==============================================================================
     void MidiController::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
     {
+        // What the player plays goes to the message thread on its own path, past the reply gate.
+        if (channelMessages.push (message))
+            return;
+
         const auto* raw = message.getRawData();
         const auto length = message.getRawDataSize();
 

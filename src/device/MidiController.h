@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "device/ChannelMessageRelay.h"
 #include "device/DeviceIdentity.h"
 #include "device/FirmwareTransfer.h"
 #include "device/LinkHost.h"
@@ -192,6 +193,10 @@ namespace tovi
         ParameterPage* getOwningPage (int index) const;
 
         //==============================================================================
+        // The notes, controllers and bends the keyboard sends while it is played, on the
+        // message thread; the replies never wait for them.
+        ChannelMessageRelay& getChannelMessages() noexcept     { return channelMessages; }
+
         // MidiInputCallback: runs on the MIDI input thread.
         void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
@@ -255,6 +260,7 @@ namespace tovi
         void sendFirmwareEnd();
         void showErrorBox (const juce::String& titleSuffix, int code);
 
+        ChannelMessageRelay channelMessages;
         std::unique_ptr<MidiPortBackend> ports;
         ReplyLockGate replyGate;
 

@@ -5,6 +5,8 @@
 #include "pages/timings/TimingClass.h"
 #include "platform/PlatformFacts.h"
 
+#include <thread>
+
 using namespace tovi;
 using tovi::test::LinkFixture;
 using Fault = sim::SimulatedKeyboard::ReplyFault;
@@ -399,4 +401,53 @@ TEST_F (LinkFixture, ClosingWhileRepliesArriveDoesNotHang)
 
     stopContent();      // returns, with the input closed, while the list is still running
     EXPECT_EQ (MidiController::getInstance(), nullptr);
+}
+
+// The player floods the input with notes while every parameter is read: no reply is lost,
+// the read-all ends without an error, and every note reaches a listener on the message
+// thread, in order.
+TEST_F (LinkFixture, NotesPlayedDuringAReadAllReachListenersAndCostNoReply)
+{
+    struct Heard final : public ChannelMessageRelay::Listener
+    {
+        void channelMessageReceived (const juce::MidiMessage& m) override
+        {
+            JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+            notes.push_back (m.getNoteNumber());
+            ons += m.isNoteOn() ? 1 : 0;
+        }
+        std::vector<int> notes;
+        int ons = 0;
+    } heard;
+
+    startConnected();
+    link().getChannelMessages().addListener (&heard);
+    keyboard().setReplyDelay (1);
+    keyboard().clearReceivedMessages();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> played { 0 };
+    std::thread player ([&]
+    {
+        while (! stop)
+        {
+            keyboard().play (played % 25, 0.7f);
+            ++played;
+            juce::Thread::sleep (1);
+        }
+    });
+
+    content->getInfoPage()->requestReadAll();
+    const bool finished = pumpUntil ([this] { return receivedReads().size() == 73 && listIdle(); }, 20000);
+    stop = true;
+    player.join();
+
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (recorder->size(), 0) << "no error box";
+    ASSERT_TRUE (pumpUntil ([&] { return heard.ons == played; }, 2000));
+    EXPECT_GT (played, 10);
+    EXPECT_EQ ((int) heard.notes.size(), 2 * played);
+    for (size_t i = 0; i < heard.notes.size(); ++i)
+        ASSERT_EQ (heard.notes[i], (int) (i / 2) % 25 + 48) << i;
+    link().getChannelMessages().removeListener (&heard);
 }
