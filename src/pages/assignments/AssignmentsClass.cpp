@@ -1,12 +1,11 @@
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/PageStyle.h"
-#include "app/MainContent.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/MidiCatalogue.h"
 #include "pages/velocity/CurveModel.h"
-#include "pages/velocity/VelocityCurvesClass.h"
+#include "pages/PageHost.h"
 #include "platform/MessageBoxes.h"
 
 #include <ToviResources.h>
@@ -100,7 +99,7 @@ namespace tovi
     }
 
     //==============================================================================
-    AssignmentsClass::AssignmentsClass (MainContent* owner) : ParameterPage (owner)
+    AssignmentsClass::AssignmentsClass (PageHost* host) : ParameterPage (host)
     {
         setName ("assignmentsClass");
 
@@ -637,7 +636,7 @@ namespace tovi
 
         if (curve == curveOnOff)
         {
-            const auto value = mainContent != nullptr ? mainContent->getVelocityPage()->getOnOffValue() : maxValue;
+            const auto value = pageHost != nullptr ? pageHost->getOnOffValue() : maxValue;
             fullAssign231.setMaxValue (value, juce::dontSendNotification, true);
         }
         else if (curves::isUserCurve (curve))
@@ -1269,9 +1268,8 @@ namespace tovi
             for (int key = 0; key < numKeys; ++key)
                 updateMarker (key);
 
-            if (mainContent != nullptr)
-                if (auto* velocityPage = mainContent->getVelocityPage())
-                    velocityPage->selectCurveSilently (v);
+            if (pageHost != nullptr)
+                pageHost->selectCurveSilently (v);
 
             if (none)
                 startList (toWrite, true);
@@ -1545,13 +1543,8 @@ namespace tovi
             return;
         }
 
-        if (fullAssign205.getToggleState() && mainContent != nullptr)
-        {
-            auto* velocityPage = mainContent->getVelocityPage();
-            velocityPage->curveIndexSegment.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
-            velocityPage->updateHint();
-            velocityPage->refreshDrawing();
-        }
+        if (fullAssign205.getToggleState() && pageHost != nullptr)
+            pageHost->showLinearGlobalCurve();
 
         fullAssign205.setToggleState (true, juce::dontSendNotification);
         fullAssign204.setToggleState (true, juce::dontSendNotification);

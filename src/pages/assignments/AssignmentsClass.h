@@ -24,7 +24,7 @@ namespace tovi
     class AssignmentsClass final : public ParameterPage
     {
     public:
-        explicit AssignmentsClass (MainContent* owner);
+        explicit AssignmentsClass (PageHost* host);
         ~AssignmentsClass() override;
 
         void paint (juce::Graphics&) override;
@@ -49,6 +49,9 @@ namespace tovi
         // Parameter 33 as this page supplies it: the curve selector's index when
         // "Global velocity curves" is on, otherwise 255.
         juce::uint32 getVelocityCurveIndexWord() const;
+
+        // True while "Global velocity curves" is on.
+        bool isGlobalCurveOn() const            { return fullAssign205.getToggleState(); }
 
         //==============================================================================
         // Indicators.

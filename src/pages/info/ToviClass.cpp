@@ -1,13 +1,10 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
-#include "app/MainContent.h"
+#include "pages/PageHost.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
-#include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/SetupFile.h"
 #include "pages/info/BackupStore.h"
-#include "pages/sensitivity/SensitivityClass.h"
-#include "pages/velocity/VelocityCurvesClass.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 
@@ -87,7 +84,7 @@ namespace tovi
         }
     }
 
-    ToviClass::ToviClass (MainContent* owner) : parent (owner)
+    ToviClass::ToviClass (PageHost* host) : pageHost (host)
     {
         setName ("toviClass");
 
@@ -195,7 +192,7 @@ namespace tovi
 
         changeListLink.setButtonText ("Firmware changes list");
         changeListLink.setName ("Firmware changes list");
-        changeListLink.setURL (juce::URL (MainContent::getUpdateServerBaseUrl() + "fwUpgrader/FwAppChangesLog.txt"));
+        changeListLink.setURL (juce::URL (pageHost->updateServerBaseUrl() + "fwUpgrader/FwAppChangesLog.txt"));
         changeListLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
         changeListLink.setColour (juce::HyperlinkButton::textColourId, orange);
         changeListLink.setTooltip ("Click to see all firmware changes list");
@@ -567,7 +564,7 @@ namespace tovi
         showStatusArea();
 
         juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareRequest.start (firmware::makeCheckUrl (MainContent::getUpdateServerBaseUrl(), requestFacts()),
+        firmwareRequest.start (firmware::makeCheckUrl (pageHost->updateServerBaseUrl(), requestFacts()),
                                [safeThis] (WebRequest::Answer answer)
                                {
                                    if (safeThis != nullptr)
@@ -743,7 +740,7 @@ namespace tovi
 
     void ToviClass::downloadFirmware (std::function<void (int)> onDone)
     {
-        const auto url = firmware::makeDownloadUrl (MainContent::getUpdateServerBaseUrl(), requestFacts(), updateInfo);
+        const auto url = firmware::makeDownloadUrl (pageHost->updateServerBaseUrl(), requestFacts(), updateInfo);
 
         // The image is for the keyboard connected now; see keyboardStillThere below.
         juce::String serial;
@@ -888,12 +885,7 @@ namespace tovi
         }
 
         // The other pages show their factory state; none of this is written anywhere.
-        parent->getAssignmentsPage()->resetPageToDefaults();
-        parent->getSensitivityPage()->setDefaults();
-
-        auto* velocity = parent->getVelocityPage();
-        constexpr int linearCurve = 4;
-        velocity->selectCurveSilently (velocity->curveIndexSegment.getNumItems() > linearCurve ? linearCurve : -1);
+        pageHost->showFactoryStateOnPages();
 
         requestReadAll();
         offerRestore();
@@ -955,8 +947,8 @@ namespace tovi
         link->identity = {};
         link->transfer.setState (FirmwareTransfer::idle);
 
-        parent->checkDone = false;
-        parent->updateConnectionState();
+        pageHost->resetOnlineCheck();
+        pageHost->updateConnectionState();
     }
 
     void ToviClass::rescan()
@@ -1041,7 +1033,7 @@ namespace tovi
         auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
         if (! documents.isDirectory())
             documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        auto* settings = parent != nullptr ? parent->getSettings() : nullptr;
+        auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr;
         if (settings == nullptr)
             return documents;
 
@@ -1053,7 +1045,7 @@ namespace tovi
 
     void ToviClass::rememberFolder (const char* key, const juce::File& file)
     {
-        if (auto* settings = parent != nullptr ? parent->getSettings() : nullptr)
+        if (auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr)
             settings->setValue (key, file.getParentDirectory().getFullPathName());
     }
 
@@ -1118,7 +1110,7 @@ namespace tovi
             else
                 saved = backups::save (safeThis->backupRoot, serial, bytes, juce::Time::getCurrentTime());
 
-            auto* settings = safeThis->parent != nullptr ? safeThis->parent->getSettings() : nullptr;
+            auto* settings = safeThis->pageHost != nullptr ? safeThis->pageHost->getSettings() : nullptr;
             if (settings != nullptr)
             {
                 if (saved.ok() && action == "upgrade")
@@ -1156,7 +1148,7 @@ namespace tovi
     {
         auto file = std::exchange (lastBackup, juce::File());
 
-        if (auto* settings = parent != nullptr ? parent->getSettings() : nullptr)
+        if (auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr)
         {
             // Only a backup of this very keyboard, still on disk, is offered.
             const auto stored = settings->getValue (restoreKey);

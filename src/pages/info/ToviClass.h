@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WebRequest.h"
+#include "platform/WebRequest.h"
 #include "device/DeviceIdentity.h"
 #include "device/LinkHost.h"
 #include "pages/info/FirmwareChecks.h"
@@ -10,7 +10,7 @@
 
 namespace tovi
 {
-    class MainContent;
+    class PageHost;
 
     // The "Tovi" tab: the connected keyboard's identity, the firmware and factory-reset
     // actions, the status area of an upgrade, and on Windows XP the port selectors.
@@ -20,7 +20,7 @@ namespace tovi
                             private juce::ComboBox::Listener
     {
     public:
-        explicit ToviClass (MainContent* owner);
+        explicit ToviClass (PageHost* host);
         ~ToviClass() override;
 
         void paint (juce::Graphics&) override;
@@ -201,7 +201,7 @@ namespace tovi
         bool portListRequested = false;
         juce::String midiUnavailableMessage;
 
-        MainContent* parent;
+        PageHost* pageHost;
         bool isWindowsXp = false;
         WebRequest firmwareRequest;
         juce::Image background, emblem, logo;

@@ -141,7 +141,7 @@ namespace tovi
     }
 
     //==============================================================================
-    SensitivityClass::SensitivityClass (MainContent* owner) : ParameterPage (owner)
+    SensitivityClass::SensitivityClass (PageHost* host) : ParameterPage (host)
     {
         setName ("sensitivityClass");
 

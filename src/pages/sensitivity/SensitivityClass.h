@@ -27,7 +27,7 @@ namespace tovi
                                    private juce::Button::Listener
     {
     public:
-        explicit SensitivityClass (MainContent* owner);
+        explicit SensitivityClass (PageHost* host);
         ~SensitivityClass() override;
 
         void paint (juce::Graphics&) override;

@@ -63,7 +63,7 @@ namespace tovi
         }
     }
 
-    TimingClass::TimingClass (MainContent* owner) : ParameterPage (owner)
+    TimingClass::TimingClass (PageHost* host) : ParameterPage (host)
     {
         setName ("timingClass");
 

@@ -1,8 +1,6 @@
 #include "pages/velocity/OnOffCurveDragComponent.h"
-#include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "pages/velocity/CurveModel.h"
-#include "pages/velocity/VelocityCurvesClass.h"
 
 #include <ToviResources.h>
 
@@ -17,7 +15,7 @@ namespace tovi
         // While the keyboard still owes a reply, the send waits this much longer.
     }
 
-    OnOffCurveDragComponent::OnOffCurveDragComponent (MainContent* owner) : mainContent (owner)
+    OnOffCurveDragComponent::OnOffCurveDragComponent()
     {
         valueLabel.setFont (juce::Font (labelFontHeight, juce::Font::plain));
         valueLabel.setJustificationType (juce::Justification::centredLeft);
@@ -82,8 +80,8 @@ namespace tovi
         if (auto* link = MidiController::getInstance())
             curves::fillRow (link->curveTable, curves::onOffCurve, onOffValue);
 
-        if (mainContent != nullptr)
-            mainContent->getVelocityPage()->refreshDrawing();
+        if (onReleased != nullptr)
+            onReleased();
 
         writer.changed (params::onOffCurveValue);
     }
