@@ -18,42 +18,7 @@ namespace tovi
         const juce::String notDefaultSign ("o");
         const juce::String octaveDisabledSign ("x");
 
-        const juce::Rectangle<int> keyboardArea { 51, 246, 862, 296 };
-
-        constexpr int markerWidth = 24, markerHeight = 16;
-
-        // Where each control's selector and marker sit on the keyboard picture, by control number.
-        juce::Rectangle<int> whiteKey (int x)    { return { x, 421, 40, 96 }; }
-        juce::Rectangle<int> blackKey (int x)    { return { x, 257, 20, 159 }; }
-        juce::Rectangle<int> button (int y)      { return { 79, y, 32, 14 }; }
-
-        const juce::Rectangle<int> selectorBounds[numControls] {
-            whiteKey (130), blackKey (162), whiteKey (183), blackKey (223), whiteKey (234), whiteKey (285),
-            blackKey (314), whiteKey (336), blackKey (372), whiteKey (388), blackKey (431), whiteKey (440),
-            whiteKey (491), blackKey (521), whiteKey (542), blackKey (582), whiteKey (594), whiteKey (645),
-            blackKey (673), whiteKey (696), blackKey (732), whiteKey (747), blackKey (790), whiteKey (799),
-            { 850, 264, 40, 253 },      // the top C, full height
-            button (444),               // pitch down
-            button (409),               // pitch up
-            button (354),               // modulation
-            button (264),               // OCT+
-            button (299),               // OCT-
-            button (499)                // SUSTAIN
-        };
-
-        constexpr juce::Point<int> markerPositions[numControls] {
-            { 140, 499 }, { 161, 392 }, { 192, 499 }, { 222, 392 }, { 243, 499 }, { 294, 499 },
-            { 313, 392 }, { 346, 499 }, { 372, 392 }, { 397, 499 }, { 430, 392 }, { 449, 499 },
-            { 500, 499 }, { 521, 392 }, { 551, 499 }, { 582, 392 }, { 604, 499 }, { 655, 499 },
-            { 672, 392 }, { 705, 499 }, { 731, 392 }, { 757, 499 }, { 789, 392 }, { 808, 499 },
-            { 859, 499 },
-            { 54, 443 },    // pitch down
-            { 54, 408 },    // pitch up
-            { 54, 353 },    // modulation
-            { 54, 263 },    // OCT+
-            { 54, 298 },    // OCT-
-            { 54, 498 }     // SUSTAIN
-        };
+        constexpr int markerWidth = keyboardLayout::markerWidth, markerHeight = keyboardLayout::markerHeight;
 
         // Mode, MIDI channel, Message, Number, Initial value, Velocity curve, range caption.
         constexpr juce::Point<int> fieldMarkerPositions[] {
@@ -104,10 +69,6 @@ namespace tovi
         setName ("assignmentsClass");
 
         background = loadImage (ToviResources::background_png, ToviResources::background_pngSize);
-        keyboardPicture = loadImage (ToviResources::keyboard_png, ToviResources::keyboard_pngSize);
-        tickWhiteKey = loadImage (ToviResources::tickWhiteKey_png, ToviResources::tickWhiteKey_pngSize);
-        tickBlackKey = loadImage (ToviResources::tickBlackKey_png, ToviResources::tickBlackKey_pngSize);
-        tickButton = loadImage (ToviResources::tickButton_png, ToviResources::tickButton_pngSize);
         transposeArrows = loadImage (ToviResources::transposeArrows_png, ToviResources::transposeArrows_pngSize);
 
         buildComponents();
@@ -124,6 +85,11 @@ namespace tovi
 
     void AssignmentsClass::buildComponents()
     {
+        keyboard.onControlClicked = [this] (int control) { controlClicked (control); };
+        for (int n = 0; n < numControls; ++n)
+            keyboard.setMarkerText (n, modifiedSign);
+        addAndMakeVisible (keyboard);
+
         const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
         {
             label.setName (name);
@@ -230,25 +196,6 @@ namespace tovi
         setUpLabel (fullAssign229, "fullAssign229", notDefaultSign);
 
         // Keyboard area.
-        for (int n = 0; n < numControls; ++n)
-        {
-            auto& selector = keyButtons[(size_t) n];
-            selector.setName ("fullAssign" + juce::String (n));
-            selector.setComponentID ("keyButton" + juce::String (n));
-            selector.setTooltip ("Click to select/deselect this key/button to update gain");
-            selector.onClick = [this, &selector]
-            {
-                controlClicked (selector.getName().getTrailingIntValue());
-            };
-            addAndMakeVisible (selector);
-
-            auto& marker = markers[(size_t) n];
-            marker.setName ("new label");
-            marker.setComponentID ("label" + juce::String (n));
-            marker.setText (modifiedSign, juce::dontSendNotification);
-            addAndMakeVisible (marker);
-        }
-
         setUpLabel (fullAssign41, "fullAssign41", octaveDisabledSign);
 
         fullAssign38.setName ("fullAssign38");
@@ -321,9 +268,6 @@ namespace tovi
         g.fillAll (juce::Colours::white);
         if (background.isValid())
             g.drawImage (background, getLocalBounds().toFloat());
-        if (keyboardPicture.isValid())
-            g.drawImageWithin (keyboardPicture, keyboardArea.getX(), keyboardArea.getY(), keyboardArea.getWidth(), keyboardArea.getHeight(),
-                               juce::RectanglePlacement::centred);
     }
 
     void AssignmentsClass::resized()
@@ -367,11 +311,7 @@ namespace tovi
         for (size_t i = 0; i < std::size (fieldMarkers); ++i)
             fieldMarkers[i]->setBounds (fieldMarkerPositions[i].x, fieldMarkerPositions[i].y, markerWidth, markerHeight);
 
-        for (int n = 0; n < numControls; ++n)
-        {
-            keyButtons[(size_t) n].setBounds (selectorBounds[n]);
-            markers[(size_t) n].setBounds (markerPositions[n].x, markerPositions[n].y, markerWidth, markerHeight);
-        }
+        keyboard.setBounds (getLocalBounds());
 
         fullAssign41.setBounds (59, 279, markerWidth, markerHeight);
         fullAssign38.setBounds (18, 259, 36, 263);
@@ -407,6 +347,8 @@ namespace tovi
         for (auto* child : getChildren())
             if (child->getName().startsWith ("fullAssign"))
                 child->setVisible (full);
+        for (int n = 0; n < numControls; ++n)
+            keyboard.getSelector (n).setVisible (full);
 
         midiChannelSegmentComboBox.setVisible (! full);
         midiChannelLabel.setVisible (! full);
@@ -525,8 +467,7 @@ namespace tovi
         const auto modified = compareAssignments (getDeviceRecord (control), assignmentTable[control]);
         const auto notDefault = compareAssignments (assignmentTable[control], getDefaultAssignment (control));
 
-        markers[(size_t) control].setText (modified != 0 ? modifiedSign : notDefault != 0 ? notDefaultSign : juce::String(),
-                                           juce::dontSendNotification);
+        keyboard.setMarkerText (control, modified != 0 ? modifiedSign : notDefault != 0 ? notDefaultSign : juce::String());
 
         if (selectedControl != noControl && selectedControl != control)
             return;
@@ -665,8 +606,7 @@ namespace tovi
         if (control < 0 || control >= numControls)
             return;
 
-        auto picture = ! shouldShow ? juce::Image() : isKey (control) ? (isBlackKey (control) ? tickBlackKey : tickWhiteKey) : tickButton;
-        keyButtons[(size_t) control].setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+        keyboard.showTick (control, shouldShow);
     }
 
     void AssignmentsClass::selectControl (int control)

@@ -2,6 +2,7 @@
 
 #include "device/ParameterPage.h"
 #include "pages/DelayedWriter.h"
+#include "pages/KeyboardPicture.h"
 #include "pages/assignments/AssignmentRecord.h"
 
 #include <array>
@@ -164,8 +165,7 @@ namespace tovi
         juce::Label fullAssign212, fullAssign214, fullAssign216, fullAssign218, fullAssign220, fullAssign227, fullAssign229;
 
         // Keyboard area.
-        std::array<juce::ImageButton, numControls> keyButtons;
-        std::array<juce::Label, numControls> markers;
+        KeyboardPicture keyboard { numControls, "fullAssign", true };
         juce::Label fullAssign41;           // octave-disabled sign
         juce::ImageButton fullAssign38;     // transpose arrows
         juce::Label fullAssign39;           // transpose caption
@@ -222,7 +222,7 @@ namespace tovi
 
         // Parameter 32 as the transpose guard writes it: once the link is free.
         DelayedWriter globalWriter { 20 };
-        juce::Image background, keyboardPicture, tickWhiteKey, tickBlackKey, tickButton, transposeArrows;
+        juce::Image background, transposeArrows;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignmentsClass)
     };

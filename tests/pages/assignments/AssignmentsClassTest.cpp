@@ -38,12 +38,12 @@ namespace
                      p.fullAssign220.getText(), p.fullAssign227.getText(), p.fullAssign229.getText() };
         }
 
-        juce::String marker (int control) const     { return page().markers[(size_t) control].getText(); }
+        juce::String marker (int control) const     { return page().keyboard.getMarker (control).getText(); }
 
         // A click on the control's selector on the keyboard picture.
         void click (int control)
         {
-            auto* selector = dynamic_cast<juce::Button*> (page().findChildWithID ("keyButton" + juce::String (control)));
+            auto* selector = dynamic_cast<juce::Button*> (page().keyboard.findChildWithID ("keyButton" + juce::String (control)));
             ASSERT_NE (selector, nullptr);
             const auto before = page().selectedControl;
             selector->triggerClick();
@@ -146,11 +146,11 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
     };
     for (auto& [n, bounds, at] : keys)
     {
-        auto* selector = p.findChildWithID ("keyButton" + juce::String (n));
+        auto* selector = p.keyboard.findChildWithID ("keyButton" + juce::String (n));
         ASSERT_NE (selector, nullptr) << n;
         EXPECT_EQ (selector->getName(), "fullAssign" + juce::String (n));
         EXPECT_EQ (selector->getBounds(), bounds) << n;
-        EXPECT_EQ (p.findChildWithID ("label" + juce::String (n))->getPosition(), at) << n;
+        EXPECT_EQ (p.keyboard.findChildWithID ("label" + juce::String (n))->getPosition(), at) << n;
     }
 
     for (int n = 0; n < numControls; ++n)
@@ -188,7 +188,7 @@ TEST_P (AssignmentsGatingTest, FirmwareDecidesWhatShows)
 
     EXPECT_EQ (p.fullAssign205.isVisible(), c.full);
     EXPECT_EQ (p.fullAssign223.isVisible(), c.full);
-    EXPECT_EQ (p.keyButtons[3].isVisible(), c.full);
+    EXPECT_EQ (p.keyboard.getSelector (3).isVisible(), c.full);
     EXPECT_EQ (p.fullAssign53.isVisible(), c.full);
     EXPECT_EQ (p.fullAssign202.isVisible(), c.full) << "the caption stays with the full page";
     EXPECT_EQ (p.fullAssign208.isVisible(), c.firstValueOptions);
@@ -234,12 +234,12 @@ TEST_F (AssignmentsPageTest, SelectingAKeyLoadsItsRecord)
     EXPECT_EQ (p.fullAssign108.getText(), "90 30 vv (vv=value)");
     EXPECT_EQ (p.fullAssign107.getText(), "A0 30 vv (vv=value)");
     EXPECT_EQ (marker (0), "");
-    EXPECT_TRUE (p.keyButtons[0].getNormalImage().isValid()) << "the check picture";
+    EXPECT_TRUE (p.keyboard.getSelector (0).getNormalImage().isValid()) << "the check picture";
     EXPECT_TRUE (p.fullAssign55.isEnabled());
     EXPECT_FALSE (p.fullAssign56.isEnabled()) << "nothing copied yet";
 
     click (30);
-    EXPECT_FALSE (p.keyButtons[0].getNormalImage().isValid());
+    EXPECT_FALSE (p.keyboard.getSelector (0).getNormalImage().isValid());
     EXPECT_EQ (p.fullAssign221.getText(), "Push");
     EXPECT_EQ (p.fullAssign221.getItemText (0), "Switch");
     EXPECT_FALSE (p.fullAssign223.isItemEnabled (5));

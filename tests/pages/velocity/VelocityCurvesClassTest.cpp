@@ -160,9 +160,9 @@ TEST_F (VelocityPageTest, GlobalCurvesRewriteTheCurveOfEveryKeyOnNewerFirmware)
     EXPECT_EQ (keyboard().getParam (43)[1] & 0x0F, 1u);
     EXPECT_EQ (keyboard().getParam (48)[1] & 0x0F, 4u);
     EXPECT_EQ (assignments().fullAssign230.getSelectedItemIndex(), 1);
-    EXPECT_EQ (assignments().markers[0].getText(), "o") << "written, not the default";
-    EXPECT_EQ (assignments().markers[5].getText(), juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2"))) << "not written";
-    EXPECT_EQ (assignments().markers[25].getText(), "");
+    EXPECT_EQ (assignments().keyboard.getMarker (0).getText(), "o") << "written, not the default";
+    EXPECT_EQ (assignments().keyboard.getMarker (5).getText(), juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2"))) << "not written";
+    EXPECT_EQ (assignments().keyboard.getMarker (25).getText(), "");
     EXPECT_EQ (recorder->size(), 0);
 
     // Keys already on the curve: nothing to send.
