@@ -4,6 +4,7 @@
 #include "pages/DelayedWriter.h"
 #include "pages/KeyboardPicture.h"
 #include "pages/assignments/AssignmentRecord.h"
+#include "pages/assignments/AssignmentRules.h"
 
 #include <array>
 #include <bitset>
@@ -52,7 +53,7 @@ namespace tovi
         juce::uint32 getVelocityCurveIndexWord() const;
 
         // True while "Global velocity curves" is on.
-        bool isGlobalCurveOn() const            { return fullAssign205.getToggleState(); }
+        bool isGlobalCurveOn() const            { return globalCurveToggle.getToggleState(); }
 
         //==============================================================================
         // Indicators.
@@ -140,44 +141,47 @@ namespace tovi
         std::bitset<numControls> recordsKnown;
 
         //==============================================================================
+        // Members are named for their role; their component names stay "fullAssign<n>",
+        // by which tests and scripts find them.
+
         // Aftertouch group.
-        juce::GroupComponent fullAssign200;
-        juce::Label fullAssign201, fullAssign107, fullAssign202;
-        juce::ComboBox fullAssign209, fullAssign208;
-        juce::ToggleButton fullAssign207 { "AT follows Velocity curve" };
+        juce::GroupComponent afterTouchGroup;
+        juce::Label afterTouchTypeCaption, afterTouchPatternLabel, firstAfterTouchCaption;
+        juce::ComboBox afterTouchTypeSelector, firstAfterTouchSelector;
+        juce::ToggleButton afterTouchFollowsCurveToggle { "AT follows Velocity curve" };
 
         // Global parameters group.
-        juce::GroupComponent fullAssign203;
-        juce::ToggleButton fullAssign204 { "Global MIDI channel" };
-        juce::ToggleButton fullAssign205 { "Global velocity curves" };
-        juce::ToggleButton fullAssign206 { "Enable transpose" };
+        juce::GroupComponent globalGroup;
+        juce::ToggleButton globalChannelToggle { "Global MIDI channel" };
+        juce::ToggleButton globalCurveToggle { "Global velocity curves" };
+        juce::ToggleButton transposeToggle { "Enable transpose" };
 
         // Individual parameters group: Mode, MIDI channel, Message, Number, Initial value,
         // Velocity curve, with their captions, the range slider and its texts.
-        juce::GroupComponent fullAssign210;
-        juce::ComboBox fullAssign221, fullAssign222, fullAssign223, fullAssign224, fullAssign225, fullAssign230;
-        juce::Label fullAssign211, fullAssign213, fullAssign215, fullAssign217, fullAssign219, fullAssign226;
-        juce::Slider fullAssign231 { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
-        juce::Label fullAssign228, fullAssign250, fullAssign108;
+        juce::GroupComponent individualGroup;
+        juce::ComboBox modeSelector, channelSelector, messageSelector, numberSelector, initialValueSelector, curveSelector;
+        juce::Label modeCaption, channelCaption, messageCaption, numberCaption, initialValueCaption, curveCaption;
+        juce::Slider rangeSlider { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
+        juce::Label rangeCaption, rangeText, messagePatternLabel;
 
         // The per-field markers beside Mode, MIDI channel, Message, Number, Initial value,
         // Velocity curve and the range caption.
-        juce::Label fullAssign212, fullAssign214, fullAssign216, fullAssign218, fullAssign220, fullAssign227, fullAssign229;
+        juce::Label modeMarker, channelMarker, messageMarker, numberMarker, initialValueMarker, curveMarker, rangeMarker;
 
         // Keyboard area.
         KeyboardPicture keyboard { numControls, "fullAssign", true };
-        juce::Label fullAssign41;           // octave-disabled sign
-        juce::ImageButton fullAssign38;     // transpose arrows
-        juce::Label fullAssign39;           // transpose caption
-        juce::Label fullAssign48, fullAssign49, fullAssign50;
+        juce::Label octaveDisabledLabel;        // "x" while OCT+/- do not change octave
+        juce::ImageButton transposePicture;     // the transpose arrows while transpose is on
+        juce::Label transposeCaption;
+        juce::Label octaveLegend, unsavedLegend, notDefaultLegend;
 
         // Actions.
-        juce::TextButton fullAssign51 { "Reset selected to default" };
-        juce::TextButton fullAssign52 { "Read selected from Tovi" };
-        juce::TextButton fullAssign53 { "Save modified to Tovi" };
-        juce::TextButton fullAssign54 { "Cancel" };
-        juce::TextButton fullAssign55 { "Copy" };
-        juce::TextButton fullAssign56 { "Paste" };
+        juce::TextButton resetSelectedButton { "Reset selected to default" };
+        juce::TextButton readSelectedButton { "Read selected from Tovi" };
+        juce::TextButton saveModifiedButton { "Save modified to Tovi" };
+        juce::TextButton cancelButton { "Cancel" };
+        juce::TextButton copyButton { "Copy" };
+        juce::TextButton pasteButton { "Paste" };
         juce::TextButton resetDefaultButton { "Reset all to default" };
         juce::TextButton readParamsFromTovi { "Read all from Tovi" };
 
@@ -190,13 +194,14 @@ namespace tovi
         void selectControl (int control);
         void showCheckPicture (int control, bool shouldShow);
         void fillNumberSelector (int kind);
-        void forceMode (int mode);
-        void forceCurve (int curve);
         void setRangeLimits (int minimum);
-        void forceFullRange();
         void showRange (int minimum, int maximum);
         int rangeThumb = -1;        // the range thumb of the last drag: 1 minimum, 2 maximum
-        void raiseMinimumTo (int minimum);
+
+        // The assignment rules over the individual fields: read them, run the rules, show the result.
+        assignmentRules::FieldState readFields() const;
+        void showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& now);
+        void applyRules (std::initializer_list<void (*) (assignmentRules::FieldState&, int)> rules);
 
         // Field edits by the user.
         void modeChanged();

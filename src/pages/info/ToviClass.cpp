@@ -18,7 +18,7 @@ namespace tovi
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
         // Readable on the light page: the captions' dark grey, the status line's error red.
-        const juce::Colour hintColour { 0xff303030 };
+        const juce::Colour hintColour { style::infoHint };
         const juce::Colour unavailableColour { style::errorRed };
         constexpr const char* noChoicesText = "(no choices)";
         constexpr const char* showPortsText = "Show MIDI ports";
@@ -106,7 +106,7 @@ namespace tovi
         statusLine.setJustificationType (juce::Justification::centred);
         cableWarning.setFont (juce::Font (15.0f));
         cableWarning.setJustificationType (juce::Justification::centred);
-        cableWarning.setColour (juce::Label::textColourId, juce::Colour (0xffff0000));
+        cableWarning.setColour (juce::Label::textColourId, style::warningRed);
         // White and red status texts cannot both read on the light metal: they sit on a plate.
         statusLine.setColour (juce::Label::backgroundColourId, style::statusPlate);
         cableWarning.setColour (juce::Label::backgroundColourId, style::statusPlate);
@@ -241,7 +241,7 @@ namespace tovi
         const auto w = getWidth(), h = getHeight();
         const auto r = [] (double v) { return juce::roundToInt (v); };
 
-        g.fillAll (juce::Colours::white);
+        g.fillAll (style::pageFill);
         if (background.isValid())
             g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
         if (emblem.isValid())
@@ -558,7 +558,7 @@ namespace tovi
         // itself never runs on either.
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
-        setStatus ("Checking latest available firmware ...", 0xffffffff);
+        setStatus ("Checking latest available firmware ...", style::textWhite.getARGB());
         progressBar.setVisible (false);
         cableWarning.setVisible (false);
         showStatusArea();
@@ -600,7 +600,7 @@ namespace tovi
 
     void ToviClass::firmwareCheckFailed()
     {
-        setStatus (firmware::checkFailedText, 0xffde0000);
+        setStatus (firmware::checkFailedText, style::errorRed.getARGB());
         boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
         hideStatusArea();
         updateActionButtons();
@@ -610,7 +610,7 @@ namespace tovi
         auto* link = MidiController::getInstance();
         if (link != nullptr && link->connectedBootLoader)
         {
-            setStatus (bootLoaderFileHint, 0xffffffff);
+            setStatus (bootLoaderFileHint, style::textWhite.getARGB());
             statusLine.setVisible (true);
         }
     }
@@ -709,7 +709,7 @@ namespace tovi
         auto* link = MidiController::getInstance();
         link->firmwareReady = false;
         disableActions();
-        setStatus ("File successfully checked", 0xff009e37);
+        setStatus ("File successfully checked", style::successGreen.getARGB());
         progress = 0.0;
         showStatusArea();
 
@@ -750,7 +750,7 @@ namespace tovi
             serial = link->identity.serial;
         }
 
-        setStatus ("Downloading latest firmware file ...", 0xffff7300);
+        setStatus ("Downloading latest firmware file ...", style::statusOrange.getARGB());
         progress = 0.0;
         progressBar.setVisible (true);
         firmwareImage.reset();
@@ -770,7 +770,7 @@ namespace tovi
             {
                 page.firmwareImage.reset();
                 page.progressBar.setVisible (false);
-                page.setStatus (keyboardLeftText, 0xffde0000);
+                page.setStatus (keyboardLeftText, style::errorRed.getARGB());
                 page.statusLine.setVisible (true);
                 page.updateActionButtons();
                 return;
@@ -793,7 +793,7 @@ namespace tovi
                 if (auto* link = MidiController::getInstance())
                     link->setFirmwareImage (page.firmwareImage);
 
-                page.setStatus ("File successfully checked", 0xff009e37);
+                page.setStatus ("File successfully checked", style::successGreen.getARGB());
                 page.progress = 0.0;
             }
 
@@ -804,20 +804,20 @@ namespace tovi
 
     int ToviClass::checkFirmwareFile()
     {
-        setStatus ("Checking firmware file ...", 0xffffffff);
+        setStatus ("Checking firmware file ...", style::textWhite.getARGB());
         return firmware::checkFirmwareFile (firmwareImage.getData(), firmwareImage.getSize(), updateInfo);
     }
 
     void ToviClass::showFirmwareError (int code)
     {
         const auto message = firmware::fileErrorText (code, updateInfo, firmwareImage.getSize());
-        setStatus (message, 0xffde0000);
+        setStatus (message, style::errorRed.getARGB());
         boxes::show ({ boxes::Icon::warning, "Tovi Error", message });
     }
 
     int ToviClass::startBootLoader()
     {
-        setStatus ("Initializing Boot Loader ...", 0xffffffff);
+        setStatus ("Initializing Boot Loader ...", style::textWhite.getARGB());
 
         auto* link = MidiController::getInstance();
         return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
@@ -828,7 +828,7 @@ namespace tovi
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         cableWarning.setVisible (true);
         progress = 0.0;
-        setStatus ("Erasing flash memory ...", 0xffff7300);
+        setStatus ("Erasing flash memory ...", style::statusOrange.getARGB());
     }
 
     void ToviClass::showProgrammingProgress()
@@ -841,7 +841,7 @@ namespace tovi
         const auto address = (juce::uint32) link->transfer.getCurrentAddress();
         const auto size = (juce::uint32) link->transfer.getImageSize();
 
-        setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), 0xffff7300);
+        setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), style::statusOrange.getARGB());
         progress = size > 0 ? (double) ((float) address / (float) size) : 0.0;
     }
 
@@ -858,7 +858,7 @@ namespace tovi
         if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader))
             return sysex::keyboardNotFound;
 
-        setStatus ("Reseting to factory defaults ...", 0xffffffff);
+        setStatus ("Reseting to factory defaults ...", style::textWhite.getARGB());
 
         const auto code = link->sendFactoryReset();
 
@@ -1080,7 +1080,7 @@ namespace tovi
         {
             const auto text = "The " + action + " did not start: the setup is being backed up before the "
                               + backupAction + ".\n\nStart the " + action + " again once the " + backupAction + " is over.";
-            setStatus (text.upToFirstOccurrenceOf ("\n", false, false), 0xffde0000);
+            setStatus (text.upToFirstOccurrenceOf ("\n", false, false), style::errorRed.getARGB());
             statusLine.setVisible (true);
             boxes::show ({ boxes::Icon::warning, "Tovi Error", text });
             return;

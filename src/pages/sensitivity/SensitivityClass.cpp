@@ -57,13 +57,13 @@ namespace tovi
         constexpr int valueBoxPlateWidth = 46;
 
         //==============================================================================
-        const juce::Colour thumbColour { 0xffff6f00 };
-        const juce::Colour rotaryFillColour { 0x7fff5b00 };
-        const juce::Colour noKeyColour { 0xfffff6e9 };
+        const juce::Colour thumbColour { style::sliderThumb };
+        const juce::Colour rotaryFillColour { style::sliderRotaryFill };
+        const juce::Colour noKeyColour { style::noKeyText };
 
         // Light text on brushed metal is hard to read: every light readout stands on a
         // small dark plate of its own.
-        const juce::Colour plateColour { 0xd8232427 };
+        const juce::Colour plateColour { style::readoutPlate };
         constexpr float plateCorner = 4.0f;
 
         constexpr float captionFontHeight = 16.0f;
@@ -91,8 +91,8 @@ namespace tovi
             label.setFont (font);
             label.setJustificationType (justification);
             label.setEditable (false, false, false);
-            label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-            label.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+            label.setColour (juce::TextEditor::textColourId, style::labelText);
+            label.setColour (juce::TextEditor::backgroundColourId, style::transparent);
         }
     }
 
@@ -164,8 +164,8 @@ namespace tovi
             slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, valueBoxHeight);
             slider->setColour (juce::Slider::thumbColourId, thumbColour);
             slider->setColour (juce::Slider::rotarySliderFillColourId, rotaryFillColour);
-            slider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00ffffff));
-            slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00808080));
+            slider->setColour (juce::Slider::textBoxBackgroundColourId, style::valueBoxFill);
+            slider->setColour (juce::Slider::textBoxOutlineColourId, style::valueBoxOutline);
             slider->addListener (this);
             addAndMakeVisible (slider);
         }
@@ -213,7 +213,7 @@ namespace tovi
     //==============================================================================
     void SensitivityClass::paint (juce::Graphics& g)
     {
-        g.fillAll (juce::Colours::white);
+        g.fillAll (style::pageFill);
         if (scaledBackground.isValid())
             g.drawImageAt (scaledBackground, 0, 0);
     }

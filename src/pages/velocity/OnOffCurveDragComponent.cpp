@@ -1,5 +1,6 @@
 #include "pages/velocity/OnOffCurveDragComponent.h"
 #include "device/MidiController.h"
+#include "pages/PageStyle.h"
 #include "pages/velocity/CurveModel.h"
 
 #include <ToviResources.h>
@@ -20,8 +21,8 @@ namespace tovi
         valueLabel.setFont (juce::Font (labelFontHeight, juce::Font::plain));
         valueLabel.setJustificationType (juce::Justification::centredLeft);
         valueLabel.setEditable (false, false, false);
-        valueLabel.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-        valueLabel.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+        valueLabel.setColour (juce::TextEditor::textColourId, style::labelText);
+        valueLabel.setColour (juce::TextEditor::backgroundColourId, style::transparent);
         addAndMakeVisible (valueLabel);
 
         picture = juce::ImageCache::getFromMemory (ToviResources::onOffBar_png, ToviResources::onOffBar_pngSize);
@@ -89,7 +90,7 @@ namespace tovi
     //==============================================================================
     void OnOffCurveDragComponent::paint (juce::Graphics& g)
     {
-        g.setColour (juce::Colours::black);
+        g.setColour (style::labelText);
         if (picture.isValid())
             g.drawImage (picture, pictureBounds, juce::RectanglePlacement::centred);
     }

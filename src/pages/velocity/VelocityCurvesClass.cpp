@@ -12,7 +12,7 @@ namespace tovi
     {
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
-        const juce::Colour hintColour { 0xff4f4f4f };
+        const juce::Colour hintColour { style::velocityHint };
 
         const juce::String swipeHint ("Swipe your finger to draw the velocity curve");
         const juce::String dragHint ("Drag the cursor to set ON/OFF value");
@@ -48,8 +48,8 @@ namespace tovi
             label.setFont (font);
             label.setJustificationType (justification);
             label.setEditable (false, false, false);
-            label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-            label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+            label.setColour (juce::TextEditor::textColourId, style::labelText);
+            label.setColour (juce::TextEditor::backgroundColourId, style::transparent);
         }
     }
 
@@ -112,7 +112,7 @@ namespace tovi
     //==============================================================================
     void VelocityCurvesClass::paint (juce::Graphics& g)
     {
-        g.fillAll (juce::Colours::white);
+        g.fillAll (style::pageFill);
         if (background.isValid())
             g.drawImage (background, 0, 0, getWidth(), getHeight(), 0, 0, background.getWidth(), background.getHeight());
     }
