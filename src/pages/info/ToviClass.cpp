@@ -3,8 +3,6 @@
 #include "pages/PageHost.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
-#include "pages/info/SetupFile.h"
-#include "pages/info/BackupStore.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 
@@ -84,7 +82,7 @@ namespace tovi
         }
     }
 
-    ToviClass::ToviClass (PageHost* host) : pageHost (host)
+    ToviClass::ToviClass (PageHost* host) : setups (*this, host), pageHost (host)
     {
         setName ("toviClass");
 
@@ -209,20 +207,6 @@ namespace tovi
         progress = 0.0;
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
 
-        backupRoot = backups::defaultRoot();
-        restoreTimer.onTick = [this]
-        {
-            auto* link = MidiController::getInstance();
-            if (link != nullptr && link->isBusy())
-                return;
-            restoreTimer.stopTimer();
-            if (link != nullptr && link->connectedNormal)
-                loadSetupFrom (pendingRestore);
-            else
-                showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
-                                                      + " with \"Load setup...\" once it is back.");
-        };
-
         connectHintTimer.onTick = [this]
         {
             connectHintDue = true;
@@ -308,7 +292,7 @@ namespace tovi
     void ToviClass::showDisconnected()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        backupRunning = false;
+        setups.keyboardLeft();
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
@@ -647,7 +631,7 @@ namespace tovi
         // the backup is offered). When the restart command went out, the keyboard comes back
         // as "MOX BL" and the link starts the boot loader itself, the image being ready.
         juce::Component::SafePointer<ToviClass> safeThis (this);
-        backupThen ("upgrade", [safeThis]
+        setups.backupThen ("upgrade", [safeThis]
         {
             auto* link = MidiController::getInstance();
             if (safeThis != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
@@ -658,7 +642,7 @@ namespace tovi
     //==============================================================================
     void ToviClass::chooseFirmwareFile()
     {
-        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", lastFolder (firmwareFolderKey), "*");
+        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", setups.lastFolder (firmwareFolderKey), "*");
 
         juce::Component::SafePointer<ToviClass> safeThis (this);
         firmwareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -672,7 +656,7 @@ namespace tovi
 
     void ToviClass::upgradeFromFile (const juce::File& file)
     {
-        rememberFolder (firmwareFolderKey, file);
+        setups.rememberFolder (firmwareFolderKey, file);
         auto* link = MidiController::getInstance();
         if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->isBusy())
         {
@@ -888,7 +872,7 @@ namespace tovi
         pageHost->showFactoryStateOnPages();
 
         requestReadAll();
-        offerRestore();
+        setups.offerRestore();
     }
 
     //==============================================================================
@@ -907,7 +891,7 @@ namespace tovi
         else if (button == &resetButton)
         {
             juce::Component::SafePointer<ToviClass> safeThis (this);
-            backupThen ("reset", [safeThis]
+            setups.backupThen ("reset", [safeThis]
             {
                 if (safeThis != nullptr)
                     safeThis->startFactoryReset();
@@ -915,7 +899,7 @@ namespace tovi
         }
         else if (button == &saveSetupButton || button == &loadSetupButton)
         {
-            chooseSetupFile (button == &saveSetupButton);
+            setups.chooseSetupFile (button == &saveSetupButton);
         }
         else if (button == &upgradeFileButton)
         {
@@ -965,289 +949,4 @@ namespace tovi
         link->refreshOutputPortList();
     }
 
-    //==============================================================================
-    void ToviClass::showSetupBox (boxes::Icon icon, const juce::String& text)
-    {
-        boxes::show ({ icon, setupTitle, text });
-    }
-
-    void ToviClass::chooseSetupFile (bool forSaving)
-    {
-        const auto start = lastFolder (setupFolderKey);
-        setupChooser = std::make_unique<juce::FileChooser> (forSaving ? "Save the Tovi's setup" : "Load a setup into the Tovi",
-                                                            forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
-        const auto chooserFlags = juce::FileBrowserComponent::canSelectFiles
-                         | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                      : juce::FileBrowserComponent::openMode);
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        setupChooser->launchAsync (chooserFlags, [safeThis, forSaving] (const juce::FileChooser& chooser)
-        {
-            const auto file = chooser.getResult();
-            if (safeThis == nullptr || file == juce::File())
-                return;
-
-            if (forSaving)
-                safeThis->saveSetupTo (file.withFileExtension ("syx"));
-            else
-                safeThis->loadSetupFrom (file);
-        });
-    }
-
-    void ToviClass::readSetup (std::function<void (int, const juce::MemoryBlock&)> done)
-    {
-        auto* link = MidiController::getInstance();
-        const auto list = buildReadAllList (link->identity.firmwareVersion);
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-
-        // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
-        // gathered afterwards, on the message thread.
-        link->onListFinished = [safeThis, list, done] (int code)
-        {
-            juce::MessageManager::callAsync ([safeThis, list, done, code]
-            {
-                auto* l = MidiController::getInstance();
-                if (safeThis == nullptr || l == nullptr)
-                    return;
-                if (code != 0)
-                    return done (code, {});
-
-                std::vector<setupfile::Entry> entries;
-                for (int index : list)
-                {
-                    // The words the pages would write now, having just shown what was read.
-                    juce::uint32 words[params::maxWords];
-                    const auto count = juce::jlimit (0, params::maxWords, l->gatherParamWords (index, words));
-                    entries.push_back ({ index, std::vector<juce::uint32> (words, words + count) });
-                }
-                done (0, setupfile::build (entries));
-            });
-        };
-
-        link->startReadList (list);
-    }
-
-    juce::File ToviClass::lastFolder (const char* key) const
-    {
-        // A fresh account may have no documents folder yet: the chooser then opens at home.
-        auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-        if (! documents.isDirectory())
-            documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr;
-        if (settings == nullptr)
-            return documents;
-
-        const auto remembered = settings->getValue (key);
-        if (! juce::File::isAbsolutePath (remembered) || ! juce::File (remembered).isDirectory())
-            return documents;
-        return juce::File (remembered);
-    }
-
-    void ToviClass::rememberFolder (const char* key, const juce::File& file)
-    {
-        if (auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr)
-            settings->setValue (key, file.getParentDirectory().getFullPathName());
-    }
-
-    void ToviClass::saveSetupTo (const juce::File& file)
-    {
-        rememberFolder (setupFolderKey, file);
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
-        {
-            showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
-            return;
-        }
-
-        readSetup ([file] (int code, const juce::MemoryBlock& bytes)
-        {
-            if (code != 0)
-                showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
-            else if (file.replaceWithData (bytes.getData(), bytes.getSize()))
-                showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
-            else
-                showSetupBox (boxes::Icon::warning, "The setup could not be written to " + file.getFullPathName()
-                                                      + ".\n\nCheck that the folder exists and can be written.");
-        });
-    }
-
-    void ToviClass::backupThen (const juce::String& action, std::function<void()> next)
-    {
-        auto* link = MidiController::getInstance();
-
-        // One action at a time: what comes while a backup is being read is refused, visibly.
-        if (backupRunning)
-        {
-            const auto text = "The " + action + " did not start: the setup is being backed up before the "
-                              + backupAction + ".\n\nStart the " + action + " again once the " + backupAction + " is over.";
-            setStatus (text.upToFirstOccurrenceOf ("\n", false, false), style::errorRed.getARGB());
-            statusLine.setVisible (true);
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", text });
-            return;
-        }
-
-        // A keyboard in its boot loader has no setup to save; the backup made before it got
-        // there stays the one to offer.
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
-            return next();
-
-        lastBackup = juce::File();
-        backupRunning = true;
-        backupAction = action;
-        disableActions();
-        const auto serial = link->identity.serial;
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-
-        readSetup ([safeThis, serial, next, action] (int code, const juce::MemoryBlock& bytes)
-        {
-            if (safeThis == nullptr)
-                return;
-
-            safeThis->backupRunning = false;
-            backups::Saved saved;
-            if (code != 0)
-                saved.error = "The Tovi could not be read.";
-            else
-                saved = backups::save (safeThis->backupRoot, serial, bytes, juce::Time::getCurrentTime());
-
-            auto* settings = safeThis->pageHost != nullptr ? safeThis->pageHost->getSettings() : nullptr;
-            if (settings != nullptr)
-            {
-                if (saved.ok() && action == "upgrade")
-                    settings->setValue (restoreKey, saved.file.getFullPathName());
-                else
-                    settings->removeValue (restoreKey);
-            }
-
-            if (saved.ok())
-            {
-                safeThis->lastBackup = saved.file;
-                return next();
-            }
-
-            // Never blocks the reset: the user is told and decides.
-            boxes::show ({ boxes::Icon::warning, setupTitle,
-                           "The setup could not be backed up before the " + action + ":\n\n" + saved.error
-                             + "\n\n" + (action == "reset" ? "Reset anyway?" : "Upgrade anyway?"), true },
-                         [safeThis, next] (bool ok)
-                         {
-                             juce::MessageManager::callAsync ([safeThis, next, ok]
-                             {
-                                 if (safeThis == nullptr)
-                                     return;
-                                 if (ok)
-                                     next();
-                                 else
-                                     safeThis->updateActionButtons();
-                             });
-                         });
-        });
-    }
-
-    void ToviClass::offerRestore()
-    {
-        auto file = std::exchange (lastBackup, juce::File());
-
-        if (auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr)
-        {
-            // Only a backup of this very keyboard, still on disk, is offered.
-            const auto stored = settings->getValue (restoreKey);
-            const auto* link = MidiController::getInstance();
-            if (file == juce::File() && juce::File::isAbsolutePath (stored) && link != nullptr
-                 && juce::File (stored).existsAsFile() && juce::File (stored).getParentDirectory().getFileName() == link->identity.serial)
-                file = juce::File (stored);
-            settings->removeValue (restoreKey);
-        }
-
-        if (file == juce::File())
-            return;
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        boxes::show ({ boxes::Icon::question, setupTitle,
-                       "The Tovi is back to its factory settings. Restore the setup saved before?\n\n" + file.getFullPathName(), true },
-                     [safeThis, file] (bool ok)
-                     {
-                         juce::MessageManager::callAsync ([safeThis, file, ok]
-                         {
-                             if (safeThis == nullptr || ! ok)
-                                 return;
-                             // Loaded once the read-back of the reset keyboard is done.
-                             safeThis->pendingRestore = file;
-                             safeThis->restoreTimer.startTimer (100);
-                         });
-                     });
-    }
-
-    void ToviClass::loadSetupFrom (const juce::File& file)
-    {
-        if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
-            rememberFolder (setupFolderKey, file);
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
-        {
-            showSetupBox (boxes::Icon::warning, "A setup can be loaded only while a Tovi is connected and idle.");
-            return;
-        }
-
-        const auto refuse = [&file] (const juce::String& reason)
-        {
-            showSetupBox (boxes::Icon::warning, "The setup file " + file.getFileName() + " was not loaded:\n\n"
-                                                  + reason + "\n\nNothing was written to the Tovi.");
-        };
-
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() > (juce::int64) setupfile::maxFileSize)
-            return refuse ("The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).");
-
-        juce::MemoryBlock data;
-        if (! file.loadFileAsData (data))
-            return refuse ("The file could not be read.");
-
-        const auto version = link->identity.firmwareVersion;
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, buildReadAllList (version));
-        if (! parsed.ok())
-            return refuse (parsed.error);
-
-        const auto skippedText = parsed.skipped.empty() ? juce::String()
-            : "This Tovi's firmware does not have these parameters, which were skipped: "
-                + setupfile::describe (parsed.skipped) + ".";
-
-        if (parsed.entries.empty())
-            return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
-
-        if (skippedText.isNotEmpty())
-            showSetupBox (boxes::Icon::info, skippedText);
-
-        std::vector<int> order;
-        std::map<int, std::vector<juce::uint32>> words;
-        for (const auto& entry : parsed.entries)
-        {
-            if (words.count (entry.index) == 0)
-                order.push_back (entry.index);
-            words[entry.index] = entry.words;     // a parameter given twice: its last value
-        }
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        // Under the message-manager lock, possibly on the MIDI input thread: the read-back
-        // starts on the message thread once the link has finished with the list.
-        link->onListFinished = [safeThis] (int)
-        {
-            juce::MessageManager::callAsync ([safeThis]
-            {
-                if (safeThis != nullptr)
-                    safeThis->readBackAfterLoad();
-            });
-        };
-
-        link->startWriteList (order, std::move (words));
-    }
-
-    void ToviClass::readBackAfterLoad()
-    {
-        // Whether every write succeeded or one failed, the pages show what the keyboard holds.
-        auto* link = MidiController::getInstance();
-        if (link != nullptr && link->connectedNormal && ! link->isBusy())
-            link->startReadList (buildReadAllList (link->identity.firmwareVersion));
-    }
 }
