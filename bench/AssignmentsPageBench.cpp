@@ -36,7 +36,7 @@ int main()
             return 1;
 
         auto& page = *content->getAssignmentsPage();
-        page.fullAssign204.setToggleState (false, juce::dontSendNotification);
+        page.globalChannelToggle.setToggleState (false, juce::dontSendNotification);
 
         std::vector<double> selectTimes, saveTimes;
         for (int run = 0; run < runs; ++run)

@@ -220,6 +220,28 @@ namespace tovi
         getAssignmentsPage()->assignmentsResetDone (code);
     }
 
+    //==============================================================================
+    bool MainContent::isGlobalCurveOn() const                           { return getAssignmentsPage()->isGlobalCurveOn(); }
+    juce::uint32 MainContent::getVelocityCurveIndexWord() const         { return getAssignmentsPage()->getVelocityCurveIndexWord(); }
+    std::vector<int> MainContent::applyCurveToAllKeys (int curve)       { return getAssignmentsPage()->applyCurveToAllKeys (curve); }
+    void MainContent::showCurveRange()                                  { getAssignmentsPage()->showCurveRange(); }
+    int MainContent::getOnOffValue() const                              { return getVelocityPage()->getOnOffValue(); }
+
+    void MainContent::selectCurveSilently (int curve)
+    {
+        if (auto* velocity = getVelocityPage())
+            velocity->selectCurveSilently (curve);
+    }
+
+    void MainContent::showLinearGlobalCurve()                           { getVelocityPage()->showLinearGlobalCurve(); }
+
+    void MainContent::showFactoryStateOnPages()
+    {
+        getAssignmentsPage()->resetPageToDefaults();
+        getSensitivityPage()->setDefaults();
+        getVelocityPage()->showFactoryState();
+    }
+
     void MainContent::updateConnectionState()
     {
         auto* link = MidiController::getInstance();

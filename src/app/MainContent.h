@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/LookAndFeelCustom.h"
-#include "app/WebRequest.h"
+#include "platform/WebRequest.h"
 #include "device/LinkHost.h"
+#include "pages/PageHost.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,7 +20,8 @@ namespace tovi
     // bar, the settings file, and the device link's window onto the user interface.
     class MainContent final : public juce::Component,
                               public juce::FileDragAndDropTarget,
-                              public LinkHost
+                              public LinkHost,
+                              public PageHost
     {
     public:
         MainContent();
@@ -44,6 +46,17 @@ namespace tovi
         void checkOnline() override;
         void assignmentsResetDone (int code) override;
         void resetOnlineCheck() override                        { checkDone = false; }
+
+        // PageHost: one page's operations that another page needs.
+        bool isGlobalCurveOn() const override;
+        juce::uint32 getVelocityCurveIndexWord() const override;
+        std::vector<int> applyCurveToAllKeys (int curve) override;
+        void showCurveRange() override;
+        int getOnOffValue() const override;
+        void selectCurveSilently (int curve) override;
+        void showLinearGlobalCurve() override;
+        void showFactoryStateOnPages() override;
+        juce::String updateServerBaseUrl() const override      { return getUpdateServerBaseUrl(); }
 
         void rememberDeviceToReset (const juce::String& serial);
 

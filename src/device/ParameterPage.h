@@ -4,7 +4,7 @@
 
 namespace tovi
 {
-    class MainContent;
+    class PageHost;
 
     // What the device link needs of every page that owns keyboard parameters. The owner
     // column of the parameter table says which page the link asks for a parameter's words
@@ -12,7 +12,7 @@ namespace tovi
     class ParameterPage : public juce::Component
     {
     public:
-        explicit ParameterPage (MainContent* owner) : mainContent (owner) {}
+        explicit ParameterPage (PageHost* host) : pageHost (host) {}
         ~ParameterPage() override = default;
 
         // Enabled at full opacity or disabled at 0.7.
@@ -35,6 +35,7 @@ namespace tovi
         // the MIDI input thread inside the link's reply gate. Pages never take the lock.
 
     protected:
-        MainContent* mainContent;
+        // The other pages, reached through their operations.
+        PageHost* pageHost;
     };
 }

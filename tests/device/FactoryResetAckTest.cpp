@@ -35,13 +35,13 @@ TEST_F (FactoryResetAckTest, AnAssignmentsScopeReachesTheAssignmentsPageAndEndsT
 {
     startResetAwaitingAck();
     auto& assignments = *content->getAssignmentsPage();
-    assignments.fullAssign205.setToggleState (false, juce::dontSendNotification);
+    assignments.globalCurveToggle.setToggleState (false, juce::dontSendNotification);
     keyboard().clearReceivedMessages();
 
     acknowledge (0x22, 0);
 
     EXPECT_FALSE (link().factoryResetInProgress);
-    EXPECT_TRUE (assignments.fullAssign205.getToggleState());      // its factory state
+    EXPECT_TRUE (assignments.globalCurveToggle.getToggleState());      // its factory state
 
     // The page reads its own parameters back, and only those.
     keyboard().setAnswering (true);

@@ -258,7 +258,7 @@ TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
     keyboard().clearReceivedMessages();
 
     // With "Global velocity curves" off the assignments page supplies 255.
-    content->getAssignmentsPage()->fullAssign205.setToggleState (false, juce::dontSendNotification);
+    content->getAssignmentsPage()->globalCurveToggle.setToggleState (false, juce::dontSendNotification);
     link().writeSingle (params::velocityCurveIndex);
 
     const auto shown = recorder->getBoxes();

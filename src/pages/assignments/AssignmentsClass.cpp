@@ -1,12 +1,12 @@
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/PageStyle.h"
-#include "app/MainContent.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentCheck.h"
+#include "pages/assignments/AssignmentRules.h"
 #include "pages/assignments/MidiCatalogue.h"
 #include "pages/velocity/CurveModel.h"
-#include "pages/velocity/VelocityCurvesClass.h"
+#include "pages/PageHost.h"
 #include "platform/MessageBoxes.h"
 
 #include <ToviResources.h>
@@ -19,42 +19,7 @@ namespace tovi
         const juce::String notDefaultSign ("o");
         const juce::String octaveDisabledSign ("x");
 
-        const juce::Rectangle<int> keyboardArea { 51, 246, 862, 296 };
-
-        constexpr int markerWidth = 24, markerHeight = 16;
-
-        // Where each control's selector and marker sit on the keyboard picture, by control number.
-        juce::Rectangle<int> whiteKey (int x)    { return { x, 421, 40, 96 }; }
-        juce::Rectangle<int> blackKey (int x)    { return { x, 257, 20, 159 }; }
-        juce::Rectangle<int> button (int y)      { return { 79, y, 32, 14 }; }
-
-        const juce::Rectangle<int> selectorBounds[numControls] {
-            whiteKey (130), blackKey (162), whiteKey (183), blackKey (223), whiteKey (234), whiteKey (285),
-            blackKey (314), whiteKey (336), blackKey (372), whiteKey (388), blackKey (431), whiteKey (440),
-            whiteKey (491), blackKey (521), whiteKey (542), blackKey (582), whiteKey (594), whiteKey (645),
-            blackKey (673), whiteKey (696), blackKey (732), whiteKey (747), blackKey (790), whiteKey (799),
-            { 850, 264, 40, 253 },      // the top C, full height
-            button (444),               // pitch down
-            button (409),               // pitch up
-            button (354),               // modulation
-            button (264),               // OCT+
-            button (299),               // OCT-
-            button (499)                // SUSTAIN
-        };
-
-        constexpr juce::Point<int> markerPositions[numControls] {
-            { 140, 499 }, { 161, 392 }, { 192, 499 }, { 222, 392 }, { 243, 499 }, { 294, 499 },
-            { 313, 392 }, { 346, 499 }, { 372, 392 }, { 397, 499 }, { 430, 392 }, { 449, 499 },
-            { 500, 499 }, { 521, 392 }, { 551, 499 }, { 582, 392 }, { 604, 499 }, { 655, 499 },
-            { 672, 392 }, { 705, 499 }, { 731, 392 }, { 757, 499 }, { 789, 392 }, { 808, 499 },
-            { 859, 499 },
-            { 54, 443 },    // pitch down
-            { 54, 408 },    // pitch up
-            { 54, 353 },    // modulation
-            { 54, 263 },    // OCT+
-            { 54, 298 },    // OCT-
-            { 54, 498 }     // SUSTAIN
-        };
+        constexpr int markerWidth = keyboardLayout::markerWidth, markerHeight = keyboardLayout::markerHeight;
 
         // Mode, MIDI channel, Message, Number, Initial value, Velocity curve, range caption.
         constexpr juce::Point<int> fieldMarkerPositions[] {
@@ -100,15 +65,11 @@ namespace tovi
     }
 
     //==============================================================================
-    AssignmentsClass::AssignmentsClass (MainContent* owner) : ParameterPage (owner)
+    AssignmentsClass::AssignmentsClass (PageHost* host) : ParameterPage (host)
     {
         setName ("assignmentsClass");
 
         background = loadImage (ToviResources::background_png, ToviResources::background_pngSize);
-        keyboardPicture = loadImage (ToviResources::keyboard_png, ToviResources::keyboard_pngSize);
-        tickWhiteKey = loadImage (ToviResources::tickWhiteKey_png, ToviResources::tickWhiteKey_pngSize);
-        tickBlackKey = loadImage (ToviResources::tickBlackKey_png, ToviResources::tickBlackKey_pngSize);
-        tickButton = loadImage (ToviResources::tickButton_png, ToviResources::tickButton_pngSize);
         transposeArrows = loadImage (ToviResources::transposeArrows_png, ToviResources::transposeArrows_pngSize);
 
         buildComponents();
@@ -125,6 +86,11 @@ namespace tovi
 
     void AssignmentsClass::buildComponents()
     {
+        keyboard.onControlClicked = [this] (int control) { controlClicked (control); };
+        for (int n = 0; n < numControls; ++n)
+            keyboard.setMarkerText (n, modifiedSign);
+        addAndMakeVisible (keyboard);
+
         const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
         {
             label.setName (name);
@@ -154,124 +120,105 @@ namespace tovi
             channels.add (juce::String (c));
 
         // Aftertouch group.
-        fullAssign200.setName ("fullAssign200");
-        fullAssign200.setText ("Aftertouch");
-        addAndMakeVisible (fullAssign200);
-        setUpLabel (fullAssign201, "fullAssign201", "Aftertouch Message");
-        setUpSelector (fullAssign209, "fullAssign209", { "None", "Poly. key pressure", "Channel pressure" },
+        afterTouchGroup.setName ("fullAssign200");
+        afterTouchGroup.setText ("Aftertouch");
+        addAndMakeVisible (afterTouchGroup);
+        setUpLabel (afterTouchTypeCaption, "fullAssign201", "Aftertouch Message");
+        setUpSelector (afterTouchTypeSelector, "fullAssign209", { "None", "Poly. key pressure", "Channel pressure" },
                        "Aftertouch type:\n\nSelect the type of Aftertouch messages sent by the Tovi.\n\nSelect 'None' to disable Aftertouch. \n\n"
                        "This parameter is global, it will affect all the keys.");
-        setUpLabel (fullAssign107, "fullAssign107", "-");
-        setUpLabel (fullAssign202, "fullAssign202", "First Aftertouch value");
-        setUpSelector (fullAssign208, "fullAssign208", { "Zero", "Note velocity" },
+        setUpLabel (afterTouchPatternLabel, "fullAssign107", "-");
+        setUpLabel (firstAfterTouchCaption, "fullAssign202", "First Aftertouch value");
+        setUpSelector (firstAfterTouchSelector, "fullAssign208", { "Zero", "Note velocity" },
                        "First Aftertouch value: \n\nSelect the first value of Aftertouch message. \n\n"
                        "If 'Zero' is selected Aftertouch will ramp smoothly from 0 to the key pressure.\n\n"
                        "If 'Note velocity' is selected, the first value will equal to the note velocity. \n\n"
                        "This parameter is global, it will affect all the keys.");
-        setUpToggle (fullAssign207, "fullAssign207",
+        setUpToggle (afterTouchFollowsCurveToggle, "fullAssign207",
                      "If this option is checked, Aftertouch message will follow the velocity curve of the key. "
                      "This parameter is global, it will affect all the keys.");
 
         // Global parameters group.
-        fullAssign203.setName ("fullAssign203");
-        fullAssign203.setText ("Global parameters");
-        addAndMakeVisible (fullAssign203);
-        setUpToggle (fullAssign204, "fullAssign204", "If this option is checked, each update of the below MIDI channel will affect all keys");
-        setUpToggle (fullAssign205, "fullAssign205", "If this option is checked, each update of the below velocity curve will affect all keys");
-        setUpToggle (fullAssign206, "fullAssign206",
+        globalGroup.setName ("fullAssign203");
+        globalGroup.setText ("Global parameters");
+        addAndMakeVisible (globalGroup);
+        setUpToggle (globalChannelToggle, "fullAssign204", "If this option is checked, each update of the below MIDI channel will affect all keys");
+        setUpToggle (globalCurveToggle, "fullAssign205", "If this option is checked, each update of the below velocity curve will affect all keys");
+        setUpToggle (transposeToggle, "fullAssign206",
                      "If this option is checked, keep [SUSTAIN] button pressed and [OCT+/-] buttons will transpose the note up/down");
 
         // Individual parameters group.
-        fullAssign210.setName ("fullAssign210");
-        fullAssign210.setText ("Individual parameters");
-        addAndMakeVisible (fullAssign210);
+        individualGroup.setName ("fullAssign210");
+        individualGroup.setText ("Individual parameters");
+        addAndMakeVisible (individualGroup);
 
-        setUpSelector (fullAssign221, "fullAssign221", { "Switch", "Push" },
+        setUpSelector (modeSelector, "fullAssign221", { "Switch", "Push" },
                        "Select the key or button behavior:\n\nBUTTONS \n- Switch will operate in toggle mode: On->Off->On \n\n"
                        "- Push will operate in push button mode: On<->Off \n\nKEYS\n"
                        "- Single: Keys will send single MIDI events (followed by Aftertouch events if enabled) \n\n"
                        "- Continuous: Keys will generate continuous MIDI events sensitive to the velocity");
-        setUpSelector (fullAssign222, "fullAssign222", channels,
+        setUpSelector (channelSelector, "fullAssign222", channels,
                        "Select the MIDI channel for the selected key/button.\n\nIf 'Global MIDI channel' is selected above, any update will affect all keys");
-        setUpSelector (fullAssign223, "fullAssign223", { "None", "Note", "Control Change", "Program Change", "Pitch +", "Pitch -" },
+        setUpSelector (messageSelector, "fullAssign223", { "None", "Note", "Control Change", "Program Change", "Pitch +", "Pitch -" },
                        "Select the MIDI message sent by the selected key.");
-        setUpSelector (fullAssign224, "fullAssign224", {},
+        setUpSelector (numberSelector, "fullAssign224", {},
                        "Select the message number (depend on selected message, Note/CC/PC/.. number");
-        setUpSelector (fullAssign225, "fullAssign225", { "Min", "Max" },
+        setUpSelector (initialValueSelector, "fullAssign225", { "Min", "Max" },
                        "Select the first value sent by the keys or button \n\nMin->Max is the default value. \n\n"
                        "Select Min to revert the values sent by the keys/buttons");
-        setUpSelector (fullAssign230, "fullAssign230", { "User 1", "User 2", "User 3", "User 4", "Linear", "On/Off" },
+        setUpSelector (curveSelector, "fullAssign230", { "User 1", "User 2", "User 3", "User 4", "Linear", "On/Off" },
                        "Select the velocity curve to apply to the selected key. \n\n"
                        "If 'Global velocity curves' option is checked above, updating this control will affect all keys");
 
-        setUpLabel (fullAssign211, "fullAssign211", "Mode");
-        setUpLabel (fullAssign213, "fullAssign213", "MIDI Channel");
-        setUpLabel (fullAssign215, "fullAssign215", "Message");
-        setUpLabel (fullAssign217, "fullAssign217", "Number");
-        setUpLabel (fullAssign219, "fullAssign219", "Initial value");
-        setUpLabel (fullAssign226, "fullAssign226", "Velocity curve");
+        setUpLabel (modeCaption, "fullAssign211", "Mode");
+        setUpLabel (channelCaption, "fullAssign213", "MIDI Channel");
+        setUpLabel (messageCaption, "fullAssign215", "Message");
+        setUpLabel (numberCaption, "fullAssign217", "Number");
+        setUpLabel (initialValueCaption, "fullAssign219", "Initial value");
+        setUpLabel (curveCaption, "fullAssign226", "Velocity curve");
 
-        fullAssign231.setName ("fullAssign231");
-        fullAssign231.setTooltip ("Select the minimum and maximum values sent by the selected key/button");
-        fullAssign231.setRange (0.0, maxValue, 1.0);
-        fullAssign231.setMinAndMaxValues (0.0, maxValue, juce::dontSendNotification);
-        addAndMakeVisible (fullAssign231);
+        rangeSlider.setName ("fullAssign231");
+        rangeSlider.setTooltip ("Select the minimum and maximum values sent by the selected key/button");
+        rangeSlider.setRange (0.0, maxValue, 1.0);
+        rangeSlider.setMinAndMaxValues (0.0, maxValue, juce::dontSendNotification);
+        addAndMakeVisible (rangeSlider);
 
-        setUpLabel (fullAssign228, "fullAssign228", "Min & Max values");
-        setUpLabel (fullAssign250, "fullAssign250", "-");
-        fullAssign250.setJustificationType (juce::Justification::centredRight);
-        setUpLabel (fullAssign108, "fullAssign108", "-");
+        setUpLabel (rangeCaption, "fullAssign228", "Min & Max values");
+        setUpLabel (rangeText, "fullAssign250", "-");
+        rangeText.setJustificationType (juce::Justification::centredRight);
+        setUpLabel (messagePatternLabel, "fullAssign108", "-");
 
-        setUpLabel (fullAssign212, "fullAssign212", notDefaultSign);
-        setUpLabel (fullAssign214, "fullAssign214", notDefaultSign);
-        setUpLabel (fullAssign216, "fullAssign216", notDefaultSign);
-        setUpLabel (fullAssign218, "fullAssign218", notDefaultSign);
-        setUpLabel (fullAssign220, "fullAssign220", notDefaultSign);
-        setUpLabel (fullAssign227, "fullAssign227", notDefaultSign);
-        setUpLabel (fullAssign229, "fullAssign229", notDefaultSign);
+        setUpLabel (modeMarker, "fullAssign212", notDefaultSign);
+        setUpLabel (channelMarker, "fullAssign214", notDefaultSign);
+        setUpLabel (messageMarker, "fullAssign216", notDefaultSign);
+        setUpLabel (numberMarker, "fullAssign218", notDefaultSign);
+        setUpLabel (initialValueMarker, "fullAssign220", notDefaultSign);
+        setUpLabel (curveMarker, "fullAssign227", notDefaultSign);
+        setUpLabel (rangeMarker, "fullAssign229", notDefaultSign);
 
         // Keyboard area.
-        for (int n = 0; n < numControls; ++n)
-        {
-            auto& selector = keyButtons[(size_t) n];
-            selector.setName ("fullAssign" + juce::String (n));
-            selector.setComponentID ("keyButton" + juce::String (n));
-            selector.setTooltip ("Click to select/deselect this key/button to update gain");
-            selector.onClick = [this, &selector]
-            {
-                controlClicked (selector.getName().getTrailingIntValue());
-            };
-            addAndMakeVisible (selector);
+        setUpLabel (octaveDisabledLabel, "fullAssign41", octaveDisabledSign);
 
-            auto& marker = markers[(size_t) n];
-            marker.setName ("new label");
-            marker.setComponentID ("label" + juce::String (n));
-            marker.setText (modifiedSign, juce::dontSendNotification);
-            addAndMakeVisible (marker);
-        }
+        transposePicture.setName ("fullAssign38");
+        addAndMakeVisible (transposePicture);
+        setUpLabel (transposeCaption, "fullAssign39", "Transpose");
 
-        setUpLabel (fullAssign41, "fullAssign41", octaveDisabledSign);
-
-        fullAssign38.setName ("fullAssign38");
-        addAndMakeVisible (fullAssign38);
-        setUpLabel (fullAssign39, "fullAssign39", "Transpose");
-
-        setUpLabel (fullAssign48, "fullAssign48", "x Octave up/down feature disabled");
-        fullAssign48.setTooltip ("The small empty circle close to the Octave buttons means the Oct +/- feature is disabled "
+        setUpLabel (octaveLegend, "fullAssign48", "x Octave up/down feature disabled");
+        octaveLegend.setTooltip ("The small empty circle close to the Octave buttons means the Oct +/- feature is disabled "
                                  "according to the assignment done on Oct+ or - button");
-        setUpLabel (fullAssign49, "fullAssign49", juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2 Unsaved configuration")));
-        fullAssign49.setTooltip ("The small filled sign means the key/button assignment was modified and still not saved to the Tovi");
-        setUpLabel (fullAssign50, "fullAssign50", "o Configuration is not the default");
-        fullAssign50.setTooltip ("The small empty sign means the key/button assignment is different than its default value");
+        setUpLabel (unsavedLegend, "fullAssign49", juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2 Unsaved configuration")));
+        unsavedLegend.setTooltip ("The small filled sign means the key/button assignment was modified and still not saved to the Tovi");
+        setUpLabel (notDefaultLegend, "fullAssign50", "o Configuration is not the default");
+        notDefaultLegend.setTooltip ("The small empty sign means the key/button assignment is different than its default value");
 
         // Actions.
         const std::tuple<juce::TextButton*, const char*, const char*, std::function<void()>> actions[] {
-            { &fullAssign51, "fullAssign51", "Click to reset the selected key/button to its default value", [this] { resetSelected(); } },
-            { &fullAssign52, "fullAssign52", "Click to read the selected key/button from the Tovi", [this] { readSelected(); } },
-            { &fullAssign53, "fullAssign53", "Click to save all modified keys/buttons assignments to Tovi", [this] { saveModified(); } },
-            { &fullAssign54, "fullAssign54", "Click to cancel the modifications done on the selected key/button", [this] { cancelSelected(); } },
-            { &fullAssign55, "fullAssign55", "Click to copy the selected key assignment", [this] { copySelected(); } },
-            { &fullAssign56, "fullAssign56", "Click to paste the copied key to the selected key", [this] { pasteToSelected(); } },
+            { &resetSelectedButton, "fullAssign51", "Click to reset the selected key/button to its default value", [this] { resetSelected(); } },
+            { &readSelectedButton, "fullAssign52", "Click to read the selected key/button from the Tovi", [this] { readSelected(); } },
+            { &saveModifiedButton, "fullAssign53", "Click to save all modified keys/buttons assignments to Tovi", [this] { saveModified(); } },
+            { &cancelButton, "fullAssign54", "Click to cancel the modifications done on the selected key/button", [this] { cancelSelected(); } },
+            { &copyButton, "fullAssign55", "Click to copy the selected key assignment", [this] { copySelected(); } },
+            { &pasteButton, "fullAssign56", "Click to paste the copied key to the selected key", [this] { pasteToSelected(); } },
             { &resetDefaultButton, "resetDefaultButton", "Click to reset this panel to default values", [this] { resetAll(); } },
             { &readParamsFromTovi, "readParamsFromTovi", "Click to read all these parameters from the connected Tovi", [this] { readAll(); } },
         };
@@ -298,97 +245,90 @@ namespace tovi
         moreAssignLaterLabel.setVisible (false);
 
         // Only user actions reach these: code sets every control without notification.
-        fullAssign209.onChange = [this] { afterTouchTypeChanged(); };
-        fullAssign208.onChange = [this] { writeGlobalOptions(); };
-        fullAssign207.onClick = [this] { writeGlobalOptions(); };
+        afterTouchTypeSelector.onChange = [this] { afterTouchTypeChanged(); };
+        firstAfterTouchSelector.onChange = [this] { writeGlobalOptions(); };
+        afterTouchFollowsCurveToggle.onClick = [this] { writeGlobalOptions(); };
         midiChannelSegmentComboBox.onChange = [this] { writeGlobalOptions(); };
-        fullAssign206.onClick = [this] { transposeToggled(); };
-        fullAssign204.onClick = [this] { channelChanged(); };
-        fullAssign205.onClick = [this] { curveChanged(); };
+        transposeToggle.onClick = [this] { transposeToggled(); };
+        globalChannelToggle.onClick = [this] { channelChanged(); };
+        globalCurveToggle.onClick = [this] { curveChanged(); };
 
-        fullAssign221.onChange = [this] { modeChanged(); };
-        fullAssign222.onChange = [this] { channelChanged(); };
-        fullAssign223.onChange = [this] { messageChanged(); };
-        fullAssign224.onChange = [this] { numberChanged(); };
-        fullAssign225.onChange = [this] { initialValueChanged(); };
-        fullAssign230.onChange = [this] { curveChanged(); };
-        fullAssign231.onDragStart = [this] { rangeThumb = fullAssign231.getThumbBeingDragged(); };
-        fullAssign231.onValueChange = [this] { rangeMoved(); };
-        fullAssign231.onDragEnd = [this] { rangeReleased(); };
+        modeSelector.onChange = [this] { modeChanged(); };
+        channelSelector.onChange = [this] { channelChanged(); };
+        messageSelector.onChange = [this] { messageChanged(); };
+        numberSelector.onChange = [this] { numberChanged(); };
+        initialValueSelector.onChange = [this] { initialValueChanged(); };
+        curveSelector.onChange = [this] { curveChanged(); };
+        rangeSlider.onDragStart = [this] { rangeThumb = rangeSlider.getThumbBeingDragged(); };
+        rangeSlider.onValueChange = [this] { rangeMoved(); };
+        rangeSlider.onDragEnd = [this] { rangeReleased(); };
     }
 
     void AssignmentsClass::paint (juce::Graphics& g)
     {
-        g.fillAll (juce::Colours::white);
+        g.fillAll (style::pageFill);
         if (background.isValid())
             g.drawImage (background, getLocalBounds().toFloat());
-        if (keyboardPicture.isValid())
-            g.drawImageWithin (keyboardPicture, keyboardArea.getX(), keyboardArea.getY(), keyboardArea.getWidth(), keyboardArea.getHeight(),
-                               juce::RectanglePlacement::centred);
     }
 
     void AssignmentsClass::resized()
     {
         const auto h = (float) getHeight();
 
-        fullAssign200.setBounds (36, 8, 627, 99);
-        fullAssign201.setBounds (52, 27, 150, 24);
-        fullAssign209.setBounds (52, 54, 150, 24);
-        fullAssign107.setBounds (52, 80, 196, 24);
-        fullAssign202.setBounds (248, 27, 150, 24);
-        fullAssign208.setBounds (248, 54, 150, 24);
-        fullAssign207.setBounds (455, 45, 187, 40);
+        afterTouchGroup.setBounds (36, 8, 627, 99);
+        afterTouchTypeCaption.setBounds (52, 27, 150, 24);
+        afterTouchTypeSelector.setBounds (52, 54, 150, 24);
+        afterTouchPatternLabel.setBounds (52, 80, 196, 24);
+        firstAfterTouchCaption.setBounds (248, 27, 150, 24);
+        firstAfterTouchSelector.setBounds (248, 54, 150, 24);
+        afterTouchFollowsCurveToggle.setBounds (455, 45, 187, 40);
 
-        fullAssign203.setBounds (686, 8, 240, 99);
-        fullAssign204.setBounds (709, 27, 160, 25);
-        fullAssign205.setBounds (709, 51, 160, 25);
-        fullAssign206.setBounds (709, 75, 160, 25);
+        globalGroup.setBounds (686, 8, 240, 99);
+        globalChannelToggle.setBounds (709, 27, 160, 25);
+        globalCurveToggle.setBounds (709, 51, 160, 25);
+        transposeToggle.setBounds (709, 75, 160, 25);
 
-        fullAssign210.setBounds (37, 114, 890, 126);
-        fullAssign221.setBounds (58, 157, 100, 24);
-        fullAssign211.setBounds (58, 133, 48, 24);
-        fullAssign222.setBounds (184, 157, 80, 24);
-        fullAssign213.setBounds (179, 133, 96, 24);
-        fullAssign223.setBounds (301, 157, 150, 24);
-        fullAssign215.setBounds (301, 133, 96, 24);
-        fullAssign224.setBounds (477, 157, 150, 24);
-        fullAssign217.setBounds (475, 133, 96, 24);
-        fullAssign225.setBounds (656, 157, 90, 24);
-        fullAssign219.setBounds (655, 133, 96, 24);
-        fullAssign230.setBounds (788, 157, 100, 24);
-        fullAssign226.setBounds (784, 133, 96, 24);
+        individualGroup.setBounds (37, 114, 890, 126);
+        modeSelector.setBounds (58, 157, 100, 24);
+        modeCaption.setBounds (58, 133, 48, 24);
+        channelSelector.setBounds (184, 157, 80, 24);
+        channelCaption.setBounds (179, 133, 96, 24);
+        messageSelector.setBounds (301, 157, 150, 24);
+        messageCaption.setBounds (301, 133, 96, 24);
+        numberSelector.setBounds (477, 157, 150, 24);
+        numberCaption.setBounds (475, 133, 96, 24);
+        initialValueSelector.setBounds (656, 157, 90, 24);
+        initialValueCaption.setBounds (655, 133, 96, 24);
+        curveSelector.setBounds (788, 157, 100, 24);
+        curveCaption.setBounds (784, 133, 96, 24);
 
-        fullAssign231.setBounds (200, 205, 480, 24);
-        fullAssign228.setBounds (56, 202, 128, 24);
-        fullAssign250.setBounds (324, 188, 348, 24);
-        fullAssign108.setBounds (710, 203, 200, 24);
+        rangeSlider.setBounds (200, 205, 480, 24);
+        rangeCaption.setBounds (56, 202, 128, 24);
+        rangeText.setBounds (324, 188, 348, 24);
+        messagePatternLabel.setBounds (710, 203, 200, 24);
 
-        juce::Label* fieldMarkers[] { &fullAssign212, &fullAssign214, &fullAssign216, &fullAssign218,
-                                      &fullAssign220, &fullAssign227, &fullAssign229 };
+        juce::Label* fieldMarkers[] { &modeMarker, &channelMarker, &messageMarker, &numberMarker,
+                                      &initialValueMarker, &curveMarker, &rangeMarker };
         for (size_t i = 0; i < std::size (fieldMarkers); ++i)
             fieldMarkers[i]->setBounds (fieldMarkerPositions[i].x, fieldMarkerPositions[i].y, markerWidth, markerHeight);
 
-        for (int n = 0; n < numControls; ++n)
-        {
-            keyButtons[(size_t) n].setBounds (selectorBounds[n]);
-            markers[(size_t) n].setBounds (markerPositions[n].x, markerPositions[n].y, markerWidth, markerHeight);
-        }
+        keyboard.setBounds (getLocalBounds());
 
-        fullAssign41.setBounds (59, 279, markerWidth, markerHeight);
-        fullAssign38.setBounds (18, 259, 36, 263);
-        fullAssign39.setBounds (7, 381, 64, 24);
+        octaveDisabledLabel.setBounds (59, 279, markerWidth, markerHeight);
+        transposePicture.setBounds (18, 259, 36, 263);
+        transposeCaption.setBounds (7, 381, 64, 24);
 
-        fullAssign48.setBounds (98, 538, 232, 24);
-        fullAssign49.setBounds (395, 538, 176, 24);
-        fullAssign50.setBounds (645, 538, 230, 24);
+        octaveLegend.setBounds (98, 538, 232, 24);
+        unsavedLegend.setBounds (395, 538, 176, 24);
+        notDefaultLegend.setBounds (645, 538, 230, 24);
 
         const auto firstRow = juce::roundToInt (firstRowFactor * h) - buttonHeight;
-        fullAssign51.setBounds (117, firstRow, 168, buttonHeight);
-        fullAssign52.setBounds (301, firstRow, 168, buttonHeight);
-        fullAssign53.setBounds (485, firstRow, 168, buttonHeight);
-        fullAssign54.setBounds (669, firstRow, 64, buttonHeight);
-        fullAssign55.setBounds (741, firstRow, 64, buttonHeight);
-        fullAssign56.setBounds (813, firstRow, 64, buttonHeight);
+        resetSelectedButton.setBounds (117, firstRow, 168, buttonHeight);
+        readSelectedButton.setBounds (301, firstRow, 168, buttonHeight);
+        saveModifiedButton.setBounds (485, firstRow, 168, buttonHeight);
+        cancelButton.setBounds (669, firstRow, 64, buttonHeight);
+        copyButton.setBounds (741, firstRow, 64, buttonHeight);
+        pasteButton.setBounds (813, firstRow, 64, buttonHeight);
 
         const auto secondRow = juce::roundToInt (secondRowFactor * h) - buttonHeight;
         resetDefaultButton.setBounds (317, secondRow, 136, buttonHeight);
@@ -408,6 +348,8 @@ namespace tovi
         for (auto* child : getChildren())
             if (child->getName().startsWith ("fullAssign"))
                 child->setVisible (full);
+        for (int n = 0; n < numControls; ++n)
+            keyboard.getSelector (n).setVisible (full);
 
         midiChannelSegmentComboBox.setVisible (! full);
         midiChannelLabel.setVisible (! full);
@@ -422,8 +364,8 @@ namespace tovi
         if (full)
         {
             const bool firstValueOptions = firmware::isAbove (version, firmware::v125) || version == 0.0f;
-            fullAssign208.setVisible (firstValueOptions);
-            fullAssign207.setVisible (firstValueOptions);
+            firstAfterTouchSelector.setVisible (firstValueOptions);
+            afterTouchFollowsCurveToggle.setVisible (firstValueOptions);
         }
     }
 
@@ -436,12 +378,12 @@ namespace tovi
     juce::uint32 AssignmentsClass::getGlobalOptionsWord (float firmwareVersion) const
     {
         GlobalOptions options;
-        options.channelIndex = selectedIndex (fullAssign222);
+        options.channelIndex = selectedIndex (channelSelector);
         options.legacyChannelIndex = selectedIndex (midiChannelSegmentComboBox);
-        options.afterTouchType = fullAssign209.getSelectedItemIndex();
-        options.transpose = fullAssign206.getToggleState();
-        options.firstAfterTouchValue = selectedIndex (fullAssign208);
-        options.followsCurve = fullAssign207.getToggleState();
+        options.afterTouchType = afterTouchTypeSelector.getSelectedItemIndex();
+        options.transpose = transposeToggle.getToggleState();
+        options.firstAfterTouchValue = selectedIndex (firstAfterTouchSelector);
+        options.followsCurve = afterTouchFollowsCurveToggle.getToggleState();
 
         // A type the selector does not offer shows nothing: the keyboard keeps the one it
         // holds until the user picks another.
@@ -458,7 +400,7 @@ namespace tovi
 
     juce::uint32 AssignmentsClass::getVelocityCurveIndexWord() const
     {
-        return fullAssign205.getToggleState() ? (juce::uint32) selectedIndex (fullAssign230) : 255u;
+        return globalCurveToggle.getToggleState() ? (juce::uint32) selectedIndex (curveSelector) : 255u;
     }
 
     // Runs under the message-manager lock, on either thread.
@@ -480,10 +422,10 @@ namespace tovi
     void AssignmentsClass::showGlobalOptionsWord (juce::uint32 word, float firmwareVersion)
     {
         GlobalOptions options;
-        options.afterTouchType = selectedIndex (fullAssign209);
-        options.transpose = fullAssign206.getToggleState();
-        options.firstAfterTouchValue = selectedIndex (fullAssign208);
-        options.followsCurve = fullAssign207.getToggleState();
+        options.afterTouchType = selectedIndex (afterTouchTypeSelector);
+        options.transpose = transposeToggle.getToggleState();
+        options.firstAfterTouchValue = selectedIndex (firstAfterTouchSelector);
+        options.followsCurve = afterTouchFollowsCurveToggle.getToggleState();
         unpackGlobalOptions (word, firmwareVersion, options);
 
         midiChannelSegmentComboBox.setSelectedItemIndex (options.legacyChannelIndex, juce::dontSendNotification);
@@ -491,15 +433,15 @@ namespace tovi
         if (firmware::isAbove (firmwareVersion, firmware::v115))
         {
             // A type the selector does not offer shows nothing rather than a wrong choice.
-            fullAssign209.setSelectedItemIndex (options.afterTouchType < fullAssign209.getNumItems() ? options.afterTouchType : -1,
+            afterTouchTypeSelector.setSelectedItemIndex (options.afterTouchType < afterTouchTypeSelector.getNumItems() ? options.afterTouchType : -1,
                                                 juce::dontSendNotification);
-            fullAssign206.setToggleState (options.transpose, juce::dontSendNotification);
+            transposeToggle.setToggleState (options.transpose, juce::dontSendNotification);
         }
 
         if (firmware::isAbove (firmwareVersion, firmware::v125))
         {
-            fullAssign208.setSelectedItemIndex (options.firstAfterTouchValue, juce::dontSendNotification);
-            fullAssign207.setToggleState (options.followsCurve, juce::dontSendNotification);
+            firstAfterTouchSelector.setSelectedItemIndex (options.firstAfterTouchValue, juce::dontSendNotification);
+            afterTouchFollowsCurveToggle.setToggleState (options.followsCurve, juce::dontSendNotification);
         }
 
         updateAfterTouchOptions();
@@ -526,8 +468,7 @@ namespace tovi
         const auto modified = compareAssignments (getDeviceRecord (control), assignmentTable[control]);
         const auto notDefault = compareAssignments (assignmentTable[control], getDefaultAssignment (control));
 
-        markers[(size_t) control].setText (modified != 0 ? modifiedSign : notDefault != 0 ? notDefaultSign : juce::String(),
-                                           juce::dontSendNotification);
+        keyboard.setMarkerText (control, modified != 0 ? modifiedSign : notDefault != 0 ? notDefaultSign : juce::String());
 
         if (selectedControl != noControl && selectedControl != control)
             return;
@@ -538,47 +479,47 @@ namespace tovi
             label.setText ((mask & bits) != 0 ? notDefaultSign : juce::String(), juce::dontSendNotification);
         };
 
-        show (fullAssign212, fieldBits::mode);
-        show (fullAssign214, fieldBits::channel);
-        show (fullAssign216, fieldBits::kind);
-        show (fullAssign218, fieldBits::number);
-        show (fullAssign220, fieldBits::initialValue);
-        show (fullAssign227, fieldBits::curve);
-        show (fullAssign229, fieldBits::minimum | fieldBits::maximum);
+        show (modeMarker, fieldBits::mode);
+        show (channelMarker, fieldBits::channel);
+        show (messageMarker, fieldBits::kind);
+        show (numberMarker, fieldBits::number);
+        show (initialValueMarker, fieldBits::initialValue);
+        show (curveMarker, fieldBits::curve);
+        show (rangeMarker, fieldBits::minimum | fieldBits::maximum);
     }
 
     void AssignmentsClass::updateOctaveMarker()
     {
         const bool disabled = compareAssignments (assignmentTable[octaveUpButton], octaveReference) != 0
                            || compareAssignments (assignmentTable[octaveDownButton], octaveReference) != 0;
-        fullAssign41.setText (disabled ? octaveDisabledSign : juce::String(), juce::dontSendNotification);
+        octaveDisabledLabel.setText (disabled ? octaveDisabledSign : juce::String(), juce::dontSendNotification);
     }
 
     void AssignmentsClass::updateTransposePicture()
     {
-        const bool on = fullAssign206.getToggleState();
+        const bool on = transposeToggle.getToggleState();
         const auto picture = on ? transposeArrows : juce::Image();
-        fullAssign38.setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
-        fullAssign39.setText (on ? "Transpose" : "", juce::dontSendNotification);
+        transposePicture.setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+        transposeCaption.setText (on ? "Transpose" : "", juce::dontSendNotification);
     }
 
     void AssignmentsClass::updateVelocityRangeText()
     {
-        const auto k = fullAssign223.getSelectedItemIndex();
-        const auto v = fullAssign230.getSelectedItemIndex();
+        const auto k = messageSelector.getSelectedItemIndex();
+        const auto v = curveSelector.getSelectedItemIndex();
         const auto n = selectedControl;
 
         if (k < 0 || k > kindPitchDown)
         {
-            fullAssign250.setText ("-", juce::dontSendNotification);
-            fullAssign230.setEnabled (false);
+            rangeText.setText ("-", juce::dontSendNotification);
+            curveSelector.setEnabled (false);
             return;
         }
 
         if (k != kindNote && k != kindControlChange)
         {
-            fullAssign250.setText ("-", juce::dontSendNotification);
-            fullAssign231.setEnabled (false);
+            rangeText.setText ("-", juce::dontSendNotification);
+            rangeSlider.setEnabled (false);
             return;
         }
 
@@ -599,16 +540,16 @@ namespace tovi
         else
             return;
 
-        fullAssign250.setText (text, juce::dontSendNotification);
+        rangeText.setText (text, juce::dontSendNotification);
     }
 
     void AssignmentsClass::updatePatternTexts()
     {
-        const auto k = fullAssign223.getSelectedItemIndex();
-        const auto c = selectedIndex (fullAssign222);
-        const auto m = selectedIndex (fullAssign224);
-        fullAssign108.setText (catalogue::messagePatternText (k, c, m), juce::dontSendNotification);
-        fullAssign107.setText (catalogue::afterTouchPatternText (k, fullAssign209.getSelectedItemIndex(), c, m), juce::dontSendNotification);
+        const auto k = messageSelector.getSelectedItemIndex();
+        const auto c = selectedIndex (channelSelector);
+        const auto m = selectedIndex (numberSelector);
+        messagePatternLabel.setText (catalogue::messagePatternText (k, c, m), juce::dontSendNotification);
+        afterTouchPatternLabel.setText (catalogue::afterTouchPatternText (k, afterTouchTypeSelector.getSelectedItemIndex(), c, m), juce::dontSendNotification);
     }
 
     void AssignmentsClass::showCurveRange()
@@ -617,36 +558,36 @@ namespace tovi
         if (link == nullptr || firmware::isBelow (getFirmwareVersion(), firmware::v115))
             return;
 
-        const auto curve = fullAssign230.getSelectedItemIndex();
+        const auto curve = curveSelector.getSelectedItemIndex();
 
         if (curve == curveLinear)
         {
             if (selectedControl >= 0 && selectedControl < numControls)
             {
                 const auto& record = assignmentTable[selectedControl];
-                fullAssign231.setEnabled (true);
+                rangeSlider.setEnabled (true);
                 showRange (record.getMinimum(), record.getMaximum());
             }
             else
             {
-                fullAssign231.setEnabled (false);
-                fullAssign231.setMaxValue (maxValue, juce::dontSendNotification, true);
+                rangeSlider.setEnabled (false);
+                rangeSlider.setMaxValue (maxValue, juce::dontSendNotification, true);
             }
             return;
         }
 
         if (curve == curveOnOff)
         {
-            const auto value = mainContent != nullptr ? mainContent->getVelocityPage()->getOnOffValue() : maxValue;
-            fullAssign231.setMaxValue (value, juce::dontSendNotification, true);
+            const auto value = pageHost != nullptr ? pageHost->getOnOffValue() : maxValue;
+            rangeSlider.setMaxValue (value, juce::dontSendNotification, true);
         }
         else if (curves::isUserCurve (curve))
         {
             showRange (curves::curveMinimum (link->curveTable, curve), curves::curveMaximum (link->curveTable, curve));
         }
 
-        if (! fullAssign205.getToggleState())
-            fullAssign231.setEnabled (false);
+        if (! globalCurveToggle.getToggleState())
+            rangeSlider.setEnabled (false);
     }
 
     //==============================================================================
@@ -666,8 +607,7 @@ namespace tovi
         if (control < 0 || control >= numControls)
             return;
 
-        auto picture = ! shouldShow ? juce::Image() : isKey (control) ? (isBlackKey (control) ? tickBlackKey : tickWhiteKey) : tickButton;
-        keyButtons[(size_t) control].setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+        keyboard.showTick (control, shouldShow);
     }
 
     void AssignmentsClass::selectControl (int control)
@@ -679,19 +619,19 @@ namespace tovi
         selectedControl = control;
         loadControl (control);
 
-        fullAssign52.setEnabled (true);
+        readSelectedButton.setEnabled (true);
         if (control < numSensingControls)
         {
-            fullAssign55.setEnabled (true);
+            copyButton.setEnabled (true);
             if (copiedControl != noControl)
-                fullAssign56.setEnabled (true);
+                pasteButton.setEnabled (true);
         }
         else
         {
-            fullAssign55.setEnabled (false);
-            fullAssign56.setEnabled (false);
+            copyButton.setEnabled (false);
+            pasteButton.setEnabled (false);
         }
-        fullAssign51.setEnabled (true);
+        resetSelectedButton.setEnabled (true);
     }
 
     void AssignmentsClass::deselectControl()
@@ -702,17 +642,17 @@ namespace tovi
         showCheckPicture (selectedControl, false);
         selectedControl = noControl;
 
-        fullAssign223.setSelectedItemIndex (kindNone, juce::dontSendNotification);
-        if (! fullAssign205.getToggleState())
-            fullAssign230.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
+        messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
+        if (! globalCurveToggle.getToggleState())
+            curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
 
-        fullAssign53.setEnabled (false);
-        fullAssign54.setEnabled (false);
-        fullAssign223.setItemEnabled (pitchUpItemId, true);
-        fullAssign223.setItemEnabled (pitchDownItemId, true);
-        fullAssign108.setText ("-", juce::dontSendNotification);
-        fullAssign107.setText ("-", juce::dontSendNotification);
-        for (auto* b : { &fullAssign52, &fullAssign55, &fullAssign56, &fullAssign51 })
+        saveModifiedButton.setEnabled (false);
+        cancelButton.setEnabled (false);
+        messageSelector.setItemEnabled (pitchUpItemId, true);
+        messageSelector.setItemEnabled (pitchDownItemId, true);
+        messagePatternLabel.setText ("-", juce::dontSendNotification);
+        afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
+        for (auto* b : { &readSelectedButton, &copyButton, &pasteButton, &resetSelectedButton })
             b->setEnabled (false);
 
         setIndividualEnabled (false);
@@ -722,13 +662,13 @@ namespace tovi
 
     void AssignmentsClass::fillNumberSelector (int kind)
     {
-        fullAssign224.clear (juce::dontSendNotification);
-        fullAssign224.addItemList (catalogue::numberItems (kind), 1);
+        numberSelector.clear (juce::dontSendNotification);
+        numberSelector.addItemList (catalogue::numberItems (kind), 1);
 
         if (kind == kindNote || kind == kindControlChange || kind == kindProgramChange)
         {
             const auto number = selectedControl != noControl ? assignmentTable[selectedControl].getNumber() : 0;
-            fullAssign224.setSelectedItemIndex (number, juce::dontSendNotification);
+            numberSelector.setSelectedItemIndex (number, juce::dontSendNotification);
         }
     }
 
@@ -743,20 +683,20 @@ namespace tovi
         // Relabelled before selecting: a selector reports its selection only while the
         // shown text matches the item's.
         const bool sensing = control < numSensingControls;
-        fullAssign221.changeItemText (1, sensing ? "Single" : "Switch");
-        fullAssign221.changeItemText (2, sensing ? "Continuous" : "Push");
+        modeSelector.changeItemText (1, sensing ? "Single" : "Switch");
+        modeSelector.changeItemText (2, sensing ? "Continuous" : "Push");
 
-        fullAssign221.setSelectedItemIndex (record.getMode(), juce::dontSendNotification);
+        modeSelector.setSelectedItemIndex (record.getMode(), juce::dontSendNotification);
         // Kinds the page does not know show no message and an empty number list.
-        fullAssign223.setSelectedItemIndex (kind <= kindPitchDown ? kind : -1, juce::dontSendNotification);
+        messageSelector.setSelectedItemIndex (kind <= kindPitchDown ? kind : -1, juce::dontSendNotification);
         fillNumberSelector (kind);
-        fullAssign230.setSelectedItemIndex (record.getCurve() < curves::numCurves ? record.getCurve() : -1, juce::dontSendNotification);
-        fullAssign222.setSelectedItemIndex (record.getChannel(), juce::dontSendNotification);
+        curveSelector.setSelectedItemIndex (record.getCurve() < curves::numCurves ? record.getCurve() : -1, juce::dontSendNotification);
+        channelSelector.setSelectedItemIndex (record.getChannel(), juce::dontSendNotification);
         showRange (record.getMinimum(), record.getMaximum());
-        fullAssign225.setSelectedItemIndex (record.getInitialValue(), juce::dontSendNotification);
+        initialValueSelector.setSelectedItemIndex (record.getInitialValue(), juce::dontSendNotification);
 
-        fullAssign223.setItemEnabled (pitchUpItemId, sensing);
-        fullAssign223.setItemEnabled (pitchDownItemId, sensing);
+        messageSelector.setItemEnabled (pitchUpItemId, sensing);
+        messageSelector.setItemEnabled (pitchDownItemId, sensing);
 
         showCurveRange();
         applyMessageRules();
@@ -768,22 +708,9 @@ namespace tovi
     }
 
     //==============================================================================
-    // Rule helpers: a forced field shows on its selector and is stored in the record.
-    void AssignmentsClass::forceMode (int mode)
-    {
-        fullAssign221.setSelectedItemIndex (mode, juce::dontSendNotification);
-        assignmentTable[selectedControl].setMode (mode);
-    }
-
-    void AssignmentsClass::forceCurve (int curve)
-    {
-        fullAssign230.setSelectedItemIndex (curve, juce::dontSendNotification);
-        assignmentTable[selectedControl].setCurve (curve);
-    }
-
     void AssignmentsClass::setRangeLimits (int minimum)
     {
-        fullAssign231.setRange (minimum, maxValue, 1.0);
+        rangeSlider.setRange (minimum, maxValue, 1.0);
     }
 
     void AssignmentsClass::showRange (int minimum, int maximum)
@@ -791,284 +718,117 @@ namespace tovi
         // The slider clamps its thumbs to its limits: a control loaded after a Note key
         // (limits from 1) would show, and later save, a minimum of 1 it never had. The rules
         // that run afterwards narrow the limits again where the record allows it.
-        if (minimum < fullAssign231.getMinimum())
+        if (minimum < rangeSlider.getMinimum())
             setRangeLimits (juce::jmax (0, minimum));
-        fullAssign231.setMinAndMaxValues (minimum, maximum, juce::dontSendNotification);
+        rangeSlider.setMinAndMaxValues (minimum, maximum, juce::dontSendNotification);
     }
 
-    void AssignmentsClass::raiseMinimumTo (int minimum)
+    // The rules work on the fields as they stand and the page shows what they leave.
+    assignmentRules::FieldState AssignmentsClass::readFields() const
     {
-        auto& record = assignmentTable[selectedControl];
-        if (record.getMinimum() < minimum)
+        assignmentRules::FieldState s;
+        s.record = assignmentTable[selectedControl];
+        s.mode = modeSelector.getSelectedItemIndex();
+        s.kind = messageSelector.getSelectedItemIndex();
+        s.number = numberSelector.getSelectedItemIndex();
+        s.initialValue = initialValueSelector.getSelectedItemIndex();
+        s.curve = curveSelector.getSelectedItemIndex();
+        s.modeEnabled = modeSelector.isEnabled();
+        s.channelEnabled = channelSelector.isEnabled();
+        s.numberEnabled = numberSelector.isEnabled();
+        s.initialValueEnabled = initialValueSelector.isEnabled();
+        s.curveEnabled = curveSelector.isEnabled();
+        s.rangeEnabled = rangeSlider.isEnabled();
+        s.onOffCurveAllowed = curveSelector.isItemEnabled (onOffItemId);
+        s.range = { (int) rangeSlider.getMinimum(), (int) rangeSlider.getMinValue(), (int) rangeSlider.getMaxValue() };
+        s.rangeCaption = rangeCaption.getText();
+        return s;
+    }
+
+    // Only what the rules changed is shown again: a selector keeps a text that no item matches.
+    void AssignmentsClass::showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& s)
+    {
+        assignmentTable[selectedControl] = s.record;
+
+        const auto showItem = [] (juce::ComboBox& box, int before, int after)
         {
-            record.setMinimum (minimum);
-            fullAssign231.setMinValue (minimum, juce::dontSendNotification, true);
-        }
-    }
-
-    void AssignmentsClass::forceFullRange()
-    {
-        auto& record = assignmentTable[selectedControl];
-        setRangeLimits (0);
-        fullAssign231.setMinAndMaxValues (0, maxValue, juce::dontSendNotification);
-        record.setMinimum (0);
-        record.setMaximum (maxValue);
-        fullAssign231.setEnabled (false);
-    }
-
-    void AssignmentsClass::applyMessageRules()
-    {
-        const auto n = selectedControl;
-        if (n < 0 || n >= numControls)
-            return;
-
-        auto& record = assignmentTable[n];
-        const auto k = fullAssign223.getSelectedItemIndex();
-        const bool sw = isSwitch (n);
-        const bool linear = fullAssign230.getSelectedItemIndex() == curveLinear;
-        const bool initialAllowed = record.getCurve() != curveOnOff;
-
-        if (k < 0 || k > kindPitchDown)
-            return;
-
-        fullAssign230.setItemEnabled (onOffItemId, true);
-
-        switch (k)
-        {
-            case kindNone:
-                fullAssign221.setEnabled (false);
-                fullAssign222.setEnabled (false);
-                fullAssign224.setEnabled (false);
-                fullAssign224.setSelectedItemIndex (0, juce::dontSendNotification);
-                record.setNumber (0);
-                fullAssign230.setEnabled (false);
-                forceFullRange();
-                fullAssign228.setText ("Min & Max Values", juce::dontSendNotification);
-                fullAssign225.setEnabled (false);
-                break;
-
-            case kindNote:
-                fullAssign222.setEnabled (true);
-                fullAssign224.setEnabled (true);
-
-                if (! sw)
-                {
-                    fullAssign221.setEnabled (false);
-                    forceMode (0);
-                    fullAssign230.setEnabled (true);
-                    setRangeLimits (noteMinimum);
-                    raiseMinimumTo (noteMinimum);
-                    fullAssign231.setEnabled (linear);
-                    fullAssign228.setText ("Velocity range", juce::dontSendNotification);
-                    fullAssign225.setEnabled (initialAllowed);
-                }
-                else
-                {
-                    fullAssign221.setEnabled (true);
-                    fullAssign230.setEnabled (false);
-                    forceCurve (curveLinear);
-                    fullAssign231.setEnabled (true);
-                    setRangeLimits (0);
-                    record.setMinimum (0);
-                    fullAssign231.setMinValue (0, juce::dontSendNotification, true);
-                    fullAssign228.setText ("Note velocity", juce::dontSendNotification);
-                    fullAssign225.setEnabled (false);
-                }
-                break;
-
-            case kindControlChange:
-                fullAssign221.setEnabled (true);
-                fullAssign222.setEnabled (true);
-                fullAssign224.setEnabled (true);
-                fullAssign228.setText ("Min & Max Values", juce::dontSendNotification);
-                fullAssign225.setEnabled (initialAllowed);
-
-                if (! sw)
-                {
-                    fullAssign230.setEnabled (true);
-                    fullAssign231.setEnabled (linear);
-
-                    // A continuous controller needs a range: the on/off curve has none.
-                    if (record.getMode() == 1)
-                    {
-                        fullAssign230.setItemEnabled (onOffItemId, false);
-                        if (fullAssign230.getSelectedItemIndex() == curveOnOff)
-                        {
-                            forceCurve (curveLinear);
-                            refreshModified (n);
-                            fullAssign231.setEnabled (true);
-                            fullAssign225.setEnabled (true);
-                        }
-                    }
-                }
-                else
-                {
-                    fullAssign230.setEnabled (false);
-                    forceCurve (curveLinear);
-                    fullAssign231.setEnabled (true);
-                }
-                break;
-
-            case kindProgramChange:
-                fullAssign221.setEnabled (false);
-                forceMode (0);
-                fullAssign222.setEnabled (true);
-                fullAssign224.setEnabled (true);
-                fullAssign230.setEnabled (false);
-                forceCurve (curveLinear);
-                fullAssign228.setText ("Min & Max Values", juce::dontSendNotification);
-                fullAssign225.setEnabled (false);
-                break;
-
-            case kindPitchUp:
-            case kindPitchDown:
-                fullAssign221.setEnabled (false);
-                forceMode (1);
-                fullAssign222.setEnabled (true);
-                fullAssign224.setEnabled (false);
-                fullAssign224.setSelectedItemIndex (0, juce::dontSendNotification);
-                record.setNumber (0);
-                fullAssign230.setEnabled (false);
-                forceCurve (curveLinear);
-                forceFullRange();
-                fullAssign228.setText ("Min & Max Values", juce::dontSendNotification);
-                fullAssign225.setEnabled (false);
-                break;
-
-            default:
-                break;
-        }
-
-        updateVelocityRangeText();
-    }
-
-    void AssignmentsClass::applyInitialValueRules()
-    {
-        const auto n = selectedControl;
-        if (n < 0 || n >= numControls)
-            return;
-
-        auto& record = assignmentTable[n];
-        const auto kind = record.getKind();
-        const bool initialAllowed = record.getCurve() != curveOnOff;
-
-        const auto forceInitialMin = [this, &record]
-        {
-            fullAssign225.setEnabled (false);
-            fullAssign225.setSelectedItemIndex (0, juce::dontSendNotification);
-            record.setInitialValue (0);
+            if (after != before)
+                box.setSelectedItemIndex (after, juce::dontSendNotification);
         };
+        showItem (modeSelector, was.mode, s.mode);
+        showItem (numberSelector, was.number, s.number);
+        showItem (initialValueSelector, was.initialValue, s.initialValue);
+        showItem (curveSelector, was.curve, s.curve);
 
-        if (isSwitch (n))
+        modeSelector.setEnabled (s.modeEnabled);
+        channelSelector.setEnabled (s.channelEnabled);
+        numberSelector.setEnabled (s.numberEnabled);
+        initialValueSelector.setEnabled (s.initialValueEnabled);
+        curveSelector.setEnabled (s.curveEnabled);
+        rangeSlider.setEnabled (s.rangeEnabled);
+        if (s.onOffCurveAllowed != was.onOffCurveAllowed)
+            curveSelector.setItemEnabled (onOffItemId, s.onOffCurveAllowed);
+
+        if (! (s.range == was.range))
         {
-            if (kind == kindNone)
-            {
-                fullAssign225.setEnabled (false);
-            }
-            else if (kind == kindNote)
-            {
-                setRangeLimits (0);
-                record.setMinimum (0);
-                fullAssign231.setMinValue (0, juce::dontSendNotification, true);
-                updateVelocityRangeText();
-                forceInitialMin();
-            }
-            else if (kind == kindProgramChange)
-            {
-                forceInitialMin();
-            }
-            else
-            {
-                fullAssign225.setEnabled (true);
-            }
-            return;
+            setRangeLimits (s.range.floor);
+            rangeSlider.setMinAndMaxValues (s.range.low, s.range.high, juce::dontSendNotification);
         }
 
-        if (kind == kindNote)
-        {
-            fullAssign225.setEnabled (initialAllowed);
-            setRangeLimits (noteMinimum);
-            raiseMinimumTo (noteMinimum);
-        }
-        else if (kind == kindControlChange)
-        {
-            fullAssign225.setEnabled (initialAllowed);
-            setRangeLimits (0);
-        }
-        else
-        {
-            forceInitialMin();
-            setRangeLimits (0);
-        }
+        if (s.rangeCaption != was.rangeCaption)
+            rangeCaption.setText (s.rangeCaption, juce::dontSendNotification);
+
+        if (s.curveForcedOffOnOff)
+            refreshModified (selectedControl);
+        if (s.rangeTextStale)
+            updateVelocityRangeText();
     }
 
-    void AssignmentsClass::applyModeRange()
+    void AssignmentsClass::applyRules (std::initializer_list<void (*) (assignmentRules::FieldState&, int)> rules)
     {
-        const auto n = selectedControl;
-        if (n < 0 || n >= numControls)
+        if (selectedControl < 0 || selectedControl >= numControls)
             return;
 
-        auto& record = assignmentTable[n];
-        const bool sensing = n < numSensingControls;
-
-        if (fullAssign223.getSelectedItemIndex() == kindNote && sensing)
-        {
-            setRangeLimits (noteMinimum);
-            raiseMinimumTo (noteMinimum);
-        }
-        else if (fullAssign221.getSelectedItemIndex() == 1 && sensing)
-        {
-            // A continuous control never has an empty range.
-            setRangeLimits (0);
-            if (record.getMinimum() == record.getMaximum())
-            {
-                if (record.getMinimum() > 0)
-                {
-                    record.setMinimum (0);
-                    fullAssign231.setMinValue (0, juce::dontSendNotification, true);
-                }
-                else
-                {
-                    record.setMaximum (maxValue);
-                    fullAssign231.setMaxValue (maxValue, juce::dontSendNotification, true);
-                }
-            }
-        }
-        else
-        {
-            setRangeLimits (0);
-        }
+        const auto was = readFields();
+        auto fields = was;
+        for (auto* rule : rules)
+            rule (fields, selectedControl);
+        showFields (was, fields);
     }
+
+    void AssignmentsClass::applyMessageRules()         { applyRules ({ assignmentRules::applyMessageRules }); }
+    void AssignmentsClass::applyInitialValueRules()    { applyRules ({ assignmentRules::applyInitialValueRules }); }
+    void AssignmentsClass::applyModeRange()            { applyRules ({ assignmentRules::applyModeRange }); }
 
     void AssignmentsClass::setIndividualEnabled (bool shouldBeEnabled)
     {
-        for (juce::Component* c : { (juce::Component*) &fullAssign223, (juce::Component*) &fullAssign221,
-                                    (juce::Component*) &fullAssign224, (juce::Component*) &fullAssign231 })
+        for (juce::Component* c : { (juce::Component*) &messageSelector, (juce::Component*) &modeSelector,
+                                    (juce::Component*) &numberSelector, (juce::Component*) &rangeSlider })
             c->setEnabled (shouldBeEnabled);
 
         if (shouldBeEnabled)
         {
-            fullAssign222.setEnabled (true);
-            fullAssign225.setEnabled (true);
-            fullAssign230.setEnabled (true);
+            channelSelector.setEnabled (true);
+            initialValueSelector.setEnabled (true);
+            curveSelector.setEnabled (true);
             return;
         }
 
         auto* link = getLink();
         const bool connected = link != nullptr && link->connectedNormal;
         const bool none = selectedControl == noControl;
-        fullAssign222.setEnabled (fullAssign204.getToggleState() && connected && none);
-        fullAssign230.setEnabled (fullAssign205.getToggleState() && connected && none);
-        fullAssign225.setEnabled (false);
-        fullAssign230.setItemEnabled (onOffItemId, true);
+        channelSelector.setEnabled (globalChannelToggle.getToggleState() && connected && none);
+        curveSelector.setEnabled (globalCurveToggle.getToggleState() && connected && none);
+        initialValueSelector.setEnabled (false);
+        curveSelector.setItemEnabled (onOffItemId, true);
     }
 
     void AssignmentsClass::updateAfterTouchOptions()
     {
         auto* link = getLink();
-        const bool on = fullAssign209.getSelectedItemIndex() != afterTouchNone && link != nullptr && link->connectedNormal;
-        fullAssign208.setEnabled (on);
-        fullAssign207.setEnabled (on);
+        const bool on = afterTouchTypeSelector.getSelectedItemIndex() != afterTouchNone && link != nullptr && link->connectedNormal;
+        firstAfterTouchSelector.setEnabled (on);
+        afterTouchFollowsCurveToggle.setEnabled (on);
     }
 
     void AssignmentsClass::refreshModified (int control)
@@ -1081,19 +841,19 @@ namespace tovi
                 updateMarker (n);
                 any = any || isModified (n);
             }
-            fullAssign53.setEnabled (any);
-            fullAssign54.setEnabled (any);
+            saveModifiedButton.setEnabled (any);
+            cancelButton.setEnabled (any);
         }
         else if (control >= 0 && control < numControls)
         {
             updateMarker (control);
-            fullAssign53.setEnabled (isModified (control));
-            fullAssign54.setEnabled (isModified (control));
+            saveModifiedButton.setEnabled (isModified (control));
+            cancelButton.setEnabled (isModified (control));
         }
         else
         {
-            fullAssign53.setEnabled (false);
-            fullAssign54.setEnabled (false);
+            saveModifiedButton.setEnabled (false);
+            cancelButton.setEnabled (false);
         }
 
         if (control == allControls || control < 0 || control >= octaveUpButton)
@@ -1111,7 +871,7 @@ namespace tovi
         if (n == noControl)
             return;
 
-        assignmentTable[n].setMode (selectedIndex (fullAssign221));
+        assignmentTable[n].setMode (selectedIndex (modeSelector));
         applyMessageRules();
         applyModeRange();
         updateVelocityRangeText();
@@ -1125,7 +885,7 @@ namespace tovi
         if (n == noControl)
             return;
 
-        const auto kind = fullAssign223.getSelectedItemIndex();
+        const auto kind = messageSelector.getSelectedItemIndex();
         if (kind < 0)
             return;
 
@@ -1142,10 +902,10 @@ namespace tovi
     void AssignmentsClass::numberChanged()
     {
         const auto n = selectedControl;
-        if (n == noControl || fullAssign224.getSelectedItemIndex() < 0)
+        if (n == noControl || numberSelector.getSelectedItemIndex() < 0)
             return;
 
-        assignmentTable[n].setNumber (fullAssign224.getSelectedItemIndex());
+        assignmentTable[n].setNumber (numberSelector.getSelectedItemIndex());
         updatePatternTexts();
         refreshModified (n);
     }
@@ -1156,7 +916,7 @@ namespace tovi
         if (n == noControl)
             return;
 
-        assignmentTable[n].setInitialValue (selectedIndex (fullAssign225));
+        assignmentTable[n].setInitialValue (selectedIndex (initialValueSelector));
         refreshModified (n);
     }
 
@@ -1169,9 +929,9 @@ namespace tovi
         // Only the thumb the user took changes the record. The slider reports a drag after
         // the event, when the thumb may have been let go already: it is noted at the start.
         if (rangeThumb != 2)
-            assignmentTable[n].setMinimum ((int) fullAssign231.getMinValue());
+            assignmentTable[n].setMinimum ((int) rangeSlider.getMinValue());
         if (rangeThumb != 1)
-            assignmentTable[n].setMaximum ((int) fullAssign231.getMaxValue());
+            assignmentTable[n].setMaximum ((int) rangeSlider.getMaxValue());
         updateVelocityRangeText();
     }
 
@@ -1191,7 +951,7 @@ namespace tovi
         {
             setRangeLimits (0);
             assignmentTable[n].setMinimum (0);
-            fullAssign231.setMinValue (0, juce::dontSendNotification, true);
+            rangeSlider.setMinValue (0, juce::dontSendNotification, true);
             updateVelocityRangeText();
         }
 
@@ -1200,12 +960,12 @@ namespace tovi
 
     void AssignmentsClass::channelChanged()
     {
-        const auto c = selectedIndex (fullAssign222);
+        const auto c = selectedIndex (channelSelector);
         const bool none = selectedControl == noControl;
 
-        if (fullAssign204.getToggleState())
+        if (globalChannelToggle.getToggleState())
         {
-            fullAssign222.setEnabled (true);
+            channelSelector.setEnabled (true);
             std::vector<int> toWrite;
 
             for (int n = 0; n < numControls; ++n)
@@ -1229,7 +989,7 @@ namespace tovi
         }
         else if (none)
         {
-            fullAssign222.setEnabled (false);
+            channelSelector.setEnabled (false);
             return;
         }
         else
@@ -1243,14 +1003,14 @@ namespace tovi
 
     void AssignmentsClass::curveChanged()
     {
-        const auto v = fullAssign230.getSelectedItemIndex();
+        const auto v = curveSelector.getSelectedItemIndex();
         const bool none = selectedControl == noControl;
         if (v < 0)
             return;
 
-        if (fullAssign205.getToggleState())
+        if (globalCurveToggle.getToggleState())
         {
-            fullAssign230.setEnabled (true);
+            curveSelector.setEnabled (true);
             std::vector<int> toWrite;
 
             for (int key = 0; key < numKeys; ++key)
@@ -1269,9 +1029,8 @@ namespace tovi
             for (int key = 0; key < numKeys; ++key)
                 updateMarker (key);
 
-            if (mainContent != nullptr)
-                if (auto* velocityPage = mainContent->getVelocityPage())
-                    velocityPage->selectCurveSilently (v);
+            if (pageHost != nullptr)
+                pageHost->selectCurveSilently (v);
 
             if (none)
                 startList (toWrite, true);
@@ -1280,7 +1039,7 @@ namespace tovi
         }
         else if (none)
         {
-            fullAssign230.setEnabled (false);
+            curveSelector.setEnabled (false);
             return;
         }
         else
@@ -1313,7 +1072,7 @@ namespace tovi
             updateMarker (key);
 
         if (curve >= 0 && curve < curves::numCurves)
-            fullAssign230.setSelectedItemIndex (curve, juce::dontSendNotification);
+            curveSelector.setSelectedItemIndex (curve, juce::dontSendNotification);
         showCurveRange();
         refreshModified (allControls);
         return toWrite;
@@ -1330,13 +1089,13 @@ namespace tovi
 
     void AssignmentsClass::transposeToggled()
     {
-        if (fullAssign206.getToggleState())
+        if (transposeToggle.getToggleState())
         {
             for (int n : { octaveUpButton, octaveDownButton, sustainButton })
             {
                 if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
                 {
-                    fullAssign206.setToggleState (false, juce::dontSendNotification);
+                    transposeToggle.setToggleState (false, juce::dontSendNotification);
                     updateTransposePicture();
                     boxes::show ({ boxes::Icon::info, "Tovi Info",
                                    "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
@@ -1352,7 +1111,7 @@ namespace tovi
 
     void AssignmentsClass::transposeGuard()
     {
-        if (! fullAssign206.getToggleState())
+        if (! transposeToggle.getToggleState())
             return;
 
         // Parameter 32 is read before the records: until this keyboard's button records are
@@ -1365,7 +1124,7 @@ namespace tovi
         {
             if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
             {
-                fullAssign206.setToggleState (false, juce::dontSendNotification);
+                transposeToggle.setToggleState (false, juce::dontSendNotification);
                 updateTransposePicture();
                 writeGlobalOptionsWhenIdle();
                 return;
@@ -1498,20 +1257,20 @@ namespace tovi
         copiedControl = noControl;
         selectedControl = noControl;
 
-        for (auto* b : { &fullAssign52, &fullAssign53, &fullAssign54, &fullAssign55, &fullAssign56, &fullAssign51 })
+        for (auto* b : { &readSelectedButton, &saveModifiedButton, &cancelButton, &copyButton, &pasteButton, &resetSelectedButton })
             b->setEnabled (false);
 
-        fullAssign204.setToggleState (true, juce::dontSendNotification);
-        fullAssign205.setToggleState (true, juce::dontSendNotification);
-        fullAssign206.setToggleState (false, juce::dontSendNotification);
+        globalChannelToggle.setToggleState (true, juce::dontSendNotification);
+        globalCurveToggle.setToggleState (true, juce::dontSendNotification);
+        transposeToggle.setToggleState (false, juce::dontSendNotification);
         updateTransposePicture();
 
         setIndividualEnabled (false);
-        fullAssign223.setSelectedItemIndex (kindNone, juce::dontSendNotification);
-        fullAssign223.setItemEnabled (pitchUpItemId, true);
-        fullAssign223.setItemEnabled (pitchDownItemId, true);
-        fullAssign108.setText ("-", juce::dontSendNotification);
-        fullAssign107.setText ("-", juce::dontSendNotification);
+        messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
+        messageSelector.setItemEnabled (pitchUpItemId, true);
+        messageSelector.setItemEnabled (pitchDownItemId, true);
+        messagePatternLabel.setText ("-", juce::dontSendNotification);
+        afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
 
         updateAfterTouchOptions();
 
@@ -1527,12 +1286,12 @@ namespace tovi
     void AssignmentsClass::resetGlobalDisplay()
     {
         midiChannelSegmentComboBox.setSelectedItemIndex (0, juce::dontSendNotification);
-        fullAssign209.setSelectedItemIndex (afterTouchPoly, juce::dontSendNotification);
-        fullAssign208.setSelectedItemIndex (1, juce::dontSendNotification);
-        fullAssign207.setToggleState (true, juce::dontSendNotification);
-        fullAssign230.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
-        fullAssign222.setSelectedItemIndex (0, juce::dontSendNotification);
-        fullAssign41.setText ({}, juce::dontSendNotification);
+        afterTouchTypeSelector.setSelectedItemIndex (afterTouchPoly, juce::dontSendNotification);
+        firstAfterTouchSelector.setSelectedItemIndex (1, juce::dontSendNotification);
+        afterTouchFollowsCurveToggle.setToggleState (true, juce::dontSendNotification);
+        curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
+        channelSelector.setSelectedItemIndex (0, juce::dontSendNotification);
+        octaveDisabledLabel.setText ({}, juce::dontSendNotification);
     }
 
     void AssignmentsClass::assignmentsResetDone (int code)
@@ -1545,16 +1304,11 @@ namespace tovi
             return;
         }
 
-        if (fullAssign205.getToggleState() && mainContent != nullptr)
-        {
-            auto* velocityPage = mainContent->getVelocityPage();
-            velocityPage->curveIndexSegment.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
-            velocityPage->updateHint();
-            velocityPage->refreshDrawing();
-        }
+        if (globalCurveToggle.getToggleState() && pageHost != nullptr)
+            pageHost->showLinearGlobalCurve();
 
-        fullAssign205.setToggleState (true, juce::dontSendNotification);
-        fullAssign204.setToggleState (true, juce::dontSendNotification);
+        globalCurveToggle.setToggleState (true, juce::dontSendNotification);
+        globalChannelToggle.setToggleState (true, juce::dontSendNotification);
         deselectControl();
         resetGlobalDisplay();
         readAll();

@@ -2,7 +2,9 @@
 
 #include "device/ParameterPage.h"
 #include "pages/DelayedWriter.h"
+#include "pages/KeyboardPicture.h"
 #include "pages/assignments/AssignmentRecord.h"
+#include "pages/assignments/AssignmentRules.h"
 
 #include <array>
 #include <bitset>
@@ -24,7 +26,7 @@ namespace tovi
     class AssignmentsClass final : public ParameterPage
     {
     public:
-        explicit AssignmentsClass (MainContent* owner);
+        explicit AssignmentsClass (PageHost* host);
         ~AssignmentsClass() override;
 
         void paint (juce::Graphics&) override;
@@ -49,6 +51,9 @@ namespace tovi
         // Parameter 33 as this page supplies it: the curve selector's index when
         // "Global velocity curves" is on, otherwise 255.
         juce::uint32 getVelocityCurveIndexWord() const;
+
+        // True while "Global velocity curves" is on.
+        bool isGlobalCurveOn() const            { return globalCurveToggle.getToggleState(); }
 
         //==============================================================================
         // Indicators.
@@ -136,45 +141,47 @@ namespace tovi
         std::bitset<numControls> recordsKnown;
 
         //==============================================================================
+        // Members are named for their role; their component names stay "fullAssign<n>",
+        // by which tests and scripts find them.
+
         // Aftertouch group.
-        juce::GroupComponent fullAssign200;
-        juce::Label fullAssign201, fullAssign107, fullAssign202;
-        juce::ComboBox fullAssign209, fullAssign208;
-        juce::ToggleButton fullAssign207 { "AT follows Velocity curve" };
+        juce::GroupComponent afterTouchGroup;
+        juce::Label afterTouchTypeCaption, afterTouchPatternLabel, firstAfterTouchCaption;
+        juce::ComboBox afterTouchTypeSelector, firstAfterTouchSelector;
+        juce::ToggleButton afterTouchFollowsCurveToggle { "AT follows Velocity curve" };
 
         // Global parameters group.
-        juce::GroupComponent fullAssign203;
-        juce::ToggleButton fullAssign204 { "Global MIDI channel" };
-        juce::ToggleButton fullAssign205 { "Global velocity curves" };
-        juce::ToggleButton fullAssign206 { "Enable transpose" };
+        juce::GroupComponent globalGroup;
+        juce::ToggleButton globalChannelToggle { "Global MIDI channel" };
+        juce::ToggleButton globalCurveToggle { "Global velocity curves" };
+        juce::ToggleButton transposeToggle { "Enable transpose" };
 
         // Individual parameters group: Mode, MIDI channel, Message, Number, Initial value,
         // Velocity curve, with their captions, the range slider and its texts.
-        juce::GroupComponent fullAssign210;
-        juce::ComboBox fullAssign221, fullAssign222, fullAssign223, fullAssign224, fullAssign225, fullAssign230;
-        juce::Label fullAssign211, fullAssign213, fullAssign215, fullAssign217, fullAssign219, fullAssign226;
-        juce::Slider fullAssign231 { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
-        juce::Label fullAssign228, fullAssign250, fullAssign108;
+        juce::GroupComponent individualGroup;
+        juce::ComboBox modeSelector, channelSelector, messageSelector, numberSelector, initialValueSelector, curveSelector;
+        juce::Label modeCaption, channelCaption, messageCaption, numberCaption, initialValueCaption, curveCaption;
+        juce::Slider rangeSlider { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
+        juce::Label rangeCaption, rangeText, messagePatternLabel;
 
         // The per-field markers beside Mode, MIDI channel, Message, Number, Initial value,
         // Velocity curve and the range caption.
-        juce::Label fullAssign212, fullAssign214, fullAssign216, fullAssign218, fullAssign220, fullAssign227, fullAssign229;
+        juce::Label modeMarker, channelMarker, messageMarker, numberMarker, initialValueMarker, curveMarker, rangeMarker;
 
         // Keyboard area.
-        std::array<juce::ImageButton, numControls> keyButtons;
-        std::array<juce::Label, numControls> markers;
-        juce::Label fullAssign41;           // octave-disabled sign
-        juce::ImageButton fullAssign38;     // transpose arrows
-        juce::Label fullAssign39;           // transpose caption
-        juce::Label fullAssign48, fullAssign49, fullAssign50;
+        KeyboardPicture keyboard { numControls, "fullAssign", true };
+        juce::Label octaveDisabledLabel;        // "x" while OCT+/- do not change octave
+        juce::ImageButton transposePicture;     // the transpose arrows while transpose is on
+        juce::Label transposeCaption;
+        juce::Label octaveLegend, unsavedLegend, notDefaultLegend;
 
         // Actions.
-        juce::TextButton fullAssign51 { "Reset selected to default" };
-        juce::TextButton fullAssign52 { "Read selected from Tovi" };
-        juce::TextButton fullAssign53 { "Save modified to Tovi" };
-        juce::TextButton fullAssign54 { "Cancel" };
-        juce::TextButton fullAssign55 { "Copy" };
-        juce::TextButton fullAssign56 { "Paste" };
+        juce::TextButton resetSelectedButton { "Reset selected to default" };
+        juce::TextButton readSelectedButton { "Read selected from Tovi" };
+        juce::TextButton saveModifiedButton { "Save modified to Tovi" };
+        juce::TextButton cancelButton { "Cancel" };
+        juce::TextButton copyButton { "Copy" };
+        juce::TextButton pasteButton { "Paste" };
         juce::TextButton resetDefaultButton { "Reset all to default" };
         juce::TextButton readParamsFromTovi { "Read all from Tovi" };
 
@@ -187,13 +194,14 @@ namespace tovi
         void selectControl (int control);
         void showCheckPicture (int control, bool shouldShow);
         void fillNumberSelector (int kind);
-        void forceMode (int mode);
-        void forceCurve (int curve);
         void setRangeLimits (int minimum);
-        void forceFullRange();
         void showRange (int minimum, int maximum);
         int rangeThumb = -1;        // the range thumb of the last drag: 1 minimum, 2 maximum
-        void raiseMinimumTo (int minimum);
+
+        // The assignment rules over the individual fields: read them, run the rules, show the result.
+        assignmentRules::FieldState readFields() const;
+        void showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& now);
+        void applyRules (std::initializer_list<void (*) (assignmentRules::FieldState&, int)> rules);
 
         // Field edits by the user.
         void modeChanged();
@@ -219,7 +227,7 @@ namespace tovi
 
         // Parameter 32 as the transpose guard writes it: once the link is free.
         DelayedWriter globalWriter { 20 };
-        juce::Image background, keyboardPicture, tickWhiteKey, tickBlackKey, tickButton, transposeArrows;
+        juce::Image background, transposeArrows;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignmentsClass)
     };

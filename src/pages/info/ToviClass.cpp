@@ -1,13 +1,8 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
-#include "app/MainContent.h"
+#include "pages/PageHost.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
-#include "pages/assignments/AssignmentsClass.h"
-#include "pages/info/SetupFile.h"
-#include "pages/info/BackupStore.h"
-#include "pages/sensitivity/SensitivityClass.h"
-#include "pages/velocity/VelocityCurvesClass.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 
@@ -21,7 +16,7 @@ namespace tovi
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
         // Readable on the light page: the captions' dark grey, the status line's error red.
-        const juce::Colour hintColour { 0xff303030 };
+        const juce::Colour hintColour { style::infoHint };
         const juce::Colour unavailableColour { style::errorRed };
         constexpr const char* noChoicesText = "(no choices)";
         constexpr const char* showPortsText = "Show MIDI ports";
@@ -87,7 +82,7 @@ namespace tovi
         }
     }
 
-    ToviClass::ToviClass (MainContent* owner) : parent (owner)
+    ToviClass::ToviClass (PageHost* host) : setups (*this, host), pageHost (host)
     {
         setName ("toviClass");
 
@@ -109,7 +104,7 @@ namespace tovi
         statusLine.setJustificationType (juce::Justification::centred);
         cableWarning.setFont (juce::Font (15.0f));
         cableWarning.setJustificationType (juce::Justification::centred);
-        cableWarning.setColour (juce::Label::textColourId, juce::Colour (0xffff0000));
+        cableWarning.setColour (juce::Label::textColourId, style::warningRed);
         // White and red status texts cannot both read on the light metal: they sit on a plate.
         statusLine.setColour (juce::Label::backgroundColourId, style::statusPlate);
         cableWarning.setColour (juce::Label::backgroundColourId, style::statusPlate);
@@ -195,7 +190,7 @@ namespace tovi
 
         changeListLink.setButtonText ("Firmware changes list");
         changeListLink.setName ("Firmware changes list");
-        changeListLink.setURL (juce::URL (MainContent::getUpdateServerBaseUrl() + "fwUpgrader/FwAppChangesLog.txt"));
+        changeListLink.setURL (juce::URL (pageHost->updateServerBaseUrl() + "fwUpgrader/FwAppChangesLog.txt"));
         changeListLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
         changeListLink.setColour (juce::HyperlinkButton::textColourId, orange);
         changeListLink.setTooltip ("Click to see all firmware changes list");
@@ -211,20 +206,6 @@ namespace tovi
         progressBar.setVisible (false);
         progress = 0.0;
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
-
-        backupRoot = backups::defaultRoot();
-        restoreTimer.onTick = [this]
-        {
-            auto* link = MidiController::getInstance();
-            if (link != nullptr && link->isBusy())
-                return;
-            restoreTimer.stopTimer();
-            if (link != nullptr && link->connectedNormal)
-                loadSetupFrom (pendingRestore);
-            else
-                showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
-                                                      + " with \"Load setup...\" once it is back.");
-        };
 
         connectHintTimer.onTick = [this]
         {
@@ -244,7 +225,7 @@ namespace tovi
         const auto w = getWidth(), h = getHeight();
         const auto r = [] (double v) { return juce::roundToInt (v); };
 
-        g.fillAll (juce::Colours::white);
+        g.fillAll (style::pageFill);
         if (background.isValid())
             g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
         if (emblem.isValid())
@@ -311,7 +292,7 @@ namespace tovi
     void ToviClass::showDisconnected()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        backupRunning = false;
+        setups.keyboardLeft();
         group.setText ("Tovi not connected");
         for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
             label->setText ("-", juce::dontSendNotification);
@@ -561,13 +542,13 @@ namespace tovi
         // itself never runs on either.
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
-        setStatus ("Checking latest available firmware ...", 0xffffffff);
+        setStatus ("Checking latest available firmware ...", style::textWhite.getARGB());
         progressBar.setVisible (false);
         cableWarning.setVisible (false);
         showStatusArea();
 
         juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareRequest.start (firmware::makeCheckUrl (MainContent::getUpdateServerBaseUrl(), requestFacts()),
+        firmwareRequest.start (firmware::makeCheckUrl (pageHost->updateServerBaseUrl(), requestFacts()),
                                [safeThis] (WebRequest::Answer answer)
                                {
                                    if (safeThis != nullptr)
@@ -603,7 +584,7 @@ namespace tovi
 
     void ToviClass::firmwareCheckFailed()
     {
-        setStatus (firmware::checkFailedText, 0xffde0000);
+        setStatus (firmware::checkFailedText, style::errorRed.getARGB());
         boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
         hideStatusArea();
         updateActionButtons();
@@ -613,7 +594,7 @@ namespace tovi
         auto* link = MidiController::getInstance();
         if (link != nullptr && link->connectedBootLoader)
         {
-            setStatus (bootLoaderFileHint, 0xffffffff);
+            setStatus (bootLoaderFileHint, style::textWhite.getARGB());
             statusLine.setVisible (true);
         }
     }
@@ -650,7 +631,7 @@ namespace tovi
         // the backup is offered). When the restart command went out, the keyboard comes back
         // as "MOX BL" and the link starts the boot loader itself, the image being ready.
         juce::Component::SafePointer<ToviClass> safeThis (this);
-        backupThen ("upgrade", [safeThis]
+        setups.backupThen ("upgrade", [safeThis]
         {
             auto* link = MidiController::getInstance();
             if (safeThis != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
@@ -661,7 +642,7 @@ namespace tovi
     //==============================================================================
     void ToviClass::chooseFirmwareFile()
     {
-        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", lastFolder (firmwareFolderKey), "*");
+        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", setups.lastFolder (firmwareFolderKey), "*");
 
         juce::Component::SafePointer<ToviClass> safeThis (this);
         firmwareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -675,7 +656,7 @@ namespace tovi
 
     void ToviClass::upgradeFromFile (const juce::File& file)
     {
-        rememberFolder (firmwareFolderKey, file);
+        setups.rememberFolder (firmwareFolderKey, file);
         auto* link = MidiController::getInstance();
         if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->isBusy())
         {
@@ -712,7 +693,7 @@ namespace tovi
         auto* link = MidiController::getInstance();
         link->firmwareReady = false;
         disableActions();
-        setStatus ("File successfully checked", 0xff009e37);
+        setStatus ("File successfully checked", style::successGreen.getARGB());
         progress = 0.0;
         showStatusArea();
 
@@ -743,7 +724,7 @@ namespace tovi
 
     void ToviClass::downloadFirmware (std::function<void (int)> onDone)
     {
-        const auto url = firmware::makeDownloadUrl (MainContent::getUpdateServerBaseUrl(), requestFacts(), updateInfo);
+        const auto url = firmware::makeDownloadUrl (pageHost->updateServerBaseUrl(), requestFacts(), updateInfo);
 
         // The image is for the keyboard connected now; see keyboardStillThere below.
         juce::String serial;
@@ -753,7 +734,7 @@ namespace tovi
             serial = link->identity.serial;
         }
 
-        setStatus ("Downloading latest firmware file ...", 0xffff7300);
+        setStatus ("Downloading latest firmware file ...", style::statusOrange.getARGB());
         progress = 0.0;
         progressBar.setVisible (true);
         firmwareImage.reset();
@@ -773,7 +754,7 @@ namespace tovi
             {
                 page.firmwareImage.reset();
                 page.progressBar.setVisible (false);
-                page.setStatus (keyboardLeftText, 0xffde0000);
+                page.setStatus (keyboardLeftText, style::errorRed.getARGB());
                 page.statusLine.setVisible (true);
                 page.updateActionButtons();
                 return;
@@ -796,7 +777,7 @@ namespace tovi
                 if (auto* link = MidiController::getInstance())
                     link->setFirmwareImage (page.firmwareImage);
 
-                page.setStatus ("File successfully checked", 0xff009e37);
+                page.setStatus ("File successfully checked", style::successGreen.getARGB());
                 page.progress = 0.0;
             }
 
@@ -807,20 +788,20 @@ namespace tovi
 
     int ToviClass::checkFirmwareFile()
     {
-        setStatus ("Checking firmware file ...", 0xffffffff);
+        setStatus ("Checking firmware file ...", style::textWhite.getARGB());
         return firmware::checkFirmwareFile (firmwareImage.getData(), firmwareImage.getSize(), updateInfo);
     }
 
     void ToviClass::showFirmwareError (int code)
     {
         const auto message = firmware::fileErrorText (code, updateInfo, firmwareImage.getSize());
-        setStatus (message, 0xffde0000);
+        setStatus (message, style::errorRed.getARGB());
         boxes::show ({ boxes::Icon::warning, "Tovi Error", message });
     }
 
     int ToviClass::startBootLoader()
     {
-        setStatus ("Initializing Boot Loader ...", 0xffffffff);
+        setStatus ("Initializing Boot Loader ...", style::textWhite.getARGB());
 
         auto* link = MidiController::getInstance();
         return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
@@ -831,7 +812,7 @@ namespace tovi
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         cableWarning.setVisible (true);
         progress = 0.0;
-        setStatus ("Erasing flash memory ...", 0xffff7300);
+        setStatus ("Erasing flash memory ...", style::statusOrange.getARGB());
     }
 
     void ToviClass::showProgrammingProgress()
@@ -844,7 +825,7 @@ namespace tovi
         const auto address = (juce::uint32) link->transfer.getCurrentAddress();
         const auto size = (juce::uint32) link->transfer.getImageSize();
 
-        setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), 0xffff7300);
+        setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), style::statusOrange.getARGB());
         progress = size > 0 ? (double) ((float) address / (float) size) : 0.0;
     }
 
@@ -861,7 +842,7 @@ namespace tovi
         if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader))
             return sysex::keyboardNotFound;
 
-        setStatus ("Reseting to factory defaults ...", 0xffffffff);
+        setStatus ("Reseting to factory defaults ...", style::textWhite.getARGB());
 
         const auto code = link->sendFactoryReset();
 
@@ -888,15 +869,10 @@ namespace tovi
         }
 
         // The other pages show their factory state; none of this is written anywhere.
-        parent->getAssignmentsPage()->resetPageToDefaults();
-        parent->getSensitivityPage()->setDefaults();
-
-        auto* velocity = parent->getVelocityPage();
-        constexpr int linearCurve = 4;
-        velocity->selectCurveSilently (velocity->curveIndexSegment.getNumItems() > linearCurve ? linearCurve : -1);
+        pageHost->showFactoryStateOnPages();
 
         requestReadAll();
-        offerRestore();
+        setups.offerRestore();
     }
 
     //==============================================================================
@@ -915,7 +891,7 @@ namespace tovi
         else if (button == &resetButton)
         {
             juce::Component::SafePointer<ToviClass> safeThis (this);
-            backupThen ("reset", [safeThis]
+            setups.backupThen ("reset", [safeThis]
             {
                 if (safeThis != nullptr)
                     safeThis->startFactoryReset();
@@ -923,7 +899,7 @@ namespace tovi
         }
         else if (button == &saveSetupButton || button == &loadSetupButton)
         {
-            chooseSetupFile (button == &saveSetupButton);
+            setups.chooseSetupFile (button == &saveSetupButton);
         }
         else if (button == &upgradeFileButton)
         {
@@ -955,8 +931,8 @@ namespace tovi
         link->identity = {};
         link->transfer.setState (FirmwareTransfer::idle);
 
-        parent->checkDone = false;
-        parent->updateConnectionState();
+        pageHost->resetOnlineCheck();
+        pageHost->updateConnectionState();
     }
 
     void ToviClass::rescan()
@@ -973,289 +949,4 @@ namespace tovi
         link->refreshOutputPortList();
     }
 
-    //==============================================================================
-    void ToviClass::showSetupBox (boxes::Icon icon, const juce::String& text)
-    {
-        boxes::show ({ icon, setupTitle, text });
-    }
-
-    void ToviClass::chooseSetupFile (bool forSaving)
-    {
-        const auto start = lastFolder (setupFolderKey);
-        setupChooser = std::make_unique<juce::FileChooser> (forSaving ? "Save the Tovi's setup" : "Load a setup into the Tovi",
-                                                            forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
-        const auto chooserFlags = juce::FileBrowserComponent::canSelectFiles
-                         | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                      : juce::FileBrowserComponent::openMode);
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        setupChooser->launchAsync (chooserFlags, [safeThis, forSaving] (const juce::FileChooser& chooser)
-        {
-            const auto file = chooser.getResult();
-            if (safeThis == nullptr || file == juce::File())
-                return;
-
-            if (forSaving)
-                safeThis->saveSetupTo (file.withFileExtension ("syx"));
-            else
-                safeThis->loadSetupFrom (file);
-        });
-    }
-
-    void ToviClass::readSetup (std::function<void (int, const juce::MemoryBlock&)> done)
-    {
-        auto* link = MidiController::getInstance();
-        const auto list = buildReadAllList (link->identity.firmwareVersion);
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-
-        // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
-        // gathered afterwards, on the message thread.
-        link->onListFinished = [safeThis, list, done] (int code)
-        {
-            juce::MessageManager::callAsync ([safeThis, list, done, code]
-            {
-                auto* l = MidiController::getInstance();
-                if (safeThis == nullptr || l == nullptr)
-                    return;
-                if (code != 0)
-                    return done (code, {});
-
-                std::vector<setupfile::Entry> entries;
-                for (int index : list)
-                {
-                    // The words the pages would write now, having just shown what was read.
-                    juce::uint32 words[params::maxWords];
-                    const auto count = juce::jlimit (0, params::maxWords, l->gatherParamWords (index, words));
-                    entries.push_back ({ index, std::vector<juce::uint32> (words, words + count) });
-                }
-                done (0, setupfile::build (entries));
-            });
-        };
-
-        link->startReadList (list);
-    }
-
-    juce::File ToviClass::lastFolder (const char* key) const
-    {
-        // A fresh account may have no documents folder yet: the chooser then opens at home.
-        auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-        if (! documents.isDirectory())
-            documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        auto* settings = parent != nullptr ? parent->getSettings() : nullptr;
-        if (settings == nullptr)
-            return documents;
-
-        const auto remembered = settings->getValue (key);
-        if (! juce::File::isAbsolutePath (remembered) || ! juce::File (remembered).isDirectory())
-            return documents;
-        return juce::File (remembered);
-    }
-
-    void ToviClass::rememberFolder (const char* key, const juce::File& file)
-    {
-        if (auto* settings = parent != nullptr ? parent->getSettings() : nullptr)
-            settings->setValue (key, file.getParentDirectory().getFullPathName());
-    }
-
-    void ToviClass::saveSetupTo (const juce::File& file)
-    {
-        rememberFolder (setupFolderKey, file);
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
-        {
-            showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
-            return;
-        }
-
-        readSetup ([file] (int code, const juce::MemoryBlock& bytes)
-        {
-            if (code != 0)
-                showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
-            else if (file.replaceWithData (bytes.getData(), bytes.getSize()))
-                showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
-            else
-                showSetupBox (boxes::Icon::warning, "The setup could not be written to " + file.getFullPathName()
-                                                      + ".\n\nCheck that the folder exists and can be written.");
-        });
-    }
-
-    void ToviClass::backupThen (const juce::String& action, std::function<void()> next)
-    {
-        auto* link = MidiController::getInstance();
-
-        // One action at a time: what comes while a backup is being read is refused, visibly.
-        if (backupRunning)
-        {
-            const auto text = "The " + action + " did not start: the setup is being backed up before the "
-                              + backupAction + ".\n\nStart the " + action + " again once the " + backupAction + " is over.";
-            setStatus (text.upToFirstOccurrenceOf ("\n", false, false), 0xffde0000);
-            statusLine.setVisible (true);
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", text });
-            return;
-        }
-
-        // A keyboard in its boot loader has no setup to save; the backup made before it got
-        // there stays the one to offer.
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
-            return next();
-
-        lastBackup = juce::File();
-        backupRunning = true;
-        backupAction = action;
-        disableActions();
-        const auto serial = link->identity.serial;
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-
-        readSetup ([safeThis, serial, next, action] (int code, const juce::MemoryBlock& bytes)
-        {
-            if (safeThis == nullptr)
-                return;
-
-            safeThis->backupRunning = false;
-            backups::Saved saved;
-            if (code != 0)
-                saved.error = "The Tovi could not be read.";
-            else
-                saved = backups::save (safeThis->backupRoot, serial, bytes, juce::Time::getCurrentTime());
-
-            auto* settings = safeThis->parent != nullptr ? safeThis->parent->getSettings() : nullptr;
-            if (settings != nullptr)
-            {
-                if (saved.ok() && action == "upgrade")
-                    settings->setValue (restoreKey, saved.file.getFullPathName());
-                else
-                    settings->removeValue (restoreKey);
-            }
-
-            if (saved.ok())
-            {
-                safeThis->lastBackup = saved.file;
-                return next();
-            }
-
-            // Never blocks the reset: the user is told and decides.
-            boxes::show ({ boxes::Icon::warning, setupTitle,
-                           "The setup could not be backed up before the " + action + ":\n\n" + saved.error
-                             + "\n\n" + (action == "reset" ? "Reset anyway?" : "Upgrade anyway?"), true },
-                         [safeThis, next] (bool ok)
-                         {
-                             juce::MessageManager::callAsync ([safeThis, next, ok]
-                             {
-                                 if (safeThis == nullptr)
-                                     return;
-                                 if (ok)
-                                     next();
-                                 else
-                                     safeThis->updateActionButtons();
-                             });
-                         });
-        });
-    }
-
-    void ToviClass::offerRestore()
-    {
-        auto file = std::exchange (lastBackup, juce::File());
-
-        if (auto* settings = parent != nullptr ? parent->getSettings() : nullptr)
-        {
-            // Only a backup of this very keyboard, still on disk, is offered.
-            const auto stored = settings->getValue (restoreKey);
-            const auto* link = MidiController::getInstance();
-            if (file == juce::File() && juce::File::isAbsolutePath (stored) && link != nullptr
-                 && juce::File (stored).existsAsFile() && juce::File (stored).getParentDirectory().getFileName() == link->identity.serial)
-                file = juce::File (stored);
-            settings->removeValue (restoreKey);
-        }
-
-        if (file == juce::File())
-            return;
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        boxes::show ({ boxes::Icon::question, setupTitle,
-                       "The Tovi is back to its factory settings. Restore the setup saved before?\n\n" + file.getFullPathName(), true },
-                     [safeThis, file] (bool ok)
-                     {
-                         juce::MessageManager::callAsync ([safeThis, file, ok]
-                         {
-                             if (safeThis == nullptr || ! ok)
-                                 return;
-                             // Loaded once the read-back of the reset keyboard is done.
-                             safeThis->pendingRestore = file;
-                             safeThis->restoreTimer.startTimer (100);
-                         });
-                     });
-    }
-
-    void ToviClass::loadSetupFrom (const juce::File& file)
-    {
-        if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
-            rememberFolder (setupFolderKey, file);
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
-        {
-            showSetupBox (boxes::Icon::warning, "A setup can be loaded only while a Tovi is connected and idle.");
-            return;
-        }
-
-        const auto refuse = [&file] (const juce::String& reason)
-        {
-            showSetupBox (boxes::Icon::warning, "The setup file " + file.getFileName() + " was not loaded:\n\n"
-                                                  + reason + "\n\nNothing was written to the Tovi.");
-        };
-
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() > (juce::int64) setupfile::maxFileSize)
-            return refuse ("The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).");
-
-        juce::MemoryBlock data;
-        if (! file.loadFileAsData (data))
-            return refuse ("The file could not be read.");
-
-        const auto version = link->identity.firmwareVersion;
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, buildReadAllList (version));
-        if (! parsed.ok())
-            return refuse (parsed.error);
-
-        const auto skippedText = parsed.skipped.empty() ? juce::String()
-            : "This Tovi's firmware does not have these parameters, which were skipped: "
-                + setupfile::describe (parsed.skipped) + ".";
-
-        if (parsed.entries.empty())
-            return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
-
-        if (skippedText.isNotEmpty())
-            showSetupBox (boxes::Icon::info, skippedText);
-
-        std::vector<int> order;
-        std::map<int, std::vector<juce::uint32>> words;
-        for (const auto& entry : parsed.entries)
-        {
-            if (words.count (entry.index) == 0)
-                order.push_back (entry.index);
-            words[entry.index] = entry.words;     // a parameter given twice: its last value
-        }
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        // Under the message-manager lock, possibly on the MIDI input thread: the read-back
-        // starts on the message thread once the link has finished with the list.
-        link->onListFinished = [safeThis] (int)
-        {
-            juce::MessageManager::callAsync ([safeThis]
-            {
-                if (safeThis != nullptr)
-                    safeThis->readBackAfterLoad();
-            });
-        };
-
-        link->startWriteList (order, std::move (words));
-    }
-
-    void ToviClass::readBackAfterLoad()
-    {
-        // Whether every write succeeded or one failed, the pages show what the keyboard holds.
-        auto* link = MidiController::getInstance();
-        if (link != nullptr && link->connectedNormal && ! link->isBusy())
-            link->startReadList (buildReadAllList (link->identity.firmwareVersion));
-    }
 }

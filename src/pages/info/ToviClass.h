@@ -1,16 +1,17 @@
 #pragma once
 
-#include "app/WebRequest.h"
+#include "platform/WebRequest.h"
 #include "device/DeviceIdentity.h"
 #include "device/LinkHost.h"
 #include "pages/info/FirmwareChecks.h"
+#include "pages/info/SetupsAndBackups.h"
 #include "platform/MessageBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tovi
 {
-    class MainContent;
+    class PageHost;
 
     // The "Tovi" tab: the connected keyboard's identity, the firmware and factory-reset
     // actions, the status area of an upgrade, and on Windows XP the port selectors.
@@ -20,7 +21,7 @@ namespace tovi
                             private juce::ComboBox::Listener
     {
     public:
-        explicit ToviClass (MainContent* owner);
+        explicit ToviClass (PageHost* host);
         ~ToviClass() override;
 
         void paint (juce::Graphics&) override;
@@ -90,26 +91,17 @@ namespace tovi
         static constexpr const char* keyboardLeftText = "The Tovi was disconnected during the download: nothing was programmed";
 
         //==============================================================================
-        // Setup files (message thread). The buttons ask for a file with an asynchronous
-        // chooser and continue here. Saving reads every parameter first and writes the file
-        // once the read-all has succeeded; loading checks the whole file before the first
-        // write, writes it as one list and reads everything back.
-        void saveSetupTo (const juce::File& file);
-        void loadSetupFrom (const juce::File& file);
+        // Setup files and backups (message thread), held by `setups`.
+        SetupsAndBackups setups;
+        void saveSetupTo (const juce::File& file)       { setups.saveSetupTo (file); }
+        void loadSetupFrom (const juce::File& file)     { setups.loadSetupFrom (file); }
+        bool isBackupRunning() const noexcept           { return setups.isBackupRunning(); }
         static constexpr const char* setupTitle = "Tovi Setup";
         // The settings key of the folder a setup was last saved to or loaded from.
         static constexpr const char* setupFolderKey = "lastSetupFolder";
 
-        // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
-        // reset or an upgrade, named by `action`). A backup that cannot be made asks whether to go on without it; the answer
-        // OK runs `next`. A keyboard in its boot loader has nothing to back up.
-        void backupThen (const juce::String& action, std::function<void()> next);
-        bool isBackupRunning() const noexcept       { return backupRunning; }
-
         // What an accepted image leads to: the backup, then the restart into the boot loader.
         void backupAndProgram();
-        juce::File backupRoot;
-        juce::File lastBackup;      // offered for restoring once the reset has succeeded
         // The backup made before an upgrade, kept in the settings file: the reset that ends
         // the upgrade may come after a recovery from the boot loader or a restart of the editor.
         static constexpr const char* restoreKey = "backupToRestore";
@@ -180,28 +172,17 @@ namespace tovi
             void timerCallback() override       { if (onTick) onTick(); }
         };
 
-        void chooseSetupFile (bool forSaving);
         void chooseFirmwareFile();
         void firmwareFileAccepted (const juce::File& file, float fileVersion);
-        void readBackAfterLoad();
-        void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
-        void offerRestore();
-        juce::File lastFolder (const char* key) const;
-        void rememberFolder (const char* key, const juce::File& file);
-        static void showSetupBox (boxes::Icon icon, const juce::String& text);
 
-        std::unique_ptr<juce::FileChooser> setupChooser, firmwareChooser;
+        std::unique_ptr<juce::FileChooser> firmwareChooser;
         HintTimer connectHintTimer;
-        HintTimer restoreTimer;
-        juce::File pendingRestore;
-        bool backupRunning = false;
-        juce::String backupAction;      // what waits for the running backup
         bool keyboardShown = false;
         bool connectHintDue = false;
         bool portListRequested = false;
         juce::String midiUnavailableMessage;
 
-        MainContent* parent;
+        PageHost* pageHost;
         bool isWindowsXp = false;
         WebRequest firmwareRequest;
         juce::Image background, emblem, logo;

@@ -10,47 +10,16 @@ namespace tovi
 
     namespace
     {
-        enum class Tick { whiteKey, blackKey, button };
-
-        // Where each sensor sits on the keyboard picture, which tick marks it when selected,
-        // and where its percentage label stands (40 x 24): below a white key, above a black
-        // key, left of a button.
-        struct Sensor
-        {
-            juce::Rectangle<int> button;
-            Tick tick;
-            juce::Point<int> label;
-        };
-
-        const Sensor sensors[numSensors] {
-            { { 130, 421, 40, 96 },  Tick::whiteKey, { 130, 537 } },
-            { { 162, 255, 20, 159 }, Tick::blackKey, { 151, 226 } },
-            { { 183, 421, 40, 96 },  Tick::whiteKey, { 182, 537 } },
-            { { 223, 255, 20, 159 }, Tick::blackKey, { 212, 226 } },
-            { { 233, 421, 40, 96 },  Tick::whiteKey, { 234, 537 } },
-            { { 285, 421, 40, 96 },  Tick::whiteKey, { 285, 537 } },
-            { { 313, 255, 20, 159 }, Tick::blackKey, { 303, 226 } },
-            { { 337, 421, 40, 96 },  Tick::whiteKey, { 336, 537 } },
-            { { 372, 255, 20, 159 }, Tick::blackKey, { 361, 226 } },
-            { { 388, 421, 40, 96 },  Tick::whiteKey, { 387, 537 } },
-            { { 430, 255, 20, 159 }, Tick::blackKey, { 420, 226 } },
-            { { 438, 422, 40, 96 },  Tick::whiteKey, { 440, 537 } },
-            { { 490, 422, 40, 96 },  Tick::whiteKey, { 491, 537 } },
-            { { 521, 255, 20, 159 }, Tick::blackKey, { 511, 226 } },
-            { { 542, 422, 40, 96 },  Tick::whiteKey, { 542, 537 } },
-            { { 582, 255, 20, 159 }, Tick::blackKey, { 571, 226 } },
-            { { 593, 422, 40, 96 },  Tick::whiteKey, { 594, 537 } },
-            { { 644, 422, 40, 96 },  Tick::whiteKey, { 645, 537 } },
-            { { 673, 255, 20, 159 }, Tick::blackKey, { 662, 226 } },
-            { { 695, 422, 40, 96 },  Tick::whiteKey, { 697, 537 } },
-            { { 731, 255, 20, 159 }, Tick::blackKey, { 721, 226 } },
-            { { 746, 422, 40, 96 },  Tick::whiteKey, { 748, 537 } },
-            { { 790, 255, 20, 159 }, Tick::blackKey, { 779, 226 } },
-            { { 798, 421, 40, 96 },  Tick::whiteKey, { 800, 537 } },
-            { { 850, 264, 40, 254 }, Tick::whiteKey, { 849, 537 } },
-            { { 78, 444, 32, 14 },   Tick::button,   { 21, 439 } },     // pitch down
-            { { 78, 410, 32, 14 },   Tick::button,   { 21, 406 } },     // pitch up
-            { { 78, 354, 32, 14 },   Tick::button,   { 21, 350 } },     // modulation
+        // Where each sensor's percentage label stands (40 x 24): below a white key, above a
+        // black key, left of a button. The sensors themselves sit on the keyboard picture.
+        constexpr juce::Point<int> percentLabelPositions[numSensors] {
+            { 130, 537 }, { 151, 226 }, { 182, 537 }, { 212, 226 }, { 234, 537 }, { 285, 537 }, { 303, 226 },
+            { 336, 537 }, { 361, 226 }, { 387, 537 }, { 420, 226 }, { 440, 537 }, { 491, 537 }, { 511, 226 },
+            { 542, 537 }, { 571, 226 }, { 594, 537 }, { 645, 537 }, { 662, 226 }, { 697, 537 }, { 721, 226 },
+            { 748, 537 }, { 779, 226 }, { 800, 537 }, { 849, 537 },
+            { 21, 439 },    // pitch down
+            { 21, 406 },    // pitch up
+            { 21, 350 },    // modulation
         };
 
         constexpr int percentLabelWidth = 40;
@@ -68,7 +37,6 @@ namespace tovi
         const juce::Rectangle<int> speedComboBounds { 568, 127, 152, 24 };
         const juce::Rectangle<int> gainsLabelBounds { 48, 192, 150, 24 };
         const juce::Rectangle<int> hintBounds { 216, 192, 600, 24 };
-        const juce::Rectangle<int> keyboardArea { 51, 246, 862, 296 };
 
         // The gain row and the buttons row follow the page's height: their y is G and B.
         constexpr float gainRowFactor = 0.9142f;
@@ -89,18 +57,17 @@ namespace tovi
         constexpr int valueBoxPlateWidth = 46;
 
         //==============================================================================
-        const juce::Colour thumbColour { 0xffff6f00 };
-        const juce::Colour rotaryFillColour { 0x7fff5b00 };
-        const juce::Colour noKeyColour { 0xfffff6e9 };
+        const juce::Colour thumbColour { style::sliderThumb };
+        const juce::Colour rotaryFillColour { style::sliderRotaryFill };
+        const juce::Colour noKeyColour { style::noKeyText };
 
         // Light text on brushed metal is hard to read: every light readout stands on a
         // small dark plate of its own.
-        const juce::Colour plateColour { 0xd8232427 };
+        const juce::Colour plateColour { style::readoutPlate };
         constexpr float plateCorner = 4.0f;
 
         constexpr float captionFontHeight = 16.0f;
 
-        const char* const sensorTooltip = "Click to select/deselect this key/button to update gain";
         const char* const unusableGainText = "---";
 
         MidiController* getLink()   { return MidiController::getInstance(); }
@@ -116,17 +83,6 @@ namespace tovi
             return link != nullptr ? link->identity.firmwareVersion : 0.0f;
         }
 
-        juce::Image tickPicture (Tick tick)
-        {
-            switch (tick)
-            {
-                case Tick::whiteKey:    return juce::ImageCache::getFromMemory (ToviResources::tickWhiteKey_png, ToviResources::tickWhiteKey_pngSize);
-                case Tick::blackKey:    return juce::ImageCache::getFromMemory (ToviResources::tickBlackKey_png, ToviResources::tickBlackKey_pngSize);
-                case Tick::button:      return juce::ImageCache::getFromMemory (ToviResources::tickButton_png, ToviResources::tickButton_pngSize);
-            }
-            return {};
-        }
-
         void setUpLabel (juce::Label& label, const juce::String& name, const juce::String& text, const juce::Font& font,
                          juce::Justification justification)
         {
@@ -135,15 +91,19 @@ namespace tovi
             label.setFont (font);
             label.setJustificationType (justification);
             label.setEditable (false, false, false);
-            label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-            label.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+            label.setColour (juce::TextEditor::textColourId, style::labelText);
+            label.setColour (juce::TextEditor::backgroundColourId, style::transparent);
         }
     }
 
     //==============================================================================
-    SensitivityClass::SensitivityClass (MainContent* owner) : ParameterPage (owner)
+    SensitivityClass::SensitivityClass (PageHost* host) : ParameterPage (host)
     {
         setName ("sensitivityClass");
+
+        keyboard.onControlClicked = [this] (int sensor) { toggleKey (&keyboard.getSelector (sensor)); };
+        keyboard.paintOverPicture = [this] (juce::Graphics& g) { paintPlates (g); };
+        addAndMakeVisible (keyboard);
 
         group.setColour (juce::GroupComponent::textColourId, style::textOrange);
         addAndMakeVisible (group);
@@ -204,8 +164,8 @@ namespace tovi
             slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, valueBoxHeight);
             slider->setColour (juce::Slider::thumbColourId, thumbColour);
             slider->setColour (juce::Slider::rotarySliderFillColourId, rotaryFillColour);
-            slider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00ffffff));
-            slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00808080));
+            slider->setColour (juce::Slider::textBoxBackgroundColourId, style::valueBoxFill);
+            slider->setColour (juce::Slider::textBoxOutlineColourId, style::valueBoxOutline);
             slider->addListener (this);
             addAndMakeVisible (slider);
         }
@@ -235,17 +195,10 @@ namespace tovi
             label.setComponentID (label.getName());
             addAndMakeVisible (label);
 
-            auto& button = keyButtons[(size_t) k];
-            button.setName ("keyButton" + juce::String (k));
-            button.setComponentID (button.getName());
-            button.setTooltip (sensorTooltip);
-            button.addListener (this);
-            addAndMakeVisible (button);
             showTick (k);
         }
 
         background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
-        keyboard = juce::ImageCache::getFromMemory (ToviResources::keyboard_png, ToviResources::keyboard_pngSize);
         setSize (style::pageWidth, style::pageHeight);
 
         setPageEnabled (false);
@@ -260,14 +213,15 @@ namespace tovi
     //==============================================================================
     void SensitivityClass::paint (juce::Graphics& g)
     {
-        g.fillAll (juce::Colours::white);
+        g.fillAll (style::pageFill);
         if (scaledBackground.isValid())
             g.drawImageAt (scaledBackground, 0, 0);
-        if (scaledKeyboard.isValid())
-            g.drawImageAt (scaledKeyboard, scaledKeyboardOrigin.x, scaledKeyboardOrigin.y);
+    }
 
-        // Plates under the light readouts: the sensors' percentages, the gain slider's value
-        // and "No key selected".
+    // Plates under the light readouts, over the keyboard picture: the sensors' percentages,
+    // the gain slider's value and "No key selected".
+    void SensitivityClass::paintPlates (juce::Graphics& g)
+    {
         g.setColour (plateColour);
         for (auto& label : percentLabels)
             g.fillRoundedRectangle (label.getBounds().toFloat().reduced (1.0f, 4.0f), plateCorner);
@@ -288,23 +242,12 @@ namespace tovi
 
     void SensitivityClass::resized()
     {
-        // The pictures are scaled once per size, not at every paint: the background stretched
-        // over the page, the keyboard fitted into its area keeping its proportions, centred.
+        // The background is scaled once per size, not at every paint.
         scaledBackground = {};
-        scaledKeyboard = {};
         if (background.isValid() && ! getLocalBounds().isEmpty())
             scaledBackground = background.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality);
 
-        if (keyboard.isValid())
-        {
-            const auto fitted = juce::RectanglePlacement (juce::RectanglePlacement::centred)
-                                    .appliedTo (keyboard.getBounds().toDouble(), keyboardArea.toDouble()).toNearestInt();
-            if (! fitted.isEmpty())
-            {
-                scaledKeyboard = keyboard.rescaled (fitted.getWidth(), fitted.getHeight(), juce::Graphics::highResamplingQuality);
-                scaledKeyboardOrigin = fitted.getPosition();
-            }
-        }
+        keyboard.setBounds (getLocalBounds());
 
         const auto h = (float) getHeight();
         const auto gainRowY = juce::roundToInt (h * gainRowFactor) - gainRowOffset;
@@ -332,8 +275,7 @@ namespace tovi
 
         for (int k = 0; k < numSensors; ++k)
         {
-            keyButtons[(size_t) k].setBounds (sensors[k].button);
-            percentLabels[(size_t) k].setBounds ({ sensors[k].label.x, sensors[k].label.y, percentLabelWidth, percentLabelHeight });
+            percentLabels[(size_t) k].setBounds ({ percentLabelPositions[k].x, percentLabelPositions[k].y, percentLabelWidth, percentLabelHeight });
         }
     }
 
@@ -369,21 +311,8 @@ namespace tovi
     }
 
     //==============================================================================
-    void SensitivityClass::showTick (int sensor)
-    {
-        keyButtons[(size_t) sensor].setImages (false, true, true,
-                                               tickPicture (sensors[sensor].tick), 1.0f, juce::Colours::transparentBlack,
-                                               {}, 1.0f, juce::Colours::transparentBlack,
-                                               {}, 1.0f, juce::Colours::transparentBlack);
-    }
-
-    void SensitivityClass::hideTick (int sensor)
-    {
-        keyButtons[(size_t) sensor].setImages (false, true, true,
-                                               {}, 1.0f, juce::Colours::transparentBlack,
-                                               {}, 1.0f, juce::Colours::transparentBlack,
-                                               {}, 1.0f, juce::Colours::transparentBlack);
-    }
+    void SensitivityClass::showTick (int sensor)    { keyboard.showTick (sensor, true); }
+    void SensitivityClass::hideTick (int sensor)    { keyboard.showTick (sensor, false); }
 
     void SensitivityClass::toggleKey (juce::Button* sensorButton)
     {
@@ -413,8 +342,7 @@ namespace tovi
     {
         for (int k = 0; k < numSensors; ++k)
         {
-            if (findChildWithID ("keyButton" + juce::String (k)) != nullptr)
-                showTick (k);
+            showTick (k);
             selected[(size_t) k] = true;
         }
 
@@ -426,8 +354,7 @@ namespace tovi
     {
         for (int k = 0; k < numSensors; ++k)
         {
-            if (findChildWithID ("keyButton" + juce::String (k)) != nullptr)
-                hideTick (k);
+            hideTick (k);
             selected[(size_t) k] = false;
         }
 
@@ -576,12 +503,6 @@ namespace tovi
         else if (button == &readAllButton)
         {
             readAll();
-        }
-        else
-        {
-            for (auto& keyButton : keyButtons)
-                if (button == &keyButton)
-                    toggleKey (button);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "device/ParameterPage.h"
 #include "pages/DelayedWriter.h"
+#include "pages/KeyboardPicture.h"
 #include "pages/sensitivity/SensitivityParams.h"
 
 #include <array>
@@ -27,7 +28,7 @@ namespace tovi
                                    private juce::Button::Listener
     {
     public:
-        explicit SensitivityClass (MainContent* owner);
+        explicit SensitivityClass (PageHost* host);
         ~SensitivityClass() override;
 
         void paint (juce::Graphics&) override;
@@ -80,7 +81,7 @@ namespace tovi
         juce::TextButton resetAllButton { "Reset all to default" };
         juce::TextButton readAllButton { "Read all from Tovi" };
         juce::TextButton selectAllButton { "Select all keys" };
-        std::array<juce::ImageButton, sensitivity::numSensors> keyButtons;
+        KeyboardPicture keyboard { sensitivity::numSensors, "keyButton", false };
         std::array<juce::Label, sensitivity::numSensors> percentLabels;
 
     private:
@@ -108,8 +109,9 @@ namespace tovi
         bool selectAllNext = true;
 
         DelayedWriter writer { writeDelayMs };
-        juce::Image background, keyboard, scaledBackground, scaledKeyboard;
-        juce::Point<int> scaledKeyboardOrigin;
+        void paintPlates (juce::Graphics&);
+
+        juce::Image background, scaledBackground;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SensitivityClass)
     };

@@ -32,7 +32,7 @@ namespace tovi
         constexpr double stepMs = 1.0;
 
         const juce::Colour warningColour { style::textOrange };
-        const juce::Colour thumbColour { 0xffff6f00 };
+        const juce::Colour thumbColour { style::sliderThumb };
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
 
@@ -63,7 +63,7 @@ namespace tovi
         }
     }
 
-    TimingClass::TimingClass (MainContent* owner) : ParameterPage (owner)
+    TimingClass::TimingClass (PageHost* host) : ParameterPage (host)
     {
         setName ("timingClass");
 
@@ -89,8 +89,8 @@ namespace tovi
             slider.setSliderStyle (juce::Slider::LinearHorizontal);
             slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, valueBoxHeight);
             slider.setColour (juce::Slider::thumbColourId, thumbColour);
-            slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
-            slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+            slider.setColour (juce::Slider::textBoxBackgroundColourId, style::transparent);
+            slider.setColour (juce::Slider::textBoxOutlineColourId, style::transparent);
             slider.addListener (this);
             addAndMakeVisible (slider);
 
@@ -131,7 +131,7 @@ namespace tovi
     {
         const auto w = getWidth(), h = getHeight();
 
-        g.fillAll (juce::Colours::white);
+        g.fillAll (style::pageFill);
         if (background.isValid())
             g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
         if (emblem.isValid())

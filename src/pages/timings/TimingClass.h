@@ -15,7 +15,7 @@ namespace tovi
                               private juce::Button::Listener
     {
     public:
-        explicit TimingClass (MainContent* owner);
+        explicit TimingClass (PageHost* host);
         ~TimingClass() override;
 
         void paint (juce::Graphics&) override;

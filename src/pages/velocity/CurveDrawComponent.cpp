@@ -1,8 +1,6 @@
 #include "pages/velocity/CurveDrawComponent.h"
 #include "pages/PageStyle.h"
-#include "app/MainContent.h"
 #include "device/MidiController.h"
-#include "pages/velocity/VelocityCurvesClass.h"
 
 #include <ToviResources.h>
 
@@ -18,7 +16,7 @@ namespace tovi
         // While the keyboard still owes a reply, the send waits this much longer.
     }
 
-    CurveDrawComponent::CurveDrawComponent (MainContent* owner) : mainContent (owner)
+    CurveDrawComponent::CurveDrawComponent()
     {
         setSize (componentWidth, componentHeight);
         setAlpha (drawingAlpha);
@@ -28,8 +26,7 @@ namespace tovi
 
     int CurveDrawComponent::getSelectedCurve() const
     {
-        auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
-        return page != nullptr ? page->getCurveSelectorIndex() : -1;
+        return getSelectedCurveIndex != nullptr ? getSelectedCurveIndex() : -1;
     }
 
     bool CurveDrawComponent::acceptsInput() const
@@ -101,22 +98,21 @@ namespace tovi
         stroking = false;
         const auto curve = getSelectedCurve();
         auto* link = MidiController::getInstance();
-        auto* page = mainContent != nullptr ? mainContent->getVelocityPage() : nullptr;
-        if (page == nullptr)
+        if (onRedrawNeeded == nullptr || onCurveDrawn == nullptr)
             return;
 
         // The selection changed under the swipe: nothing is written, the new curve shows.
         if (curve != strokeCurve || ! acceptsInput())
         {
             modified = false;
-            page->refreshDrawing();
+            onRedrawNeeded();
             return;
         }
 
         // A click, or a swipe that never touched the graph, leaves the curve as it was.
         if (link == nullptr || ! curves::anyPointSet (points))
         {
-            page->refreshDrawing();
+            onRedrawNeeded();
             return;
         }
 
@@ -132,7 +128,7 @@ namespace tovi
         if (! link->connectedNormal)
             return;
 
-        page->setResetCurveEnabled (true);
+        onCurveDrawn();
 
         if (modified)
         {

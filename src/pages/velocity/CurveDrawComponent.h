@@ -7,8 +7,6 @@
 
 namespace tovi
 {
-    class MainContent;
-
     // The graph of the velocity curves page: the selected curve as an orange line over the
     // graph picture. A single swipe across the graph redraws a user curve: the swipe sets
     // the columns it passes over, the release fills the columns it skipped, copies the
@@ -19,7 +17,13 @@ namespace tovi
     class CurveDrawComponent final : public juce::Component
     {
     public:
-        explicit CurveDrawComponent (MainContent* owner);
+        CurveDrawComponent();
+
+        // What the drawing asks of its page: the selected curve, a redraw of it, and the
+        // "Reset curve" button made available after a stroke.
+        std::function<int()> getSelectedCurveIndex;
+        std::function<void()> onRedrawNeeded;
+        std::function<void()> onCurveDrawn;
 
         static constexpr int curveSendDelayMs = 1250;
 
@@ -55,7 +59,6 @@ namespace tovi
         int getSelectedCurve() const;
         bool acceptsInput() const;
 
-        MainContent* mainContent;
         juce::uint8 points[curves::numPoints];
         bool strokeVisible = false;
         bool curveComplete = false;

@@ -1,8 +1,7 @@
 #include "pages/velocity/OnOffCurveDragComponent.h"
-#include "app/MainContent.h"
 #include "device/MidiController.h"
+#include "pages/PageStyle.h"
 #include "pages/velocity/CurveModel.h"
-#include "pages/velocity/VelocityCurvesClass.h"
 
 #include <ToviResources.h>
 
@@ -17,13 +16,13 @@ namespace tovi
         // While the keyboard still owes a reply, the send waits this much longer.
     }
 
-    OnOffCurveDragComponent::OnOffCurveDragComponent (MainContent* owner) : mainContent (owner)
+    OnOffCurveDragComponent::OnOffCurveDragComponent()
     {
         valueLabel.setFont (juce::Font (labelFontHeight, juce::Font::plain));
         valueLabel.setJustificationType (juce::Justification::centredLeft);
         valueLabel.setEditable (false, false, false);
-        valueLabel.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-        valueLabel.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+        valueLabel.setColour (juce::TextEditor::textColourId, style::labelText);
+        valueLabel.setColour (juce::TextEditor::backgroundColourId, style::transparent);
         addAndMakeVisible (valueLabel);
 
         picture = juce::ImageCache::getFromMemory (ToviResources::onOffBar_png, ToviResources::onOffBar_pngSize);
@@ -82,8 +81,8 @@ namespace tovi
         if (auto* link = MidiController::getInstance())
             curves::fillRow (link->curveTable, curves::onOffCurve, onOffValue);
 
-        if (mainContent != nullptr)
-            mainContent->getVelocityPage()->refreshDrawing();
+        if (onReleased != nullptr)
+            onReleased();
 
         writer.changed (params::onOffCurveValue);
     }
@@ -91,7 +90,7 @@ namespace tovi
     //==============================================================================
     void OnOffCurveDragComponent::paint (juce::Graphics& g)
     {
-        g.setColour (juce::Colours::black);
+        g.setColour (style::labelText);
         if (picture.isValid())
             g.drawImage (picture, pictureBounds, juce::RectanglePlacement::centred);
     }

@@ -6,8 +6,6 @@
 
 namespace tovi
 {
-    class MainContent;
-
     // The bar that sets the on/off curve's single output velocity: the user grabs the handle
     // at its right end and drags the bar up or down; its height is the value, shown in the
     // label at its left end. The release copies the value into the curve table and writes it
@@ -17,7 +15,10 @@ namespace tovi
     class OnOffCurveDragComponent final : public juce::Component
     {
     public:
-        explicit OnOffCurveDragComponent (MainContent* owner);
+        OnOffCurveDragComponent();
+
+        // The bar was let go: the page redraws the curve.
+        std::function<void()> onReleased;
 
         static constexpr int sendDelayMs = 500;
         static constexpr int barWidth = 622, barHeight = 53;
@@ -54,7 +55,6 @@ namespace tovi
         bool isSendPending() const                  { return writer.hasPending(); }
 
     private:
-        MainContent* mainContent;
         bool grabbed = false;
         int topAtPress = 0;
         DelayedWriter writer { sendDelayMs };

@@ -1,8 +1,7 @@
 #include "pages/velocity/VelocityCurvesClass.h"
-#include "app/MainContent.h"
+#include "pages/PageHost.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
-#include "pages/assignments/AssignmentsClass.h"
 #include "pages/PageStyle.h"
 
 #include <ToviResources.h>
@@ -13,7 +12,7 @@ namespace tovi
     {
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
-        const juce::Colour hintColour { 0xff4f4f4f };
+        const juce::Colour hintColour { style::velocityHint };
 
         const juce::String swipeHint ("Swipe your finger to draw the velocity curve");
         const juce::String dragHint ("Drag the cursor to set ON/OFF value");
@@ -49,15 +48,20 @@ namespace tovi
             label.setFont (font);
             label.setJustificationType (justification);
             label.setEditable (false, false, false);
-            label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-            label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+            label.setColour (juce::TextEditor::textColourId, style::labelText);
+            label.setColour (juce::TextEditor::backgroundColourId, style::transparent);
         }
     }
 
-    VelocityCurvesClass::VelocityCurvesClass (MainContent* owner)
-        : ParameterPage (owner), curveDraw (owner), onOffCurve (owner)
+    VelocityCurvesClass::VelocityCurvesClass (PageHost* host)
+        : ParameterPage (host)
     {
         setName ("velocityCurvesClass");
+
+        curveDraw.getSelectedCurveIndex = [this] { return getCurveSelectorIndex(); };
+        curveDraw.onRedrawNeeded = [this] { refreshDrawing(); };
+        curveDraw.onCurveDrawn = [this] { setResetCurveEnabled (true); };
+        onOffCurve.onReleased = [this] { refreshDrawing(); };
 
         styleButton (resetAllButton, "Reset all to default", "Click to reset this panel to default values");
         addAndMakeVisible (resetAllButton);
@@ -108,7 +112,7 @@ namespace tovi
     //==============================================================================
     void VelocityCurvesClass::paint (juce::Graphics& g)
     {
-        g.fillAll (juce::Colours::white);
+        g.fillAll (style::pageFill);
         if (background.isValid())
             g.drawImage (background, 0, 0, getWidth(), getHeight(), 0, 0, background.getWidth(), background.getHeight());
     }
@@ -203,6 +207,18 @@ namespace tovi
         placeOnOffBar();
         refreshDrawing();
         applyResetCurveEnabled();
+    }
+
+    void VelocityCurvesClass::showLinearGlobalCurve()
+    {
+        curveIndexSegment.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
+        updateHint();
+        refreshDrawing();
+    }
+
+    void VelocityCurvesClass::showFactoryState()
+    {
+        selectCurveSilently (curveIndexSegment.getNumItems() > curves::linearCurve ? curves::linearCurve : -1);
     }
 
     bool VelocityCurvesClass::isLinkBusy() const
@@ -312,8 +328,8 @@ namespace tovi
             // the global curve option of the assignments page.
             if (firmware::isBelow (firmwareVersion, firmware::v115))
                 words[0] = (juce::uint32) getCurveSelectorIndex();
-            else if (mainContent != nullptr)
-                words[0] = mainContent->getAssignmentsPage()->getVelocityCurveIndexWord();
+            else if (pageHost != nullptr)
+                words[0] = pageHost->getVelocityCurveIndexWord();
         }
         else if (index == params::onOffCurveValue)
         {
@@ -390,12 +406,11 @@ namespace tovi
 
         // Newer firmware chooses the curve per key; with "Global velocity curves" on, the
         // choice goes to every key (the buttons keep theirs).
-        auto* assignments = mainContent != nullptr ? mainContent->getAssignmentsPage() : nullptr;
-        if (assignments == nullptr || ! assignments->fullAssign205.getToggleState())
+        if (pageHost == nullptr || ! pageHost->isGlobalCurveOn())
             return;
 
         // The assignments page owns the records: it says which keys to write.
-        const auto changed = assignments->applyCurveToAllKeys (curve);
+        const auto changed = pageHost->applyCurveToAllKeys (curve);
         startList (changed, true);
     }
 
@@ -449,8 +464,8 @@ namespace tovi
             refreshDrawing();
         }
 
-        if (mainContent != nullptr)
-            mainContent->getAssignmentsPage()->showCurveRange();
+        if (pageHost != nullptr)
+            pageHost->showCurveRange();
     }
 
     void VelocityCurvesClass::showMirrored (int index)
@@ -522,7 +537,7 @@ namespace tovi
             showOnOffWord (values[0]);
         }
 
-        if (mainContent != nullptr)
-            mainContent->getAssignmentsPage()->showCurveRange();
+        if (pageHost != nullptr)
+            pageHost->showCurveRange();
     }
 }

@@ -18,7 +18,7 @@ namespace tovi
                                       private juce::ComboBox::Listener
     {
     public:
-        explicit VelocityCurvesClass (MainContent* owner);
+        explicit VelocityCurvesClass (PageHost* host);
 
         void paint (juce::Graphics&) override;
         void resized() override;
@@ -45,6 +45,13 @@ namespace tovi
         // Selects a curve without sending anything (used when the assignments page changes
         // its own curve choice).
         void selectCurveSilently (int curveIndex);
+
+        // The linear curve on the selector, its hint and drawing (the assignments were reset
+        // with "Global velocity curves" on).
+        void showLinearGlobalCurve();
+
+        // The factory state after a factory reset: the linear curve selected, nothing sent.
+        void showFactoryState();
 
         // Called by the main content when the connection changes: the bar stays hidden on
         // firmware below 1.15.

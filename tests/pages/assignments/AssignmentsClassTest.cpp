@@ -34,16 +34,16 @@ namespace
         std::vector<juce::String> fieldMarkers() const
         {
             auto& p = page();
-            return { p.fullAssign212.getText(), p.fullAssign214.getText(), p.fullAssign216.getText(), p.fullAssign218.getText(),
-                     p.fullAssign220.getText(), p.fullAssign227.getText(), p.fullAssign229.getText() };
+            return { p.modeMarker.getText(), p.channelMarker.getText(), p.messageMarker.getText(), p.numberMarker.getText(),
+                     p.initialValueMarker.getText(), p.curveMarker.getText(), p.rangeMarker.getText() };
         }
 
-        juce::String marker (int control) const     { return page().markers[(size_t) control].getText(); }
+        juce::String marker (int control) const     { return page().keyboard.getMarker (control).getText(); }
 
         // A click on the control's selector on the keyboard picture.
         void click (int control)
         {
-            auto* selector = dynamic_cast<juce::Button*> (page().findChildWithID ("keyButton" + juce::String (control)));
+            auto* selector = dynamic_cast<juce::Button*> (page().keyboard.findChildWithID ("keyButton" + juce::String (control)));
             ASSERT_NE (selector, nullptr);
             const auto before = page().selectedControl;
             selector->triggerClick();
@@ -146,11 +146,11 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
     };
     for (auto& [n, bounds, at] : keys)
     {
-        auto* selector = p.findChildWithID ("keyButton" + juce::String (n));
+        auto* selector = p.keyboard.findChildWithID ("keyButton" + juce::String (n));
         ASSERT_NE (selector, nullptr) << n;
         EXPECT_EQ (selector->getName(), "fullAssign" + juce::String (n));
         EXPECT_EQ (selector->getBounds(), bounds) << n;
-        EXPECT_EQ (p.findChildWithID ("label" + juce::String (n))->getPosition(), at) << n;
+        EXPECT_EQ (p.keyboard.findChildWithID ("label" + juce::String (n))->getPosition(), at) << n;
     }
 
     for (int n = 0; n < numControls; ++n)
@@ -159,10 +159,10 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
         EXPECT_EQ (marker (n), "") << n;
     }
     EXPECT_EQ (fieldMarkers(), std::vector<juce::String> (7, ""));
-    EXPECT_TRUE (p.fullAssign204.getToggleState());
-    EXPECT_TRUE (p.fullAssign205.getToggleState());
-    EXPECT_FALSE (p.fullAssign206.getToggleState());
-    EXPECT_FALSE (p.fullAssign53.isEnabled());
+    EXPECT_TRUE (p.globalChannelToggle.getToggleState());
+    EXPECT_TRUE (p.globalCurveToggle.getToggleState());
+    EXPECT_FALSE (p.transposeToggle.getToggleState());
+    EXPECT_FALSE (p.saveModifiedButton.isEnabled());
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], 16u);
 }
 
@@ -186,13 +186,13 @@ TEST_P (AssignmentsGatingTest, FirmwareDecidesWhatShows)
     page().applyFirmwareGating();
     auto& p = page();
 
-    EXPECT_EQ (p.fullAssign205.isVisible(), c.full);
-    EXPECT_EQ (p.fullAssign223.isVisible(), c.full);
-    EXPECT_EQ (p.keyButtons[3].isVisible(), c.full);
-    EXPECT_EQ (p.fullAssign53.isVisible(), c.full);
-    EXPECT_EQ (p.fullAssign202.isVisible(), c.full) << "the caption stays with the full page";
-    EXPECT_EQ (p.fullAssign208.isVisible(), c.firstValueOptions);
-    EXPECT_EQ (p.fullAssign207.isVisible(), c.firstValueOptions);
+    EXPECT_EQ (p.globalCurveToggle.isVisible(), c.full);
+    EXPECT_EQ (p.messageSelector.isVisible(), c.full);
+    EXPECT_EQ (p.keyboard.getSelector (3).isVisible(), c.full);
+    EXPECT_EQ (p.saveModifiedButton.isVisible(), c.full);
+    EXPECT_EQ (p.firstAfterTouchCaption.isVisible(), c.full) << "the caption stays with the full page";
+    EXPECT_EQ (p.firstAfterTouchSelector.isVisible(), c.firstValueOptions);
+    EXPECT_EQ (p.afterTouchFollowsCurveToggle.isVisible(), c.firstValueOptions);
 
     EXPECT_EQ (p.midiChannelSegmentComboBox.isVisible(), ! c.full);
     EXPECT_EQ (p.midiChannelLabel.isVisible(), ! c.full);
@@ -217,43 +217,43 @@ TEST_F (AssignmentsPageTest, SelectingAKeyLoadsItsRecord)
 
     click (0);
     EXPECT_EQ (p.selectedControl, 0);
-    EXPECT_EQ (p.fullAssign221.getText(), "Single");
-    EXPECT_FALSE (p.fullAssign221.isEnabled());
-    EXPECT_EQ (p.fullAssign223.getText(), "Note");
-    EXPECT_EQ (p.fullAssign224.getText(), "Note 48 [ C4 ]");
-    EXPECT_EQ (p.fullAssign222.getText(), "1");
-    EXPECT_EQ (p.fullAssign230.getText(), "Linear");
-    EXPECT_TRUE (p.fullAssign231.isEnabled());
-    EXPECT_EQ (p.fullAssign231.getMinValue(), 1.0);
-    EXPECT_EQ (p.fullAssign231.getMaxValue(), 127.0);
-    EXPECT_EQ (p.fullAssign231.getMinimum(), 1.0);
-    EXPECT_EQ (p.fullAssign225.getText(), "Min");
-    EXPECT_TRUE (p.fullAssign225.isEnabled());
-    EXPECT_EQ (p.fullAssign228.getText(), "Velocity range");
-    EXPECT_EQ (p.fullAssign250.getText(), "Min: 001 - Max: 127");
-    EXPECT_EQ (p.fullAssign108.getText(), "90 30 vv (vv=value)");
-    EXPECT_EQ (p.fullAssign107.getText(), "A0 30 vv (vv=value)");
+    EXPECT_EQ (p.modeSelector.getText(), "Single");
+    EXPECT_FALSE (p.modeSelector.isEnabled());
+    EXPECT_EQ (p.messageSelector.getText(), "Note");
+    EXPECT_EQ (p.numberSelector.getText(), "Note 48 [ C4 ]");
+    EXPECT_EQ (p.channelSelector.getText(), "1");
+    EXPECT_EQ (p.curveSelector.getText(), "Linear");
+    EXPECT_TRUE (p.rangeSlider.isEnabled());
+    EXPECT_EQ (p.rangeSlider.getMinValue(), 1.0);
+    EXPECT_EQ (p.rangeSlider.getMaxValue(), 127.0);
+    EXPECT_EQ (p.rangeSlider.getMinimum(), 1.0);
+    EXPECT_EQ (p.initialValueSelector.getText(), "Min");
+    EXPECT_TRUE (p.initialValueSelector.isEnabled());
+    EXPECT_EQ (p.rangeCaption.getText(), "Velocity range");
+    EXPECT_EQ (p.rangeText.getText(), "Min: 001 - Max: 127");
+    EXPECT_EQ (p.messagePatternLabel.getText(), "90 30 vv (vv=value)");
+    EXPECT_EQ (p.afterTouchPatternLabel.getText(), "A0 30 vv (vv=value)");
     EXPECT_EQ (marker (0), "");
-    EXPECT_TRUE (p.keyButtons[0].getNormalImage().isValid()) << "the check picture";
-    EXPECT_TRUE (p.fullAssign55.isEnabled());
-    EXPECT_FALSE (p.fullAssign56.isEnabled()) << "nothing copied yet";
+    EXPECT_TRUE (p.keyboard.getSelector (0).getNormalImage().isValid()) << "the check picture";
+    EXPECT_TRUE (p.copyButton.isEnabled());
+    EXPECT_FALSE (p.pasteButton.isEnabled()) << "nothing copied yet";
 
     click (30);
-    EXPECT_FALSE (p.keyButtons[0].getNormalImage().isValid());
-    EXPECT_EQ (p.fullAssign221.getText(), "Push");
-    EXPECT_EQ (p.fullAssign221.getItemText (0), "Switch");
-    EXPECT_FALSE (p.fullAssign223.isItemEnabled (5));
-    EXPECT_FALSE (p.fullAssign223.isItemEnabled (6));
-    EXPECT_FALSE (p.fullAssign55.isEnabled());
-    EXPECT_FALSE (p.fullAssign56.isEnabled());
-    EXPECT_EQ (p.fullAssign224.getText(), "CC64: Hold Pedal On/Off");
+    EXPECT_FALSE (p.keyboard.getSelector (0).getNormalImage().isValid());
+    EXPECT_EQ (p.modeSelector.getText(), "Push");
+    EXPECT_EQ (p.modeSelector.getItemText (0), "Switch");
+    EXPECT_FALSE (p.messageSelector.isItemEnabled (5));
+    EXPECT_FALSE (p.messageSelector.isItemEnabled (6));
+    EXPECT_FALSE (p.copyButton.isEnabled());
+    EXPECT_FALSE (p.pasteButton.isEnabled());
+    EXPECT_EQ (p.numberSelector.getText(), "CC64: Hold Pedal On/Off");
 
     click (30);
     EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
-    EXPECT_EQ (p.fullAssign223.getText(), "None");
-    EXPECT_FALSE (p.fullAssign223.isEnabled());
-    EXPECT_FALSE (p.fullAssign52.isEnabled());
-    EXPECT_EQ (p.fullAssign108.getText(), "-");
+    EXPECT_EQ (p.messageSelector.getText(), "None");
+    EXPECT_FALSE (p.messageSelector.isEnabled());
+    EXPECT_FALSE (p.readSelectedButton.isEnabled());
+    EXPECT_EQ (p.messagePatternLabel.getText(), "-");
     EXPECT_EQ (receivedWrites(), std::vector<int> {}) << "selecting sends nothing";
 }
 
@@ -292,23 +292,23 @@ TEST_P (AssignmentsRulesTest, MessageRules)
     p.deviceRecords[(size_t) c.control] = start;
 
     click (c.control);
-    choose (p.fullAssign223, c.kind);
+    choose (p.messageSelector, c.kind);
     const auto& r = assignmentTable[c.control];
 
     EXPECT_EQ (r.getKind(), c.kind);
-    EXPECT_EQ (p.fullAssign221.isEnabled(), c.mode);
-    EXPECT_EQ (p.fullAssign224.isEnabled(), c.number);
-    EXPECT_EQ (p.fullAssign230.isEnabled(), c.curve);
-    EXPECT_EQ (p.fullAssign231.isEnabled(), c.slider);
-    EXPECT_EQ (p.fullAssign225.isEnabled(), c.initial);
-    EXPECT_TRUE (p.fullAssign222.isEnabled() == (c.kind != kindNone));
-    EXPECT_EQ (p.fullAssign228.getText(), c.caption);
-    EXPECT_EQ (p.fullAssign250.getText(), c.rangeText);
+    EXPECT_EQ (p.modeSelector.isEnabled(), c.mode);
+    EXPECT_EQ (p.numberSelector.isEnabled(), c.number);
+    EXPECT_EQ (p.curveSelector.isEnabled(), c.curve);
+    EXPECT_EQ (p.rangeSlider.isEnabled(), c.slider);
+    EXPECT_EQ (p.initialValueSelector.isEnabled(), c.initial);
+    EXPECT_TRUE (p.channelSelector.isEnabled() == (c.kind != kindNone));
+    EXPECT_EQ (p.rangeCaption.getText(), c.caption);
+    EXPECT_EQ (p.rangeText.getText(), c.rangeText);
 
-    if (c.forcedMode >= 0)  { EXPECT_EQ (r.getMode(), c.forcedMode);   EXPECT_EQ (p.fullAssign221.getSelectedItemIndex(), c.forcedMode); }
-    if (c.forcedCurve >= 0) { EXPECT_EQ (r.getCurve(), c.forcedCurve); EXPECT_EQ (p.fullAssign230.getSelectedItemIndex(), c.forcedCurve); }
-    if (c.minimum >= 0)     { EXPECT_EQ (r.getMinimum(), c.minimum);   EXPECT_EQ ((int) p.fullAssign231.getMinValue(), c.minimum); }
-    if (c.maximum >= 0)     { EXPECT_EQ (r.getMaximum(), c.maximum);   EXPECT_EQ ((int) p.fullAssign231.getMaxValue(), c.maximum); }
+    if (c.forcedMode >= 0)  { EXPECT_EQ (r.getMode(), c.forcedMode);   EXPECT_EQ (p.modeSelector.getSelectedItemIndex(), c.forcedMode); }
+    if (c.forcedCurve >= 0) { EXPECT_EQ (r.getCurve(), c.forcedCurve); EXPECT_EQ (p.curveSelector.getSelectedItemIndex(), c.forcedCurve); }
+    if (c.minimum >= 0)     { EXPECT_EQ (r.getMinimum(), c.minimum);   EXPECT_EQ ((int) p.rangeSlider.getMinValue(), c.minimum); }
+    if (c.maximum >= 0)     { EXPECT_EQ (r.getMaximum(), c.maximum);   EXPECT_EQ ((int) p.rangeSlider.getMaxValue(), c.maximum); }
 
     if (c.kind == kindNone || c.kind >= kindPitchUp)
     {
@@ -340,23 +340,23 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
 
     // The modulation button sends Control Change 1, "Continuous".
     click (27);
-    EXPECT_FALSE (p.fullAssign230.isItemEnabled (6));
-    flip (p.fullAssign205, false);          // the curve of this control only
-    choose (p.fullAssign221, 0);
-    EXPECT_TRUE (p.fullAssign230.isItemEnabled (6));
-    choose (p.fullAssign230, curves::onOffCurve);
+    EXPECT_FALSE (p.curveSelector.isItemEnabled (6));
+    flip (p.globalCurveToggle, false);          // the curve of this control only
+    choose (p.modeSelector, 0);
+    EXPECT_TRUE (p.curveSelector.isItemEnabled (6));
+    choose (p.curveSelector, curves::onOffCurve);
     EXPECT_EQ (assignmentTable[27].getCurve(), curves::onOffCurve);
-    EXPECT_FALSE (p.fullAssign225.isEnabled()) << "no initial value on the on/off curve";
+    EXPECT_FALSE (p.initialValueSelector.isEnabled()) << "no initial value on the on/off curve";
 
     // Back to "Continuous": the curve returns to linear.
-    choose (p.fullAssign221, 1);
+    choose (p.modeSelector, 1);
     EXPECT_EQ (assignmentTable[27].getCurve(), curves::linearCurve);
-    EXPECT_EQ (p.fullAssign230.getText(), "Linear");
-    EXPECT_TRUE (p.fullAssign231.isEnabled());
+    EXPECT_EQ (p.curveSelector.getText(), "Linear");
+    EXPECT_TRUE (p.rangeSlider.isEnabled());
 
     // Both thumbs on one value is kept while dragging and releasing, and opened up at the
     // next load: the minimum drops to 0, or the maximum rises to 127 when both are 0.
-    p.fullAssign231.setMinAndMaxValues (60, 60, juce::sendNotificationSync);
+    p.rangeSlider.setMinAndMaxValues (60, 60, juce::sendNotificationSync);
     p.rangeReleased();
     EXPECT_EQ (assignmentTable[27].getMinimum(), 60);
     EXPECT_EQ (assignmentTable[27].getMaximum(), 60);
@@ -364,19 +364,19 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
     EXPECT_EQ (assignmentTable[27].getMinimum(), 0);
     EXPECT_EQ (assignmentTable[27].getMaximum(), 60);
 
-    p.fullAssign231.setMinAndMaxValues (0, 0, juce::sendNotificationSync);
+    p.rangeSlider.setMinAndMaxValues (0, 0, juce::sendNotificationSync);
     p.loadControl (27);
     EXPECT_EQ (assignmentTable[27].getMinimum(), 0);
     EXPECT_EQ (assignmentTable[27].getMaximum(), 127);
 
     // A switch sending a note keeps minimum 0 after a release.
     click (29);
-    choose (p.fullAssign223, kindNote);
-    p.fullAssign231.setMinAndMaxValues (20, 90, juce::sendNotificationSync);
+    choose (p.messageSelector, kindNote);
+    p.rangeSlider.setMinAndMaxValues (20, 90, juce::sendNotificationSync);
     p.rangeReleased();
     EXPECT_EQ (assignmentTable[29].getMinimum(), 0);
     EXPECT_EQ (assignmentTable[29].getMaximum(), 90);
-    EXPECT_EQ (p.fullAssign250.getText(), "Single velocity: 090");
+    EXPECT_EQ (p.rangeText.getText(), "Single velocity: 090");
 }
 
 //==============================================================================
@@ -386,27 +386,27 @@ TEST_F (AssignmentsPageTest, MarkersFollowEditSaveAndReset)
     auto& p = page();
 
     click (5);
-    choose (p.fullAssign224, 70);
+    choose (p.numberSelector, 70);
     EXPECT_EQ (marker (5), modifiedSign);
     EXPECT_EQ (fieldMarkers(), (std::vector<juce::String> { "", "", "", "o", "", "", "" }));
-    EXPECT_TRUE (p.fullAssign53.isEnabled());
+    EXPECT_TRUE (p.saveModifiedButton.isEnabled());
 
     // Another control selected, the edit stays visible and unsaved.
     click (7);
     EXPECT_EQ (marker (5), modifiedSign);
-    EXPECT_TRUE (p.fullAssign53.isEnabled());
+    EXPECT_TRUE (p.saveModifiedButton.isEnabled());
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
 
-    press (p.fullAssign53);
+    press (p.saveModifiedButton);
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { 48 });
     EXPECT_EQ (stored (5).getNumber(), 70);
     EXPECT_EQ (marker (5), "o");
-    EXPECT_FALSE (p.fullAssign53.isEnabled());
+    EXPECT_FALSE (p.saveModifiedButton.isEnabled());
 
     click (5);
     simulated->clearReceivedMessages();
-    press (p.fullAssign51);
+    press (p.resetSelectedButton);
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { 48 });
     EXPECT_EQ (stored (5), getDefaultAssignment (5));
@@ -419,15 +419,15 @@ TEST_F (AssignmentsPageTest, ResetSelectedWritesOnlyTheSelectedControl)
     auto& p = page();
 
     click (4);
-    choose (p.fullAssign224, 11);
-    press (p.fullAssign53);
+    choose (p.numberSelector, 11);
+    press (p.saveModifiedButton);
     waitIdle();
 
     click (9);
-    choose (p.fullAssign224, 10);
+    choose (p.numberSelector, 10);
     click (4);
     simulated->clearReceivedMessages();
-    press (p.fullAssign51);
+    press (p.resetSelectedButton);
     waitIdle();
 
     EXPECT_EQ (receivedWrites(), std::vector<int> { 47 });
@@ -443,25 +443,25 @@ TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
     auto& p = page();
 
     click (3);
-    choose (p.fullAssign224, 40);
+    choose (p.numberSelector, 40);
     click (7);
-    choose (p.fullAssign223, kindControlChange);
-    p.fullAssign231.setMinAndMaxValues (80, 100, juce::sendNotificationSync);
+    choose (p.messageSelector, kindControlChange);
+    p.rangeSlider.setMinAndMaxValues (80, 100, juce::sendNotificationSync);
     assignmentTable[7].setMaximum (64);        // minimum above maximum
     p.refreshModified (AssignmentsClass::allControls);
 
-    press (p.fullAssign53);
+    press (p.saveModifiedButton);
     pumpFor (50);
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
     EXPECT_EQ (recorder->size(), 1);
     EXPECT_TRUE (hasBox ("Tovi Assign Error", "Min value is higher than Max value"));
     EXPECT_EQ (marker (3), modifiedSign);
     EXPECT_EQ (marker (7), modifiedSign);
-    EXPECT_TRUE (p.fullAssign53.isEnabled());
+    EXPECT_TRUE (p.saveModifiedButton.isEnabled());
 
     // Mended, both go in one list in control order.
-    p.fullAssign231.setMinAndMaxValues (10, 100, juce::sendNotificationSync);
-    press (p.fullAssign53);
+    p.rangeSlider.setMinAndMaxValues (10, 100, juce::sendNotificationSync);
+    press (p.saveModifiedButton);
     waitIdle();
     EXPECT_EQ (receivedWrites(), (std::vector<int> { 46, 50 }));
     EXPECT_EQ (marker (3), "o");
@@ -474,23 +474,23 @@ TEST_F (AssignmentsPageTest, AFailedWriteKeepsTheControlModified)
     auto& p = page();
 
     click (10);
-    choose (p.fullAssign224, 99);
+    choose (p.numberSelector, 99);
     keyboard().forceStatus (5, sysex::cmdWriteParam);
-    press (p.fullAssign53);
+    press (p.saveModifiedButton);
     waitIdle();
 
     EXPECT_EQ (receivedWrites(), std::vector<int> { 53 });
     EXPECT_EQ (stored (10), getDefaultAssignment (10));
     EXPECT_EQ (marker (10), modifiedSign);
-    EXPECT_TRUE (p.fullAssign53.isEnabled());
-    EXPECT_EQ (p.fullAssign224.getSelectedItemIndex(), 99) << "the edit is kept to save again";
+    EXPECT_TRUE (p.saveModifiedButton.isEnabled());
+    EXPECT_EQ (p.numberSelector.getSelectedItemIndex(), 99) << "the edit is kept to save again";
 
     // Reading the key shows what the keyboard holds.
-    press (p.fullAssign52);
+    press (p.readSelectedButton);
     waitIdle();
     EXPECT_EQ (assignmentTable[10], getDefaultAssignment (10));
     EXPECT_EQ (marker (10), "");
-    EXPECT_EQ (p.fullAssign224.getSelectedItemIndex(), 58);
+    EXPECT_EQ (p.numberSelector.getSelectedItemIndex(), 58);
 }
 
 TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
@@ -500,29 +500,29 @@ TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
 
     // Cancel on a control never written restores its default.
     click (3);
-    choose (p.fullAssign224, 12);
-    press (p.fullAssign54);
+    choose (p.numberSelector, 12);
+    press (p.cancelButton);
     EXPECT_EQ (assignmentTable[3], getDefaultAssignment (3));
     EXPECT_EQ (marker (3), "");
 
     // Cancel after a save restores what was written.
-    choose (p.fullAssign224, 20);
-    press (p.fullAssign53);
+    choose (p.numberSelector, 20);
+    press (p.saveModifiedButton);
     waitIdle();
-    choose (p.fullAssign224, 21);
-    press (p.fullAssign54);
+    choose (p.numberSelector, 21);
+    press (p.cancelButton);
     EXPECT_EQ (assignmentTable[3].getNumber(), 20);
     EXPECT_EQ (marker (3), "o");
 
     // Copy key 3, paste onto key 5: all five bytes, note number included.
-    choose (p.fullAssign225, 1);
-    press (p.fullAssign55);
+    choose (p.initialValueSelector, 1);
+    press (p.copyButton);
     click (5);
-    EXPECT_TRUE (p.fullAssign56.isEnabled());
-    press (p.fullAssign56);
+    EXPECT_TRUE (p.pasteButton.isEnabled());
+    press (p.pasteButton);
     EXPECT_EQ (assignmentTable[5], assignmentTable[3]);
     EXPECT_EQ (marker (5), modifiedSign);
-    EXPECT_EQ (p.fullAssign225.getText(), "Max");
+    EXPECT_EQ (p.initialValueSelector.getText(), "Max");
 }
 
 //==============================================================================
@@ -530,17 +530,17 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
 {
     connect();
     auto& p = page();
-    EXPECT_TRUE (p.fullAssign222.isEnabled()) << "editable with nothing selected once a keyboard is connected";
-    EXPECT_TRUE (p.fullAssign230.isEnabled());
+    EXPECT_TRUE (p.channelSelector.isEnabled()) << "editable with nothing selected once a keyboard is connected";
+    EXPECT_TRUE (p.curveSelector.isEnabled());
 
     // Key 9 has an unsaved edit: it takes the channel but waits for "Save".
     click (9);
-    choose (p.fullAssign224, 10);
+    choose (p.numberSelector, 10);
     click (9);
     simulated->clearReceivedMessages();
 
-    EXPECT_TRUE (p.fullAssign222.isEnabled());
-    choose (p.fullAssign222, 4);
+    EXPECT_TRUE (p.channelSelector.isEnabled());
+    choose (p.channelSelector, 4);
 
     std::vector<int> expected;
     for (int n = 0; n < numControls; ++n)
@@ -560,21 +560,21 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
     // With a control selected, the change stays on the page.
     click (1);
     simulated->clearReceivedMessages();
-    choose (p.fullAssign222, 7);
+    choose (p.channelSelector, 7);
     EXPECT_EQ (assignmentTable[20].getChannel(), 7);
-    EXPECT_EQ (p.fullAssign108.getText(), "97 31 vv (vv=value)");
+    EXPECT_EQ (p.messagePatternLabel.getText(), "97 31 vv (vv=value)");
     pumpFor (50);
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
-    EXPECT_TRUE (p.fullAssign53.isEnabled());
+    EXPECT_TRUE (p.saveModifiedButton.isEnabled());
 
     // Global off: only the selected control.
-    flip (p.fullAssign204, false);
-    choose (p.fullAssign222, 2);
+    flip (p.globalChannelToggle, false);
+    choose (p.channelSelector, 2);
     EXPECT_EQ (assignmentTable[1].getChannel(), 2);
     EXPECT_EQ (assignmentTable[20].getChannel(), 7);
 
     click (1);
-    EXPECT_FALSE (p.fullAssign222.isEnabled()) << "global off and nothing selected";
+    EXPECT_FALSE (p.channelSelector.isEnabled()) << "global off and nothing selected";
 }
 
 TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
@@ -583,7 +583,7 @@ TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
     auto& p = page();
 
     click (9);
-    choose (p.fullAssign230, 1);
+    choose (p.curveSelector, 1);
     for (int n = 0; n < numControls; ++n)
     {
         const auto kind = getDefaultAssignment (n).getKind();
@@ -591,25 +591,25 @@ TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
         EXPECT_EQ (assignmentTable[n].getCurve(), changes ? 1 : curves::linearCurve) << n;
     }
     EXPECT_EQ (content->getVelocityPage()->getCurveSelectorIndex(), 1);
-    EXPECT_TRUE (p.fullAssign53.isEnabled());
+    EXPECT_TRUE (p.saveModifiedButton.isEnabled());
     pumpFor (50);
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
 
     // Without a selection the keys are written at once.
-    press (p.fullAssign54);
+    press (p.cancelButton);
     click (9);
-    press (p.fullAssign53);
+    press (p.saveModifiedButton);
     waitIdle();
     simulated->clearReceivedMessages();
-    choose (p.fullAssign230, 2);
+    choose (p.curveSelector, 2);
     waitIdle();
     EXPECT_EQ (receivedWrites(), range (43, 67));
     EXPECT_EQ (stored (12).getCurve(), 2);
     EXPECT_EQ (stored (27).getCurve(), curves::linearCurve);
 
-    flip (p.fullAssign205, false);
-    choose (p.fullAssign230, 3);
-    EXPECT_FALSE (p.fullAssign230.isEnabled());
+    flip (p.globalCurveToggle, false);
+    choose (p.curveSelector, 3);
+    EXPECT_FALSE (p.curveSelector.isEnabled());
     EXPECT_EQ (assignmentTable[12].getCurve(), 2);
 }
 
@@ -619,36 +619,36 @@ TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
     connect();
     auto& p = page();
 
-    flip (p.fullAssign206, true);
+    flip (p.transposeToggle, true);
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0x100u);
-    EXPECT_EQ (p.fullAssign39.getText(), "Transpose");
-    EXPECT_TRUE (p.fullAssign38.getNormalImage().isValid());
+    EXPECT_EQ (p.transposeCaption.getText(), "Transpose");
+    EXPECT_TRUE (p.transposePicture.getNormalImage().isValid());
 
     // OCT+ given a note: transpose goes off and is written off, no box.
     simulated->clearReceivedMessages();
     click (28);
-    choose (p.fullAssign223, kindNote);
-    EXPECT_FALSE (p.fullAssign206.getToggleState());
-    EXPECT_EQ (p.fullAssign41.getText(), "x");
+    choose (p.messageSelector, kindNote);
+    EXPECT_FALSE (p.transposeToggle.getToggleState());
+    EXPECT_EQ (p.octaveDisabledLabel.getText(), "x");
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0u);
-    EXPECT_EQ (p.fullAssign39.getText(), "");
+    EXPECT_EQ (p.transposeCaption.getText(), "");
     EXPECT_EQ (recorder->size(), 0);
     EXPECT_EQ (marker (28), modifiedSign) << "the OCT+ edit itself is not written";
 
-    press (p.fullAssign54);
-    EXPECT_EQ (p.fullAssign41.getText(), "");
+    press (p.cancelButton);
+    EXPECT_EQ (p.octaveDisabledLabel.getText(), "");
 
     // SUSTAIN sending Control Change 65: the check refuses transpose.
     click (30);
-    choose (p.fullAssign224, 65);
+    choose (p.numberSelector, 65);
     simulated->clearReceivedMessages();
-    flip (p.fullAssign206, true);
+    flip (p.transposeToggle, true);
     pumpFor (50);
-    EXPECT_FALSE (p.fullAssign206.getToggleState());
+    EXPECT_FALSE (p.transposeToggle.getToggleState());
     EXPECT_TRUE (hasBox ("Tovi Info", "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
                                       "must be assigned with their default values"));
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
@@ -661,10 +661,10 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     auto& p = page();
 
     click (4);
-    choose (p.fullAssign224, 5);
-    press (p.fullAssign53);
+    choose (p.numberSelector, 5);
+    press (p.saveModifiedButton);
     waitIdle();
-    choose (p.fullAssign209, 2);
+    choose (p.afterTouchTypeSelector, 2);
     waitIdle();
     simulated->clearReceivedMessages();
 
@@ -684,7 +684,7 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 1552u);
     EXPECT_EQ (stored (4), getDefaultAssignment (4));
     EXPECT_EQ (marker (4), "");
-    EXPECT_EQ (p.fullAssign209.getText(), "Poly. key pressure");
+    EXPECT_EQ (p.afterTouchTypeSelector.getText(), "Poly. key pressure");
 }
 
 TEST_F (AssignmentsPageTest, ResetAllOnOlderFirmwareWritesOnlyTheGlobalWord)
@@ -702,10 +702,10 @@ TEST_F (AssignmentsPageTest, AFailedGlobalWriteRestoresTheControlsFromTheCachedW
     const auto before = link().paramMirror[params::globalOptions][0];
 
     keyboard().forceStatus (5, sysex::cmdWriteParam);
-    choose (p.fullAssign209, 2);
+    choose (p.afterTouchTypeSelector, 2);
     waitIdle();
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], before);
-    EXPECT_EQ (p.fullAssign209.getSelectedItemIndex(), (int) ((before >> 4) & 0x0F));
+    EXPECT_EQ (p.afterTouchTypeSelector.getSelectedItemIndex(), (int) ((before >> 4) & 0x0F));
 }
 
 TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
@@ -724,15 +724,15 @@ TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
 
     EXPECT_EQ (assignmentTable[12], custom);
     EXPECT_EQ (marker (12), "o");
-    EXPECT_EQ (p.fullAssign209.getText(), "Channel pressure");
-    EXPECT_EQ (p.fullAssign208.getText(), "Note velocity");
-    EXPECT_FALSE (p.fullAssign207.getToggleState());
+    EXPECT_EQ (p.afterTouchTypeSelector.getText(), "Channel pressure");
+    EXPECT_EQ (p.firstAfterTouchSelector.getText(), "Note velocity");
+    EXPECT_FALSE (p.afterTouchFollowsCurveToggle.getToggleState());
     EXPECT_EQ (p.midiChannelSegmentComboBox.getSelectedItemIndex(), 3);
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], 3u + 32u + 512u);
 
     click (12);
-    EXPECT_EQ (p.fullAssign108.getText(), "C9 05");
-    EXPECT_EQ (p.fullAssign107.getText(), "D9 vv (vv=value)");
+    EXPECT_EQ (p.messagePatternLabel.getText(), "C9 05");
+    EXPECT_EQ (p.afterTouchPatternLabel.getText(), "D9 vv (vv=value)");
     EXPECT_EQ (marker (12), "o");
 
     // Read all from the page: a list of 32 and the 31 records, and nothing written.
@@ -758,13 +758,13 @@ TEST_F (AssignmentsPageTest, AssignmentsResetReplyReadsEverythingBackOrReportsTh
     EXPECT_EQ (receivedReads(), std::vector<int> {});
 
     click (6);
-    flip (p.fullAssign204, false);
+    flip (p.globalChannelToggle, false);
     {
         const juce::MessageManagerLock lock;
         p.assignmentsResetDone (0);
     }
     EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
-    EXPECT_TRUE (p.fullAssign204.getToggleState());
+    EXPECT_TRUE (p.globalChannelToggle.getToggleState());
     waitIdle();
     auto expected = range (43, 73);
     expected.insert (expected.begin(), params::globalOptions);
@@ -775,23 +775,23 @@ TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
 {
     connect();
     auto& p = page();
-    auto& slider = p.fullAssign231;
+    auto& slider = p.rangeSlider;
 
-    p.fullAssign230.setSelectedItemIndex (3, juce::dontSendNotification);
+    p.curveSelector.setSelectedItemIndex (3, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_EQ (slider.getMinValue(), curves::curveMinimum (link().curveTable, 3));
     EXPECT_EQ (slider.getMaxValue(), curves::curveMaximum (link().curveTable, 3));
 
     content->getVelocityPage()->onOffCurve.onOffValue = 90;
-    p.fullAssign230.setSelectedItemIndex (curves::onOffCurve, juce::dontSendNotification);
+    p.curveSelector.setSelectedItemIndex (curves::onOffCurve, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_EQ (slider.getMaxValue(), 90.0);
 
-    p.fullAssign205.setToggleState (false, juce::dontSendNotification);
+    p.globalCurveToggle.setToggleState (false, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_FALSE (slider.isEnabled());
 
-    p.fullAssign230.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
+    p.curveSelector.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_FALSE (slider.isEnabled()) << "no control selected";
     EXPECT_EQ (slider.getMaxValue(), 127.0);
@@ -803,7 +803,7 @@ TEST_F (AssignmentsPageTest, ACurveChosenOnTheVelocityPageLeavesUnsavedEditsUnwr
     auto& p = page();
 
     click (9);
-    choose (p.fullAssign224, 10);
+    choose (p.numberSelector, 10);
     click (9);
     simulated->clearReceivedMessages();
 
@@ -818,7 +818,7 @@ TEST_F (AssignmentsPageTest, ACurveChosenOnTheVelocityPageLeavesUnsavedEditsUnwr
     EXPECT_EQ (assignmentTable[9].getNumber(), 10);
     EXPECT_EQ (marker (9), modifiedSign);
     EXPECT_EQ (stored (9), getDefaultAssignment (9));
-    EXPECT_EQ (p.fullAssign230.getText(), "User 3");
+    EXPECT_EQ (p.curveSelector.getText(), "User 3");
 }
 
 TEST_F (AssignmentsPageTest, TheGuardWaitsForTheReadAllBeforeItWritesTransposeOff)
@@ -834,7 +834,7 @@ TEST_F (AssignmentsPageTest, TheGuardWaitsForTheReadAllBeforeItWritesTransposeOf
     startConnected();
     waitIdle();
 
-    EXPECT_FALSE (page().fullAssign206.getToggleState());
+    EXPECT_FALSE (page().transposeToggle.getToggleState());
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0u);
 
@@ -853,7 +853,7 @@ TEST_F (AssignmentsPageTest, ARangeDragAfterANoteKeyChangesOnlyTheMaximum)
 {
     connect();
     auto& p = page();
-    auto& slider = p.fullAssign231;
+    auto& slider = p.rangeSlider;
 
     for (int control : { modulationButton, sustainButton })
     {
@@ -862,7 +862,7 @@ TEST_F (AssignmentsPageTest, ARangeDragAfterANoteKeyChangesOnlyTheMaximum)
         click (0);
         click (control);
         EXPECT_EQ (slider.getMinValue(), 0.0);
-        EXPECT_EQ (p.fullAssign250.getText(), "Min: 000 - Max: 127");
+        EXPECT_EQ (p.rangeText.getText(), "Min: 000 - Max: 127");
         EXPECT_EQ (marker (control), "");
 
         const auto y = slider.getHeight() / 2;
@@ -874,7 +874,7 @@ TEST_F (AssignmentsPageTest, ARangeDragAfterANoteKeyChangesOnlyTheMaximum)
         ASSERT_EQ (assignmentTable[control].getMaximum(), (int) slider.getMaxValue());
         ASSERT_LT (slider.getMaxValue(), 127.0);
 
-        press (p.fullAssign53);
+        press (p.saveModifiedButton);
         waitIdle();
         EXPECT_EQ (stored (control).getMinimum(), 0);
         EXPECT_EQ (stored (control).getMaximum(), (int) slider.getMaxValue());
@@ -892,7 +892,7 @@ TEST_F (AssignmentsPageTest, TheGuardIgnoresThePreviousKeyboardsRecords)
     packAssignment (sustain, words);
     keyboard().setParam (params::assignment0 + sustainButton, { words[0], words[1] });
     connect();
-    ASSERT_FALSE (page().fullAssign206.getToggleState());
+    ASSERT_FALSE (page().transposeToggle.getToggleState());
 
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }));
@@ -906,7 +906,7 @@ TEST_F (AssignmentsPageTest, TheGuardIgnoresThePreviousKeyboardsRecords)
     ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == 73; }, 8000));
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
-    EXPECT_TRUE (page().fullAssign206.getToggleState());
+    EXPECT_TRUE (page().transposeToggle.getToggleState());
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 16u + 256u);
 }
 
@@ -917,14 +917,14 @@ TEST_F (AssignmentsPageTest, AnAfterTouchTypeTheSelectorLacksIsKeptOnWrite)
     keyboard().setParam (params::globalOptions, { 3u << 4 });
     connect();
     auto& p = page();
-    EXPECT_EQ (p.fullAssign209.getSelectedItemIndex(), -1);
+    EXPECT_EQ (p.afterTouchTypeSelector.getSelectedItemIndex(), -1);
 
-    flip (p.fullAssign206, true);
+    flip (p.transposeToggle, true);
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (3u << 4) | 0x100u);
 
-    choose (p.fullAssign209, 2);
+    choose (p.afterTouchTypeSelector, 2);
     waitIdle();
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (2u << 4) | 0x100u);
 }

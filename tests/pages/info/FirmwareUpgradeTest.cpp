@@ -73,7 +73,7 @@ TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
 {
     keyboard().setParam (params::afterTouchPeriod, { 150 });
     startConnected();
-    info().backupRoot = home.getChildFile ("backups");
+    info().setups.backupRoot = home.getChildFile ("backups");
     keyboard().clearReceivedMessages();
     clickCheck();
 
@@ -101,7 +101,7 @@ TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
     // The setup backed up before the upgrade is offered (the recorder answers OK) and restored.
     ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 73 && receivedReads().size() == 146 && listIdle(); }, 20000));
     EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
-    EXPECT_EQ (info().backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
+    EXPECT_EQ (info().setups.backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
     EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
 
     const auto requests = server->getRequests();
@@ -191,7 +191,7 @@ TEST_F (UpgradeTest, ADownloadEndingAfterTheKeyboardLeftArmsNothing)
 TEST_F (UpgradeTest, AnUpgradeArrivingDuringTheResetsBackupIsRefusedVisibly)
 {
     startConnected();
-    info().backupRoot = home.getChildFile ("backups");
+    info().setups.backupRoot = home.getChildFile ("backups");
     keyboard().setReplyDelay (5);
     recorder->answerCancel (true);      // the restore offered after the reset is declined
     keyboard().clearReceivedMessages();
@@ -474,7 +474,7 @@ TEST_F (UpgradeFromFileTest, ProgramsTheFileAfterABackup)
 {
     keyboard().setParam (params::afterTouchPeriod, { 150 });
     startConnected();
-    info().backupRoot = home.getChildFile ("backups");
+    info().setups.backupRoot = home.getChildFile ("backups");
     ASSERT_TRUE (info().upgradeFileButton.isEnabled());
     const auto file = writeImage (image);
 
@@ -484,7 +484,7 @@ TEST_F (UpgradeFromFileTest, ProgramsTheFileAfterABackup)
     EXPECT_TRUE (hasBox ("Tovi Info", upgraded));
     EXPECT_EQ (keyboard().getFlash(), image);
     EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.8");
-    EXPECT_EQ (info().backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
+    EXPECT_EQ (info().setups.backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
     EXPECT_EQ (content->settings->getValue (ToviClass::firmwareFolderKey), home.getFullPathName());
     EXPECT_FALSE (askedTheServerForFirmware());
 }
@@ -537,7 +537,7 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
 {
     keyboard().setParam (params::afterTouchPeriod, { 150 });
     startConnected();
-    info().backupRoot = home.getChildFile ("backups");
+    info().setups.backupRoot = home.getChildFile ("backups");
     keyboard().setHoldingReplies (true);
     clickCheck();
     while (countReceived (sysex::cmdFirmwareBlock) < 100)

@@ -172,14 +172,14 @@ TEST_F (SetupSaveLoad, ResetIsBackedUpFirstAndTheBackupRestoredAfterIt)
     startReadList ({ params::afterTouchPeriod, params::keyGain0 + 3 });
     ASSERT_TRUE (pumpUntil ([this] { return listIdle() && pagesEnabled(); }));
     const auto before = keyboardAsFile();
-    info().backupRoot = home.getChildFile ("backups");
+    info().setups.backupRoot = home.getChildFile ("backups");
     keyboard().clearReceivedMessages();
 
     info().resetButton.triggerClick();      // the recorder answers OK: restore
     ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedReads().size() == 3 * readAll().size()
                                                   && listIdle() && pagesEnabled(); }, 30000));
 
-    const auto files = info().backupRoot.getChildFile (link().identity.serial).findChildFiles (juce::File::findFiles, false, "*.syx");
+    const auto files = info().setups.backupRoot.getChildFile (link().identity.serial).findChildFiles (juce::File::findFiles, false, "*.syx");
     ASSERT_EQ (files.size(), 1);
     juce::MemoryBlock backup;
     ASSERT_TRUE (files[0].loadFileAsData (backup));
@@ -195,8 +195,8 @@ TEST_F (SetupSaveLoad, ResetIsBackedUpFirstAndTheBackupRestoredAfterIt)
 TEST_F (SetupSaveLoad, UnwritableBackupFolderDoesNotStopTheReset)
 {
     startConnected();
-    info().backupRoot = home.getChildFile ("not-a-folder");
-    ASSERT_TRUE (info().backupRoot.replaceWithText ("a file where the backups would go"));
+    info().setups.backupRoot = home.getChildFile ("not-a-folder");
+    ASSERT_TRUE (info().setups.backupRoot.replaceWithText ("a file where the backups would go"));
     keyboard().setParam (params::afterTouchPeriod, { 150 });
     keyboard().clearReceivedMessages();
 

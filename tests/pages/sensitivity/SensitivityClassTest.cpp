@@ -26,7 +26,7 @@ protected:
 
     // The user's gestures: a click on the picture, a drag or typed value on a slider, a
     // choice from a selector's list.
-    void click (int k)                          { page().keyButtons[(size_t) k].triggerClick(); flushClicks(); }
+    void click (int k)                          { page().keyboard.getSelector (k).triggerClick(); flushClicks(); }
     void clickSelectAll()                       { page().selectAllButton.triggerClick(); flushClicks(); }
     void moveGain (double percent)              { page().gainSlider.setValue (percent, juce::sendNotificationSync); }
     void moveNoiseFloor (double value)          { page().noiseFloorSlider.setValue (value, juce::sendNotificationSync); }
@@ -145,18 +145,19 @@ TEST_F (SensitivityPageTest, ChildrenHaveTheirNamesTextsLooksAndPlaces)
         EXPECT_EQ (slider->findColour (juce::Slider::thumbColourId), juce::Colour (0xffff6f00));
     }
 
-    // The 28 sensors over the keyboard picture, with their labels below, above or beside them.
+    // The 28 sensors over the keyboard picture (the same places as on the assignments page),
+    // with their labels below, above or beside them.
     struct Sensor { int k; juce::Rectangle<int> button; juce::Point<int> label; int tickWidth; };
-    const Sensor sensors[] { { 0, { 130, 421, 40, 96 }, { 130, 537 }, 50 },  { 1, { 162, 255, 20, 159 }, { 151, 226 }, 18 },
-                             { 11, { 438, 422, 40, 96 }, { 440, 537 }, 50 }, { 22, { 790, 255, 20, 159 }, { 779, 226 }, 18 },
-                             { 24, { 850, 264, 40, 254 }, { 849, 537 }, 50 }, { 25, { 78, 444, 32, 14 }, { 21, 439 }, 23 },
-                             { 26, { 78, 410, 32, 14 }, { 21, 406 }, 23 },   { 27, { 78, 354, 32, 14 }, { 21, 350 }, 23 } };
+    const Sensor sensors[] { { 0, { 130, 421, 40, 96 }, { 130, 537 }, 50 },  { 1, { 162, 257, 20, 159 }, { 151, 226 }, 18 },
+                             { 11, { 440, 421, 40, 96 }, { 440, 537 }, 50 }, { 22, { 790, 257, 20, 159 }, { 779, 226 }, 18 },
+                             { 24, { 850, 264, 40, 253 }, { 849, 537 }, 50 }, { 25, { 79, 444, 32, 14 }, { 21, 439 }, 23 },
+                             { 26, { 79, 409, 32, 14 }, { 21, 406 }, 23 },   { 27, { 79, 354, 32, 14 }, { 21, 350 }, 23 } };
     for (auto& s : sensors)
     {
         SCOPED_TRACE (s.k);
-        auto& button = p.keyButtons[(size_t) s.k];
+        auto& button = p.keyboard.getSelector (s.k);
         EXPECT_EQ (button.getName(), "keyButton" + juce::String (s.k));
-        EXPECT_EQ (p.findChildWithID ("keyButton" + juce::String (s.k)), &button);
+        EXPECT_EQ (p.keyboard.findChildWithID ("keyButton" + juce::String (s.k)), &button);
         EXPECT_EQ (button.getBounds(), s.button);
         EXPECT_EQ (button.getTooltip(), "Click to select/deselect this key/button to update gain");
         EXPECT_FALSE (button.getNormalImage().isValid());
@@ -184,7 +185,7 @@ TEST_F (SensitivityPageTest, TheSliderShowsTheSelectedGainOnlyWhenAllSelectedGai
     click (0);
     click (2);
     EXPECT_TRUE (page().isSelected (0) && page().isSelected (2));
-    EXPECT_TRUE (page().keyButtons[0].getNormalImage().isValid());
+    EXPECT_TRUE (page().keyboard.getSelector (0).getNormalImage().isValid());
     EXPECT_TRUE (page().gainSlider.isVisible());
     EXPECT_FALSE (page().noKeyLabel.isVisible());
     EXPECT_EQ (page().gainSlider.getValue(), 100.0);
@@ -192,7 +193,7 @@ TEST_F (SensitivityPageTest, TheSliderShowsTheSelectedGainOnlyWhenAllSelectedGai
     click (2);
     click (0);
     EXPECT_TRUE (showsNoKeySelected());
-    EXPECT_FALSE (page().keyButtons[0].getNormalImage().isValid());
+    EXPECT_FALSE (page().keyboard.getSelector (0).getNormalImage().isValid());
 
     // 1023 and 818 differ: the slider rests at 100 and keeps its colour.
     click (0);
@@ -213,13 +214,13 @@ TEST_F (SensitivityPageTest, SelectAllTogglesEverySensor)
 
     clickSelectAll();
     for (int k = 0; k < numSensors; ++k)
-        EXPECT_TRUE (page().isSelected (k) && page().keyButtons[(size_t) k].getNormalImage().isValid()) << k;
+        EXPECT_TRUE (page().isSelected (k) && page().keyboard.getSelector (k).getNormalImage().isValid()) << k;
     EXPECT_EQ (page().selectAllButton.getButtonText(), "Deselect all keys");
     EXPECT_EQ (page().gainSlider.getValue(), 100.0);        // keys and buttons differ
 
     clickSelectAll();
     for (int k = 0; k < numSensors; ++k)
-        EXPECT_FALSE (page().isSelected (k) || page().keyButtons[(size_t) k].getNormalImage().isValid()) << k;
+        EXPECT_FALSE (page().isSelected (k) || page().keyboard.getSelector (k).getNormalImage().isValid()) << k;
     EXPECT_EQ (page().selectAllButton.getButtonText(), "Select all keys");
     EXPECT_TRUE (showsNoKeySelected());
     EXPECT_TRUE (receivedWriteValues().empty());

@@ -138,7 +138,7 @@ TEST_F (VelocityPageTest, ResetAllWritesTheCurvesTheFirmwareKnows)
 TEST_F (VelocityPageTest, GlobalCurvesRewriteTheCurveOfEveryKeyOnNewerFirmware)
 {
     connect ("1.6");
-    ASSERT_TRUE (assignments().fullAssign205.getToggleState());
+    ASSERT_TRUE (assignments().globalCurveToggle.getToggleState());
 
     // Key 5's range is upside down: its curve changes but it is not written.
     assignmentTable[5].setMinimum (80);
@@ -159,10 +159,10 @@ TEST_F (VelocityPageTest, GlobalCurvesRewriteTheCurveOfEveryKeyOnNewerFirmware)
 
     EXPECT_EQ (keyboard().getParam (43)[1] & 0x0F, 1u);
     EXPECT_EQ (keyboard().getParam (48)[1] & 0x0F, 4u);
-    EXPECT_EQ (assignments().fullAssign230.getSelectedItemIndex(), 1);
-    EXPECT_EQ (assignments().markers[0].getText(), "o") << "written, not the default";
-    EXPECT_EQ (assignments().markers[5].getText(), juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2"))) << "not written";
-    EXPECT_EQ (assignments().markers[25].getText(), "");
+    EXPECT_EQ (assignments().curveSelector.getSelectedItemIndex(), 1);
+    EXPECT_EQ (assignments().keyboard.getMarker (0).getText(), "o") << "written, not the default";
+    EXPECT_EQ (assignments().keyboard.getMarker (5).getText(), juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2"))) << "not written";
+    EXPECT_EQ (assignments().keyboard.getMarker (25).getText(), "");
     EXPECT_EQ (recorder->size(), 0);
 
     // Keys already on the curve: nothing to send.
@@ -176,7 +176,7 @@ TEST_F (VelocityPageTest, GlobalCurvesRewriteTheCurveOfEveryKeyOnNewerFirmware)
 TEST_F (VelocityPageTest, WithGlobalCurvesOffChoosingACurveOnlyShowsIt)
 {
     connect ("1.6");
-    assignments().fullAssign205.setToggleState (false, juce::dontSendNotification);
+    assignments().globalCurveToggle.setToggleState (false, juce::dontSendNotification);
     keyboard().clearReceivedMessages();
 
     for (int curve : { 0, 5, 4, 2 })

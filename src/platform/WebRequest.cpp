@@ -1,4 +1,4 @@
-#include "app/WebRequest.h"
+#include "platform/WebRequest.h"
 
 #include <condition_variable>
 #include <mutex>

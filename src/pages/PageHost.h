@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
+
+namespace tovi
+{
+    // What a page may ask of the others, through the window that holds them all. A page
+    // reaches another page only through these operations, never through its widgets; the
+    // main content implements them. Each runs on the thread of its caller: the velocity and
+    // assignments operations are also reached from reply handlers, under the message-manager
+    // lock.
+    class PageHost
+    {
+    public:
+        virtual ~PageHost() = default;
+
+        // The assignments page.
+        // True while "Global velocity curves" is on.
+        virtual bool isGlobalCurveOn() const = 0;
+        // Parameter 33 as the assignments page supplies it.
+        virtual juce::uint32 getVelocityCurveIndexWord() const = 0;
+        // Every key takes the curve; returns the parameters to write.
+        virtual std::vector<int> applyCurveToAllKeys (int curve) = 0;
+        // The range slider follows the selected curve's output range.
+        virtual void showCurveRange() = 0;
+
+        // The velocity page.
+        // The on/off curve's threshold as the velocity page shows it.
+        virtual int getOnOffValue() const = 0;
+        // Shows a curve on the velocity page's selector, sending nothing.
+        virtual void selectCurveSilently (int curve) = 0;
+        // After the assignments were reset with "Global velocity curves" on: the linear curve shows.
+        virtual void showLinearGlobalCurve() = 0;
+
+        // After a factory reset: the assignments, sensitivity and velocity pages show the
+        // factory state; nothing is written.
+        virtual void showFactoryStateOnPages() = 0;
+
+        // For the information page: the update server's base URL, the settings file, a fresh
+        // start of the online check, and the window's reaction to a changed connection.
+        virtual juce::String updateServerBaseUrl() const = 0;
+        virtual juce::PropertiesFile* getSettings() const = 0;
+        virtual void resetOnlineCheck() = 0;
+        virtual void updateConnectionState() = 0;
+    };
+}

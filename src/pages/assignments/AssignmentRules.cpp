@@ -1,0 +1,293 @@
+#include "pages/assignments/AssignmentRules.h"
+#include "pages/velocity/CurveModel.h"
+
+namespace tovi::assignmentRules
+{
+    namespace
+    {
+        constexpr int curveLinear = curves::linearCurve;
+        constexpr int curveOnOff = curves::onOffCurve;
+
+        const char* const minMaxCaption = "Min & Max Values";
+
+        void forceMode (FieldState& s, int mode)
+        {
+            s.mode = mode;
+            s.record.setMode (mode);
+        }
+
+        void forceCurve (FieldState& s, int curve)
+        {
+            s.curve = curve;
+            s.record.setCurve (curve);
+        }
+
+        void forceNoNumber (FieldState& s)
+        {
+            s.numberEnabled = false;
+            s.number = 0;
+            s.record.setNumber (0);
+        }
+
+        void forceFullRange (FieldState& s)
+        {
+            s.range.setFloor (0);
+            s.range.low = 0;
+            s.range.high = maxValue;
+            s.record.setMinimum (0);
+            s.record.setMaximum (maxValue);
+            s.rangeEnabled = false;
+        }
+
+        void forceMinimumZero (FieldState& s)
+        {
+            s.range.setFloor (0);
+            s.record.setMinimum (0);
+            s.range.setLow (0, true);
+        }
+
+        void raiseMinimumTo (FieldState& s, int minimum)
+        {
+            if (s.record.getMinimum() < minimum)
+            {
+                s.record.setMinimum (minimum);
+                s.range.setLow (minimum, true);
+            }
+        }
+
+        void forceInitialMinimum (FieldState& s)
+        {
+            s.initialValueEnabled = false;
+            s.initialValue = 0;
+            s.record.setInitialValue (0);
+        }
+    }
+
+    //==============================================================================
+    void RangeField::setFloor (int newFloor)
+    {
+        floor = newFloor;
+        setLow (low, false);
+        setHigh (high, false);
+    }
+
+    void RangeField::setLow (int value, bool nudge)
+    {
+        value = juce::jlimit (floor, maxValue, value);
+        if (nudge && value > high)
+            setHigh (value, false);
+        low = juce::jmin (high, value);
+    }
+
+    void RangeField::setHigh (int value, bool nudge)
+    {
+        value = juce::jlimit (floor, maxValue, value);
+        if (nudge && value < low)
+            setLow (value, false);
+        high = juce::jmax (low, value);
+    }
+
+    //==============================================================================
+    void applyMessageRules (FieldState& s, int n)
+    {
+        if (n < 0 || n >= numControls)
+            return;
+
+        const auto k = s.kind;
+        const bool sw = isSwitch (n);
+        const bool linear = s.curve == curveLinear;
+        const bool initialAllowed = s.record.getCurve() != curveOnOff;
+
+        if (k < 0 || k > kindPitchDown)
+            return;
+
+        s.onOffCurveAllowed = true;
+
+        switch (k)
+        {
+            case kindNone:
+                s.modeEnabled = false;
+                s.channelEnabled = false;
+                forceNoNumber (s);
+                s.curveEnabled = false;
+                forceFullRange (s);
+                s.rangeCaption = minMaxCaption;
+                s.initialValueEnabled = false;
+                break;
+
+            case kindNote:
+                s.channelEnabled = true;
+                s.numberEnabled = true;
+
+                if (! sw)
+                {
+                    s.modeEnabled = false;
+                    forceMode (s, 0);
+                    s.curveEnabled = true;
+                    s.range.setFloor (noteMinimum);
+                    raiseMinimumTo (s, noteMinimum);
+                    s.rangeEnabled = linear;
+                    s.rangeCaption = "Velocity range";
+                    s.initialValueEnabled = initialAllowed;
+                }
+                else
+                {
+                    s.modeEnabled = true;
+                    s.curveEnabled = false;
+                    forceCurve (s, curveLinear);
+                    s.rangeEnabled = true;
+                    forceMinimumZero (s);
+                    s.rangeCaption = "Note velocity";
+                    s.initialValueEnabled = false;
+                }
+                break;
+
+            case kindControlChange:
+                s.modeEnabled = true;
+                s.channelEnabled = true;
+                s.numberEnabled = true;
+                s.rangeCaption = minMaxCaption;
+                s.initialValueEnabled = initialAllowed;
+
+                if (! sw)
+                {
+                    s.curveEnabled = true;
+                    s.rangeEnabled = linear;
+
+                    // A continuous controller needs a range: the on/off curve has none.
+                    if (s.record.getMode() == 1)
+                    {
+                        s.onOffCurveAllowed = false;
+                        if (s.curve == curveOnOff)
+                        {
+                            forceCurve (s, curveLinear);
+                            s.curveForcedOffOnOff = true;
+                            s.rangeEnabled = true;
+                            s.initialValueEnabled = true;
+                        }
+                    }
+                }
+                else
+                {
+                    s.curveEnabled = false;
+                    forceCurve (s, curveLinear);
+                    s.rangeEnabled = true;
+                }
+                break;
+
+            case kindProgramChange:
+                s.modeEnabled = false;
+                forceMode (s, 0);
+                s.channelEnabled = true;
+                s.numberEnabled = true;
+                s.curveEnabled = false;
+                forceCurve (s, curveLinear);
+                s.rangeCaption = minMaxCaption;
+                s.initialValueEnabled = false;
+                break;
+
+            case kindPitchUp:
+            case kindPitchDown:
+                s.modeEnabled = false;
+                forceMode (s, 1);
+                s.channelEnabled = true;
+                forceNoNumber (s);
+                s.curveEnabled = false;
+                forceCurve (s, curveLinear);
+                forceFullRange (s);
+                s.rangeCaption = minMaxCaption;
+                s.initialValueEnabled = false;
+                break;
+
+            default:
+                break;
+        }
+
+        s.rangeTextStale = true;
+    }
+
+    void applyInitialValueRules (FieldState& s, int n)
+    {
+        if (n < 0 || n >= numControls)
+            return;
+
+        const auto kind = s.record.getKind();
+        const bool initialAllowed = s.record.getCurve() != curveOnOff;
+
+        if (isSwitch (n))
+        {
+            if (kind == kindNone)
+            {
+                s.initialValueEnabled = false;
+            }
+            else if (kind == kindNote)
+            {
+                forceMinimumZero (s);
+                s.rangeTextStale = true;
+                forceInitialMinimum (s);
+            }
+            else if (kind == kindProgramChange)
+            {
+                forceInitialMinimum (s);
+            }
+            else
+            {
+                s.initialValueEnabled = true;
+            }
+            return;
+        }
+
+        if (kind == kindNote)
+        {
+            s.initialValueEnabled = initialAllowed;
+            s.range.setFloor (noteMinimum);
+            raiseMinimumTo (s, noteMinimum);
+        }
+        else if (kind == kindControlChange)
+        {
+            s.initialValueEnabled = initialAllowed;
+            s.range.setFloor (0);
+        }
+        else
+        {
+            forceInitialMinimum (s);
+            s.range.setFloor (0);
+        }
+    }
+
+    void applyModeRange (FieldState& s, int n)
+    {
+        if (n < 0 || n >= numControls)
+            return;
+
+        const bool sensing = n < numSensingControls;
+
+        if (s.kind == kindNote && sensing)
+        {
+            s.range.setFloor (noteMinimum);
+            raiseMinimumTo (s, noteMinimum);
+        }
+        else if (s.mode == 1 && sensing)
+        {
+            // A continuous control never has an empty range.
+            s.range.setFloor (0);
+            if (s.record.getMinimum() == s.record.getMaximum())
+            {
+                if (s.record.getMinimum() > 0)
+                {
+                    s.record.setMinimum (0);
+                    s.range.setLow (0, true);
+                }
+                else
+                {
+                    s.record.setMaximum (maxValue);
+                    s.range.setHigh (maxValue, true);
+                }
+            }
+        }
+        else
+        {
+            s.range.setFloor (0);
+        }
+    }
+}

@@ -1,0 +1,316 @@
+#include "pages/info/SetupsAndBackups.h"
+#include "pages/info/ToviClass.h"
+#include "pages/PageHost.h"
+#include "pages/PageStyle.h"
+#include "device/MidiController.h"
+#include "pages/info/SetupFile.h"
+#include "pages/info/BackupStore.h"
+
+#include <map>
+
+namespace tovi
+{
+    SetupsAndBackups::SetupsAndBackups (ToviClass& owner, PageHost* host) : page (owner), pageHost (host)
+    {
+        backupRoot = backups::defaultRoot();
+        restoreTimer.onTick = [this]
+        {
+            auto* link = MidiController::getInstance();
+            if (link != nullptr && link->isBusy())
+                return;
+            restoreTimer.stopTimer();
+            if (link != nullptr && link->connectedNormal)
+                loadSetupFrom (pendingRestore);
+            else
+                showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
+                                                      + " with \"Load setup...\" once it is back.");
+        };
+    }
+
+    SetupsAndBackups::~SetupsAndBackups() = default;
+
+    void SetupsAndBackups::showSetupBox (boxes::Icon icon, const juce::String& text)
+    {
+        boxes::show ({ icon, ToviClass::setupTitle, text });
+    }
+
+    void SetupsAndBackups::chooseSetupFile (bool forSaving)
+    {
+        const auto start = lastFolder (ToviClass::setupFolderKey);
+        setupChooser = std::make_unique<juce::FileChooser> (forSaving ? "Save the Tovi's setup" : "Load a setup into the Tovi",
+                                                            forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
+        const auto chooserFlags = juce::FileBrowserComponent::canSelectFiles
+                         | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                                      : juce::FileBrowserComponent::openMode);
+
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        setupChooser->launchAsync (chooserFlags, [safePage, forSaving] (const juce::FileChooser& chooser)
+        {
+            const auto file = chooser.getResult();
+            if (safePage == nullptr || file == juce::File())
+                return;
+
+            if (forSaving)
+                safePage->setups.saveSetupTo (file.withFileExtension ("syx"));
+            else
+                safePage->setups.loadSetupFrom (file);
+        });
+    }
+
+    void SetupsAndBackups::readSetup (std::function<void (int, const juce::MemoryBlock&)> done)
+    {
+        auto* link = MidiController::getInstance();
+        const auto list = ToviClass::buildReadAllList (link->identity.firmwareVersion);
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+
+        // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
+        // gathered afterwards, on the message thread.
+        link->onListFinished = [safePage, list, done] (int code)
+        {
+            juce::MessageManager::callAsync ([safePage, list, done, code]
+            {
+                auto* l = MidiController::getInstance();
+                if (safePage == nullptr || l == nullptr)
+                    return;
+                if (code != 0)
+                    return done (code, {});
+
+                std::vector<setupfile::Entry> entries;
+                for (int index : list)
+                {
+                    // The words the pages would write now, having just shown what was read.
+                    juce::uint32 words[params::maxWords];
+                    const auto count = juce::jlimit (0, params::maxWords, l->gatherParamWords (index, words));
+                    entries.push_back ({ index, std::vector<juce::uint32> (words, words + count) });
+                }
+                done (0, setupfile::build (entries));
+            });
+        };
+
+        link->startReadList (list);
+    }
+
+    juce::File SetupsAndBackups::lastFolder (const char* key) const
+    {
+        // A fresh account may have no documents folder yet: the chooser then opens at home.
+        auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        if (! documents.isDirectory())
+            documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr;
+        if (settings == nullptr)
+            return documents;
+
+        const auto remembered = settings->getValue (key);
+        if (! juce::File::isAbsolutePath (remembered) || ! juce::File (remembered).isDirectory())
+            return documents;
+        return juce::File (remembered);
+    }
+
+    void SetupsAndBackups::rememberFolder (const char* key, const juce::File& file)
+    {
+        if (auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr)
+            settings->setValue (key, file.getParentDirectory().getFullPathName());
+    }
+
+    void SetupsAndBackups::saveSetupTo (const juce::File& file)
+    {
+        rememberFolder (ToviClass::setupFolderKey, file);
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+        {
+            showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
+            return;
+        }
+
+        readSetup ([file] (int code, const juce::MemoryBlock& bytes)
+        {
+            if (code != 0)
+                showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
+            else if (file.replaceWithData (bytes.getData(), bytes.getSize()))
+                showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
+            else
+                showSetupBox (boxes::Icon::warning, "The setup could not be written to " + file.getFullPathName()
+                                                      + ".\n\nCheck that the folder exists and can be written.");
+        });
+    }
+
+    void SetupsAndBackups::backupThen (const juce::String& action, std::function<void()> next)
+    {
+        auto* link = MidiController::getInstance();
+
+        // One action at a time: what comes while a backup is being read is refused, visibly.
+        if (backupRunning)
+        {
+            const auto text = "The " + action + " did not start: the setup is being backed up before the "
+                              + backupAction + ".\n\nStart the " + action + " again once the " + backupAction + " is over.";
+            page.setStatus (text.upToFirstOccurrenceOf ("\n", false, false), style::errorRed.getARGB());
+            page.statusLine.setVisible (true);
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", text });
+            return;
+        }
+
+        // A keyboard in its boot loader has no setup to save; the backup made before it got
+        // there stays the one to offer.
+        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+            return next();
+
+        lastBackup = juce::File();
+        backupRunning = true;
+        backupAction = action;
+        page.disableActions();
+        const auto serial = link->identity.serial;
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+
+        readSetup ([safePage, serial, next, action] (int code, const juce::MemoryBlock& bytes)
+        {
+            if (safePage == nullptr)
+                return;
+
+            safePage->setups.backupRunning = false;
+            backups::Saved saved;
+            if (code != 0)
+                saved.error = "The Tovi could not be read.";
+            else
+                saved = backups::save (safePage->setups.backupRoot, serial, bytes, juce::Time::getCurrentTime());
+
+            auto* settings = safePage->setups.pageHost != nullptr ? safePage->setups.pageHost->getSettings() : nullptr;
+            if (settings != nullptr)
+            {
+                if (saved.ok() && action == "upgrade")
+                    settings->setValue (ToviClass::restoreKey, saved.file.getFullPathName());
+                else
+                    settings->removeValue (ToviClass::restoreKey);
+            }
+
+            if (saved.ok())
+            {
+                safePage->setups.lastBackup = saved.file;
+                return next();
+            }
+
+            // Never blocks the reset: the user is told and decides.
+            boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
+                           "The setup could not be backed up before the " + action + ":\n\n" + saved.error
+                             + "\n\n" + (action == "reset" ? "Reset anyway?" : "Upgrade anyway?"), true },
+                         [safePage, next] (bool ok)
+                         {
+                             juce::MessageManager::callAsync ([safePage, next, ok]
+                             {
+                                 if (safePage == nullptr)
+                                     return;
+                                 if (ok)
+                                     next();
+                                 else
+                                     safePage->updateActionButtons();
+                             });
+                         });
+        });
+    }
+
+    void SetupsAndBackups::offerRestore()
+    {
+        auto file = std::exchange (lastBackup, juce::File());
+
+        if (auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr)
+        {
+            // Only a backup of this very keyboard, still on disk, is offered.
+            const auto stored = settings->getValue (ToviClass::restoreKey);
+            const auto* link = MidiController::getInstance();
+            if (file == juce::File() && juce::File::isAbsolutePath (stored) && link != nullptr
+                 && juce::File (stored).existsAsFile() && juce::File (stored).getParentDirectory().getFileName() == link->identity.serial)
+                file = juce::File (stored);
+            settings->removeValue (ToviClass::restoreKey);
+        }
+
+        if (file == juce::File())
+            return;
+
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
+                       "The Tovi is back to its factory settings. Restore the setup saved before?\n\n" + file.getFullPathName(), true },
+                     [safePage, file] (bool ok)
+                     {
+                         juce::MessageManager::callAsync ([safePage, file, ok]
+                         {
+                             if (safePage == nullptr || ! ok)
+                                 return;
+                             // Loaded once the read-back of the reset keyboard is done.
+                             safePage->setups.pendingRestore = file;
+                             safePage->setups.restoreTimer.startTimer (100);
+                         });
+                     });
+    }
+
+    void SetupsAndBackups::loadSetupFrom (const juce::File& file)
+    {
+        if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
+            rememberFolder (ToviClass::setupFolderKey, file);
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+        {
+            showSetupBox (boxes::Icon::warning, "A setup can be loaded only while a Tovi is connected and idle.");
+            return;
+        }
+
+        const auto refuse = [&file] (const juce::String& reason)
+        {
+            showSetupBox (boxes::Icon::warning, "The setup file " + file.getFileName() + " was not loaded:\n\n"
+                                                  + reason + "\n\nNothing was written to the Tovi.");
+        };
+
+        if (! file.existsAsFile())
+            return refuse ("The file does not exist.");
+        if (file.getSize() > (juce::int64) setupfile::maxFileSize)
+            return refuse ("The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).");
+
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data))
+            return refuse ("The file could not be read.");
+
+        const auto version = link->identity.firmwareVersion;
+        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, ToviClass::buildReadAllList (version));
+        if (! parsed.ok())
+            return refuse (parsed.error);
+
+        const auto skippedText = parsed.skipped.empty() ? juce::String()
+            : "This Tovi's firmware does not have these parameters, which were skipped: "
+                + setupfile::describe (parsed.skipped) + ".";
+
+        if (parsed.entries.empty())
+            return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
+
+        if (skippedText.isNotEmpty())
+            showSetupBox (boxes::Icon::info, skippedText);
+
+        std::vector<int> order;
+        std::map<int, std::vector<juce::uint32>> words;
+        for (const auto& entry : parsed.entries)
+        {
+            if (words.count (entry.index) == 0)
+                order.push_back (entry.index);
+            words[entry.index] = entry.words;     // a parameter given twice: its last value
+        }
+
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        // Under the message-manager lock, possibly on the MIDI input thread: the read-back
+        // starts on the message thread once the link has finished with the list.
+        link->onListFinished = [safePage] (int)
+        {
+            juce::MessageManager::callAsync ([safePage]
+            {
+                if (safePage != nullptr)
+                    safePage->setups.readBackAfterLoad();
+            });
+        };
+
+        link->startWriteList (order, std::move (words));
+    }
+
+    void SetupsAndBackups::readBackAfterLoad()
+    {
+        // Whether every write succeeded or one failed, the pages show what the keyboard holds.
+        auto* link = MidiController::getInstance();
+        if (link != nullptr && link->connectedNormal && ! link->isBusy())
+            link->startReadList (ToviClass::buildReadAllList (link->identity.firmwareVersion));
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/MessageBoxes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace tovi
+{
+    class ToviClass;
+    class PageHost;
+
+    // Setup files and backups for the information page. Saving reads every parameter first
+    // and writes the file once the read-all has succeeded; loading checks the whole file
+    // before the first write, writes it as one list and reads everything back. Before a
+    // factory reset or an upgrade the setup is backed up, and offered for restoring after
+    // the reset. A plain controller owned by its page: message thread only, except where
+    // the link's list callbacks hand over to it.
+    class SetupsAndBackups final
+    {
+    public:
+        SetupsAndBackups (ToviClass& page, PageHost* host);
+        ~SetupsAndBackups();
+
+        // Asks for a file with an asynchronous chooser, then saves or loads it.
+        void chooseSetupFile (bool forSaving);
+        void saveSetupTo (const juce::File& file);
+        void loadSetupFrom (const juce::File& file);
+
+        // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
+        // reset or an upgrade, named by `action`). A backup that cannot be made asks whether to
+        // go on without it; the answer OK runs `next`. A keyboard in its boot loader has
+        // nothing to back up.
+        void backupThen (const juce::String& action, std::function<void()> next);
+        bool isBackupRunning() const noexcept       { return backupRunning; }
+
+        // After a successful factory reset: offers the backup made before it, or the one kept
+        // in the settings across an upgrade, if it is this keyboard's.
+        void offerRestore();
+
+        // The keyboard left: a backup under way will not finish.
+        void keyboardLeft() noexcept                { backupRunning = false; }
+
+        // The folder a chooser opens at, remembered in the settings under `key`.
+        juce::File lastFolder (const char* key) const;
+        void rememberFolder (const char* key, const juce::File& file);
+
+        static void showSetupBox (boxes::Icon icon, const juce::String& text);
+
+        juce::File backupRoot;
+        juce::File lastBackup;      // offered for restoring once the reset has succeeded
+
+    private:
+        void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
+        void readBackAfterLoad();
+
+        struct RestoreTimer final : public juce::Timer
+        {
+            std::function<void()> onTick;
+            void timerCallback() override       { if (onTick) onTick(); }
+        };
+
+        ToviClass& page;
+        PageHost* pageHost;
+        std::unique_ptr<juce::FileChooser> setupChooser;
+        RestoreTimer restoreTimer;
+        juce::File pendingRestore;
+        bool backupRunning = false;
+        juce::String backupAction;      // what waits for the running backup
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SetupsAndBackups)
+    };
+}
