@@ -124,6 +124,7 @@ namespace tovi
         {
             link->mainContent = this;
             link->initialise();
+            link->getChannelMessages().addListener (this);
         }
 
         progressBar->setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
@@ -138,6 +139,8 @@ namespace tovi
         settings = nullptr;
         appProperties = nullptr;
 
+        if (auto* link = MidiController::getInstance())
+            link->getChannelMessages().removeListener (this);
         MidiController::deleteInstance();
 
         tabs = nullptr;
@@ -214,6 +217,21 @@ namespace tovi
     }
 
     InfoView* MainContent::getInfoView() const                  { return getInfoPage(); }
+
+    void MainContent::backUpSetupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted)
+    {
+        getInfoPage()->setups.backupThen (action, std::move (next), std::move (notStarted));
+    }
+
+    void MainContent::channelMessageReceived (const juce::MidiMessage& message)
+    {
+        auto* assignments = getAssignmentsPage();
+        const auto heard = assignments->identifyHeard (message);
+        assignments->messageHeard (message, heard);
+
+        if (heard.press && juce::isPositiveAndBelow (heard.control, keyboardLayout::numSensors))
+            getSensitivityPage()->strokeHeard (heard.control, heard.value);
+    }
 
     void MainContent::assignmentsResetDone (int code)
     {

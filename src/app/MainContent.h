@@ -2,6 +2,7 @@
 
 #include "app/LookAndFeelCustom.h"
 #include "platform/WebRequest.h"
+#include "device/ChannelMessageRelay.h"
 #include "device/LinkHost.h"
 #include "pages/PageHost.h"
 
@@ -21,7 +22,8 @@ namespace tovi
     class MainContent final : public juce::Component,
                               public juce::FileDragAndDropTarget,
                               public LinkHost,
-                              public PageHost
+                              public PageHost,
+                              private ChannelMessageRelay::Listener
     {
     public:
         MainContent();
@@ -57,6 +59,8 @@ namespace tovi
         void showLinearGlobalCurve() override;
         void showFactoryStateOnPages() override;
         juce::String updateServerBaseUrl() const override      { return getUpdateServerBaseUrl(); }
+        void backUpSetupThen (const juce::String& action, std::function<void()> next,
+                              std::function<void()> notStarted) override;
 
         void rememberDeviceToReset (const juce::String& serial);
 
@@ -100,6 +104,10 @@ namespace tovi
         };
 
     private:
+        // What the keyboard plays goes to the pages that show it: the assignments page tells
+        // which control sent it, the sensitivity page shows a sensor's stroke.
+        void channelMessageReceived (const juce::MidiMessage& message) override;
+
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);
 

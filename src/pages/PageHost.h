@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <vector>
 
 namespace tovi
@@ -37,6 +38,12 @@ namespace tovi
         // After a factory reset: the assignments, sensitivity and velocity pages show the
         // factory state; nothing is written.
         virtual void showFactoryStateOnPages() = 0;
+
+        // The information page: backs the keyboard's setup up, then runs `next`; `notStarted`
+        // runs instead when the action is refused or the user chooses not to go on. `action`
+        // names it in what the user is told ("the calibration").
+        virtual void backUpSetupThen (const juce::String& action, std::function<void()> next,
+                                      std::function<void()> notStarted) = 0;
 
         // For the information page: the update server's base URL, the settings file, a fresh
         // start of the online check, and the window's reaction to a changed connection.

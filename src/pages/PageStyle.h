@@ -34,6 +34,8 @@ namespace tovi::style
     // "No key selected" and the dark plates under light readouts on brushed metal.
     inline const juce::Colour noKeyText { 0xfffff6e9 };
     inline const juce::Colour readoutPlate { 0xd8232427 };
+    // The last stroke of a sensor on the sensitivity page: a bar over the sensor, fading.
+    inline const juce::Colour liveStroke { 0xffff7300 };
     // Hints: the velocity page's and the information page's.
     inline const juce::Colour velocityHint { 0xff4f4f4f };
     inline const juce::Colour infoHint { 0xff303030 };

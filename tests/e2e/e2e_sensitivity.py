@@ -8,6 +8,8 @@ the keyboard is asked to write the gains of exactly those two keys (parameters 4
 once each, with the gain of the percentage the slider shows, half a second after the drag.
 """
 import os
+import statistics
+import tempfile
 import time
 
 from e2e import (HEADER, PAGE_ORIGIN, click, decode_group, fail, log_lines, run, wait_ready, window_origin,
@@ -125,5 +127,111 @@ def sensitivity_gain(editor):
           % (expected_gain, expected_percent, sent_after, shot))
 
 
+# The calibration assistant: "Calibrate gains..." in the buttons row (x 685, 160 wide, at
+# round(629 * 0.9855) - 24 = 596), and the panel's buttons, 720 x 440 centred on the page
+# with a margin of 20: the step's action button left of "Cancel", both 150 x 30.
+CALIBRATE_BUTTON = (685 + 80, 596 + 12)
+PANEL_ACTION_BUTTON = (509 + 75, 484 + 15)
+PANEL_CANCEL_BUTTON = (669 + 75, 484 + 15)
+STRENGTH = 0.5
+CONTROL_FILE = os.path.join(tempfile.gettempdir(), "tovi-e2e-calibrate-%d.ctl" % os.getpid())
+
+
+def press_velocity(line):
+    """The velocity a sensor's press carries, from a logged channel message, or None."""
+    data = [int(x, 16) for x in line[2:].split()]
+    if len(data) != 3:
+        return None
+    kind = data[0] & 0xF0
+    if kind == 0x90 and data[2] > 0:
+        return data[2]
+    if kind == 0xB0 and data[2] > 0:
+        return data[2]
+    if kind == 0xE0:
+        bend = data[1] | (data[2] << 7)
+        if bend != 8192:
+            return round(abs(bend - 8192) * 127 / (8191 if bend > 8192 else 8192))
+    return None
+
+
+def play_every_sensor(editor):
+    """Plays the 28 sensors once each, in order; the velocity of every press, sensor by sensor."""
+    seen = len(log_lines(editor.log))
+    with open(CONTROL_FILE, "a") as control:
+        control.write("".join("play %d %.2f\n" % (sensor, STRENGTH) for sensor in range(28)))
+
+    def presses():
+        return [v for v in (press_velocity(l) for l in log_lines(editor.log)[seen:] if l.startswith("< ")) if v is not None]
+
+    editor.wait_for(lambda: len(presses()) >= 28, 10, "the presses of the 28 sensors")
+    return presses()[:28]
+
+
+def spread(velocities):
+    return max(velocities) - min(velocities), statistics.pstdev(velocities)
+
+
+def calibrate_gains(editor):
+    wait_ready(editor)
+    left, top = window_origin(editor)
+
+    def click_on_page(point):
+        click(editor, left + PAGE_ORIGIN[0] + point[0], top + PAGE_ORIGIN[1] + point[1])
+        time.sleep(0.3)
+
+    with open(CONTROL_FILE, "a") as control:
+        control.write("sensitivity spread 0.6 1.0\n")
+    time.sleep(0.5)
+
+    click(editor, left + SENSITIVITY_TAB_CENTRE[0], top + SENSITIVITY_TAB_CENTRE[1])
+    time.sleep(0.3)
+    before = spread(play_every_sensor(editor))
+
+    click_on_page(CALIBRATE_BUTTON)
+    click_on_page(PANEL_ACTION_BUTTON)          # Start
+    for _ in range(3):
+        play_every_sensor(editor)
+    click_on_page(PANEL_ACTION_BUTTON)          # Propose gains
+    away(editor, left, top)
+    editor.screenshot("calibration_proposal.png")
+
+    writes_before = len(gain_writes(log_lines(editor.log)))
+    if writes_before:
+        fail("the assistant wrote gains before Accept")
+    click_on_page(PANEL_ACTION_BUTTON)          # Accept: backup (a read-all), then the gains
+
+    def acknowledged():
+        lines = log_lines(editor.log)
+        writes = len(gain_writes(lines))
+        return writes > 0 and writes == sum(1 for l in lines if l.startswith(WRITE_ACK_PREFIX))
+
+    editor.wait_for(acknowledged, 20, "the gain writes and their acknowledges")
+    time.sleep(1.0)
+    if not acknowledged():
+        fail("more writes followed the gains")
+    backups = [f for root, _, files in os.walk(editor.work) for f in files if f.endswith(".syx")]
+    if len(backups) != 1:
+        fail("expected one backup of the setup before the gains, found %s" % backups)
+
+    # The check round, then the result.
+    for _ in range(3):
+        play_every_sensor(editor)
+    click_on_page(PANEL_ACTION_BUTTON)          # Show the result
+    away(editor, left, top)
+    editor.screenshot("calibration_result.png")
+    click_on_page(PANEL_CANCEL_BUTTON)          # Close
+
+    after = spread(play_every_sensor(editor))
+    print("velocity spread across 28 sensors at strength %.1f: before %d (sd %.1f), after one round %d (sd %.1f); %d gains written"
+          % (STRENGTH, before[0], before[1], after[0], after[1], len(gain_writes(log_lines(editor.log)))))
+    if after[0] > 4:
+        fail("the spread after one round is %d, more than 4" % after[0])
+
+
 if __name__ == "__main__":
-    run({"sensitivity_gain": (sensitivity_gain, 0)})
+    open(CONTROL_FILE, "w").close()
+    try:
+        run({"sensitivity_gain": (sensitivity_gain, 0),
+             "calibrate_gains": (calibrate_gains, 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE})})
+    finally:
+        os.remove(CONTROL_FILE)

@@ -187,6 +187,11 @@ namespace tovi
         setUpLabel (rangeText, "fullAssign250", "-");
         rangeText.setJustificationType (juce::Justification::centredRight);
         setUpLabel (messagePatternLabel, "fullAssign108", "-");
+        setUpLabel (heardLabel, "heardMessageLabel", {});
+        heardLabel.setComponentID ("heardMessageLabel");
+        heardLabel.setFont (juce::Font (13.0f, juce::Font::italic));
+        heardLabel.setColour (juce::Label::textColourId, style::textOrange);
+        heardLabel.setTooltip ("The message the selected key or button just sent");
 
         setUpLabel (modeMarker, "fullAssign212", notDefaultSign);
         setUpLabel (channelMarker, "fullAssign214", notDefaultSign);
@@ -306,6 +311,7 @@ namespace tovi
         rangeCaption.setBounds (56, 202, 128, 24);
         rangeText.setBounds (324, 188, 348, 24);
         messagePatternLabel.setBounds (710, 203, 200, 24);
+        heardLabel.setBounds (710, 222, 200, 18);
 
         juce::Label* fieldMarkers[] { &modeMarker, &channelMarker, &messageMarker, &numberMarker,
                                       &initialValueMarker, &curveMarker, &rangeMarker };
@@ -610,8 +616,30 @@ namespace tovi
         keyboard.showTick (control, shouldShow);
     }
 
+    heard::Heard AssignmentsClass::identifyHeard (const juce::MidiMessage& message) const
+    {
+        return heard::identify (message, deviceRecords.data(), juce::jmin ((int) deviceRecords.size(), (int) numControls));
+    }
+
+    void AssignmentsClass::messageHeard (const juce::MidiMessage& message, const heard::Heard& heard)
+    {
+        // The press tells what the control sends; its release would only hide it.
+        if (! heard.press || heard.control < 0 || heard.control != selectedControl)
+            return;
+
+        heardLabel.setText ("Played: " + heard::bytesText (message), juce::dontSendNotification);
+        const auto shown = ++heardCount;
+        juce::Component::SafePointer<AssignmentsClass> safeThis (this);
+        juce::Timer::callAfterDelay (heardShownMs, [safeThis, shown]
+        {
+            if (safeThis != nullptr && safeThis->heardCount == shown)
+                safeThis->heardLabel.setText ({}, juce::dontSendNotification);
+        });
+    }
+
     void AssignmentsClass::selectControl (int control)
     {
+        heardLabel.setText ({}, juce::dontSendNotification);
         showCheckPicture (selectedControl, false);
         showCheckPicture (control, true);
 
@@ -641,6 +669,7 @@ namespace tovi
 
         showCheckPicture (selectedControl, false);
         selectedControl = noControl;
+        heardLabel.setText ({}, juce::dontSendNotification);
 
         messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
         if (! globalCurveToggle.getToggleState())

@@ -2,6 +2,7 @@
 
 #include "device/ParameterPage.h"
 #include "pages/DelayedWriter.h"
+#include "pages/HeardMessage.h"
 #include "pages/KeyboardPicture.h"
 #include "pages/assignments/AssignmentRecord.h"
 #include "pages/assignments/AssignmentRules.h"
@@ -66,6 +67,13 @@ namespace tovi
         void updateTransposePicture();
         void updateVelocityRangeText();
         void updatePatternTexts();
+
+        // Message thread. Which control sent a message the keyboard played, by the records
+        // the keyboard holds; and the message shown beside the pattern text for a moment
+        // when the selected control sent it (its press), so the user sees the assignment at work.
+        heard::Heard identifyHeard (const juce::MidiMessage& message) const;
+        void messageHeard (const juce::MidiMessage& message, const heard::Heard& heard);
+        static constexpr int heardShownMs = 2000;
 
         // Shows the output range of the selected curve on the range slider (firmware 1.15
         // or later); never changes a record.
@@ -163,6 +171,7 @@ namespace tovi
         juce::Label modeCaption, channelCaption, messageCaption, numberCaption, initialValueCaption, curveCaption;
         juce::Slider rangeSlider { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
         juce::Label rangeCaption, rangeText, messagePatternLabel;
+        juce::Label heardLabel;                 // "Played: 90 30 59" under the pattern text
 
         // The per-field markers beside Mode, MIDI channel, Message, Number, Initial value,
         // Velocity curve and the range caption.
@@ -197,6 +206,7 @@ namespace tovi
         void setRangeLimits (int minimum);
         void showRange (int minimum, int maximum);
         int rangeThumb = -1;        // the range thumb of the last drag: 1 minimum, 2 maximum
+        int heardCount = 0;         // messages shown so far; only the newest one's timer clears
 
         // The assignment rules over the individual fields: read them, run the rules, show the result.
         assignmentRules::FieldState readFields() const;

@@ -10,6 +10,17 @@
 
 namespace tovi
 {
+    namespace
+    {
+        // The last line of the box offered when the backup before an action failed.
+        juce::String goOnQuestion (const juce::String& action)
+        {
+            if (action == "reset")      return "Reset anyway?";
+            if (action == "upgrade")    return "Upgrade anyway?";
+            return "Go on with the " + action + " anyway?";
+        }
+    }
+
     SetupsAndBackups::SetupsAndBackups (ToviClass& owner, PageHost* host) : page (owner), pageHost (host)
     {
         backupRoot = backups::defaultRoot();
@@ -134,7 +145,7 @@ namespace tovi
         });
     }
 
-    void SetupsAndBackups::backupThen (const juce::String& action, std::function<void()> next)
+    void SetupsAndBackups::backupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted)
     {
         auto* link = MidiController::getInstance();
 
@@ -146,6 +157,8 @@ namespace tovi
             page.setStatus (text.upToFirstOccurrenceOf ("\n", false, false), style::errorRed.getARGB());
             page.statusLine.setVisible (true);
             boxes::show ({ boxes::Icon::warning, "Tovi Error", text });
+            if (notStarted)
+                notStarted();
             return;
         }
 
@@ -161,7 +174,7 @@ namespace tovi
         const auto serial = link->identity.serial;
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
-        readSetup ([safePage, serial, next, action] (int code, const juce::MemoryBlock& bytes)
+        readSetup ([safePage, serial, next, notStarted, action] (int code, const juce::MemoryBlock& bytes)
         {
             if (safePage == nullptr)
                 return;
@@ -191,17 +204,19 @@ namespace tovi
             // Never blocks the reset: the user is told and decides.
             boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
                            "The setup could not be backed up before the " + action + ":\n\n" + saved.error
-                             + "\n\n" + (action == "reset" ? "Reset anyway?" : "Upgrade anyway?"), true },
-                         [safePage, next] (bool ok)
+                             + "\n\n" + goOnQuestion (action), true },
+                         [safePage, next, notStarted] (bool ok)
                          {
-                             juce::MessageManager::callAsync ([safePage, next, ok]
+                             juce::MessageManager::callAsync ([safePage, next, notStarted, ok]
                              {
                                  if (safePage == nullptr)
                                      return;
                                  if (ok)
-                                     next();
-                                 else
-                                     safePage->updateActionButtons();
+                                     return next();
+
+                                 safePage->updateActionButtons();
+                                 if (notStarted)
+                                     notStarted();
                              });
                          });
         });

@@ -32,8 +32,9 @@ namespace tovi
         // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
         // reset or an upgrade, named by `action`). A backup that cannot be made asks whether to
         // go on without it; the answer OK runs `next`. A keyboard in its boot loader has
-        // nothing to back up.
-        void backupThen (const juce::String& action, std::function<void()> next);
+        // nothing to back up. `notStarted` runs instead of `next` when the action is refused
+        // (another backup is running) or the user chooses not to go on without a backup.
+        void backupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted = {});
         bool isBackupRunning() const noexcept       { return backupRunning; }
 
         // After a successful factory reset: offers the backup made before it, or the one kept

@@ -1,5 +1,6 @@
 #include "pages/sensitivity/SensitivityClass.h"
 #include "device/MidiController.h"
+#include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 
 #include <ToviResources.h>
@@ -51,6 +52,12 @@ namespace tovi
         constexpr int noKeyX = 488, noKeyWidth = 320;
         constexpr int percentSignX = 890, percentSignWidth = 24;
         constexpr int resetAllX = 317, readAllX = 501, listButtonWidth = 136;
+        constexpr int calibrateX = 685, calibrateWidth = 160;
+
+        // A sensor's last stroke: a bar as high as its velocity over the sensor, the number on a plate.
+        constexpr float strokeBarAlpha = 0.75f;
+        constexpr float strokePlateWidth = 30.0f, strokePlateHeight = 16.0f, strokeCorner = 3.0f;
+        constexpr int strokeFramesPerSecond = 30;
 
         constexpr int valueBoxWidth = 80;
         constexpr int valueBoxHeight = 20;
@@ -102,7 +109,11 @@ namespace tovi
         setName ("sensitivityClass");
 
         keyboard.onControlClicked = [this] (int sensor) { toggleKey (&keyboard.getSelector (sensor)); };
-        keyboard.paintOverPicture = [this] (juce::Graphics& g) { paintPlates (g); };
+        keyboard.paintOverPicture = [this] (juce::Graphics& g)
+        {
+            paintLiveStrokes (g);
+            paintPlates (g);
+        };
         addAndMakeVisible (keyboard);
 
         group.setColour (juce::GroupComponent::textColourId, style::textOrange);
@@ -176,8 +187,10 @@ namespace tovi
         readAllButton.setTooltip ("Click to read all these parameters from the connected Tovi");
         selectAllButton.setComponentID ("selectAllButton");
         selectAllButton.setTooltip ("Click to Select/Deselect all keys");
+        calibrateButton.setComponentID ("calibrateButton");
+        calibrateButton.setTooltip ("Play every key and button and let the editor propose gains that even them out");
 
-        for (auto* button : { &resetAllButton, &readAllButton, &selectAllButton })
+        for (auto* button : { &resetAllButton, &readAllButton, &selectAllButton, &calibrateButton })
         {
             button->setName ("new button");
             button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
@@ -207,6 +220,7 @@ namespace tovi
 
     SensitivityClass::~SensitivityClass()
     {
+        stopTimer();
         writer.cancelAll();
     }
 
@@ -272,6 +286,10 @@ namespace tovi
 
         resetAllButton.setBounds (resetAllX, buttonRowY, listButtonWidth, rowHeight);
         readAllButton.setBounds (readAllX, buttonRowY, listButtonWidth, rowHeight);
+        calibrateButton.setBounds (calibrateX, buttonRowY, calibrateWidth, rowHeight);
+
+        if (calibration != nullptr)
+            calibration->setBounds (getLocalBounds());
 
         for (int k = 0; k < numSensors; ++k)
         {
@@ -283,6 +301,11 @@ namespace tovi
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         ParameterPage::setPageEnabled (shouldBeEnabled);
+
+        // Strokes counted on a keyboard that has gone say nothing about the next one.
+        auto* link = getLink();
+        if (! shouldBeEnabled && (link == nullptr || ! link->connectedNormal))
+            closeCalibration();
     }
 
     //==============================================================================
@@ -504,6 +527,170 @@ namespace tovi
         {
             readAll();
         }
+        else if (button == &calibrateButton)
+        {
+            openCalibration();
+        }
+    }
+
+    //==============================================================================
+    void SensitivityClass::strokeHeard (int sensor, int velocity)
+    {
+        if (! juce::isPositiveAndBelow (sensor, numSensors))
+            return;
+
+        liveStrokes[(size_t) sensor] = { juce::jlimit (0, 127, velocity), juce::Time::getMillisecondCounter() };
+        repaintSensor (sensor);
+        if (! isTimerRunning())
+            startTimerHz (strokeFramesPerSecond);
+
+        if (calibration != nullptr)
+            calibration->strokeHeard (sensor, velocity);
+    }
+
+    int SensitivityClass::getLiveVelocity (int sensor) const
+    {
+        if (! juce::isPositiveAndBelow (sensor, numSensors))
+            return 0;
+
+        const auto& stroke = liveStrokes[(size_t) sensor];
+        const auto age = juce::Time::getMillisecondCounter() - stroke.heardAt;
+        return age < (juce::uint32) liveStrokeMs ? stroke.velocity : 0;
+    }
+
+    void SensitivityClass::repaintSensor (int sensor)
+    {
+        keyboard.repaint (keyboardLayout::control (sensor).bounds.expanded (2));
+    }
+
+    void SensitivityClass::timerCallback()
+    {
+        bool anyShown = false;
+        for (int k = 0; k < numSensors; ++k)
+        {
+            auto& stroke = liveStrokes[(size_t) k];
+            if (stroke.velocity == 0)
+                continue;
+
+            // One last repaint after the stroke has faded clears it.
+            if (getLiveVelocity (k) == 0)
+                stroke.velocity = 0;
+            else
+                anyShown = true;
+
+            repaintSensor (k);
+        }
+
+        if (! anyShown)
+            stopTimer();
+    }
+
+    void SensitivityClass::paintLiveStrokes (juce::Graphics& g)
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            const auto velocity = getLiveVelocity (k);
+            if (velocity == 0)
+                continue;
+
+            const auto fade = 1.0f - (float) (now - liveStrokes[(size_t) k].heardAt) / (float) liveStrokeMs;
+            const auto bounds = keyboardLayout::control (k).bounds.toFloat();
+            const auto barHeight = bounds.getHeight() * (float) velocity / 127.0f;
+
+            g.setColour (style::liveStroke.withAlpha (strokeBarAlpha * fade));
+            g.fillRoundedRectangle (bounds.withTop (bounds.getBottom() - barHeight).reduced (2.0f, 0.0f), strokeCorner);
+
+            const auto plate = juce::Rectangle<float> (strokePlateWidth, strokePlateHeight).withCentre (bounds.getCentre());
+            g.setColour (style::readoutPlate.withMultipliedAlpha (fade));
+            g.fillRoundedRectangle (plate, strokeCorner);
+            g.setColour (style::textWhite.withAlpha (fade));
+            g.setFont (juce::Font (12.0f, juce::Font::bold));
+            g.drawText (juce::String (velocity), plate, juce::Justification::centred);
+        }
+    }
+
+    //==============================================================================
+    void SensitivityClass::openCalibration()
+    {
+        if (calibration != nullptr)
+            return;
+
+        calibration = std::make_unique<CalibrationPanel>();
+        calibration->currentGains = [this] { return deviceGains; };
+        calibration->onClose = [this] { closeCalibration(); };
+        calibration->onAccept = [this] (std::vector<std::pair<int, juce::uint32>> gains)
+        {
+            if (gains.empty())
+                return calibrationWriteFinished (true);
+
+            // The setup is backed up first, as before a factory reset.
+            juce::Component::SafePointer<SensitivityClass> safeThis (this);
+            if (pageHost == nullptr)
+                return writeCalibratedGains (gains);
+
+            pageHost->backUpSetupThen ("calibration",
+                                       [safeThis, gains] { if (safeThis != nullptr) safeThis->writeCalibratedGains (gains); },
+                                       [safeThis] { if (safeThis != nullptr) safeThis->calibrationWriteFinished (false); });
+        };
+
+        addAndMakeVisible (*calibration);
+        calibration->setBounds (getLocalBounds());
+    }
+
+    void SensitivityClass::closeCalibration()
+    {
+        if (calibration == nullptr)
+            return;
+
+        // Closed from one of the panel's own buttons: it goes once that click is over.
+        calibration->setVisible (false);
+        juce::Component::SafePointer<SensitivityClass> safeThis (this);
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (safeThis != nullptr && safeThis->calibration != nullptr && ! safeThis->calibration->isVisible())
+                safeThis->calibration.reset();
+        });
+    }
+
+    void SensitivityClass::writeCalibratedGains (const std::vector<std::pair<int, juce::uint32>>& gains)
+    {
+        auto* link = getLink();
+        if (link == nullptr || ! link->connectedNormal)
+            return calibrationWriteFinished (false);
+
+        // The new gains show at once and count as the keyboard's once it acknowledges them;
+        // a refused write brings back what the keyboard still holds.
+        std::vector<int> order;
+        for (const auto& [sensor, gain] : gains)
+        {
+            if (! juce::isPositiveAndBelow (sensor, numSensors) || ! isUsableGain (gain))
+                continue;
+
+            pendingGains[(size_t) sensor] = gain;
+            showPercent (sensor, gain);
+            writer.cancel (params::keyGain0 + sensor);
+            order.push_back (params::keyGain0 + sensor);
+        }
+        updateGainSlider();
+
+        if (order.empty())
+            return calibrationWriteFinished (true);
+
+        juce::Component::SafePointer<SensitivityClass> safeThis (this);
+        link->onListFinished = [safeThis] (int code)
+        {
+            if (safeThis != nullptr)
+                safeThis->calibrationWriteFinished (code == 0);
+        };
+        link->startWriteList (order);
+    }
+
+    void SensitivityClass::calibrationWriteFinished (bool ok)
+    {
+        if (calibration != nullptr)
+            calibration->writeFinished (ok);
     }
 
     void SensitivityClass::sliderValueChanged (juce::Slider* slider)

@@ -3,6 +3,7 @@
 #include "device/ParameterPage.h"
 #include "pages/DelayedWriter.h"
 #include "pages/KeyboardPicture.h"
+#include "pages/sensitivity/CalibrationPanel.h"
 #include "pages/sensitivity/SensitivityParams.h"
 
 #include <array>
@@ -23,6 +24,7 @@ namespace tovi
     // calls the reply handlers and setPageEnabled under the message-manager lock, usually
     // on the MIDI input thread.
     class SensitivityClass final : public ParameterPage,
+                                   private juce::Timer,
                                    private juce::Slider::Listener,
                                    private juce::ComboBox::Listener,
                                    private juce::Button::Listener
@@ -59,6 +61,19 @@ namespace tovi
         // factory reset.
         void setDefaults();
 
+        //==============================================================================
+        // What the keyboard plays. Message thread: a stroke of sensor 0..27 with its velocity
+        // shows on the keyboard picture for liveStrokeMs, and counts for the calibration
+        // assistant while it listens.
+        void strokeHeard (int sensor, int velocity);
+        int getLiveVelocity (int sensor) const;         // 0 once the stroke has faded
+        static constexpr int liveStrokeMs = 1500;
+
+        // "Calibrate gains...": the assistant over the page, until it is closed. Accepting
+        // its proposal backs the setup up, then writes the changed gains as one list.
+        void openCalibration();
+        CalibrationPanel* getCalibrationPanel() const noexcept     { return calibration.get(); }
+
         // The parameters of "Reset all to default" and "Read all from Tovi", in their order.
         static std::vector<int> buildListOrder();
 
@@ -81,10 +96,12 @@ namespace tovi
         juce::TextButton resetAllButton { "Reset all to default" };
         juce::TextButton readAllButton { "Read all from Tovi" };
         juce::TextButton selectAllButton { "Select all keys" };
+        juce::TextButton calibrateButton { "Calibrate gains..." };
         KeyboardPicture keyboard { sensitivity::numSensors, "keyButton", false };
         std::array<juce::Label, sensitivity::numSensors> percentLabels;
 
     private:
+        void timerCallback() override;
         void sliderValueChanged (juce::Slider*) override;
         void comboBoxChanged (juce::ComboBox*) override;
         void buttonClicked (juce::Button*) override;
@@ -110,6 +127,20 @@ namespace tovi
 
         DelayedWriter writer { writeDelayMs };
         void paintPlates (juce::Graphics&);
+        void paintLiveStrokes (juce::Graphics&);
+        void repaintSensor (int sensor);
+
+        void closeCalibration();
+        void writeCalibratedGains (const std::vector<std::pair<int, juce::uint32>>& gains);
+        void calibrationWriteFinished (bool ok);
+
+        struct LiveStroke
+        {
+            int velocity = 0;
+            juce::uint32 heardAt = 0;       // juce::Time::getMillisecondCounter()
+        };
+        std::array<LiveStroke, sensitivity::numSensors> liveStrokes {};
+        std::unique_ptr<CalibrationPanel> calibration;
 
         juce::Image background, scaledBackground;
 

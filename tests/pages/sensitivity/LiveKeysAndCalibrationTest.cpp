@@ -1,0 +1,192 @@
+#include "support/LinkFixture.h"
+#include "pages/assignments/AssignmentsClass.h"
+#include "pages/info/ToviClass.h"
+#include "pages/sensitivity/SensitivityClass.h"
+
+#include <algorithm>
+#include <iostream>
+
+using namespace tovi;
+using tovi::test::LinkFixture;
+using Step = CalibrationPanel::Step;
+
+namespace
+{
+    constexpr float mediumStrength = 0.5f;
+
+    // Velocities of the sensors, one stroke each, as the sensitivity page heard them.
+    struct Spread
+    {
+        int range = 0;
+        double deviation = 0.0;
+    };
+
+    Spread spreadOf (const std::vector<int>& velocities)
+    {
+        const auto [low, high] = std::minmax_element (velocities.begin(), velocities.end());
+        return { *high - *low, calibration::standardDeviation (velocities) };
+    }
+}
+
+// The whole path from a key played on the keyboard to the pages: the link's relay, the main
+// content's routing by the keyboard's own records, the live display and the assistant.
+class LiveKeysAndCalibrationTest : public LinkFixture
+{
+protected:
+    SensitivityClass& sensitivityPage() const       { return *content->getSensitivityPage(); }
+    AssignmentsClass& assignmentsPage() const       { return *content->getAssignmentsPage(); }
+    CalibrationPanel* panel() const                 { return sensitivityPage().getCalibrationPanel(); }
+
+    // One stroke of a sensor and the velocity the page showed for it (0: nothing arrived).
+    int strike (int sensor)
+    {
+        auto& page = sensitivityPage();
+        const auto before = page.getLiveVelocity (sensor);
+        keyboard().play (sensor, mediumStrength);
+        pumpUntil ([&] { return page.getLiveVelocity (sensor) != 0 && page.getLiveVelocity (sensor) != before; }, 500);
+        pumpFor (5);
+        return page.getLiveVelocity (sensor);
+    }
+
+    std::vector<int> strikeEverySensor()
+    {
+        std::vector<int> velocities;
+        for (int s = 0; s < keyboardLayout::numSensors; ++s)
+            velocities.push_back (strike (s));
+        return velocities;
+    }
+
+    void press (juce::Button& b)
+    {
+        ASSERT_TRUE (b.isVisible() && b.isEnabled()) << b.getButtonText();
+        b.triggerClick();
+        pumpFor (20);
+    }
+
+    int backupsMade() const
+    {
+        return content->getInfoPage()->setups.backupRoot.findChildFiles (juce::File::findFiles, true, "*.syx").size();
+    }
+
+    // Opens the assistant and plays every sensor three times.
+    void collectStrokes()
+    {
+        press (sensitivityPage().calibrateButton);
+        ASSERT_NE (panel(), nullptr);
+        press (panel()->startButton);
+        for (int round = 0; round < calibration::strokesNeeded; ++round)
+            strikeEverySensor();
+        press (panel()->proposeButton);
+        ASSERT_EQ (panel()->getStep(), Step::proposal);
+    }
+};
+
+TEST_F (LiveKeysAndCalibrationTest, APlayedKeyShowsItsVelocityAndTheSelectedControlItsMessage)
+{
+    startConnected();
+
+    // A stroke shows its velocity on the sensitivity page, then fades.
+    const auto velocity = strike (0);
+    EXPECT_GT (velocity, 0);
+    EXPECT_EQ (sensitivityPage().getLiveVelocity (1), 0) << "only the sensor played shows";
+    pumpFor (SensitivityClass::liveStrokeMs + 100);
+    EXPECT_EQ (sensitivityPage().getLiveVelocity (0), 0);
+
+    // The assignments page shows what the selected control sent, and nothing of others.
+    auto& page = assignmentsPage();
+    page.keyboard.getSelector (0).triggerClick();
+    pumpFor (20);
+    ASSERT_EQ (page.selectedControl, 0);
+
+    keyboard().play (2, mediumStrength);
+    pumpFor (100);
+    EXPECT_EQ (page.heardLabel.getText(), "") << "another control's message is not this one's";
+
+    keyboard().play (0, mediumStrength);
+    ASSERT_TRUE (pumpUntil ([&] { return page.heardLabel.getText().isNotEmpty(); }, 1000));
+    EXPECT_TRUE (page.heardLabel.getText().startsWith ("Played: 90 ")) << page.heardLabel.getText() << ": the note on, not its release";
+
+    pumpFor (AssignmentsClass::heardShownMs + 200);
+    EXPECT_EQ (page.heardLabel.getText(), "");
+}
+
+TEST_F (LiveKeysAndCalibrationTest, OneRoundOfCalibrationEvensOutSpreadSensors)
+{
+    startConnected();
+    keyboard().spreadSensitivities (0.6f, 1.0f);
+
+    const auto before = spreadOf (strikeEverySensor());
+    ASSERT_GT (before.range, 20) << "the spread keyboard answers unevenly";
+
+    collectStrokes();
+    ASSERT_TRUE (panel()->getProposal().changesAnything());
+    keyboard().clearReceivedMessages();
+
+    // Accept backs the setup up, then writes the changed gains as one list, nothing else.
+    press (panel()->acceptButton);
+    ASSERT_TRUE (pumpUntil ([this] { return panel()->getStep() == Step::checking && listIdle(); }, 10000));
+    EXPECT_EQ (backupsMade(), 1);
+
+    const auto expected = panel()->getProposal().gainsToWrite();
+    std::vector<test::Write> expectedWrites;
+    for (auto [sensor, gain] : expected)
+        expectedWrites.push_back ({ 4 + sensor, gain });
+    EXPECT_EQ (receivedWriteValues(), expectedWrites);
+    for (auto [sensor, gain] : expected)
+        EXPECT_EQ (sensitivityPage().getDeviceGain (sensor), gain) << sensor;
+
+    // The check round.
+    for (int round = 0; round < calibration::strokesNeeded; ++round)
+        strikeEverySensor();
+    press (panel()->checkButton);
+    EXPECT_EQ (panel()->getStep(), Step::result);
+
+    const auto after = spreadOf (strikeEverySensor());
+    std::cout << "velocity spread across 28 sensors: before " << before.range << " (sd " << before.deviation << "), after "
+              << after.range << " (sd " << after.deviation << ")" << std::endl;
+    EXPECT_LE (after.range, 4);
+
+    press (panel()->cancelButton);
+    pumpFor (20);
+    EXPECT_EQ (panel(), nullptr);
+}
+
+TEST_F (LiveKeysAndCalibrationTest, CancellingAtTheProposalWritesNothing)
+{
+    startConnected();
+    keyboard().spreadSensitivities (0.6f, 1.0f);
+    collectStrokes();
+    keyboard().clearReceivedMessages();
+
+    press (panel()->cancelButton);
+    pumpFor (200);
+    EXPECT_EQ (panel(), nullptr);
+    EXPECT_TRUE (receivedWriteValues().empty());
+    EXPECT_EQ (backupsMade(), 0);
+}
+
+TEST_F (LiveKeysAndCalibrationTest, ARefusedGainWriteSaysSoAndKeepsTheKeyboardsGains)
+{
+    startConnected();
+    keyboard().spreadSensitivities (0.6f, 1.0f);
+    collectStrokes();
+
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    press (panel()->acceptButton);
+    ASSERT_TRUE (pumpUntil ([this] { return panel()->getStep() == Step::proposal && listIdle(); }, 10000));
+
+    EXPECT_TRUE (panel()->message.getText().contains ("could not be written"));
+    for (int s = 0; s < keyboardLayout::numSensors; ++s)
+        EXPECT_EQ (sensitivityPage().getPendingGain (s), keyboard().getParam (4 + s)[0]) << s;
+}
+
+TEST_F (LiveKeysAndCalibrationTest, TheAssistantClosesWhenTheKeyboardLeaves)
+{
+    startConnected();
+    press (sensitivityPage().calibrateButton);
+    press (panel()->startButton);
+    strike (3);
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return panel() == nullptr; }));
+}
