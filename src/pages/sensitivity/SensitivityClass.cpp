@@ -54,10 +54,6 @@ namespace tovi
         constexpr int resetAllX = 317, readAllX = 501, listButtonWidth = 136;
         constexpr int calibrateX = 685, calibrateWidth = 160;
 
-        // A sensor's last stroke: a bar as high as its velocity over the sensor, the number on a plate.
-        constexpr float strokeBarAlpha = 0.75f;
-        constexpr float strokePlateWidth = 30.0f, strokePlateHeight = 16.0f, strokeCorner = 3.0f;
-        constexpr int strokeFramesPerSecond = 30;
 
         constexpr int valueBoxWidth = 80;
         constexpr int valueBoxHeight = 20;
@@ -111,7 +107,7 @@ namespace tovi
         keyboard.onControlClicked = [this] (int sensor) { toggleKey (&keyboard.getSelector (sensor)); };
         keyboard.paintOverPicture = [this] (juce::Graphics& g)
         {
-            paintLiveStrokes (g);
+            liveStrokes.paint (g);
             paintPlates (g);
         };
         addAndMakeVisible (keyboard);
@@ -220,7 +216,6 @@ namespace tovi
 
     SensitivityClass::~SensitivityClass()
     {
-        stopTimer();
         writer.cancelAll();
     }
 
@@ -536,79 +531,9 @@ namespace tovi
     //==============================================================================
     void SensitivityClass::strokeHeard (int sensor, int velocity)
     {
-        if (! juce::isPositiveAndBelow (sensor, numSensors))
-            return;
-
-        liveStrokes[(size_t) sensor] = { juce::jlimit (0, 127, velocity), juce::Time::getMillisecondCounter() };
-        repaintSensor (sensor);
-        if (! isTimerRunning())
-            startTimerHz (strokeFramesPerSecond);
-
-        if (calibration != nullptr)
+        liveStrokes.strokeHeard (sensor, velocity);
+        if (calibration != nullptr && juce::isPositiveAndBelow (sensor, numSensors))
             calibration->strokeHeard (sensor, velocity);
-    }
-
-    int SensitivityClass::getLiveVelocity (int sensor) const
-    {
-        if (! juce::isPositiveAndBelow (sensor, numSensors))
-            return 0;
-
-        const auto& stroke = liveStrokes[(size_t) sensor];
-        const auto age = juce::Time::getMillisecondCounter() - stroke.heardAt;
-        return age < (juce::uint32) liveStrokeMs ? stroke.velocity : 0;
-    }
-
-    void SensitivityClass::repaintSensor (int sensor)
-    {
-        keyboard.repaint (keyboardLayout::control (sensor).bounds.expanded (2));
-    }
-
-    void SensitivityClass::timerCallback()
-    {
-        bool anyShown = false;
-        for (int k = 0; k < numSensors; ++k)
-        {
-            auto& stroke = liveStrokes[(size_t) k];
-            if (stroke.velocity == 0)
-                continue;
-
-            // One last repaint after the stroke has faded clears it.
-            if (getLiveVelocity (k) == 0)
-                stroke.velocity = 0;
-            else
-                anyShown = true;
-
-            repaintSensor (k);
-        }
-
-        if (! anyShown)
-            stopTimer();
-    }
-
-    void SensitivityClass::paintLiveStrokes (juce::Graphics& g)
-    {
-        const auto now = juce::Time::getMillisecondCounter();
-
-        for (int k = 0; k < numSensors; ++k)
-        {
-            const auto velocity = getLiveVelocity (k);
-            if (velocity == 0)
-                continue;
-
-            const auto fade = 1.0f - (float) (now - liveStrokes[(size_t) k].heardAt) / (float) liveStrokeMs;
-            const auto bounds = keyboardLayout::control (k).bounds.toFloat();
-            const auto barHeight = bounds.getHeight() * (float) velocity / 127.0f;
-
-            g.setColour (style::liveStroke.withAlpha (strokeBarAlpha * fade));
-            g.fillRoundedRectangle (bounds.withTop (bounds.getBottom() - barHeight).reduced (2.0f, 0.0f), strokeCorner);
-
-            const auto plate = juce::Rectangle<float> (strokePlateWidth, strokePlateHeight).withCentre (bounds.getCentre());
-            g.setColour (style::readoutPlate.withMultipliedAlpha (fade));
-            g.fillRoundedRectangle (plate, strokeCorner);
-            g.setColour (style::textWhite.withAlpha (fade));
-            g.setFont (juce::Font (12.0f, juce::Font::bold));
-            g.drawText (juce::String (velocity), plate, juce::Justification::centred);
-        }
     }
 
     //==============================================================================

@@ -4,6 +4,7 @@
 #include "pages/DelayedWriter.h"
 #include "pages/KeyboardPicture.h"
 #include "pages/sensitivity/CalibrationPanel.h"
+#include "pages/sensitivity/LiveStrokes.h"
 #include "pages/sensitivity/SensitivityParams.h"
 
 #include <array>
@@ -24,7 +25,6 @@ namespace tovi
     // calls the reply handlers and setPageEnabled under the message-manager lock, usually
     // on the MIDI input thread.
     class SensitivityClass final : public ParameterPage,
-                                   private juce::Timer,
                                    private juce::Slider::Listener,
                                    private juce::ComboBox::Listener,
                                    private juce::Button::Listener
@@ -66,8 +66,8 @@ namespace tovi
         // shows on the keyboard picture for liveStrokeMs, and counts for the calibration
         // assistant while it listens.
         void strokeHeard (int sensor, int velocity);
-        int getLiveVelocity (int sensor) const;         // 0 once the stroke has faded
-        static constexpr int liveStrokeMs = 1500;
+        int getLiveVelocity (int sensor) const          { return liveStrokes.getVelocity (sensor); }
+        static constexpr int liveStrokeMs = LiveStrokes::shownMs;
 
         // "Calibrate gains...": the assistant over the page, until it is closed. Accepting
         // its proposal backs the setup up, then writes the changed gains as one list.
@@ -101,7 +101,6 @@ namespace tovi
         std::array<juce::Label, sensitivity::numSensors> percentLabels;
 
     private:
-        void timerCallback() override;
         void sliderValueChanged (juce::Slider*) override;
         void comboBoxChanged (juce::ComboBox*) override;
         void buttonClicked (juce::Button*) override;
@@ -127,19 +126,12 @@ namespace tovi
 
         DelayedWriter writer { writeDelayMs };
         void paintPlates (juce::Graphics&);
-        void paintLiveStrokes (juce::Graphics&);
-        void repaintSensor (int sensor);
 
         void closeCalibration();
         void writeCalibratedGains (const std::vector<std::pair<int, juce::uint32>>& gains);
         void calibrationWriteFinished (bool ok);
 
-        struct LiveStroke
-        {
-            int velocity = 0;
-            juce::uint32 heardAt = 0;       // juce::Time::getMillisecondCounter()
-        };
-        std::array<LiveStroke, sensitivity::numSensors> liveStrokes {};
+        LiveStrokes liveStrokes { keyboard };
         std::unique_ptr<CalibrationPanel> calibration;
 
         juce::Image background, scaledBackground;
