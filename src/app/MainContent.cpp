@@ -22,6 +22,7 @@ namespace tovi
         constexpr int tabBarDepth = 30;
         constexpr int numTabs = 5;
         constexpr int tabIconWidth = 30, tabIconHeight = 26;
+        constexpr int stepCheckMs = 50;        // how often a step waits for the link to be idle
 
         juce::Image getTabIcon (int index)
         {
@@ -71,6 +72,42 @@ namespace tovi
         tabs->addTab ("Sensitivity", tabColour, new SensitivityClass (this), true);
         tabs->addTab ("Timings", tabColour, new TimingClass (this), true);
         tabs->setCurrentTabIndex (0);
+
+        undoButton = std::make_unique<juce::TextButton> (juce::String::fromUTF8 ("\xe2\x86\xb6"));
+        redoButton = std::make_unique<juce::TextButton> (juce::String::fromUTF8 ("\xe2\x86\xb7"));
+        undoButton->setComponentID ("undoButton");
+        redoButton->setComponentID ("redoButton");
+        undoButton->onClick = [this] { undo(); };
+        redoButton->onClick = [this] { redo(); };
+        for (auto* button : { undoButton.get(), redoButton.get() })
+        {
+            button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
+            button->setWantsKeyboardFocus (false);
+            addAndMakeVisible (*button);
+        }
+
+        editHistory = std::make_unique<EditHistory> ([this] (const std::vector<int>& order, const EditHistory::Words& words,
+                                                             std::function<void (bool)> done)
+        {
+            auto* link = MidiController::getInstance();
+            if (link == nullptr || ! link->connectedNormal)
+                return done (false);
+
+            link->onListFinished = [order, done] (int code)
+            {
+                done (code == 0);
+                // The pages show what the keyboard holds now.
+                if (auto* l = MidiController::getInstance(); l != nullptr && l->connectedNormal)
+                    l->startReadList (order);
+            };
+            link->startWriteList (order, words);
+        });
+        editHistory->onChange = [this] { showHistory(); };
+        editHistory->onFailure = [] (const juce::String& message)
+        {
+            boxes::show ({ boxes::Icon::warning, "Tovi Param update error", message });
+        };
+        showHistory();
 
         progressBar = std::make_unique<juce::ProgressBar> (listProgress);
         addAndMakeVisible (*progressBar);
@@ -134,6 +171,7 @@ namespace tovi
 
     MainContent::~MainContent()
     {
+        stopTimer();
         if (appProperties != nullptr)
             appProperties->closeFiles();
         settings = nullptr;
@@ -191,6 +229,8 @@ namespace tovi
         const auto r = [] (float v) { return juce::roundToInt (v); };
 
         if (tabs != nullptr)          tabs->setBounds (10, 10, getWidth() - 20, h - 20);
+        if (undoButton != nullptr)    undoButton->setBounds (600, 13, 30, 22);
+        if (redoButton != nullptr)    redoButton->setBounds (634, 13, 30, 22);
         if (progressBar != nullptr)   progressBar->setBounds (r (0.9835f * w) - r (0.37f * w), 16, r (0.37f * w), 18);
         if (websiteLink != nullptr)   websiteLink->setBounds (r (0.8641f * w) - 106, 15, 106, 20);
         if (helpLink != nullptr)      helpLink->setBounds (r (0.9805f * w) - 95, 15, 95, 20);
@@ -253,8 +293,107 @@ namespace tovi
 
     void MainContent::showLinearGlobalCurve()                           { getVelocityPage()->showLinearGlobalCurve(); }
 
+    //==============================================================================
+    void MainContent::paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count)
+    {
+        // The history's own writes are its steps already.
+        if (editHistory == nullptr || editHistory->isWriting())
+            return;
+
+        EditHistory::Change change { index, { before, before + count }, { after, after + count } };
+        auto existing = std::find_if (stepChanges.begin(), stepChanges.end(), [index] (auto& c) { return c.index == index; });
+        if (existing != stepChanges.end())
+            existing->after = change.after;
+        else
+            stepChanges.push_back (std::move (change));
+
+        if (! isTimerRunning())
+            startTimer (stepCheckMs);
+    }
+
+    void MainContent::paramReadDiffers (int index)
+    {
+        if (editHistory != nullptr)
+            editHistory->changedOutside (index);
+    }
+
+    void MainContent::timerCallback()
+    {
+        auto* link = MidiController::getInstance();
+        if (link != nullptr && link->isBusy())
+            return;
+
+        stopTimer();
+        if (! stepChanges.empty())
+        {
+            auto changes = std::exchange (stepChanges, {});
+            const auto description = describe (changes);
+            editHistory->record (std::move (changes), description);
+        }
+    }
+
+    juce::String MainContent::describe (const std::vector<EditHistory::Change>& changes)
+    {
+        if (changes.size() != 1)
+            return juce::String ((int) changes.size()) + " parameters";
+
+        const auto& c = changes.front();
+        const auto name = params::getName (c.index);
+        if (c.before.size() != 1)
+            return name;
+        return name + " " + juce::String (c.before[0]) + juce::String::fromUTF8 (" \xe2\x86\x92 ") + juce::String (c.after[0]);
+    }
+
+    void MainContent::showHistory()
+    {
+        const auto canUndo = editHistory->canUndo() && ! editHistory->isWriting();
+        const auto canRedo = editHistory->canRedo() && ! editHistory->isWriting();
+        undoButton->setEnabled (canUndo);
+        redoButton->setEnabled (canRedo);
+        undoButton->setTooltip (canUndo ? "Undo: " + editHistory->getUndoDescription() : juce::String ("Nothing to undo"));
+        redoButton->setTooltip (canRedo ? "Redo: " + editHistory->getRedoDescription() : juce::String ("Nothing to redo"));
+    }
+
+    bool MainContent::undo()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || link->isBusy() || ! stepChanges.empty())
+            return false;
+        const auto started = editHistory->undo();
+        showHistory();
+        return started;
+    }
+
+    bool MainContent::redo()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || link->isBusy() || ! stepChanges.empty())
+            return false;
+        const auto started = editHistory->redo();
+        showHistory();
+        return started;
+    }
+
+    bool MainContent::keyPressed (const juce::KeyPress& key, juce::Component*)
+    {
+        const auto mods = key.getModifiers();
+        if (! mods.isCommandDown())
+            return false;
+
+        const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+        if (code == 'Z' && ! mods.isShiftDown())
+            return undo(), true;
+        if ((code == 'Z' && mods.isShiftDown()) || code == 'Y')
+            return redo(), true;
+        return false;
+    }
+
     void MainContent::showFactoryStateOnPages()
     {
+        // What the keyboard held before the reset is gone from it: nothing left to undo.
+        if (editHistory != nullptr)
+            editHistory->clear();
+
         getAssignmentsPage()->resetPageToDefaults();
         getSensitivityPage()->setDefaults();
         getVelocityPage()->showFactoryState();
@@ -279,6 +418,10 @@ namespace tovi
 
         info->updateActionButtons();
         link->setPagesEnabled (link->connectedNormal);
+
+        // The history belongs to one keyboard: another serial starts a new one.
+        if (link->connectedNormal && editHistory != nullptr)
+            editHistory->keyboardConnected (link->identity.serial);
 
         getSensitivityPage()->applyFirmwareRules();
         getAssignmentsPage()->keyboardChanged();

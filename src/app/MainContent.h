@@ -3,6 +3,7 @@
 #include "app/LookAndFeelCustom.h"
 #include "platform/WebRequest.h"
 #include "device/ChannelMessageRelay.h"
+#include "device/EditHistory.h"
 #include "device/LinkHost.h"
 #include "pages/PageHost.h"
 
@@ -23,7 +24,9 @@ namespace tovi
                               public juce::FileDragAndDropTarget,
                               public LinkHost,
                               public PageHost,
-                              private ChannelMessageRelay::Listener
+                              public juce::KeyListener,
+                              private ChannelMessageRelay::Listener,
+                              private juce::Timer
     {
     public:
         MainContent();
@@ -63,6 +66,21 @@ namespace tovi
                               std::function<void()> notStarted) override;
 
         void rememberDeviceToReset (const juce::String& serial);
+
+        //==============================================================================
+        // Undo and redo of the user's edits the keyboard acknowledged, from any page: the
+        // header's two buttons, Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y. A step is every write
+        // acknowledged between two idle moments of the link (one edit, one delayed batch, one
+        // list); undo writes the earlier words and reads them back so the pages show them.
+        void paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count) override;
+        void paramReadDiffers (int index) override;
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+        using juce::Component::keyPressed;
+        bool undo();
+        bool redo();
+        EditHistory& getEditHistory() noexcept                  { return *editHistory; }
+
+        std::unique_ptr<juce::TextButton> undoButton, redoButton;
 
         // One .syx file dropped anywhere on the window loads like "Load setup...".
         bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -107,6 +125,14 @@ namespace tovi
         // What the keyboard plays goes to the pages that show it: the assignments page tells
         // which control sent it, the sensitivity page shows a sensor's stroke.
         void channelMessageReceived (const juce::MidiMessage& message) override;
+
+        // Closes the step of the writes acknowledged so far once the link is idle again.
+        void timerCallback() override;
+        void showHistory();
+        static juce::String describe (const std::vector<EditHistory::Change>& changes);
+
+        std::unique_ptr<EditHistory> editHistory;
+        std::vector<EditHistory::Change> stepChanges;
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

@@ -23,7 +23,9 @@ namespace tovi
                           juce::DocumentWindow::allButtons, true)
     {
         setUsingNativeTitleBar (true);
-        setContentOwned (new MainContent(), true);
+        auto* content = new MainContent();
+        setContentOwned (content, true);
+        addKeyListener (content);       // undo and redo wherever the focus is
         centreWithSize (getWidth(), getHeight());
         setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true);
         lookAndFeelChanged();

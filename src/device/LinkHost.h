@@ -69,5 +69,13 @@ namespace tovi
         // The keyboard reset its assignments alone (an acknowledge with the assignments scope).
         virtual void assignmentsResetDone (int code) = 0;
         virtual void resetOnlineCheck() = 0;
+
+        // The keyboard acknowledged a write: the words it held before and holds now. Called
+        // after the mirror took the new words, before the page hears of the write.
+        virtual void paramConfirmed (int /*index*/, const juce::uint32* /*before*/, const juce::uint32* /*after*/, int /*count*/) {}
+
+        // A read found words other than the mirror's: the keyboard was changed by something
+        // other than this editor (or the mirror never knew the words).
+        virtual void paramReadDiffers (int /*index*/) {}
     };
 }

@@ -786,6 +786,13 @@ namespace tovi
             return;
         }
 
+        if (values != nullptr && params::isValidIndex (currentParam))
+        {
+            const auto count = params::getWordCount (currentParam);
+            if (! std::equal (values, values + count, paramMirror[currentParam]))
+                mainContent->paramReadDiffers (currentParam);
+        }
+
         if (auto* page = getOwningPage (currentParam))
             page->handleParamRead (currentParam, values);
 
@@ -836,7 +843,13 @@ namespace tovi
     {
         // Only words the keyboard confirmed become the mirror, before the page hears of it.
         if (code == 0 && params::isValidIndex (currentParam))
+        {
+            juce::uint32 before[params::maxWords] {};
+            std::copy (paramMirror[currentParam], paramMirror[currentParam] + params::maxWords, before);
             std::copy (writeWords, writeWords + writeWordCount, paramMirror[currentParam]);
+            if (mainContent != nullptr)
+                mainContent->paramConfirmed (currentParam, before, paramMirror[currentParam], writeWordCount);
+        }
 
         // Cleared before the page hears of it: paramWritten may already send the next write.
         writeInProgress = false;

@@ -1,0 +1,149 @@
+#include "support/LinkFixture.h"
+#include "pages/sensitivity/SensitivityClass.h"
+#include "pages/timings/TimingClass.h"
+
+using namespace tovi;
+using tovi::test::LinkFixture;
+using tovi::test::Write;
+
+namespace
+{
+    const std::vector<int> listOrder { 34, 39, 35, 36, 37, 38 };
+}
+
+// Undo and redo through the main content, against the simulated keyboard: what each step
+// writes, what the pages show afterwards, and when the history ends.
+class UndoRedoTest : public LinkFixture
+{
+protected:
+    TimingClass& timings() const            { return *content->getTimingPage(); }
+    SensitivityClass& sensitivity() const   { return *content->getSensitivityPage(); }
+    EditHistory& history() const            { return content->getEditHistory(); }
+
+    void moveTiming (int param, double value)
+    {
+        timings().getSliderFor (param)->setValue (value, juce::sendNotificationSync);
+    }
+
+    // Idle: nothing outstanding, nothing waiting to be written, the step closed.
+    bool settled() const
+    {
+        return listIdle() && pagesEnabled() && ! timings().isWritePending() && ! sensitivity().hasPendingWrites()
+               && ! history().isWriting();
+    }
+
+    void settle()
+    {
+        pumpFor (100);
+        ASSERT_TRUE (pumpUntil ([this] { return settled(); }));
+        pumpFor (100);
+    }
+
+    bool pressKeys (int key, juce::ModifierKeys mods)
+    {
+        return content->keyPressed (juce::KeyPress (key, mods, 0), content.get());
+    }
+
+    void startConnectedAndClear()
+    {
+        startConnected();
+        settle();
+        keyboard().clearReceivedMessages();
+    }
+};
+
+TEST_F (UndoRedoTest, AnEditUndoneAndRedoneWritesTheOldThenTheNewWordsAndThePageFollows)
+{
+    startConnectedAndClear();
+    const auto before = keyboard().getParam (34)[0];
+    EXPECT_FALSE (content->undoButton->isEnabled());
+
+    moveTiming (34, before + 20);
+    settle();
+    ASSERT_TRUE (content->undoButton->isEnabled());
+    EXPECT_EQ (content->undoButton->getTooltip(),
+               "Undo: " + params::getName (34) + " " + juce::String (before) + juce::String::fromUTF8 (" \xe2\x86\x92 ") + juce::String (before + 20));
+    keyboard().clearReceivedMessages();
+
+    // Ctrl+Z from anywhere in the window.
+    EXPECT_TRUE (pressKeys ('z', juce::ModifierKeys::commandModifier));
+    settle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, before } }));
+    EXPECT_EQ (keyboard().getParam (34)[0], before);
+    EXPECT_EQ (timings().getSliderFor (34)->getValue(), (double) before) << "the page shows what the keyboard holds";
+    EXPECT_FALSE (history().canUndo());
+    EXPECT_TRUE (content->redoButton->isEnabled());
+
+    // Ctrl+Shift+Z and Ctrl+Y redo.
+    keyboard().clearReceivedMessages();
+    EXPECT_TRUE (pressKeys ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier));
+    settle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, before + 20 } }));
+    EXPECT_EQ (timings().getSliderFor (34)->getValue(), (double) (before + 20));
+
+    EXPECT_TRUE (pressKeys ('z', juce::ModifierKeys::commandModifier));
+    settle();
+    keyboard().clearReceivedMessages();
+    EXPECT_TRUE (pressKeys ('y', juce::ModifierKeys::commandModifier));
+    settle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, before + 20 } }));
+
+    // Nothing to redo: nothing written.
+    keyboard().clearReceivedMessages();
+    EXPECT_TRUE (pressKeys ('y', juce::ModifierKeys::commandModifier));
+    settle();
+    EXPECT_TRUE (receivedWriteValues().empty());
+}
+
+TEST_F (UndoRedoTest, AListIsOneStepAndItsUndoWritesEveryParameterBack)
+{
+    startConnectedAndClear();
+    moveTiming (34, 90);
+    moveTiming (39, 12);
+    settle();
+    ASSERT_EQ (receivedWriteValues().size(), 2u);
+    keyboard().clearReceivedMessages();
+
+    // The page's reset is a list of its parameters: one step.
+    timings().resetAllButton.triggerClick();
+    settle();
+    ASSERT_EQ (receivedWriteValues().size(), listOrder.size());
+    keyboard().clearReceivedMessages();
+
+    // Only what the reset changed goes back, in the list's order.
+    ASSERT_TRUE (content->undo());
+    settle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, 90 }, { 39, 12 } }));
+    EXPECT_EQ (timings().getSliderFor (39)->getValue(), 12.0);
+}
+
+TEST_F (UndoRedoTest, AFailedUndoKeepsTheHistoryAndSaysSo)
+{
+    startConnectedAndClear();
+    const auto before = keyboard().getParam (34)[0];
+    moveTiming (34, before + 10);
+    settle();
+
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    ASSERT_TRUE (content->undo());
+    settle();
+
+    EXPECT_EQ (keyboard().getParam (34)[0], before + 10);
+    EXPECT_TRUE (history().canUndo()) << "the step is still there to undo";
+    EXPECT_FALSE (history().canRedo());
+    EXPECT_TRUE (hasBox ("Tovi Param update error", "The undo could not be written to the Tovi: it keeps its values."));
+}
+
+TEST_F (UndoRedoTest, AValueChangedOutsideTheEditorEndsTheHistory)
+{
+    startConnectedAndClear();
+    moveTiming (34, 95);
+    settle();
+    ASSERT_TRUE (history().canUndo());
+
+    // Another program set the parameter; the next read finds it.
+    keyboard().setParam (34, { 70 });
+    timings().readAllButton.triggerClick();
+    settle();
+    EXPECT_FALSE (history().canUndo());
+}
