@@ -5,12 +5,14 @@ namespace tovi
 {
     void ToviDuvuApplication::initialise (const juce::String&)
     {
+        wineRepaintPump = std::make_unique<platform::WineRepaintPump>();
         mainWindow = std::make_unique<MainWindow>();
     }
 
     void ToviDuvuApplication::shutdown()
     {
         mainWindow = nullptr;
+        wineRepaintPump = nullptr;
     }
 
     void ToviDuvuApplication::systemRequestedQuit()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Wine.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tovi
@@ -34,6 +36,7 @@ namespace tovi
         };
 
     private:
+        std::unique_ptr<platform::WineRepaintPump> wineRepaintPump;
         std::unique_ptr<MainWindow> mainWindow;
     };
 }
