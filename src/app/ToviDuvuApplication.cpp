@@ -33,6 +33,15 @@ namespace tovi
         setVisible (true);
     }
 
+    ToviDuvuApplication::MainWindow::~MainWindow()
+    {
+        // The main content puts the default look and feel back when it goes, and every
+        // window on the desktop answers a new look and feel by building its native window
+        // again. Leaving the desktop first spares that: closing is quick, nothing flashes.
+        removeFromDesktop();
+        clearContentComponent();
+    }
+
     void ToviDuvuApplication::MainWindow::closeButtonPressed()
     {
         juce::JUCEApplication::getInstance()->systemRequestedQuit();

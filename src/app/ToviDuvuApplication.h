@@ -29,6 +29,7 @@ namespace tovi
         {
         public:
             MainWindow();
+            ~MainWindow() override;
             void closeButtonPressed() override;
 
         private:
