@@ -105,11 +105,11 @@ def windows_path(path):
 class WineEditor(Editor):
     """The installed Windows editor started under Wine on an Xvfb display of its own."""
 
-    def __init__(self, wine, artifacts, **kwargs):
+    def __init__(self, wine, artifacts, exe=INSTALLED_EXE, **kwargs):
         self.wine = wine
         extra = dict(wine.env)
         extra.update(kwargs.pop("extra_env", None) or {})
-        super().__init__(INSTALLED_EXE, artifacts, extra_env=extra, **kwargs)
+        super().__init__(exe, artifacts, extra_env=extra, **kwargs)
 
     def command(self):
         return ["wine", self.app]
