@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the editor and runs every test (unit, component and end-to-end) under Xvfb, then
 # the sanitizer runs (scripts/sanitize.sh) and a short fuzzing run of the reply path
-# (scripts/fuzz.sh). TOVI_SANITIZERS=0 skips those two.
+# (scripts/fuzz.sh). TOVI_SANITIZERS=0 skips those two. Whole runs also build the Windows
+# editor and its installer and test them under Wine (scripts/test-windows.sh; TOVI_WINDOWS=0
+# skips it).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 [ $# -gt 0 ] || "$TOVI_ROOT/tests/package/test_package.sh"   # whole runs only: builds and checks the .deb
@@ -15,6 +17,11 @@ status=0
         ctest --output-on-failure --parallel "$(nproc)" "$@"
     fi
 ) || status=1
+
+# Whole runs only: the Windows build, its installer and the editor under Wine.
+if [ $# -eq 0 ] && [ "${TOVI_WINDOWS:-1}" != 0 ]; then
+    bash "$TOVI_ROOT/scripts/test-windows.sh" || status=1
+fi
 
 if [ "${TOVI_SANITIZERS:-1}" != 0 ]; then
     bash "$TOVI_ROOT/scripts/sanitize.sh" || status=1

@@ -5,12 +5,14 @@ namespace tovi
 {
     void ToviDuvuApplication::initialise (const juce::String&)
     {
+        wineRepaintPump = std::make_unique<platform::WineRepaintPump>();
         mainWindow = std::make_unique<MainWindow>();
     }
 
     void ToviDuvuApplication::shutdown()
     {
         mainWindow = nullptr;
+        wineRepaintPump = nullptr;
     }
 
     void ToviDuvuApplication::systemRequestedQuit()
@@ -31,6 +33,15 @@ namespace tovi
         lookAndFeelChanged();
         setResizable (false, false);
         setVisible (true);
+    }
+
+    ToviDuvuApplication::MainWindow::~MainWindow()
+    {
+        // The main content puts the default look and feel back when it goes, and every
+        // window on the desktop answers a new look and feel by building its native window
+        // again. Leaving the desktop first spares that: closing is quick, nothing flashes.
+        removeFromDesktop();
+        clearContentComponent();
     }
 
     void ToviDuvuApplication::MainWindow::closeButtonPressed()

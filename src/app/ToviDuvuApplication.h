@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Wine.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tovi
@@ -27,6 +29,7 @@ namespace tovi
         {
         public:
             MainWindow();
+            ~MainWindow() override;
             void closeButtonPressed() override;
 
         private:
@@ -34,6 +37,7 @@ namespace tovi
         };
 
     private:
+        std::unique_ptr<platform::WineRepaintPump> wineRepaintPump;
         std::unique_ptr<MainWindow> mainWindow;
     };
 }

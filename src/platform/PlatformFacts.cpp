@@ -1,4 +1,5 @@
 #include "platform/PlatformFacts.h"
+#include "platform/OperatingSystemName.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -17,7 +18,7 @@ namespace tovi::platform
         {
             using IsWow64Fn = BOOL (WINAPI*) (HANDLE, PBOOL);
             if (auto* kernel = GetModuleHandleA ("kernel32"))
-                if (auto fn = (IsWow64Fn) GetProcAddress (kernel, "IsWow64Process"))
+                if (auto fn = reinterpret_cast<IsWow64Fn> (reinterpret_cast<void*> (GetProcAddress (kernel, "IsWow64Process"))))
                 {
                     BOOL wow64 = FALSE;
                     return fn (GetCurrentProcess(), &wow64) && wow64;
@@ -59,7 +60,7 @@ namespace tovi::platform
         Facts systemFacts()
         {
             Facts facts;
-            facts.operatingSystemName = juce::SystemStats::getOperatingSystemName();
+            facts.operatingSystemName = operatingSystemName();
             facts.userLanguage = userLanguageCode();
 
             auto addresses = juce::MACAddress::getAllAddresses();

@@ -178,3 +178,30 @@ TEST (MainWindow, HasTheProductTitleMinimiseAndCloseAndCannotBeResized)
     MidiController::setBackendFactory ({});
     home.deleteRecursively();
 }
+
+// Closing the window leaves the desktop before the main content puts the default look and
+// feel back. A window still on the desktop answers a new look and feel; on Windows that
+// builds its native window and shadows again (twelve seconds to close under Wine). A probe
+// inside the window hears every look-and-feel change that reaches it.
+TEST_F (LinkFixture, ClosingTheWindowLeavesTheDesktopBeforeTheLookAndFeelGoesBack)
+{
+    struct Probe final : juce::Component
+    {
+        void lookAndFeelChanged() override   { if (getPeer() != nullptr) ++heardOnDesktop; }
+        int heardOnDesktop = 0;
+    };
+
+    Probe probe;
+    auto window = std::make_unique<ToviDuvuApplication::MainWindow>();
+    window->Component::addChildComponent (probe);
+    pumpFor (100);
+    ASSERT_TRUE (window->isOnDesktop());
+    ASSERT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(),
+               &dynamic_cast<MainContent*> (window->getContentComponent())->lookAndFeel);
+
+    probe.heardOnDesktop = 0;
+    window = nullptr;
+
+    EXPECT_EQ (probe.heardOnDesktop, 0);
+    EXPECT_EQ (dynamic_cast<LookAndFeelCustom*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}

@@ -93,18 +93,40 @@ class Editor:
         d.sync()
         d.close()
         env = dict(os.environ, DISPLAY=self.display_name, HOME=self.work,
-                   TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.log,
+                   TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.editor_path(self.log),
                    TOVI_SIMULATOR_REPLY_DELAY=str(reply_delay_ms),
                    TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
         env.update(extra_env or {})
         self.app, self.env = app, env
         # The editor's own output goes to a file: a pipe nobody reads could fill and stall it.
         self.output = open(os.path.join(self.work, "editor.out"), "wb")
-        self.process = subprocess.Popen([app], env=env, stdout=self.output, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen(self.command(), env=env, stdout=self.output, stderr=subprocess.STDOUT)
+
+    # What a Windows build under Wine (wine.py) does differently: how it is started, how it
+    # names a file, where its client area sits in its X window, and how it is stopped.
+    def command(self):
+        return [self.app]
+
+    def editor_path(self, path):
+        return path
+
+    def client_offset(self, window):
+        return 0, 0
+
+    def press_ok(self, window, bounds, two_buttons):
+        """Clicks the OK button of a message box: the only button at the bottom centre, or
+        the left one of OK and Cancel."""
+        x, y, w, h = bounds
+        click(self, x + w // 2 - (43 if two_buttons else 0), y + h - 26)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
 
     def launch_again(self):
         """Starts a second editor on the same display, as a user double-clicking it again."""
-        return subprocess.Popen([self.app], env=self.env, stdout=self.output, stderr=subprocess.STDOUT)
+        return subprocess.Popen(self.command(), env=self.env, stdout=self.output, stderr=subprocess.STDOUT)
 
     def wait_for(self, condition, seconds, what):
         deadline = time.time() + seconds
@@ -146,9 +168,7 @@ class Editor:
             d.close()
 
     def finish(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        self.stop()
         self.xvfb.terminate()
         self.xvfb.wait()
         self.output.close()
@@ -270,7 +290,10 @@ def window_geometry(editor, window):
 
 def window_origin(editor):
     """Screen position of the editor window's client area."""
-    return window_geometry(editor, editor.window())[:2]
+    window = editor.window()
+    x, y = window_geometry(editor, window)[:2]
+    dx, dy = editor.client_offset(window)
+    return x + dx, y + dy
 
 
 def click(editor, x, y):

@@ -70,9 +70,7 @@ def answer_ok(editor, title, seconds=30):
         bounds = geometry(editor, window)
         if bounds is None:
             continue
-        x, y, w, h = bounds
-        ok_x = x + w // 2 - (43 if title == "Tovi Firmware" else 0)
-        click(editor, ok_x, y + h - 26)
+        editor.press_ok(window, bounds, two_buttons=title == "Tovi Firmware")
         deadline = time.time() + 4
         while time.time() < deadline and box(editor, title) is not None:
             time.sleep(0.1)

@@ -12,7 +12,7 @@ check() {   # check DESCRIPTION COMMAND...: runs the command, reports and counts
     if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
 }
 
-deb="$("$root/scripts/package.sh" | tail -n 1)"
+deb="$("$root/scripts/package.sh" deb | tail -n 1)"
 build="$(dirname "$deb")"
 work="$(mktemp -d /tmp/tovi-package.XXXXXX)"
 trap 'rm -rf "$work"' EXIT

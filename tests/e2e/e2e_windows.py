@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""End-to-end: the Windows build, installed by its installer and run under Wine.
+
+Scenarios, in the order scripts/test-windows.sh runs them against one Wine prefix:
+  install        a fresh prefix; the installer run silently (/S); the editor, its
+                 uninstaller, its Start-menu entry and its "Apps & features" entry are there.
+  read_all       the installed editor with a simulated 1.6 keyboard: identity first, then
+                 the 73 reads in order.
+  timings_edit   the Timings tab clicked (the window repaints), a click on the first
+                 slider's track: one write of that timing, acknowledged by the keyboard.
+  whole_upgrade  the firmware check, download and programming against the update-server
+                 stand-in on 127.0.0.1 (WinINet, which the Linux build never uses).
+  close_fast     the window closed after the read-all: the editor exits cleanly within
+                 CLOSE_SECONDS.
+  uninstall      the uninstaller run silently removes what the installer put.
+Each scenario prints how long it took; the caller gives each a hard time-out.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, fail,
+                 log_lines, read_replies, read_requests, window_origin)
+from e2e_upgrade import (BLOCK, CHECK_BUTTON, IMAGE_BLOCKS, PROGRAM_END, Server, answer_ok, box, click_button,
+                         count)
+from wine import (INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor, wait_until,
+                  windows_path)
+
+STARTUP_ATTEMPTS = 3
+STARTUP_SECONDS = 40
+CLOSE_SECONDS = 5.0
+FIRST_SLIDER = (211, 74, 709, 24)      # "Note interval time" (parameter 34) on the Timings page
+SLIDER_TEXT_BOX = 80
+WRITE = "> " + HEADER + " 09 "
+WRITE_ACK = "< " + HEADER + " 4A "
+
+
+def start_editor(wine, artifacts, **kwargs):
+    """The installed editor, once its window is up and the keyboard has been asked who it is.
+    Wine now and then starts a program without ever mapping its window: that start is ended
+    and the editor started again, up to STARTUP_ATTEMPTS times."""
+    for attempt in range(1, STARTUP_ATTEMPTS + 1):
+        editor = WineEditor(wine, os.path.join(artifacts, "attempt%d" % attempt) if attempt > 1 else artifacts, **kwargs)
+        up = wait_until(lambda: editor.process.poll() is None and editor.window() is not None
+                        and IDENTITY_REQUEST in " ".join(log_lines(editor.log)), STARTUP_SECONDS)
+        if up:
+            return editor
+        print("start %d: no window or no identity request after %d s%s" % (
+            attempt, STARTUP_SECONDS, "" if editor.process.poll() is None else " (exited %s)" % editor.process.returncode))
+        editor.finish()
+    fail("the editor did not start under Wine in %d attempts" % STARTUP_ATTEMPTS)
+
+
+def wait_read_all(editor):
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= len(READ_ALL_ABOVE_115), 60,
+                    "the read-all replies")
+    lines = log_lines(editor.log)
+    if lines[0] != "> " + IDENTITY_REQUEST:
+        fail("the first message is not the identity request: %r" % lines[:1])
+    reads = read_requests(lines)
+    if reads[:len(READ_ALL_ABOVE_115)] != READ_ALL_ABOVE_115:
+        fail("read requests out of order:\n got      %s\n expected %s" % (reads, READ_ALL_ABOVE_115))
+
+
+def installed_files(wine):
+    return {name: os.path.exists(wine.unix_path(path))
+            for name, path in (("editor", INSTALLED_EXE), ("uninstaller", UNINSTALLER), ("Start-menu entry", START_MENU_LINK))}
+
+
+def install(wine, installer, artifacts):
+    wine.create()
+    done = wine.run([installer, "/S"], 180, "the silent install")
+    if done.returncode != 0:
+        fail("the installer exited with %d:\n%s" % (done.returncode, done.stdout))
+    missing = [name for name, there in installed_files(wine).items() if not there]
+    if missing:
+        fail("the installer did not put: " + ", ".join(missing))
+    name = wine.registry_value(UNINSTALL_KEY, "DisplayName")
+    uninstall = wine.registry_value(UNINSTALL_KEY, "UninstallString")
+    if name != "Tovi Rivi" or not uninstall or "Uninstall.exe" not in uninstall:
+        fail("no \"Apps & features\" entry: DisplayName %r, UninstallString %r" % (name, uninstall))
+    wine.kill()
+    print("installed %s with its uninstaller, Start-menu entry and \"Apps & features\" entry" % INSTALLED_EXE)
+
+
+def read_all(wine, installer, artifacts):
+    editor = start_editor(wine, artifacts)
+    try:
+        wait_read_all(editor)
+        time.sleep(0.5)
+        editor.screenshot("read_all.png")
+    finally:
+        editor.finish()
+    print("identity, then the 73 reads in order")
+
+
+def differing_pixels(first, second):
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        return int(float(result.stderr.split()[0]))
+    except (IndexError, ValueError):
+        fail("could not compare the screenshots: %r" % result.stderr)
+
+
+def timings_edit(wine, installer, artifacts):
+    editor = start_editor(wine, artifacts)
+    try:
+        wait_read_all(editor)
+        time.sleep(0.5)
+        before = editor.screenshot("before_timings_tab.png")
+        left, top = window_origin(editor)
+        click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])
+        # The page shows only if the window repaints after its first paint.
+        shown = wait_until(lambda: differing_pixels(before, editor.screenshot("timings_tab.png")) > 50000, 10)
+        if not shown:
+            fail("the window did not repaint after the Timings tab was clicked")
+
+        x, y, w, h = FIRST_SLIDER
+        track_x = x + SLIDER_TEXT_BOX + (w - SLIDER_TEXT_BOX) * 3 // 4
+        click(editor, left + PAGE_ORIGIN[0] + track_x, top + PAGE_ORIGIN[1] + y + h // 2)
+        editor.wait_for(lambda: any(l.startswith(WRITE_ACK) for l in log_lines(editor.log)), 10,
+                        "the keyboard's acknowledgement of the timing write")
+        writes = [l for l in log_lines(editor.log) if l.startswith(WRITE)]
+        if len(writes) != 1 or writes[0].split()[8] != "22":
+            fail("expected one write of parameter 34 (0x22), got %s" % writes)
+        editor.screenshot("timing_written.png")
+    finally:
+        editor.finish()
+    print("the Timings page showed, and one slider click wrote parameter 34 once: %s" % writes[0][2:])
+
+
+def whole_upgrade(editor, server):
+    """The check, the question answered OK, the download and every block programmed, up to
+    the boot loader's success and the final message. (What follows on Linux, the replug, the
+    factory reset and the read-back, is left to the Linux run: see the README.)"""
+    wait_read_all(editor)
+    click_button(editor, CHECK_BUTTON)
+    answer_ok(editor, "Tovi Firmware")
+    editor.wait_for(lambda: count(log_lines(editor.log), BLOCK) >= IMAGE_BLOCKS, 90, "all %d blocks" % IMAGE_BLOCKS)
+    editor.wait_for(lambda: box(editor, "Tovi Info") is not None, 30, "the end of the upgrade")
+    editor.screenshot("upgraded.png")
+    answer_ok(editor, "Tovi Info")
+
+    lines = log_lines(editor.log)
+    if not any(l.startswith("> " + HEADER + " 08 ") for l in lines):
+        fail("the keyboard was never asked to restart into its boot loader")
+    if not any(l.startswith("< " + HEADER + " 60 ") for l in lines):
+        fail("the boot loader never identified itself")
+    if count(lines, BLOCK) != IMAGE_BLOCKS or count(lines, PROGRAM_END) != 1:
+        fail("expected %d blocks and one end, got %d and %d" % (IMAGE_BLOCKS, count(lines, BLOCK), count(lines, PROGRAM_END)))
+    if "< " + HEADER + " 62 00 F7" not in lines[lines.index(next(l for l in lines if l.startswith(PROGRAM_END))):]:
+        fail("the boot loader did not confirm the end of programming")
+    requests = "\n".join(server.requests())
+    if "GET /fwUpgrader/checkNewFirmware.php?appVer=1.5&udid=" not in requests or "newFwLenght=49148" not in requests:
+        fail("the server did not see the check and the download:\n" + requests)
+    if "os=Windows" not in requests:
+        fail("the editor did not tell the server it runs on Windows:\n" + requests)
+
+
+def on_failure(editor):
+    """What was on the screen when a scenario failed: a picture and the windows' titles."""
+    subprocess.run(["import", "-display", editor.display_name, "-window", "root",
+                    os.path.join(editor.artifacts, "failure.png")], check=False)
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=dict(os.environ, DISPLAY=editor.display_name),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
+    titles = [subprocess.run(["xdotool", "getwindowname", w], env=dict(os.environ, DISPLAY=editor.display_name),
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip() for w in found]
+    print("windows on the screen: %s" % titles)
+
+
+def upgrade(wine, installer, artifacts):
+    work = tempfile.mkdtemp(prefix="tovi-e2e-wine-server-")
+    server = Server(os.environ["TOVI_UPDATE_SERVER"], work)
+    control_file = os.path.join(work, "simulator.control")
+    open(control_file, "w").close()
+    editor = start_editor(wine, artifacts, extra_env={"TOVI_UPDATE_SERVER_URL": server.url,
+                                                       "TOVI_SIMULATOR_CONTROL": windows_path(control_file)})
+    editor.control = control_file
+    try:
+        whole_upgrade(editor, server)
+        print("upgraded to 1.7 through the window, the download over WinINet from %s" % server.url)
+    except SystemExit:
+        on_failure(editor)
+        raise
+    finally:
+        editor.finish()
+        server.stop()
+
+
+def close_fast(wine, installer, artifacts):
+    editor = start_editor(wine, artifacts)
+    try:
+        wait_read_all(editor)
+        time.sleep(0.5)
+        started = time.time()
+        editor.close_window()
+        try:
+            editor.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail("the editor did not quit within 30 s of its window being closed")
+        took = time.time() - started
+        if editor.process.returncode != 0:
+            fail("the editor exited with %d" % editor.process.returncode)
+        if took > CLOSE_SECONDS:
+            fail("closing took %.1f s (at most %.0f s)" % (took, CLOSE_SECONDS))
+    finally:
+        editor.finish()
+    print("closed in %.2f s" % took)
+
+
+def uninstall(wine, installer, artifacts):
+    # The uninstaller copies itself to a temporary folder and runs from there, so the
+    # command returns at once: wait for what it removes.
+    done = wine.run([UNINSTALLER, "/S"], 120, "the silent uninstall")
+    if done.returncode != 0:
+        fail("the uninstaller exited with %d:\n%s" % (done.returncode, done.stdout))
+    gone = wait_until(lambda: not any(installed_files(wine).values())
+                      and not os.path.exists(wine.unix_path(INSTALLED_EXE.rsplit("\\", 1)[0])), 60)
+    left = [name for name, there in installed_files(wine).items() if there]
+    if not gone:
+        fail("the uninstaller left: %s" % (", ".join(left) or "the install folder"))
+    if wine.registry_value(UNINSTALL_KEY, "DisplayName") is not None:
+        fail("the \"Apps & features\" entry is still there")
+    wine.kill()
+    print("the uninstaller removed the editor, its folder, its Start-menu entry and its registry entry")
+
+
+SCENARIOS = {
+    "install": install,
+    "read_all": read_all,
+    "timings_edit": timings_edit,
+    "whole_upgrade": upgrade,
+    "close_fast": close_fast,
+    "uninstall": uninstall,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=list(SCENARIOS))
+    parser.add_argument("--installer", required=True)
+    parser.add_argument("--prefix", required=True, help="the Wine prefix the scenarios share")
+    parser.add_argument("--server", required=True, help="the update-server stand-in (a Linux program)")
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+
+    os.environ["TOVI_UPDATE_SERVER"] = args.server
+    wine = Wine(os.path.abspath(args.prefix))
+    started = time.time()
+    try:
+        SCENARIOS[args.scenario](wine, args.installer, os.path.join(args.artifacts, args.scenario))
+    finally:
+        wine.kill()
+    print("%s: 1 passed, 0 failed in %.1f s" % (args.scenario, time.time() - started))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
