@@ -1,7 +1,10 @@
 #include "app/MainContent.h"
+#include "app/EditDescriptions.h"
+#include "app/ToviDuvuApplication.h"
 #include "pages/PageStyle.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
+#include "device/PortSwitch.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/ToviClass.h"
 #include "pages/sensitivity/SensitivityClass.h"
@@ -162,6 +165,7 @@ namespace tovi
             link->mainContent = this;
             link->initialise();
             link->getChannelMessages().addListener (this);
+            offlineSetup = std::make_unique<OfflineSetup> (link->getPortSwitch());
         }
 
         progressBar->setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
@@ -177,6 +181,7 @@ namespace tovi
         settings = nullptr;
         appProperties = nullptr;
 
+        offlineSetup = nullptr;     // before the link whose ports it offers
         if (auto* link = MidiController::getInstance())
             link->getChannelMessages().removeListener (this);
         MidiController::deleteInstance();
@@ -273,6 +278,125 @@ namespace tovi
             getSensitivityPage()->strokeHeard (heard.control, heard.value);
     }
 
+    //==============================================================================
+    bool MainContent::isEditingWithoutKeyboard() const
+    {
+        auto* link = MidiController::getInstance();
+        return offlineSetup != nullptr && offlineSetup->isOpen() && link != nullptr && link->connectedNormal
+               && link->getPortSwitch().isStandInShown();
+    }
+
+    void MainContent::openSetupWithoutKeyboard (const juce::File& file)
+    {
+        if (offlineSetup == nullptr)
+            return;
+
+        const auto error = offlineSetup->open (file);
+        if (error.isNotEmpty())
+        {
+            boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
+                           "The setup file " + file.getFileName() + " could not be opened:\n\n" + error });
+            return;
+        }
+
+        updateTitle();
+    }
+
+    void MainContent::setupSaved (const juce::File& file)
+    {
+        if (isEditingWithoutKeyboard())
+            offlineSetup->saved (file);
+        updateTitle();
+    }
+
+    void MainContent::askAboutOpenSetup()
+    {
+        questionWaiting = false;
+        if (offlineSetup == nullptr || ! offlineSetup->isOpen())
+            return;
+
+        // The stand-in's setup, taken before it goes.
+        const auto setup = offlineSetup->currentSetup();
+        const auto name = offlineSetup->getFile().getFileName();
+        const auto wasModified = offlineSetup->isModified();
+        offlineSetup->close();
+        updateTitle();
+
+        juce::Component::SafePointer<MainContent> safeThis (this);
+        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
+                       "A Tovi was connected while " + name + " was open.\n\nOK sends the file's setup to the Tovi, "
+                       "after backing up the Tovi's own setup. Cancel leaves the Tovi as it is.", true },
+                     [safeThis, setup, name, wasModified] (bool ok)
+        {
+            juce::MessageManager::callAsync ([safeThis, setup, name, wasModified, ok]
+            {
+                if (safeThis == nullptr)
+                    return;
+
+                auto& setups = safeThis->getInfoPage()->setups;
+                const auto stamp = juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H%M%S");
+                auto kept = setups.backupRoot.getChildFile ("unsaved").getChildFile (
+                    juce::File::createLegalFileName (juce::File (name).getFileNameWithoutExtension() + "_" + stamp + ".syx"));
+
+                if (! ok)
+                {
+                    // Nothing of the file is lost: edits never saved stay in a file of their own.
+                    if (wasModified && kept.getParentDirectory().createDirectory().wasOk()
+                        && kept.replaceWithData (setup.getData(), setup.getSize()))
+                        boxes::show ({ boxes::Icon::info, ToviClass::setupTitle,
+                                       "The unsaved changes to " + name + " were kept in " + kept.getFullPathName() });
+                    return;
+                }
+
+                auto toSend = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Tovi Rivi")
+                                  .getNonexistentChildFile ("setup", ".syx");
+                if (! toSend.getParentDirectory().createDirectory().wasOk() || ! toSend.replaceWithData (setup.getData(), setup.getSize()))
+                {
+                    boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle, "The setup of " + name + " could not be prepared: nothing was written to the Tovi." });
+                    return;
+                }
+
+                setups.backupThen ("file transfer", [safeThis, toSend]
+                {
+                    if (safeThis != nullptr)
+                        safeThis->getInfoPage()->setups.loadSetupFrom (toSend);
+                    toSend.deleteFile();
+                },
+                [toSend] { toSend.deleteFile(); });
+            });
+        });
+    }
+
+    juce::String MainContent::getTitle() const
+    {
+        juce::String title = juce::String (ToviDuvuApplication::applicationName) + " V" + ToviDuvuApplication::applicationVersion;
+        if (offlineSetup != nullptr && offlineSetup->isOpen())
+            title << " - " << offlineSetup->getFile().getFileName() << " (firmware " << offlineSetup->getFirmware() << ")"
+                  << (offlineSetup->isModified() ? " *" : "");
+        return title;
+    }
+
+    void MainContent::updateTitle()
+    {
+        if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+            window->setName (getTitle());
+    }
+
+    void MainContent::confirmQuit (std::function<void()> quit)
+    {
+        if (offlineSetup == nullptr || ! offlineSetup->isModified())
+            return quit();
+
+        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
+                       "The changes to " + offlineSetup->getFile().getFileName() + " are not saved.\n\n"
+                       "OK closes the editor without saving them; Cancel goes back to save them with \"Save setup...\".", true },
+                     [quit] (bool ok)
+                     {
+                         if (ok)
+                             juce::MessageManager::callAsync (quit);
+                     });
+    }
+
     void MainContent::assignmentsResetDone (int code)
     {
         getAssignmentsPage()->assignmentsResetDone (code);
@@ -296,6 +420,12 @@ namespace tovi
     //==============================================================================
     void MainContent::paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count)
     {
+        if (isEditingWithoutKeyboard() && before != nullptr && ! std::equal (before, before + count, after))
+        {
+            offlineSetup->markModified();
+            updateTitle();
+        }
+
         // The history's own writes are its steps already.
         if (editHistory == nullptr || editHistory->isWriting())
             return;
@@ -324,24 +454,15 @@ namespace tovi
             return;
 
         stopTimer();
+        if (questionWaiting)
+            askAboutOpenSetup();
+
         if (! stepChanges.empty())
         {
             auto changes = std::exchange (stepChanges, {});
-            const auto description = describe (changes);
+            const auto description = describeEdit (changes);
             editHistory->record (std::move (changes), description);
         }
-    }
-
-    juce::String MainContent::describe (const std::vector<EditHistory::Change>& changes)
-    {
-        if (changes.size() != 1)
-            return juce::String ((int) changes.size()) + " parameters";
-
-        const auto& c = changes.front();
-        const auto name = params::getName (c.index);
-        if (c.before.size() != 1)
-            return name;
-        return name + " " + juce::String (c.before[0]) + juce::String::fromUTF8 (" \xe2\x86\x92 ") + juce::String (c.after[0]);
     }
 
     void MainContent::showHistory()
@@ -421,7 +542,17 @@ namespace tovi
 
         // The history belongs to one keyboard: another serial starts a new one.
         if (link->connectedNormal && editHistory != nullptr)
-            editHistory->keyboardConnected (link->identity.serial);
+            editHistory->keyboardConnected (isEditingWithoutKeyboard() ? "file " + offlineSetup->getFile().getFullPathName()
+                                                                       : link->identity.serial);
+
+        // A Tovi came while a file was edited without it: once it has been read, the user
+        // says whether it takes the file's setup.
+        if (link->connectedNormal && offlineSetup != nullptr && offlineSetup->isOpen() && ! isEditingWithoutKeyboard())
+        {
+            questionWaiting = true;
+            startTimer (stepCheckMs);
+        }
+        updateTitle();
 
         getSensitivityPage()->applyFirmwareRules();
         getAssignmentsPage()->keyboardChanged();
@@ -469,6 +600,10 @@ namespace tovi
 
     void MainContent::checkOnline()
     {
+        // A stand-in for a setup file is no keyboard of the maker's to ask about.
+        if (isEditingWithoutKeyboard())
+            return;
+
         // The link asks from the MIDI input thread; the check itself lives on the message
         // thread and its request on a thread of its own, so no keyboard reply waits for it.
         if (! juce::MessageManager::getInstance()->isThisTheMessageThread())

@@ -3,6 +3,7 @@
 #include "app/LookAndFeelCustom.h"
 #include "platform/WebRequest.h"
 #include "device/ChannelMessageRelay.h"
+#include "app/OfflineSetup.h"
 #include "device/EditHistory.h"
 #include "device/LinkHost.h"
 #include "pages/PageHost.h"
@@ -64,6 +65,17 @@ namespace tovi
         juce::String updateServerBaseUrl() const override      { return getUpdateServerBaseUrl(); }
         void backUpSetupThen (const juce::String& action, std::function<void()> next,
                               std::function<void()> notStarted) override;
+        void openSetupWithoutKeyboard (const juce::File& file) override;
+        bool isEditingWithoutKeyboard() const override;
+        void setupSaved (const juce::File& file) override;
+
+        // The setup file being edited without the keyboard, if any.
+        OfflineSetup& getOfflineSetup() noexcept               { return *offlineSetup; }
+        // The window's title: the editor and its version, and the file being edited without
+        // the keyboard with a mark while it has unsaved changes.
+        juce::String getTitle() const;
+        // Quitting: asks first when a file edited without the keyboard has unsaved changes.
+        void confirmQuit (std::function<void()> quit);
 
         void rememberDeviceToReset (const juce::String& serial);
 
@@ -129,10 +141,16 @@ namespace tovi
         // Closes the step of the writes acknowledged so far once the link is idle again.
         void timerCallback() override;
         void showHistory();
-        static juce::String describe (const std::vector<EditHistory::Change>& changes);
 
         std::unique_ptr<EditHistory> editHistory;
         std::vector<EditHistory::Change> stepChanges;
+
+        // A keyboard came while a file was being edited without it: the question waits until
+        // the keyboard has been read.
+        void askAboutOpenSetup();
+        void updateTitle();
+        std::unique_ptr<OfflineSetup> offlineSetup;
+        bool questionWaiting = false;
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

@@ -17,7 +17,11 @@ namespace tovi
 
     void ToviDuvuApplication::systemRequestedQuit()
     {
-        quit();
+        auto* content = mainWindow != nullptr ? dynamic_cast<MainContent*> (mainWindow->getContentComponent()) : nullptr;
+        if (content == nullptr)
+            return quit();
+
+        content->confirmQuit ([] { juce::JUCEApplication::quit(); });
     }
 
     ToviDuvuApplication::MainWindow::MainWindow()

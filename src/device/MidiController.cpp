@@ -1,4 +1,5 @@
 #include "device/MidiController.h"
+#include "device/PortSwitch.h"
 #include "device/FirmwareVersion.h"
 #include "device/ParameterPage.h"
 #include "device/SystemMidiPortBackend.h"
@@ -86,6 +87,11 @@ namespace tovi
 
         if (ports == nullptr)
             ports = std::make_unique<SystemMidiPortBackend>();
+
+        // A setup file edited without the keyboard is offered as a keyboard of its own.
+        auto switched = std::make_unique<PortSwitch> (std::move (ports));
+        portSwitch = switched.get();
+        ports = std::move (switched);
 
         watchdog.onTick = [this] { checkReplyTimeout(); };
     }

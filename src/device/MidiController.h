@@ -21,6 +21,7 @@
 
 namespace tovi
 {
+    class PortSwitch;
 
     // The editor's only path to the keyboard: finds it among the MIDI ports, identifies it,
     // and runs the one-at-a-time request/reply transactions that read and write its
@@ -206,6 +207,10 @@ namespace tovi
         // Stops the scan and the input; nothing of the link runs on another thread afterwards.
         void stop();
 
+        // The ports the link scans: the system's, and a stand-in keyboard for a setup file
+        // edited without the keyboard (message thread).
+        PortSwitch& getPortSwitch() noexcept                    { return *portSwitch; }
+
     private:
         MidiController();
 
@@ -262,6 +267,7 @@ namespace tovi
 
         ChannelMessageRelay channelMessages;
         std::unique_ptr<MidiPortBackend> ports;
+        PortSwitch* portSwitch = nullptr;       // the same object as ports
         ReplyLockGate replyGate;
 
         // The outstanding request: claimed once, by its reply, its time-out or a lost keyboard.

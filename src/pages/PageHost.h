@@ -45,6 +45,12 @@ namespace tovi
         virtual void backUpSetupThen (const juce::String& action, std::function<void()> next,
                                       std::function<void()> notStarted) = 0;
 
+        // A setup file edited without the keyboard: open one (when no Tovi is connected),
+        // whether the connected keyboard is that file's stand-in, and a setup just saved.
+        virtual void openSetupWithoutKeyboard (const juce::File& file) = 0;
+        virtual bool isEditingWithoutKeyboard() const = 0;
+        virtual void setupSaved (const juce::File& file) = 0;
+
         // For the information page: the update server's base URL, the settings file, a fresh
         // start of the online check, and the window's reaction to a changed connection.
         virtual juce::String updateServerBaseUrl() const = 0;

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/EditDescriptions.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/timings/TimingClass.h"
 
@@ -62,7 +63,7 @@ TEST_F (UndoRedoTest, AnEditUndoneAndRedoneWritesTheOldThenTheNewWordsAndThePage
     settle();
     ASSERT_TRUE (content->undoButton->isEnabled());
     EXPECT_EQ (content->undoButton->getTooltip(),
-               "Undo: " + params::getName (34) + " " + juce::String (before) + juce::String::fromUTF8 (" \xe2\x86\x92 ") + juce::String (before + 20));
+               "Undo: Note interval time " + juce::String (before) + juce::String::fromUTF8 (" \xe2\x86\x92 ") + juce::String (before + 20) + " ms");
     keyboard().clearReceivedMessages();
 
     // Ctrl+Z from anywhere in the window.
@@ -73,6 +74,7 @@ TEST_F (UndoRedoTest, AnEditUndoneAndRedoneWritesTheOldThenTheNewWordsAndThePage
     EXPECT_EQ (timings().getSliderFor (34)->getValue(), (double) before) << "the page shows what the keyboard holds";
     EXPECT_FALSE (history().canUndo());
     EXPECT_TRUE (content->redoButton->isEnabled());
+    EXPECT_TRUE (content->redoButton->getTooltip().startsWith ("Redo: Note interval time "));
 
     // Ctrl+Shift+Z and Ctrl+Y redo.
     keyboard().clearReceivedMessages();
@@ -146,4 +148,22 @@ TEST_F (UndoRedoTest, AValueChangedOutsideTheEditorEndsTheHistory)
     timings().readAllButton.triggerClick();
     settle();
     EXPECT_FALSE (history().canUndo());
+}
+
+TEST (EditDescriptions, StepsSayWhatChangedInThePagesWords)
+{
+    using C = EditHistory::Change;
+    const auto arrow = juce::String::fromUTF8 (" \xe2\x86\x92 ");
+    struct Case { std::vector<C> changes; juce::String text; };
+    const Case cases[] {
+        { { C { 34, { 60 }, { 80 } } }, "Note interval time 60" + arrow + "80 ms" },
+        { { C { 5, { 1023 }, { 682 } } }, "Gain of C#1 100" + arrow + "150 %" },
+        { { C { 5, { 0 }, { 1023 } } }, "Gain of C#1 ---" + arrow + "100 %" },
+        { { C { 40, { 4 }, { 9 } } }, "Noise floor level 4" + arrow + "9" },
+        { { C { 73, { 1, 2 }, { 3, 4 } } }, "Assignment of SUSTAIN" },
+        { { C { 4, { 1 }, { 2 } }, C { 6, { 1 }, { 2 } } }, "2 gains" },
+        { { C { 34, { 1 }, { 2 } }, C { 40, { 1 }, { 2 } } }, "2 parameters" },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (describeEdit (c.changes), c.text);
 }

@@ -133,12 +133,19 @@ namespace tovi
             return;
         }
 
-        readSetup ([file] (int code, const juce::MemoryBlock& bytes)
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        readSetup ([file, safePage] (int code, const juce::MemoryBlock& bytes)
         {
             if (code != 0)
+            {
                 showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
+            }
             else if (file.replaceWithData (bytes.getData(), bytes.getSize()))
+            {
+                if (safePage != nullptr && safePage->setups.pageHost != nullptr)
+                    safePage->setups.pageHost->setupSaved (file);
                 showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
+            }
             else
                 showSetupBox (boxes::Icon::warning, "The setup could not be written to " + file.getFullPathName()
                                                       + ".\n\nCheck that the folder exists and can be written.");
@@ -261,6 +268,11 @@ namespace tovi
         if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
             rememberFolder (ToviClass::setupFolderKey, file);
         auto* link = MidiController::getInstance();
+
+        // Without a keyboard the file opens for editing on its own.
+        if (link != nullptr && ! link->connected && pageHost != nullptr)
+            return pageHost->openSetupWithoutKeyboard (file);
+
         if (link == nullptr || ! link->connectedNormal || link->isBusy())
         {
             showSetupBox (boxes::Icon::warning, "A setup can be loaded only while a Tovi is connected and idle.");

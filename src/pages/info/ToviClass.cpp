@@ -358,13 +358,18 @@ namespace tovi
         // A firmware check or download under way is an action of its own.
         const bool enable = ! upgrading && ! firmwareRequest.isRunning() && (link->connectedNormal || link->connectedBootLoader);
 
-        checkButton.setEnabled (enable);
-        resetButton.setEnabled (enable);
+        // A setup file's stand-in has no firmware to upgrade and no factory state to go back to.
+        const bool standIn = pageHost != nullptr && pageHost->isEditingWithoutKeyboard();
+        checkButton.setEnabled (enable && ! standIn);
+        resetButton.setEnabled (enable && ! standIn);
 
+        // Without a keyboard, a setup file opens to be edited on its own.
+        const bool noKeyboard = link != nullptr && ! link->connected && ! upgrading;
         const bool setupReady = link != nullptr && link->connectedNormal && ! link->isBusy();
         saveSetupButton.setEnabled (setupReady);
-        loadSetupButton.setEnabled (setupReady);
-        upgradeFileButton.setEnabled (enable && ! link->isBusy());
+        loadSetupButton.setEnabled (setupReady || noKeyboard);
+        loadSetupButton.setButtonText (noKeyboard ? "Open setup..." : "Load setup...");
+        upgradeFileButton.setEnabled (enable && ! standIn && ! link->isBusy());
 
         // A rescan is how an XP user finds a keyboard plugged in after the ports were
         // listed, so it stays available while none is connected.

@@ -1,0 +1,85 @@
+#include "app/EditDescriptions.h"
+#include "device/ParamTable.h"
+#include "pages/sensitivity/CalibrationPanel.h"
+#include "pages/sensitivity/SensitivityParams.h"
+#include "pages/timings/TimingClass.h"
+
+namespace tovi
+{
+    namespace
+    {
+        const juce::String arrow = juce::String::fromUTF8 (" \xe2\x86\x92 ");
+
+        bool isGain (int index) noexcept        { return index >= params::keyGain0 && index <= params::keyGain27; }
+        bool isCurve (int index) noexcept       { return index >= params::userCurve1 && index <= params::userCurve4; }
+        bool isAssignment (int index) noexcept  { return index >= params::assignment0; }
+
+        const TimingClass::Row* timingRow (int index)
+        {
+            for (auto& row : TimingClass::rows)
+                if (row.param == index)
+                    return &row;
+            return nullptr;
+        }
+
+        juce::String controlName (int control)
+        {
+            switch (control)
+            {
+                case 28: return "OCT+";
+                case 29: return "OCT-";
+                case 30: return "SUSTAIN";
+                default: return CalibrationPanel::sensorName (control);
+            }
+        }
+
+        juce::String percentText (juce::uint32 gain)
+        {
+            return sensitivity::isUsableGain (gain) ? juce::String (sensitivity::gainPercent (gain)) : juce::String ("---");
+        }
+
+        juce::String describeOne (const EditHistory::Change& c)
+        {
+            const auto single = c.before.size() == 1 && c.after.size() == 1;
+
+            if (auto* row = timingRow (c.index); row != nullptr && single)
+                return juce::String (row->caption) + " " + juce::String (c.before[0]) + arrow + juce::String (c.after[0]) + " ms";
+            if (isGain (c.index) && single)
+                return "Gain of " + CalibrationPanel::sensorName (c.index - params::keyGain0) + " " + percentText (c.before[0])
+                       + arrow + percentText (c.after[0]) + " %";
+            if (c.index == params::noiseFloor && single)
+                return "Noise floor level " + juce::String (c.before[0]) + arrow + juce::String (c.after[0]);
+            if (c.index == params::adcFilter)
+                return "ADC filter and speed";
+            if (isCurve (c.index))
+                return "User curve " + juce::String (c.index - params::userCurve1 + 1);
+            if (isAssignment (c.index))
+                return "Assignment of " + controlName (c.index - params::assignment0);
+            if (c.index == params::globalOptions)
+                return "Global options";
+            if (c.index == params::onOffCurveValue && single)
+                return "On/off curve " + juce::String (c.before[0]) + arrow + juce::String (c.after[0]);
+            return params::getName (c.index);
+        }
+    }
+
+    juce::String describeEdit (const std::vector<EditHistory::Change>& changes)
+    {
+        if (changes.empty())
+            return {};
+        if (changes.size() == 1)
+            return describeOne (changes.front());
+
+        const auto all = [&] (auto predicate)
+        {
+            return std::all_of (changes.begin(), changes.end(), [&] (auto& c) { return predicate (c.index); });
+        };
+
+        const auto n = juce::String ((int) changes.size());
+        if (all (isGain))                                                   return n + " gains";
+        if (all ([] (int i) { return timingRow (i) != nullptr; }))          return n + " timings";
+        if (all (isAssignment))                                             return n + " assignments";
+        if (all (isCurve))                                                  return n + " user curves";
+        return n + " parameters";
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "device/EditHistory.h"
+
+namespace tovi
+{
+    // What an undo or redo step says in the header's tooltips, in the words of the pages:
+    // "Note interval time 60 → 80 ms", "Gain of C#1 100 → 150 %", "3 gains".
+    juce::String describeEdit (const std::vector<EditHistory::Change>& changes);
+}

@@ -1,0 +1,111 @@
+#include "app/OfflineSetup.h"
+#include "device/PortSwitch.h"
+#include "pages/info/SetupFile.h"
+#include "pages/info/ToviClass.h"
+#include "sim/SimulatedMidiPortBackend.h"
+
+namespace tovi
+{
+    OfflineSetup::OfflineSetup (PortSwitch& switchedPorts) : ports (switchedPorts) {}
+
+    OfflineSetup::~OfflineSetup()
+    {
+        close();
+    }
+
+    const juce::StringArray& OfflineSetup::firmwareVersions()
+    {
+        static const juce::StringArray versions { "1.6", "1.55", "1.35", "1.25", "1.15" };
+        return versions;
+    }
+
+    OfflineSetup::Choice OfflineSetup::chooseFirmware (const juce::MemoryBlock& data)
+    {
+        Choice choice;
+        for (auto& version : firmwareVersions())
+        {
+            const auto number = version.getFloatValue();
+            const auto parsed = setupfile::parse (data.getData(), data.getSize(), number, ToviClass::buildReadAllList (number));
+            if (! parsed.ok())
+            {
+                if (choice.error.isEmpty() && choice.firmware.isEmpty())
+                    choice.error = parsed.error;
+                continue;
+            }
+
+            if (parsed.entries.empty())
+                continue;
+
+            if (parsed.skipped.empty())
+                return { version, {} };
+            if (choice.firmware.isEmpty())
+                choice = { version, {} };
+        }
+
+        if (choice.firmware.isEmpty() && choice.error.isEmpty())
+            choice.error = "The file holds no parameter of the Tovi.";
+        return choice;
+    }
+
+    juce::String OfflineSetup::open (const juce::File& newFile)
+    {
+        if (! newFile.existsAsFile())
+            return "The file does not exist.";
+        if (newFile.getSize() > (juce::int64) setupfile::maxFileSize)
+            return "The file is too large for a setup (" + juce::String (newFile.getSize()) + " bytes).";
+
+        juce::MemoryBlock data;
+        if (! newFile.loadFileAsData (data))
+            return "The file could not be read.";
+
+        const auto choice = chooseFirmware (data);
+        if (choice.firmware.isEmpty())
+            return choice.error;
+
+        const auto number = choice.firmware.getFloatValue();
+        const auto parsed = setupfile::parse (data.getData(), data.getSize(), number, ToviClass::buildReadAllList (number));
+
+        auto standIn = std::make_shared<sim::SimulatedKeyboard> (choice.firmware);
+        for (auto& entry : parsed.entries)
+            standIn->setParam (entry.index, entry.words);
+
+        close();
+        keyboard = standIn;
+        file = newFile;
+        firmware = choice.firmware;
+        modified = false;
+        ports.setStandIn (std::make_unique<sim::SimulatedMidiPortBackend> (keyboard));
+        return {};
+    }
+
+    void OfflineSetup::close()
+    {
+        if (keyboard == nullptr)
+            return;
+
+        ports.setStandIn (nullptr);
+        keyboard = nullptr;
+        file = juce::File();
+        firmware = {};
+        modified = false;
+    }
+
+    void OfflineSetup::saved (const juce::File& savedAs)
+    {
+        if (! isOpen())
+            return;
+        file = savedAs;
+        modified = false;
+    }
+
+    juce::MemoryBlock OfflineSetup::currentSetup() const
+    {
+        if (keyboard == nullptr)
+            return {};
+
+        std::vector<setupfile::Entry> entries;
+        for (auto index : ToviClass::buildReadAllList (firmware.getFloatValue()))
+            entries.push_back ({ index, keyboard->getParam (index) });
+        return setupfile::build (entries);
+    }
+}
