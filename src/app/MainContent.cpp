@@ -76,8 +76,8 @@ namespace tovi
         tabs->addTab ("Timings", tabColour, new TimingClass (this), true);
         tabs->setCurrentTabIndex (0);
 
-        undoButton = std::make_unique<juce::TextButton> (juce::String::fromUTF8 ("\xe2\x86\xb6"));
-        redoButton = std::make_unique<juce::TextButton> (juce::String::fromUTF8 ("\xe2\x86\xb7"));
+        undoButton = std::make_unique<juce::TextButton> ("Undo");
+        redoButton = std::make_unique<juce::TextButton> ("Redo");
         undoButton->setComponentID ("undoButton");
         redoButton->setComponentID ("redoButton");
         undoButton->onClick = [this] { undo(); };
@@ -234,8 +234,8 @@ namespace tovi
         const auto r = [] (float v) { return juce::roundToInt (v); };
 
         if (tabs != nullptr)          tabs->setBounds (10, 10, getWidth() - 20, h - 20);
-        if (undoButton != nullptr)    undoButton->setBounds (600, 13, 30, 22);
-        if (redoButton != nullptr)    redoButton->setBounds (634, 13, 30, 22);
+        if (undoButton != nullptr)    undoButton->setBounds (596, 13, 56, 22);
+        if (redoButton != nullptr)    redoButton->setBounds (658, 13, 56, 22);
         if (progressBar != nullptr)   progressBar->setBounds (r (0.9835f * w) - r (0.37f * w), 16, r (0.37f * w), 18);
         if (websiteLink != nullptr)   websiteLink->setBounds (r (0.8641f * w) - 106, 15, 106, 20);
         if (helpLink != nullptr)      helpLink->setBounds (r (0.9805f * w) - 95, 15, 95, 20);
