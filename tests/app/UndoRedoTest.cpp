@@ -1,5 +1,6 @@
 #include "support/LinkFixture.h"
 #include "app/EditDescriptions.h"
+#include "pages/assignments/AssignmentsClass.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/timings/TimingClass.h"
 
@@ -167,3 +168,58 @@ TEST (EditDescriptions, StepsSayWhatChangedInThePagesWords)
     for (auto& c : cases)
         EXPECT_EQ (describeEdit (c.changes), c.text);
 }
+
+//==============================================================================
+// Each kind of edit, undone and redone: the one parameter it wrote goes back to the words
+// the keyboard held, then forward to the edited ones, and nothing else is written.
+struct EditCase
+{
+    const char* name;
+    int param;
+    std::function<void (MainContent&)> edit;
+};
+
+std::ostream& operator<< (std::ostream& os, const EditCase& c)     { return os << c.name; }
+
+class UndoRedoOfEachEdit : public UndoRedoTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P (UndoRedoOfEachEdit, WritesTheOldWordsThenTheNewOnes)
+{
+    const auto& c = GetParam();
+    startConnectedAndClear();
+    const auto before = keyboard().getParam (c.param);
+
+    c.edit (*content);
+    settle();
+    const auto after = keyboard().getParam (c.param);
+    ASSERT_NE (before, after) << "the edit changed the keyboard";
+    ASSERT_EQ (receivedWrites(), (std::vector<int> { c.param }));
+
+    keyboard().clearReceivedMessages();
+    ASSERT_TRUE (content->undo());
+    settle();
+    EXPECT_EQ (receivedWrites(), (std::vector<int> { c.param }));
+    EXPECT_EQ (keyboard().getParam (c.param), before);
+
+    keyboard().clearReceivedMessages();
+    ASSERT_TRUE (content->redo());
+    settle();
+    EXPECT_EQ (receivedWrites(), (std::vector<int> { c.param }));
+    EXPECT_EQ (keyboard().getParam (c.param), after);
+}
+
+INSTANTIATE_TEST_SUITE_P (Edits, UndoRedoOfEachEdit, ::testing::Values (
+    EditCase { "timingSlider", 36, [] (MainContent& m) { m.getTimingPage()->getSliderFor (36)->setValue (77, juce::sendNotificationSync); } },
+    EditCase { "noiseFloorSlider", 40, [] (MainContent& m) { m.getSensitivityPage()->noiseFloorSlider.setValue (9, juce::sendNotificationSync); } },
+    EditCase { "filterSelector", 41, [] (MainContent& m) { m.getSensitivityPage()->filterTypeCombo.setSelectedItemIndex (0, juce::sendNotificationSync); } },
+    EditCase { "gainOfAKey", 4, [] (MainContent& m)
+    {
+        auto* page = m.getSensitivityPage();
+        page->toggleKey (&page->keyboard.getSelector (0));
+        page->gainSlider.setValue (200, juce::sendNotificationSync);
+    } },
+    EditCase { "globalOption", 32, [] (MainContent& m)
+    {
+        m.getAssignmentsPage()->afterTouchFollowsCurveToggle.triggerClick();
+    } }),
+    [] (const auto& info) { return std::string (info.param.name); });
