@@ -76,7 +76,6 @@ namespace tovi
 
     MidiController::MidiController()
     {
-        setName ("midiController");
         paramList[0] = params::endOfList;
 
         {

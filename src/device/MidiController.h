@@ -11,7 +11,8 @@
 #include "device/ReplyLock.h"
 #include "device/SysExCodec.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <deque>
@@ -34,8 +35,7 @@ namespace tovi
     // thread's lock held, and pages read them freely from the message thread; nothing else
     // needs a lock of its own (the outstanding-request claim has its mutex because the
     // watchdog and the reply race for it).
-    class MidiController final : public juce::Component,
-                                 private juce::Timer,
+    class MidiController final : private juce::Timer,
                                  private juce::AsyncUpdater,
                                  public juce::MidiInputCallback
     {

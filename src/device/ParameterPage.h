@@ -1,26 +1,20 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 namespace tovi
 {
-    class PageHost;
-
     // What the device link needs of every page that owns keyboard parameters. The owner
     // column of the parameter table says which page the link asks for a parameter's words
-    // and which page hears of its reads and writes.
-    class ParameterPage : public juce::Component
+    // and which page hears of its reads and writes. A plain interface: the link knows no
+    // component, so it runs the same without a window.
+    class ParameterPage
     {
     public:
-        explicit ParameterPage (PageHost* host) : pageHost (host) {}
-        ~ParameterPage() override = default;
+        virtual ~ParameterPage() = default;
 
-        // Enabled at full opacity or disabled at 0.7.
-        virtual void setPageEnabled (bool shouldBeEnabled)
-        {
-            setEnabled (shouldBeEnabled);
-            setAlpha (shouldBeEnabled ? 1.0f : 0.7f);
-        }
+        // Takes edits while enabled; refuses them while the link has a request outstanding.
+        virtual void setPageEnabled (bool shouldBeEnabled) = 0;
 
         // The words the link writes for a parameter this page owns, for the connected
         // keyboard's firmware version; returns the parameter's word count.
@@ -33,9 +27,5 @@ namespace tovi
 
         // All of the above run under the message-manager lock: on the message thread, or on
         // the MIDI input thread inside the link's reply gate. Pages never take the lock.
-
-    protected:
-        // The other pages, reached through their operations.
-        PageHost* pageHost;
     };
 }

@@ -65,7 +65,7 @@ namespace tovi
     }
 
     //==============================================================================
-    AssignmentsClass::AssignmentsClass (PageHost* host) : ParameterPage (host)
+    AssignmentsClass::AssignmentsClass (PageHost* host) : PageComponent (host)
     {
         setName ("assignmentsClass");
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ParameterPage.h"
+#include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
 #include "pages/HeardMessage.h"
 #include "pages/KeyboardPicture.h"
@@ -24,7 +24,7 @@ namespace tovi
     // Everything runs on the message thread, except the device link's calls (the reply
     // handlers, setPageEnabled, and updateMarker/showCurveRange reached from the velocity
     // page's reply handlers), which come from either thread under the message-manager lock.
-    class AssignmentsClass final : public ParameterPage
+    class AssignmentsClass final : public PageComponent
     {
     public:
         explicit AssignmentsClass (PageHost* host);

@@ -100,7 +100,7 @@ namespace tovi
     }
 
     //==============================================================================
-    SensitivityClass::SensitivityClass (PageHost* host) : ParameterPage (host)
+    SensitivityClass::SensitivityClass (PageHost* host) : PageComponent (host)
     {
         setName ("sensitivityClass");
 
@@ -295,7 +295,7 @@ namespace tovi
     void SensitivityClass::setPageEnabled (bool shouldBeEnabled)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        ParameterPage::setPageEnabled (shouldBeEnabled);
+        PageComponent::setPageEnabled (shouldBeEnabled);
 
         // Strokes counted on a keyboard that has gone say nothing about the next one.
         auto* link = getLink();

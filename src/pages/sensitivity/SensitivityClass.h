@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ParameterPage.h"
+#include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
 #include "pages/KeyboardPicture.h"
 #include "pages/sensitivity/CalibrationPanel.h"
@@ -24,7 +24,7 @@ namespace tovi
     // Construction, user actions, timers and painting run on the message thread. The link
     // calls the reply handlers and setPageEnabled under the message-manager lock, usually
     // on the MIDI input thread.
-    class SensitivityClass final : public ParameterPage,
+    class SensitivityClass final : public PageComponent,
                                    private juce::Slider::Listener,
                                    private juce::ComboBox::Listener,
                                    private juce::Button::Listener

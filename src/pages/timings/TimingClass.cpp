@@ -63,7 +63,7 @@ namespace tovi
         }
     }
 
-    TimingClass::TimingClass (PageHost* host) : ParameterPage (host)
+    TimingClass::TimingClass (PageHost* host) : PageComponent (host)
     {
         setName ("timingClass");
 
@@ -183,7 +183,7 @@ namespace tovi
     void TimingClass::setPageEnabled (bool shouldBeEnabled)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        ParameterPage::setPageEnabled (shouldBeEnabled);
+        PageComponent::setPageEnabled (shouldBeEnabled);
     }
 
     //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ParameterPage.h"
+#include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
 
 #include <array>
@@ -10,7 +10,7 @@ namespace tovi
     // The "Timings" tab: the six key-scan timing constants, one slider each, in
     // milliseconds. Slider moves are written 500 ms after the last movement; the two
     // buttons write the defaults or read the six values back.
-    class TimingClass final : public ParameterPage,
+    class TimingClass final : public PageComponent,
                               private juce::Slider::Listener,
                               private juce::Button::Listener
     {

@@ -54,7 +54,7 @@ namespace tovi
     }
 
     VelocityCurvesClass::VelocityCurvesClass (PageHost* host)
-        : ParameterPage (host)
+        : PageComponent (host)
     {
         setName ("velocityCurvesClass");
 

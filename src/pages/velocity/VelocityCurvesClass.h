@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ParameterPage.h"
+#include "pages/PageComponent.h"
 #include "pages/velocity/CurveDrawComponent.h"
 #include "pages/velocity/OnOffCurveDragComponent.h"
 
@@ -13,7 +13,7 @@ namespace tovi
     // Construction, user actions and painting run on the message thread. The device link
     // calls handleParamRead, handleParamWritten and setPageEnabled from either thread,
     // always under the message-manager lock, which also guards the curve table.
-    class VelocityCurvesClass final : public ParameterPage,
+    class VelocityCurvesClass final : public PageComponent,
                                       private juce::Button::Listener,
                                       private juce::ComboBox::Listener
     {
