@@ -82,7 +82,7 @@ namespace tovi
         }
     }
 
-    ToviClass::ToviClass (PageHost* host) : setups (*this, host), pageHost (host)
+    ToviClass::ToviClass (PageHost* host) : upgrade (*this, host), setups (*this, host), pageHost (host)
     {
         setName ("toviClass");
 
@@ -298,7 +298,7 @@ namespace tovi
             label->setText ("-", juce::dontSendNotification);
         showUsbModeInAccent (false);
         progressBar.setVisible (false);
-        if (statusLine.getText() == bootLoaderFileHint)
+        if (statusLine.getText() == FirmwareUpgradeController::bootLoaderFileHint)
             statusLine.setVisible (false);      // it spoke of the keyboard that has gone
 
         keyboardShown = false;
@@ -356,7 +356,7 @@ namespace tovi
         auto* link = MidiController::getInstance();
         const bool upgrading = link == nullptr || link->upgradeInProgress;
         // A firmware check or download under way is an action of its own.
-        const bool enable = ! upgrading && ! firmwareRequest.isRunning() && (link->connectedNormal || link->connectedBootLoader);
+        const bool enable = ! upgrading && ! upgrade.isRequestRunning() && (link->connectedNormal || link->connectedBootLoader);
 
         // A setup file's stand-in has no firmware to upgrade and no factory state to go back to.
         const bool standIn = pageHost != nullptr && pageHost->isEditingWithoutKeyboard();
@@ -521,318 +521,10 @@ namespace tovi
     }
 
     //==============================================================================
-    firmware::RequestFacts ToviClass::requestFacts() const
-    {
-        const auto facts = platform::getFacts();
-        firmware::RequestFacts request;
-        request.macAddress = facts.firstMacAddress;
-        request.operatingSystem = facts.operatingSystemName;
-        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
-        request.language = facts.userLanguage;
-
-        if (auto* link = MidiController::getInstance())
-        {
-            request.serial = link->identity.serial;
-            request.bootLoaderVersion = link->identity.bootLoaderVersion;
-            request.firmwareVersion = link->identity.firmwareVersion;
-        }
-
-        return request;
-    }
-
-    void ToviClass::checkForNewFirmware()
-    {
-        // Reached from the button on the message thread, or from the link's identity
-        // handling on the MIDI input thread under the message-manager lock; the request
-        // itself never runs on either.
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-
-        setStatus ("Checking latest available firmware ...", style::textWhite.getARGB());
-        progressBar.setVisible (false);
-        cableWarning.setVisible (false);
-        showStatusArea();
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareRequest.start (firmware::makeCheckUrl (pageHost->updateServerBaseUrl(), requestFacts()),
-                               [safeThis] (WebRequest::Answer answer)
-                               {
-                                   if (safeThis != nullptr)
-                                       safeThis->firmwareCheckAnswered (answer);
-                               });
-    }
-
-    void ToviClass::firmwareCheckAnswered (const WebRequest::Answer& answer)
-    {
-        if (! answer.complete)
-            return firmwareCheckFailed();
-
-        firmware::FirmwareUpdateInfo received;
-        if (! firmware::parseCheckReply (answer.body.toString(), received))
-            return firmwareCheckFailed();
-
-        updateInfo = received;
-
-        auto* link = MidiController::getInstance();
-        const auto keyboardVersion = link != nullptr ? link->identity.firmwareVersion : 0.0f;
-        const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
-        setStatus (firmware::statusText (comparison), firmware::statusColour (comparison));
-
-        // The actions stay disabled until the user answers.
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        boxes::show ({ boxes::Icon::question, "Tovi Firmware", firmware::questionText (updateInfo, keyboardVersion), true },
-                     [safeThis] (bool ok)
-                     {
-                         if (safeThis != nullptr)
-                             safeThis->firmwareQuestionAnswered (ok);
-                     });
-    }
-
-    void ToviClass::firmwareCheckFailed()
-    {
-        setStatus (firmware::checkFailedText, style::errorRed.getARGB());
-        boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
-        hideStatusArea();
-        updateActionButtons();
-
-        // A keyboard waiting in its boot loader needs a firmware: without the server, a file
-        // from disk is the way back, and the status line says so until something else runs.
-        auto* link = MidiController::getInstance();
-        if (link != nullptr && link->connectedBootLoader)
-        {
-            setStatus (bootLoaderFileHint, style::textWhite.getARGB());
-            statusLine.setVisible (true);
-        }
-    }
-
-    void ToviClass::firmwareQuestionAnswered (bool ok)
-    {
-        if (! ok)
-        {
-            hideStatusArea();
-            updateActionButtons();
-            return;
-        }
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        downloadFirmware ([safeThis] (int code)
-        {
-            if (safeThis == nullptr)
-                return;
-
-            if (code != 0)
-            {
-                safeThis->showFirmwareError (code);
-                safeThis->updateActionButtons();
-                return;
-            }
-
-            safeThis->backupAndProgram();
-        });
-    }
-
-    void ToviClass::backupAndProgram()
-    {
-        // The setup is backed up first (the upgrade ends with a factory reset, after which
-        // the backup is offered). When the restart command went out, the keyboard comes back
-        // as "MOX BL" and the link starts the boot loader itself, the image being ready.
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        setups.backupThen ("upgrade", [safeThis]
-        {
-            auto* link = MidiController::getInstance();
-            if (safeThis != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
-                safeThis->startBootLoader();
-        });
-    }
-
-    //==============================================================================
-    void ToviClass::chooseFirmwareFile()
-    {
-        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", setups.lastFolder (firmwareFolderKey), "*");
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                      [safeThis] (const juce::FileChooser& chooser)
-                                      {
-                                          const auto file = chooser.getResult();
-                                          if (safeThis != nullptr && file != juce::File())
-                                              safeThis->upgradeFromFile (file);
-                                      });
-    }
-
-    void ToviClass::upgradeFromFile (const juce::File& file)
-    {
-        setups.rememberFolder (firmwareFolderKey, file);
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->isBusy())
-        {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", "A firmware file can be programmed only while a Tovi is connected and idle." });
-            return;
-        }
-
-        const auto refuse = [&file] (const juce::String& reason)
-        {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", "The file " + file.getFileName()
-                                                                  + " cannot be programmed into the Tovi:\n\n" + reason });
-        };
-
-        // Nothing larger than the largest image is read into memory.
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() >= (juce::int64) firmware::sizeLimit)
-            return refuse (firmware::localFileErrorText (firmware::sizeOutOfRange));
-
-        juce::MemoryBlock image;
-        if (! file.loadFileAsData (image))
-            return refuse ("The file could not be read.");
-
-        float fileVersion = 0.0f;
-        if (const auto code = firmware::checkLocalFirmwareFile (image.getData(), image.getSize(), fileVersion))
-            return refuse (firmware::localFileErrorText (code));
-
-        firmwareImage = std::move (image);
-        firmwareFileAccepted (file, fileVersion);
-    }
-
-    void ToviClass::firmwareFileAccepted (const juce::File& file, float fileVersion)
-    {
-        auto* link = MidiController::getInstance();
-        link->firmwareReady = false;
-        disableActions();
-        setStatus ("File successfully checked", style::successGreen.getARGB());
-        progress = 0.0;
-        showStatusArea();
-
-        const auto question = firmware::localFileQuestion (file.getFileName(), fileVersion, link->identity.firmwareVersion,
-                                                           link->connectedBootLoader);
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        boxes::show ({ boxes::Icon::question, "Tovi Firmware", question, true }, [safeThis] (bool ok)
-        {
-            juce::MessageManager::callAsync ([safeThis, ok]
-            {
-                auto* l = MidiController::getInstance();
-                if (safeThis == nullptr || l == nullptr)
-                    return;
-
-                // The keyboard may have gone, or changed mode, while the question was open.
-                if (! ok || ! (l->connectedNormal || l->connectedBootLoader) || l->isBusy())
-                {
-                    safeThis->hideStatusArea();
-                    safeThis->updateActionButtons();
-                    return;
-                }
-
-                l->setFirmwareImage (safeThis->firmwareImage);
-                safeThis->backupAndProgram();
-            });
-        });
-    }
-
-    void ToviClass::downloadFirmware (std::function<void (int)> onDone)
-    {
-        const auto url = firmware::makeDownloadUrl (pageHost->updateServerBaseUrl(), requestFacts(), updateInfo);
-
-        // The image is for the keyboard connected now; see keyboardStillThere below.
-        juce::String serial;
-        if (auto* link = MidiController::getInstance())
-        {
-            link->firmwareReady = false;
-            serial = link->identity.serial;
-        }
-
-        setStatus ("Downloading latest firmware file ...", style::statusOrange.getARGB());
-        progress = 0.0;
-        progressBar.setVisible (true);
-        firmwareImage.reset();
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareRequest.start (url, [safeThis, onDone, serial] (WebRequest::Answer answer)
-        {
-            if (safeThis == nullptr)
-                return;
-
-            auto& page = *safeThis;
-
-            // A keyboard that left during the download gets nothing, and neither does the next
-            // one to appear: arming the link would program it as soon as it showed up.
-            auto* link = MidiController::getInstance();
-            if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->identity.serial != serial)
-            {
-                page.firmwareImage.reset();
-                page.progressBar.setVisible (false);
-                page.setStatus (keyboardLeftText, style::errorRed.getARGB());
-                page.statusLine.setVisible (true);
-                page.updateActionButtons();
-                return;
-            }
-
-            int code = firmware::noConnection;
-
-            if (answer.opened)
-            {
-                page.firmwareImage = std::move (answer.body);
-                code = page.checkFirmwareFile();
-            }
-
-            if (code != 0)
-            {
-                page.progressBar.setVisible (false);
-            }
-            else
-            {
-                if (auto* link = MidiController::getInstance())
-                    link->setFirmwareImage (page.firmwareImage);
-
-                page.setStatus ("File successfully checked", style::successGreen.getARGB());
-                page.progress = 0.0;
-            }
-
-            if (onDone)
-                onDone (code);
-        });
-    }
-
-    int ToviClass::checkFirmwareFile()
-    {
-        setStatus ("Checking firmware file ...", style::textWhite.getARGB());
-        return firmware::checkFirmwareFile (firmwareImage.getData(), firmwareImage.getSize(), updateInfo);
-    }
-
-    void ToviClass::showFirmwareError (int code)
-    {
-        const auto message = firmware::fileErrorText (code, updateInfo, firmwareImage.getSize());
-        setStatus (message, style::errorRed.getARGB());
-        boxes::show ({ boxes::Icon::warning, "Tovi Error", message });
-    }
-
-    int ToviClass::startBootLoader()
-    {
-        setStatus ("Initializing Boot Loader ...", style::textWhite.getARGB());
-
-        auto* link = MidiController::getInstance();
-        return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
-    }
-
-    void ToviClass::showErasing()
-    {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        cableWarning.setVisible (true);
-        progress = 0.0;
-        setStatus ("Erasing flash memory ...", style::statusOrange.getARGB());
-    }
-
-    void ToviClass::showProgrammingProgress()
-    {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
-
-        const auto address = (juce::uint32) link->transfer.getCurrentAddress();
-        const auto size = (juce::uint32) link->transfer.getImageSize();
-
-        setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), style::statusOrange.getARGB());
-        progress = size > 0 ? (double) ((float) address / (float) size) : 0.0;
-    }
+    void ToviClass::checkForNewFirmware()               { upgrade.checkForNewFirmware(); }
+    int ToviClass::startBootLoader()                    { return upgrade.startBootLoader(); }
+    void ToviClass::showErasing()                       { upgrade.showErasing(); }
+    void ToviClass::showProgrammingProgress()           { upgrade.showProgrammingProgress(); }
 
     void ToviClass::hideCableWarning()
     {
@@ -908,7 +600,7 @@ namespace tovi
         }
         else if (button == &upgradeFileButton)
         {
-            chooseFirmwareFile();
+            upgrade.chooseFirmwareFile();
         }
         else if (button == &rescanMidiDevicesButtonXp && isWindowsXp)
         {
