@@ -15,43 +15,12 @@ namespace tovi
         const juce::Colour orange { style::textOrange };
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
-        // Readable on the light page: the captions' dark grey, the status line's error red.
-        const juce::Colour hintColour { style::infoHint };
-        const juce::Colour unavailableColour { style::errorRed };
-        constexpr const char* noChoicesText = "(no choices)";
-        constexpr const char* showPortsText = "Show MIDI ports";
-        constexpr const char* hidePortsText = "Hide MIDI ports";
-        constexpr const char* keepsLookingText = "Tovi Rivi keeps looking and finds the Tovi as soon as MIDI works.";
-        constexpr int hintRecheckMs = 1000;
-
-        // One line per direction; quoted, because a port name's trailing spaces matter.
-        juce::String describePorts (const juce::String& direction, const juce::StringArray& names)
-        {
-            if (names.isEmpty())
-                return direction + ": none";
-
-            juce::StringArray quoted;
-            for (auto& name : names)
-                quoted.add (name.quoted());
-            return direction + ": " + quoted.joinIntoString (", ");
-        }
-
         namespace layout
         {
-            const juce::Rectangle<int> group { 58, 32, 496, 160 };
             constexpr int copyrightWidth = 272, copyrightHeight = 20;
-            constexpr int firstRowY = 56, rowPitch = 24;
-            const juce::Rectangle<int> captionColumn { 82, 0, 150, 24 };
-            const juce::Rectangle<int> valueColumn { 218, 0, 150, 24 };
-            const juce::Rectangle<int> serialValue { 218, 56, 320, 24 };
             const juce::Rectangle<int> statusLine { 184, 256, 640, 32 };
             const juce::Rectangle<int> cableWarning { 184, 296, 640, 24 };
             const juce::Rectangle<int> progressBar { 224, 336, 560, 16 };
-
-            // The connect hint shares the status area, which is hidden while it shows.
-            const juce::Rectangle<int> connectHint { 184, 256, 640, 48 };
-            const juce::Rectangle<int> showMidiPortsLink { 415, 306, 150, 20 };
-            const juce::Rectangle<int> midiPortList { 124, 330, 760, 64 };
 
             const juce::Rectangle<int> checkButton { 617, 60, 136, 24 };
             const juce::Rectangle<int> resetButton { 617, 146, 136, 24 };
@@ -66,11 +35,6 @@ namespace tovi
             const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
             const juce::Rectangle<int> resetButtonXp { 616, 161, 136, 24 };
             const juce::Rectangle<int> changeListLinkXp { 782, 192, 145, 20 };
-            const juce::Rectangle<int> midiInSelector { 616, 40, 232, 24 };
-            const juce::Rectangle<int> midiInCaption { 856, 40, 80, 24 };
-            const juce::Rectangle<int> midiOutSelector { 616, 80, 232, 24 };
-            const juce::Rectangle<int> midiOutCaption { 856, 80, 80, 24 };
-            const juce::Rectangle<int> rescanButton { 616, 120, 136, 24 };
 
             constexpr int emblemWidth = 204, emblemHeight = 196;
             constexpr int logoWidth = 142, logoHeight = 52;
@@ -82,21 +46,13 @@ namespace tovi
         }
     }
 
-    ToviClass::ToviClass (PageHost* host) : upgrade (*this, host), setups (*this, host), pageHost (host)
+    ToviClass::ToviClass (PageHost* host)
+        : upgrade (*this, host), setups (*this, host), pageHost (host),
+          // Known before the first layout, which depends on it.
+          isWindowsXp (platform::isWindowsXp (platform::getFacts())),
+          connection (*this, host, isWindowsXp)
     {
         setName ("toviClass");
-
-        // Known before the first layout, which depends on it.
-        isWindowsXp = platform::isWindowsXp (platform::getFacts());
-
-        group.setColour (juce::GroupComponent::textColourId, orange);
-
-        for (auto* label : { &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
-                             &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &midiInLabelXp, &midiOutLabelXp })
-        {
-            label->setFont (juce::Font (15.0f));
-            label->setJustificationType (juce::Justification::centredLeft);
-        }
 
         copyrightLabel.setFont (juce::Font (14.0f));
         copyrightLabel.setJustificationType (juce::Justification::centredLeft);
@@ -128,45 +84,6 @@ namespace tovi
         loadSetupButton.setTooltip ("Click to load a .syx setup file into the Tovi");
         upgradeFileButton.setComponentID ("upgradeFileButton");
         upgradeFileButton.setTooltip ("Click to program the Tovi with a firmware file from this computer, without the Internet");
-        rescanMidiDevicesButtonXp.setTooltip ("Click to rescan the available MIDI devices");
-        rescanMidiDevicesButtonXp.setComponentID ("rescanMidiDevicesButtonXp");
-        rescanMidiDevicesButtonXp.setName ("rescanMidiDevicesButtonXp");
-
-        midiInComboBoxXp.setComponentID ("midiInComboBoxXp");
-        midiInComboBoxXp.setName ("midiInComboBoxXp");
-        midiInComboBoxXp.setTooltip ("Select the MIDI input device that corresponds to the Tovi");
-        midiOutComboBoxXp.setComponentID ("midiOutComboBoxXp");
-        midiOutComboBoxXp.setName ("midiOutComboBoxXp");
-        midiOutComboBoxXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
-        midiInLabelXp.setComponentID ("midiInLabelXp");
-        midiInLabelXp.setTooltip ("Select the MIDI device that corresponds to the Tovi");
-        midiOutLabelXp.setComponentID ("midiOutLabelXp");
-        midiOutLabelXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
-
-        for (auto* box : { &midiInComboBoxXp, &midiOutComboBoxXp })
-        {
-            box->setEditableText (false);
-            box->setJustificationType (juce::Justification::centredLeft);
-            box->setTextWhenNoChoicesAvailable (noChoicesText);
-            updatePrompt (*box);
-            box->addListener (this);
-        }
-
-        connectHint.setComponentID ("connectHint");
-        connectHint.setFont (juce::Font (15.0f));
-        connectHint.setJustificationType (juce::Justification::centred);
-        showMidiPortsLink.setComponentID ("showMidiPortsLink");
-        showMidiPortsLink.setName ("showMidiPortsLink");
-        showMidiPortsLink.setButtonText (showPortsText);
-        showMidiPortsLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
-        showMidiPortsLink.setColour (juce::HyperlinkButton::textColourId, orange);
-        showMidiPortsLink.setTooltip ("Click to list the MIDI input and output ports this computer offers");
-        showMidiPortsLink.onClick = [this] { toggleMidiPortList(); };
-        midiPortList.setComponentID ("midiPortList");
-        midiPortList.setFont (juce::Font (14.0f));
-        midiPortList.setJustificationType (juce::Justification::centredTop);
-        midiPortList.setColour (juce::Label::textColourId, hintColour);
-
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
@@ -207,13 +124,6 @@ namespace tovi
         progress = 0.0;
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
 
-        connectHintTimer.onTick = [this]
-        {
-            connectHintDue = true;
-            connectHintTimer.startTimer (hintRecheckMs);     // the status area may be busy now
-            updateConnectHint();
-        };
-
         // The true state from the first paint: nothing is connected until the link says so.
         showDisconnected();
     }
@@ -240,28 +150,12 @@ namespace tovi
     {
         const auto w = getWidth(), h = getHeight();
 
-        group.setBounds (layout::group);
         copyrightLabel.setBounds (juce::roundToInt (0.0217 * w), juce::roundToInt (0.9799 * h) - layout::copyrightHeight,
                                   layout::copyrightWidth, layout::copyrightHeight);
-        serialCaption.setBounds (layout::captionColumn.withY (layout::firstRowY));
-        firmwareCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + layout::rowPitch));
-        bootLoaderCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
-        usbModeCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
-        serialValue.setBounds (layout::serialValue);
-        firmwareValue.setBounds (layout::valueColumn.withY (layout::firstRowY + layout::rowPitch));
-        bootLoaderValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
-        usbModeValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
+        connection.layOut();
         statusLine.setBounds (layout::statusLine);
         cableWarning.setBounds (layout::cableWarning);
         progressBar.setBounds (layout::progressBar);
-        midiInComboBoxXp.setBounds (layout::midiInSelector);
-        midiInLabelXp.setBounds (layout::midiInCaption);
-        midiOutComboBoxXp.setBounds (layout::midiOutSelector);
-        midiOutLabelXp.setBounds (layout::midiOutCaption);
-        rescanMidiDevicesButtonXp.setBounds (layout::rescanButton);
-        connectHint.setBounds (layout::connectHint);
-        showMidiPortsLink.setBounds (layout::showMidiPortsLink);
-        midiPortList.setBounds (layout::midiPortList);
 
         // Without the port selectors the actions move up into their space.
         checkButton.setBounds (isWindowsXp ? layout::checkButtonXp : layout::checkButton);
@@ -276,42 +170,18 @@ namespace tovi
     void ToviClass::showIdentity (const DeviceIdentity& identity)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        group.setText ("Tovi connected");
-        firmwareValue.setText (DeviceIdentity::formatVersion (identity.firmwareVersion), juce::dontSendNotification);
-        bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
-        serialValue.setText (identity.serial, juce::dontSendNotification);
-        usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
-        showUsbModeInAccent (identity.bootLoaderMode);
-
-        keyboardShown = true;
-        connectHintDue = portListRequested = false;
-        connectHintTimer.stopTimer();
-        updateConnectHint();
+        connection.showIdentity (identity);
     }
 
     void ToviClass::showDisconnected()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         setups.keyboardLeft();
-        group.setText ("Tovi not connected");
-        for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
-            label->setText ("-", juce::dontSendNotification);
-        showUsbModeInAccent (false);
         progressBar.setVisible (false);
         if (statusLine.getText() == FirmwareUpgradeController::bootLoaderFileHint)
             statusLine.setVisible (false);      // it spoke of the keyboard that has gone
 
-        keyboardShown = false;
-        startConnectHintCountdown();
-    }
-
-    void ToviClass::showUsbModeInAccent (bool accent)
-    {
-        // The boot-loader mode stands out in orange; otherwise the value reads like the others.
-        if (accent)
-            usbModeValue.setColour (juce::Label::textColourId, style::textOrange);
-        else
-            usbModeValue.removeColour (juce::Label::textColourId);
+        connection.showDisconnected();
     }
 
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
@@ -327,7 +197,7 @@ namespace tovi
         statusLine.setVisible (true);
         cableWarning.setVisible (false);
         progressBar.setVisible (true);
-        updateConnectHint();
+        connection.updateConnectHint();
     }
 
     void ToviClass::hideStatusArea()
@@ -386,107 +256,14 @@ namespace tovi
     void ToviClass::clearPortLists()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        for (auto* box : { &midiInComboBoxXp, &midiOutComboBoxXp })
-        {
-            box->clear (juce::dontSendNotification);
-            updatePrompt (*box);
-        }
+        connection.clearPortLists();
     }
 
-    //==============================================================================
-    void ToviClass::showMidiUnavailable (const juce::String& message)
-    {
-        midiUnavailableMessage = message;
-
-        // MIDI is back: the keyboard gets its time to be found before the hint returns.
-        if (message.isEmpty() && ! keyboardShown)
-        {
-            connectHintTimer.stopTimer();
-            startConnectHintCountdown();
-        }
-
-        updateConnectHint();
-    }
-
-    void ToviClass::startConnectHintCountdown()
-    {
-        if (! connectHintTimer.isTimerRunning())
-        {
-            connectHintDue = false;
-            connectHintTimer.startTimer (connectHintDelayMs);
-        }
-
-        updateConnectHint();
-    }
-
-    void ToviClass::updateConnectHint()
-    {
-        const bool unavailable = midiUnavailableMessage.isNotEmpty();
-        bool show = ! keyboardShown && (unavailable || connectHintDue);
-
-        // A firmware step owns the status area; the hint waits until it is free again.
-        if (show)
-        {
-            const auto* link = MidiController::getInstance();
-            show = ! statusLine.isVisible() && ! (link != nullptr && link->upgradeInProgress);
-        }
-
-        connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText : juce::String (connectHintText),
-                             juce::dontSendNotification);
-        connectHint.setColour (juce::Label::textColourId, unavailable ? unavailableColour : hintColour);
-        connectHint.setVisible (show);
-
-        showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
-        showMidiPortsLink.setVisible (show && ! unavailable);
-        midiPortList.setVisible (show && ! unavailable && portListRequested);
-    }
-
-    void ToviClass::toggleMidiPortList()
-    {
-        portListRequested = ! portListRequested;
-
-        if (portListRequested)
-        {
-            juce::StringArray inputs, outputs;
-            if (auto* link = MidiController::getInstance())
-                link->getPortNames (inputs, outputs);
-
-            midiPortList.setText (describePorts ("MIDI inputs", inputs) + "\n" + describePorts ("MIDI outputs", outputs),
-                                  juce::dontSendNotification);
-        }
-
-        updateConnectHint();
-    }
-
-    void ToviClass::fillList (juce::ComboBox& box, const juce::StringArray& names)
-    {
-        box.clear (juce::dontSendNotification);
-        for (int i = 0; i < names.size(); ++i)
-            box.addItem (names[i], i + 1);
-        box.setSelectedId (names.isEmpty() ? 0 : 1, juce::dontSendNotification);
-        updatePrompt (box);
-    }
-
-    void ToviClass::updatePrompt (juce::ComboBox& box)
-    {
-        // The closed box shows its prompt only while nothing is selected; with no ports at
-        // all it says so instead of asking for a choice that cannot be made.
-        const auto* prompt = &box == &midiInComboBoxXp ? "Select Tovi MIDI In" : "Select Tovi MIDI Out";
-        box.setTextWhenNothingSelected (box.getNumItems() == 0 ? noChoicesText : prompt);
-    }
-
-    juce::StringArray ToviClass::itemsOf (const juce::ComboBox& box)
-    {
-        juce::StringArray items;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            items.add (box.getItemText (i));
-        return items;
-    }
-
-    void ToviClass::fillMidiInList (const juce::StringArray& names)     { fillList (midiInComboBoxXp, names); }
-    void ToviClass::fillMidiOutList (const juce::StringArray& names)    { fillList (midiOutComboBoxXp, names); }
-    juce::StringArray ToviClass::getMidiInItems() const                 { return itemsOf (midiInComboBoxXp); }
-    juce::StringArray ToviClass::getMidiOutItems() const                { return itemsOf (midiOutComboBoxXp); }
+    void ToviClass::showMidiUnavailable (const juce::String& message)   { connection.showMidiUnavailable (message); }
+    void ToviClass::fillMidiInList (const juce::StringArray& names)     { connection.fillList (midiInComboBoxXp, names); }
+    void ToviClass::fillMidiOutList (const juce::StringArray& names)    { connection.fillList (midiOutComboBoxXp, names); }
+    juce::StringArray ToviClass::getMidiInItems() const                 { return ConnectionPanel::itemsOf (midiInComboBoxXp); }
+    juce::StringArray ToviClass::getMidiOutItems() const                { return ConnectionPanel::itemsOf (midiOutComboBoxXp); }
 
     //==============================================================================
     void ToviClass::requestReadAll()
@@ -604,46 +381,7 @@ namespace tovi
         }
         else if (button == &rescanMidiDevicesButtonXp && isWindowsXp)
         {
-            rescan();
+            connection.rescan();
         }
     }
-
-    void ToviClass::comboBoxChanged (juce::ComboBox* box)
-    {
-        if (isWindowsXp && (box == &midiInComboBoxXp || box == &midiOutComboBoxXp))
-        {
-            portChanged();
-            if (auto* link = MidiController::getInstance())
-                link->scanBusy = false;
-        }
-    }
-
-    void ToviClass::portChanged()
-    {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
-
-        link->connected = link->connectedBootLoader = link->connectedNormal = link->firmwareReady = false;
-        link->identity = {};
-        link->transfer.setState (FirmwareTransfer::idle);
-
-        pageHost->resetOnlineCheck();
-        pageHost->updateConnectionState();
-    }
-
-    void ToviClass::rescan()
-    {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
-
-        if (link->connected)
-            portChanged();
-
-        link->scanBusy = false;
-        link->refreshInputPortList();
-        link->refreshOutputPortList();
-    }
-
 }

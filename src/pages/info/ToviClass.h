@@ -2,6 +2,7 @@
 
 #include "device/DeviceIdentity.h"
 #include "device/LinkHost.h"
+#include "pages/info/ConnectionPanel.h"
 #include "pages/info/FirmwareUpgradeController.h"
 #include "pages/info/SetupsAndBackups.h"
 #include "platform/MessageBoxes.h"
@@ -13,11 +14,12 @@ namespace tovi
     class PageHost;
 
     // The "Tovi" tab: the connected keyboard's identity, the firmware and factory-reset
-    // actions, the status area of an upgrade, and on Windows XP the port selectors.
+    // actions, the status area of an upgrade, and on Windows XP the port selectors. The page
+    // owns the named children and the actions; `connection` keeps the identity, ports and
+    // connect hint, `upgrade` the firmware upgrade and `setups` the setup files and backups.
     class ToviClass final : public juce::Component,
                             public InfoView,
-                            private juce::Button::Listener,
-                            private juce::ComboBox::Listener
+                            private juce::Button::Listener
     {
     public:
         explicit ToviClass (PageHost* host);
@@ -125,33 +127,11 @@ namespace tovi
 
     private:
         void buttonClicked (juce::Button*) override;
-        void comboBoxChanged (juce::ComboBox*) override;
-        void portChanged();
-        void rescan();
-        void showUsbModeInAccent (bool accent);
-        void fillList (juce::ComboBox& box, const juce::StringArray& names);
-        void updatePrompt (juce::ComboBox& box);
-        static juce::StringArray itemsOf (const juce::ComboBox& box);
-
-        // Message thread, or under the message-manager lock.
-        void startConnectHintCountdown();
-        void updateConnectHint();
-        void toggleMidiPortList();
-
-        struct HintTimer final : public juce::Timer
-        {
-            std::function<void()> onTick;
-            void timerCallback() override       { if (onTick) onTick(); }
-        };
-
-        HintTimer connectHintTimer;
-        bool keyboardShown = false;
-        bool connectHintDue = false;
-        bool portListRequested = false;
-        juce::String midiUnavailableMessage;
 
         PageHost* pageHost;
-        bool isWindowsXp = false;
+        const bool isWindowsXp;
+        // Sets up and keeps the identity, port and connect-hint children above; after them.
+        ConnectionPanel connection;
         juce::Image background, emblem, logo;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviClass)
