@@ -15,43 +15,12 @@ namespace tovi
         const juce::Colour orange { style::textOrange };
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
-        // Readable on the light page: the captions' dark grey, the status line's error red.
-        const juce::Colour hintColour { style::infoHint };
-        const juce::Colour unavailableColour { style::errorRed };
-        constexpr const char* noChoicesText = "(no choices)";
-        constexpr const char* showPortsText = "Show MIDI ports";
-        constexpr const char* hidePortsText = "Hide MIDI ports";
-        constexpr const char* keepsLookingText = "Tovi Rivi keeps looking and finds the Tovi as soon as MIDI works.";
-        constexpr int hintRecheckMs = 1000;
-
-        // One line per direction; quoted, because a port name's trailing spaces matter.
-        juce::String describePorts (const juce::String& direction, const juce::StringArray& names)
-        {
-            if (names.isEmpty())
-                return direction + ": none";
-
-            juce::StringArray quoted;
-            for (auto& name : names)
-                quoted.add (name.quoted());
-            return direction + ": " + quoted.joinIntoString (", ");
-        }
-
         namespace layout
         {
-            const juce::Rectangle<int> group { 58, 32, 496, 160 };
             constexpr int copyrightWidth = 272, copyrightHeight = 20;
-            constexpr int firstRowY = 56, rowPitch = 24;
-            const juce::Rectangle<int> captionColumn { 82, 0, 150, 24 };
-            const juce::Rectangle<int> valueColumn { 218, 0, 150, 24 };
-            const juce::Rectangle<int> serialValue { 218, 56, 320, 24 };
             const juce::Rectangle<int> statusLine { 184, 256, 640, 32 };
             const juce::Rectangle<int> cableWarning { 184, 296, 640, 24 };
             const juce::Rectangle<int> progressBar { 224, 336, 560, 16 };
-
-            // The connect hint shares the status area, which is hidden while it shows.
-            const juce::Rectangle<int> connectHint { 184, 256, 640, 48 };
-            const juce::Rectangle<int> showMidiPortsLink { 415, 306, 150, 20 };
-            const juce::Rectangle<int> midiPortList { 124, 330, 760, 64 };
 
             const juce::Rectangle<int> checkButton { 617, 60, 136, 24 };
             const juce::Rectangle<int> resetButton { 617, 146, 136, 24 };
@@ -66,11 +35,6 @@ namespace tovi
             const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
             const juce::Rectangle<int> resetButtonXp { 616, 161, 136, 24 };
             const juce::Rectangle<int> changeListLinkXp { 782, 192, 145, 20 };
-            const juce::Rectangle<int> midiInSelector { 616, 40, 232, 24 };
-            const juce::Rectangle<int> midiInCaption { 856, 40, 80, 24 };
-            const juce::Rectangle<int> midiOutSelector { 616, 80, 232, 24 };
-            const juce::Rectangle<int> midiOutCaption { 856, 80, 80, 24 };
-            const juce::Rectangle<int> rescanButton { 616, 120, 136, 24 };
 
             constexpr int emblemWidth = 204, emblemHeight = 196;
             constexpr int logoWidth = 142, logoHeight = 52;
@@ -82,21 +46,13 @@ namespace tovi
         }
     }
 
-    ToviClass::ToviClass (PageHost* host) : setups (*this, host), pageHost (host)
+    ToviClass::ToviClass (PageHost* host)
+        : upgrade (*this, host), setups (*this, host), pageHost (host),
+          // Known before the first layout, which depends on it.
+          isWindowsXp (platform::isWindowsXp (platform::getFacts())),
+          connection (*this, host, isWindowsXp)
     {
         setName ("toviClass");
-
-        // Known before the first layout, which depends on it.
-        isWindowsXp = platform::isWindowsXp (platform::getFacts());
-
-        group.setColour (juce::GroupComponent::textColourId, orange);
-
-        for (auto* label : { &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
-                             &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &midiInLabelXp, &midiOutLabelXp })
-        {
-            label->setFont (juce::Font (15.0f));
-            label->setJustificationType (juce::Justification::centredLeft);
-        }
 
         copyrightLabel.setFont (juce::Font (14.0f));
         copyrightLabel.setJustificationType (juce::Justification::centredLeft);
@@ -128,45 +84,6 @@ namespace tovi
         loadSetupButton.setTooltip ("Click to load a .syx setup file into the Tovi");
         upgradeFileButton.setComponentID ("upgradeFileButton");
         upgradeFileButton.setTooltip ("Click to program the Tovi with a firmware file from this computer, without the Internet");
-        rescanMidiDevicesButtonXp.setTooltip ("Click to rescan the available MIDI devices");
-        rescanMidiDevicesButtonXp.setComponentID ("rescanMidiDevicesButtonXp");
-        rescanMidiDevicesButtonXp.setName ("rescanMidiDevicesButtonXp");
-
-        midiInComboBoxXp.setComponentID ("midiInComboBoxXp");
-        midiInComboBoxXp.setName ("midiInComboBoxXp");
-        midiInComboBoxXp.setTooltip ("Select the MIDI input device that corresponds to the Tovi");
-        midiOutComboBoxXp.setComponentID ("midiOutComboBoxXp");
-        midiOutComboBoxXp.setName ("midiOutComboBoxXp");
-        midiOutComboBoxXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
-        midiInLabelXp.setComponentID ("midiInLabelXp");
-        midiInLabelXp.setTooltip ("Select the MIDI device that corresponds to the Tovi");
-        midiOutLabelXp.setComponentID ("midiOutLabelXp");
-        midiOutLabelXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
-
-        for (auto* box : { &midiInComboBoxXp, &midiOutComboBoxXp })
-        {
-            box->setEditableText (false);
-            box->setJustificationType (juce::Justification::centredLeft);
-            box->setTextWhenNoChoicesAvailable (noChoicesText);
-            updatePrompt (*box);
-            box->addListener (this);
-        }
-
-        connectHint.setComponentID ("connectHint");
-        connectHint.setFont (juce::Font (15.0f));
-        connectHint.setJustificationType (juce::Justification::centred);
-        showMidiPortsLink.setComponentID ("showMidiPortsLink");
-        showMidiPortsLink.setName ("showMidiPortsLink");
-        showMidiPortsLink.setButtonText (showPortsText);
-        showMidiPortsLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
-        showMidiPortsLink.setColour (juce::HyperlinkButton::textColourId, orange);
-        showMidiPortsLink.setTooltip ("Click to list the MIDI input and output ports this computer offers");
-        showMidiPortsLink.onClick = [this] { toggleMidiPortList(); };
-        midiPortList.setComponentID ("midiPortList");
-        midiPortList.setFont (juce::Font (14.0f));
-        midiPortList.setJustificationType (juce::Justification::centredTop);
-        midiPortList.setColour (juce::Label::textColourId, hintColour);
-
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
@@ -207,13 +124,6 @@ namespace tovi
         progress = 0.0;
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
 
-        connectHintTimer.onTick = [this]
-        {
-            connectHintDue = true;
-            connectHintTimer.startTimer (hintRecheckMs);     // the status area may be busy now
-            updateConnectHint();
-        };
-
         // The true state from the first paint: nothing is connected until the link says so.
         showDisconnected();
     }
@@ -240,28 +150,12 @@ namespace tovi
     {
         const auto w = getWidth(), h = getHeight();
 
-        group.setBounds (layout::group);
         copyrightLabel.setBounds (juce::roundToInt (0.0217 * w), juce::roundToInt (0.9799 * h) - layout::copyrightHeight,
                                   layout::copyrightWidth, layout::copyrightHeight);
-        serialCaption.setBounds (layout::captionColumn.withY (layout::firstRowY));
-        firmwareCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + layout::rowPitch));
-        bootLoaderCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
-        usbModeCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
-        serialValue.setBounds (layout::serialValue);
-        firmwareValue.setBounds (layout::valueColumn.withY (layout::firstRowY + layout::rowPitch));
-        bootLoaderValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
-        usbModeValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
+        connection.layOut();
         statusLine.setBounds (layout::statusLine);
         cableWarning.setBounds (layout::cableWarning);
         progressBar.setBounds (layout::progressBar);
-        midiInComboBoxXp.setBounds (layout::midiInSelector);
-        midiInLabelXp.setBounds (layout::midiInCaption);
-        midiOutComboBoxXp.setBounds (layout::midiOutSelector);
-        midiOutLabelXp.setBounds (layout::midiOutCaption);
-        rescanMidiDevicesButtonXp.setBounds (layout::rescanButton);
-        connectHint.setBounds (layout::connectHint);
-        showMidiPortsLink.setBounds (layout::showMidiPortsLink);
-        midiPortList.setBounds (layout::midiPortList);
 
         // Without the port selectors the actions move up into their space.
         checkButton.setBounds (isWindowsXp ? layout::checkButtonXp : layout::checkButton);
@@ -276,42 +170,18 @@ namespace tovi
     void ToviClass::showIdentity (const DeviceIdentity& identity)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        group.setText ("Tovi connected");
-        firmwareValue.setText (DeviceIdentity::formatVersion (identity.firmwareVersion), juce::dontSendNotification);
-        bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
-        serialValue.setText (identity.serial, juce::dontSendNotification);
-        usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
-        showUsbModeInAccent (identity.bootLoaderMode);
-
-        keyboardShown = true;
-        connectHintDue = portListRequested = false;
-        connectHintTimer.stopTimer();
-        updateConnectHint();
+        connection.showIdentity (identity);
     }
 
     void ToviClass::showDisconnected()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         setups.keyboardLeft();
-        group.setText ("Tovi not connected");
-        for (auto* label : { &firmwareValue, &bootLoaderValue, &usbModeValue, &serialValue })
-            label->setText ("-", juce::dontSendNotification);
-        showUsbModeInAccent (false);
         progressBar.setVisible (false);
-        if (statusLine.getText() == bootLoaderFileHint)
+        if (statusLine.getText() == FirmwareUpgradeController::bootLoaderFileHint)
             statusLine.setVisible (false);      // it spoke of the keyboard that has gone
 
-        keyboardShown = false;
-        startConnectHintCountdown();
-    }
-
-    void ToviClass::showUsbModeInAccent (bool accent)
-    {
-        // The boot-loader mode stands out in orange; otherwise the value reads like the others.
-        if (accent)
-            usbModeValue.setColour (juce::Label::textColourId, style::textOrange);
-        else
-            usbModeValue.removeColour (juce::Label::textColourId);
+        connection.showDisconnected();
     }
 
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
@@ -327,7 +197,7 @@ namespace tovi
         statusLine.setVisible (true);
         cableWarning.setVisible (false);
         progressBar.setVisible (true);
-        updateConnectHint();
+        connection.updateConnectHint();
     }
 
     void ToviClass::hideStatusArea()
@@ -356,7 +226,7 @@ namespace tovi
         auto* link = MidiController::getInstance();
         const bool upgrading = link == nullptr || link->upgradeInProgress;
         // A firmware check or download under way is an action of its own.
-        const bool enable = ! upgrading && ! firmwareRequest.isRunning() && (link->connectedNormal || link->connectedBootLoader);
+        const bool enable = ! upgrading && ! upgrade.isRequestRunning() && (link->connectedNormal || link->connectedBootLoader);
 
         // A setup file's stand-in has no firmware to upgrade and no factory state to go back to.
         const bool standIn = pageHost != nullptr && pageHost->isEditingWithoutKeyboard();
@@ -386,107 +256,14 @@ namespace tovi
     void ToviClass::clearPortLists()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        for (auto* box : { &midiInComboBoxXp, &midiOutComboBoxXp })
-        {
-            box->clear (juce::dontSendNotification);
-            updatePrompt (*box);
-        }
+        connection.clearPortLists();
     }
 
-    //==============================================================================
-    void ToviClass::showMidiUnavailable (const juce::String& message)
-    {
-        midiUnavailableMessage = message;
-
-        // MIDI is back: the keyboard gets its time to be found before the hint returns.
-        if (message.isEmpty() && ! keyboardShown)
-        {
-            connectHintTimer.stopTimer();
-            startConnectHintCountdown();
-        }
-
-        updateConnectHint();
-    }
-
-    void ToviClass::startConnectHintCountdown()
-    {
-        if (! connectHintTimer.isTimerRunning())
-        {
-            connectHintDue = false;
-            connectHintTimer.startTimer (connectHintDelayMs);
-        }
-
-        updateConnectHint();
-    }
-
-    void ToviClass::updateConnectHint()
-    {
-        const bool unavailable = midiUnavailableMessage.isNotEmpty();
-        bool show = ! keyboardShown && (unavailable || connectHintDue);
-
-        // A firmware step owns the status area; the hint waits until it is free again.
-        if (show)
-        {
-            const auto* link = MidiController::getInstance();
-            show = ! statusLine.isVisible() && ! (link != nullptr && link->upgradeInProgress);
-        }
-
-        connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText : juce::String (connectHintText),
-                             juce::dontSendNotification);
-        connectHint.setColour (juce::Label::textColourId, unavailable ? unavailableColour : hintColour);
-        connectHint.setVisible (show);
-
-        showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
-        showMidiPortsLink.setVisible (show && ! unavailable);
-        midiPortList.setVisible (show && ! unavailable && portListRequested);
-    }
-
-    void ToviClass::toggleMidiPortList()
-    {
-        portListRequested = ! portListRequested;
-
-        if (portListRequested)
-        {
-            juce::StringArray inputs, outputs;
-            if (auto* link = MidiController::getInstance())
-                link->getPortNames (inputs, outputs);
-
-            midiPortList.setText (describePorts ("MIDI inputs", inputs) + "\n" + describePorts ("MIDI outputs", outputs),
-                                  juce::dontSendNotification);
-        }
-
-        updateConnectHint();
-    }
-
-    void ToviClass::fillList (juce::ComboBox& box, const juce::StringArray& names)
-    {
-        box.clear (juce::dontSendNotification);
-        for (int i = 0; i < names.size(); ++i)
-            box.addItem (names[i], i + 1);
-        box.setSelectedId (names.isEmpty() ? 0 : 1, juce::dontSendNotification);
-        updatePrompt (box);
-    }
-
-    void ToviClass::updatePrompt (juce::ComboBox& box)
-    {
-        // The closed box shows its prompt only while nothing is selected; with no ports at
-        // all it says so instead of asking for a choice that cannot be made.
-        const auto* prompt = &box == &midiInComboBoxXp ? "Select Tovi MIDI In" : "Select Tovi MIDI Out";
-        box.setTextWhenNothingSelected (box.getNumItems() == 0 ? noChoicesText : prompt);
-    }
-
-    juce::StringArray ToviClass::itemsOf (const juce::ComboBox& box)
-    {
-        juce::StringArray items;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            items.add (box.getItemText (i));
-        return items;
-    }
-
-    void ToviClass::fillMidiInList (const juce::StringArray& names)     { fillList (midiInComboBoxXp, names); }
-    void ToviClass::fillMidiOutList (const juce::StringArray& names)    { fillList (midiOutComboBoxXp, names); }
-    juce::StringArray ToviClass::getMidiInItems() const                 { return itemsOf (midiInComboBoxXp); }
-    juce::StringArray ToviClass::getMidiOutItems() const                { return itemsOf (midiOutComboBoxXp); }
+    void ToviClass::showMidiUnavailable (const juce::String& message)   { connection.showMidiUnavailable (message); }
+    void ToviClass::fillMidiInList (const juce::StringArray& names)     { connection.fillList (midiInComboBoxXp, names); }
+    void ToviClass::fillMidiOutList (const juce::StringArray& names)    { connection.fillList (midiOutComboBoxXp, names); }
+    juce::StringArray ToviClass::getMidiInItems() const                 { return ConnectionPanel::itemsOf (midiInComboBoxXp); }
+    juce::StringArray ToviClass::getMidiOutItems() const                { return ConnectionPanel::itemsOf (midiOutComboBoxXp); }
 
     //==============================================================================
     void ToviClass::requestReadAll()
@@ -521,318 +298,10 @@ namespace tovi
     }
 
     //==============================================================================
-    firmware::RequestFacts ToviClass::requestFacts() const
-    {
-        const auto facts = platform::getFacts();
-        firmware::RequestFacts request;
-        request.macAddress = facts.firstMacAddress;
-        request.operatingSystem = facts.operatingSystemName;
-        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
-        request.language = facts.userLanguage;
-
-        if (auto* link = MidiController::getInstance())
-        {
-            request.serial = link->identity.serial;
-            request.bootLoaderVersion = link->identity.bootLoaderVersion;
-            request.firmwareVersion = link->identity.firmwareVersion;
-        }
-
-        return request;
-    }
-
-    void ToviClass::checkForNewFirmware()
-    {
-        // Reached from the button on the message thread, or from the link's identity
-        // handling on the MIDI input thread under the message-manager lock; the request
-        // itself never runs on either.
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-
-        setStatus ("Checking latest available firmware ...", style::textWhite.getARGB());
-        progressBar.setVisible (false);
-        cableWarning.setVisible (false);
-        showStatusArea();
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareRequest.start (firmware::makeCheckUrl (pageHost->updateServerBaseUrl(), requestFacts()),
-                               [safeThis] (WebRequest::Answer answer)
-                               {
-                                   if (safeThis != nullptr)
-                                       safeThis->firmwareCheckAnswered (answer);
-                               });
-    }
-
-    void ToviClass::firmwareCheckAnswered (const WebRequest::Answer& answer)
-    {
-        if (! answer.complete)
-            return firmwareCheckFailed();
-
-        firmware::FirmwareUpdateInfo received;
-        if (! firmware::parseCheckReply (answer.body.toString(), received))
-            return firmwareCheckFailed();
-
-        updateInfo = received;
-
-        auto* link = MidiController::getInstance();
-        const auto keyboardVersion = link != nullptr ? link->identity.firmwareVersion : 0.0f;
-        const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
-        setStatus (firmware::statusText (comparison), firmware::statusColour (comparison));
-
-        // The actions stay disabled until the user answers.
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        boxes::show ({ boxes::Icon::question, "Tovi Firmware", firmware::questionText (updateInfo, keyboardVersion), true },
-                     [safeThis] (bool ok)
-                     {
-                         if (safeThis != nullptr)
-                             safeThis->firmwareQuestionAnswered (ok);
-                     });
-    }
-
-    void ToviClass::firmwareCheckFailed()
-    {
-        setStatus (firmware::checkFailedText, style::errorRed.getARGB());
-        boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
-        hideStatusArea();
-        updateActionButtons();
-
-        // A keyboard waiting in its boot loader needs a firmware: without the server, a file
-        // from disk is the way back, and the status line says so until something else runs.
-        auto* link = MidiController::getInstance();
-        if (link != nullptr && link->connectedBootLoader)
-        {
-            setStatus (bootLoaderFileHint, style::textWhite.getARGB());
-            statusLine.setVisible (true);
-        }
-    }
-
-    void ToviClass::firmwareQuestionAnswered (bool ok)
-    {
-        if (! ok)
-        {
-            hideStatusArea();
-            updateActionButtons();
-            return;
-        }
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        downloadFirmware ([safeThis] (int code)
-        {
-            if (safeThis == nullptr)
-                return;
-
-            if (code != 0)
-            {
-                safeThis->showFirmwareError (code);
-                safeThis->updateActionButtons();
-                return;
-            }
-
-            safeThis->backupAndProgram();
-        });
-    }
-
-    void ToviClass::backupAndProgram()
-    {
-        // The setup is backed up first (the upgrade ends with a factory reset, after which
-        // the backup is offered). When the restart command went out, the keyboard comes back
-        // as "MOX BL" and the link starts the boot loader itself, the image being ready.
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        setups.backupThen ("upgrade", [safeThis]
-        {
-            auto* link = MidiController::getInstance();
-            if (safeThis != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
-                safeThis->startBootLoader();
-        });
-    }
-
-    //==============================================================================
-    void ToviClass::chooseFirmwareFile()
-    {
-        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", setups.lastFolder (firmwareFolderKey), "*");
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                      [safeThis] (const juce::FileChooser& chooser)
-                                      {
-                                          const auto file = chooser.getResult();
-                                          if (safeThis != nullptr && file != juce::File())
-                                              safeThis->upgradeFromFile (file);
-                                      });
-    }
-
-    void ToviClass::upgradeFromFile (const juce::File& file)
-    {
-        setups.rememberFolder (firmwareFolderKey, file);
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->isBusy())
-        {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", "A firmware file can be programmed only while a Tovi is connected and idle." });
-            return;
-        }
-
-        const auto refuse = [&file] (const juce::String& reason)
-        {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", "The file " + file.getFileName()
-                                                                  + " cannot be programmed into the Tovi:\n\n" + reason });
-        };
-
-        // Nothing larger than the largest image is read into memory.
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() >= (juce::int64) firmware::sizeLimit)
-            return refuse (firmware::localFileErrorText (firmware::sizeOutOfRange));
-
-        juce::MemoryBlock image;
-        if (! file.loadFileAsData (image))
-            return refuse ("The file could not be read.");
-
-        float fileVersion = 0.0f;
-        if (const auto code = firmware::checkLocalFirmwareFile (image.getData(), image.getSize(), fileVersion))
-            return refuse (firmware::localFileErrorText (code));
-
-        firmwareImage = std::move (image);
-        firmwareFileAccepted (file, fileVersion);
-    }
-
-    void ToviClass::firmwareFileAccepted (const juce::File& file, float fileVersion)
-    {
-        auto* link = MidiController::getInstance();
-        link->firmwareReady = false;
-        disableActions();
-        setStatus ("File successfully checked", style::successGreen.getARGB());
-        progress = 0.0;
-        showStatusArea();
-
-        const auto question = firmware::localFileQuestion (file.getFileName(), fileVersion, link->identity.firmwareVersion,
-                                                           link->connectedBootLoader);
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        boxes::show ({ boxes::Icon::question, "Tovi Firmware", question, true }, [safeThis] (bool ok)
-        {
-            juce::MessageManager::callAsync ([safeThis, ok]
-            {
-                auto* l = MidiController::getInstance();
-                if (safeThis == nullptr || l == nullptr)
-                    return;
-
-                // The keyboard may have gone, or changed mode, while the question was open.
-                if (! ok || ! (l->connectedNormal || l->connectedBootLoader) || l->isBusy())
-                {
-                    safeThis->hideStatusArea();
-                    safeThis->updateActionButtons();
-                    return;
-                }
-
-                l->setFirmwareImage (safeThis->firmwareImage);
-                safeThis->backupAndProgram();
-            });
-        });
-    }
-
-    void ToviClass::downloadFirmware (std::function<void (int)> onDone)
-    {
-        const auto url = firmware::makeDownloadUrl (pageHost->updateServerBaseUrl(), requestFacts(), updateInfo);
-
-        // The image is for the keyboard connected now; see keyboardStillThere below.
-        juce::String serial;
-        if (auto* link = MidiController::getInstance())
-        {
-            link->firmwareReady = false;
-            serial = link->identity.serial;
-        }
-
-        setStatus ("Downloading latest firmware file ...", style::statusOrange.getARGB());
-        progress = 0.0;
-        progressBar.setVisible (true);
-        firmwareImage.reset();
-
-        juce::Component::SafePointer<ToviClass> safeThis (this);
-        firmwareRequest.start (url, [safeThis, onDone, serial] (WebRequest::Answer answer)
-        {
-            if (safeThis == nullptr)
-                return;
-
-            auto& page = *safeThis;
-
-            // A keyboard that left during the download gets nothing, and neither does the next
-            // one to appear: arming the link would program it as soon as it showed up.
-            auto* link = MidiController::getInstance();
-            if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->identity.serial != serial)
-            {
-                page.firmwareImage.reset();
-                page.progressBar.setVisible (false);
-                page.setStatus (keyboardLeftText, style::errorRed.getARGB());
-                page.statusLine.setVisible (true);
-                page.updateActionButtons();
-                return;
-            }
-
-            int code = firmware::noConnection;
-
-            if (answer.opened)
-            {
-                page.firmwareImage = std::move (answer.body);
-                code = page.checkFirmwareFile();
-            }
-
-            if (code != 0)
-            {
-                page.progressBar.setVisible (false);
-            }
-            else
-            {
-                if (auto* link = MidiController::getInstance())
-                    link->setFirmwareImage (page.firmwareImage);
-
-                page.setStatus ("File successfully checked", style::successGreen.getARGB());
-                page.progress = 0.0;
-            }
-
-            if (onDone)
-                onDone (code);
-        });
-    }
-
-    int ToviClass::checkFirmwareFile()
-    {
-        setStatus ("Checking firmware file ...", style::textWhite.getARGB());
-        return firmware::checkFirmwareFile (firmwareImage.getData(), firmwareImage.getSize(), updateInfo);
-    }
-
-    void ToviClass::showFirmwareError (int code)
-    {
-        const auto message = firmware::fileErrorText (code, updateInfo, firmwareImage.getSize());
-        setStatus (message, style::errorRed.getARGB());
-        boxes::show ({ boxes::Icon::warning, "Tovi Error", message });
-    }
-
-    int ToviClass::startBootLoader()
-    {
-        setStatus ("Initializing Boot Loader ...", style::textWhite.getARGB());
-
-        auto* link = MidiController::getInstance();
-        return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
-    }
-
-    void ToviClass::showErasing()
-    {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        cableWarning.setVisible (true);
-        progress = 0.0;
-        setStatus ("Erasing flash memory ...", style::statusOrange.getARGB());
-    }
-
-    void ToviClass::showProgrammingProgress()
-    {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
-
-        const auto address = (juce::uint32) link->transfer.getCurrentAddress();
-        const auto size = (juce::uint32) link->transfer.getImageSize();
-
-        setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), style::statusOrange.getARGB());
-        progress = size > 0 ? (double) ((float) address / (float) size) : 0.0;
-    }
+    void ToviClass::checkForNewFirmware()               { upgrade.checkForNewFirmware(); }
+    int ToviClass::startBootLoader()                    { return upgrade.startBootLoader(); }
+    void ToviClass::showErasing()                       { upgrade.showErasing(); }
+    void ToviClass::showProgrammingProgress()           { upgrade.showProgrammingProgress(); }
 
     void ToviClass::hideCableWarning()
     {
@@ -908,50 +377,11 @@ namespace tovi
         }
         else if (button == &upgradeFileButton)
         {
-            chooseFirmwareFile();
+            upgrade.chooseFirmwareFile();
         }
         else if (button == &rescanMidiDevicesButtonXp && isWindowsXp)
         {
-            rescan();
+            connection.rescan();
         }
     }
-
-    void ToviClass::comboBoxChanged (juce::ComboBox* box)
-    {
-        if (isWindowsXp && (box == &midiInComboBoxXp || box == &midiOutComboBoxXp))
-        {
-            portChanged();
-            if (auto* link = MidiController::getInstance())
-                link->scanBusy = false;
-        }
-    }
-
-    void ToviClass::portChanged()
-    {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
-
-        link->connected = link->connectedBootLoader = link->connectedNormal = link->firmwareReady = false;
-        link->identity = {};
-        link->transfer.setState (FirmwareTransfer::idle);
-
-        pageHost->resetOnlineCheck();
-        pageHost->updateConnectionState();
-    }
-
-    void ToviClass::rescan()
-    {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr)
-            return;
-
-        if (link->connected)
-            portChanged();
-
-        link->scanBusy = false;
-        link->refreshInputPortList();
-        link->refreshOutputPortList();
-    }
-
 }

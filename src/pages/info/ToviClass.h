@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/WebRequest.h"
 #include "device/DeviceIdentity.h"
 #include "device/LinkHost.h"
-#include "pages/info/FirmwareChecks.h"
+#include "pages/info/ConnectionPanel.h"
+#include "pages/info/FirmwareUpgradeController.h"
 #include "pages/info/SetupsAndBackups.h"
 #include "platform/MessageBoxes.h"
 
@@ -14,11 +14,12 @@ namespace tovi
     class PageHost;
 
     // The "Tovi" tab: the connected keyboard's identity, the firmware and factory-reset
-    // actions, the status area of an upgrade, and on Windows XP the port selectors.
+    // actions, the status area of an upgrade, and on Windows XP the port selectors. The page
+    // owns the named children and the actions; `connection` keeps the identity, ports and
+    // connect hint, `upgrade` the firmware upgrade and `setups` the setup files and backups.
     class ToviClass final : public juce::Component,
                             public InfoView,
-                            private juce::Button::Listener,
-                            private juce::ComboBox::Listener
+                            private juce::Button::Listener
     {
     public:
         explicit ToviClass (PageHost* host);
@@ -56,26 +57,11 @@ namespace tovi
         static std::vector<int> buildReadAllList (float firmwareVersion);
 
         //==============================================================================
-        // Firmware check, download and programming display. The check and the download
-        // run their HTTP request on a thread of their own and continue on the message
-        // thread; the status line shows what is under way meanwhile.
+        // The firmware upgrade (the check, the download, "Upgrade from file..." and the
+        // programming display), held by `upgrade`; the link reaches it through these.
+        FirmwareUpgradeController upgrade;
         void checkForNewFirmware() override;
-        void firmwareQuestionAnswered (bool ok);
-        void downloadFirmware (std::function<void (int code)> onDone);
-        int checkFirmwareFile();
-        void showFirmwareError (int code);
-
-        // Programs a firmware file from disk, in normal or boot-loader mode, with no server:
-        // the file is checked, the user asked, the setup backed up, then the transfer runs
-        // as for a downloaded image. A keyboard left in its boot loader is recovered this way.
-        void upgradeFromFile (const juce::File& file);
-        static constexpr const char* firmwareFolderKey = "lastFirmwareFolder";
-        static constexpr const char* bootLoaderFileHint = "The Tovi waits in its boot loader: \"Upgrade from file...\" programs a firmware file from this computer";
-
-        // 0 once the boot loader's init command has gone out, else the link's error.
         int startBootLoader() override;
-
-        // Called by the link while it handles a boot-loader reply, under the message-manager lock.
         void showErasing() override;
         void showProgrammingProgress() override;
         void hideCableWarning() override;
@@ -87,9 +73,6 @@ namespace tovi
         void factoryResetDone (int result);
         void handleFactoryReset (int code) override     { factoryResetDone (code); }
 
-        bool isRequestRunning() const noexcept  { return firmwareRequest.isRunning(); }
-        static constexpr const char* keyboardLeftText = "The Tovi was disconnected during the download: nothing was programmed";
-
         //==============================================================================
         // Setup files and backups (message thread), held by `setups`.
         SetupsAndBackups setups;
@@ -100,15 +83,9 @@ namespace tovi
         // The settings key of the folder a setup was last saved to or loaded from.
         static constexpr const char* setupFolderKey = "lastSetupFolder";
 
-        // What an accepted image leads to: the backup, then the restart into the boot loader.
-        void backupAndProgram();
         // The backup made before an upgrade, kept in the settings file: the reset that ends
         // the upgrade may come after a recovery from the boot loader or a restart of the editor.
         static constexpr const char* restoreKey = "backupToRestore";
-
-        // What the last successful check announced, and the last download.
-        firmware::FirmwareUpdateInfo updateInfo;
-        juce::MemoryBlock firmwareImage;
 
         bool getIsWindowsXp() const noexcept    { return isWindowsXp; }
 
@@ -150,41 +127,11 @@ namespace tovi
 
     private:
         void buttonClicked (juce::Button*) override;
-        void comboBoxChanged (juce::ComboBox*) override;
-        void portChanged();
-        void rescan();
-        void showUsbModeInAccent (bool accent);
-        void fillList (juce::ComboBox& box, const juce::StringArray& names);
-        void updatePrompt (juce::ComboBox& box);
-        static juce::StringArray itemsOf (const juce::ComboBox& box);
-
-        void firmwareCheckAnswered (const WebRequest::Answer& answer);
-        void firmwareCheckFailed();
-        firmware::RequestFacts requestFacts() const;
-        // Message thread, or under the message-manager lock.
-        void startConnectHintCountdown();
-        void updateConnectHint();
-        void toggleMidiPortList();
-
-        struct HintTimer final : public juce::Timer
-        {
-            std::function<void()> onTick;
-            void timerCallback() override       { if (onTick) onTick(); }
-        };
-
-        void chooseFirmwareFile();
-        void firmwareFileAccepted (const juce::File& file, float fileVersion);
-
-        std::unique_ptr<juce::FileChooser> firmwareChooser;
-        HintTimer connectHintTimer;
-        bool keyboardShown = false;
-        bool connectHintDue = false;
-        bool portListRequested = false;
-        juce::String midiUnavailableMessage;
 
         PageHost* pageHost;
-        bool isWindowsXp = false;
-        WebRequest firmwareRequest;
+        const bool isWindowsXp;
+        // Sets up and keeps the identity, port and connect-hint children above; after them.
+        ConnectionPanel connection;
         juce::Image background, emblem, logo;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviClass)

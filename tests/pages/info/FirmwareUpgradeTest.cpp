@@ -78,7 +78,7 @@ TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
     clickCheck();
 
     ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 60000));
-    EXPECT_TRUE (hasBox ("Tovi Firmware", firmware::questionText (info().updateInfo, 1.6f)));
+    EXPECT_TRUE (hasBox ("Tovi Firmware", firmware::questionText (info().upgrade.updateInfo, 1.6f)));
     EXPECT_TRUE (hasBox ("Tovi Info", upgraded));
     EXPECT_EQ (info().statusLine.getText(), "TOVI SUCCESSFULLY UPGRADED");
     EXPECT_FALSE (info().cableWarning.isVisible());
@@ -116,7 +116,7 @@ TEST_F (UpgradeTest, CancelLeavesTheImageAndReenablesTheActions)
     clickCheck();
 
     ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Firmware") == 1 && info().checkButton.isEnabled(); }));
-    EXPECT_EQ (info().firmwareImage.getSize(), 0u);
+    EXPECT_EQ (info().upgrade.firmwareImage.getSize(), 0u);
     EXPECT_FALSE (info().statusLine.isVisible());
     EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
 }
@@ -171,8 +171,8 @@ TEST_F (UpgradeTest, ADownloadEndingAfterTheKeyboardLeftArmsNothing)
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 5000));
     server->setFault ("none");
-    ASSERT_TRUE (pumpUntil ([this] { return ! info().isRequestRunning(); }, 10000));
-    EXPECT_EQ (info().statusLine.getText(), ToviClass::keyboardLeftText);
+    ASSERT_TRUE (pumpUntil ([this] { return ! info().upgrade.isRequestRunning(); }, 10000));
+    EXPECT_EQ (info().statusLine.getText(), FirmwareUpgradeController::keyboardLeftText);
     EXPECT_TRUE (info().statusLine.isVisible());
     EXPECT_FALSE (info().progressBar.isVisible());
     EXPECT_FALSE (link().firmwareReady);
@@ -198,7 +198,7 @@ TEST_F (UpgradeTest, AnUpgradeArrivingDuringTheResetsBackupIsRefusedVisibly)
 
     info().resetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return info().isBackupRunning(); }, 2000));
-    info().backupAndProgram();
+    info().upgrade.backupAndProgram();
 
     const juce::String refused = "The upgrade did not start: the setup is being backed up before the reset.";
     EXPECT_EQ (info().statusLine.getText(), refused);
@@ -374,13 +374,13 @@ TEST_F (UpgradeTest, SlowServerLeavesTheWindowAndTheKeyboardResponsive)
     EXPECT_TRUE (listIdle());
 
     clickCheck();
-    ASSERT_TRUE (pumpUntil ([this] { return info().isRequestRunning(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return info().upgrade.isRequestRunning(); }));
     EXPECT_EQ (info().statusLine.getText(), "Checking latest available firmware ...");
 
     bool dispatched = false;
     juce::MessageManager::callAsync ([&dispatched] { dispatched = true; });
     ASSERT_TRUE (pumpUntil ([&] { return dispatched; }, 1000));
-    EXPECT_TRUE (info().isRequestRunning());
+    EXPECT_TRUE (info().upgrade.isRequestRunning());
 
     recorder->answerCancel (true);
     ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Firmware") == 1; }, 10000));
@@ -391,7 +391,7 @@ TEST_F (UpgradeTest, ClosingDuringARequestNeverHearsItsAnswer)
     server->setFault ("no-answer");
     startConnected();
     clickCheck();
-    ASSERT_TRUE (pumpUntil ([this] { return info().isRequestRunning(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return info().upgrade.isRequestRunning(); }));
 
     stopContent();
     pumpFor (100);
@@ -478,14 +478,14 @@ TEST_F (UpgradeFromFileTest, ProgramsTheFileAfterABackup)
     ASSERT_TRUE (info().upgradeFileButton.isEnabled());
     const auto file = writeImage (image);
 
-    info().upgradeFromFile (file);
+    info().upgrade.upgradeFromFile (file);
     ASSERT_TRUE (pumpUntil ([this] { return ended(); }, 60000));
     EXPECT_TRUE (hasBox ("Tovi Firmware", firmware::localFileQuestion (file.getFileName(), 1.8f, 1.6f, false)));
     EXPECT_TRUE (hasBox ("Tovi Info", upgraded));
     EXPECT_EQ (keyboard().getFlash(), image);
     EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.8");
     EXPECT_EQ (info().setups.backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
-    EXPECT_EQ (content->settings->getValue (ToviClass::firmwareFolderKey), home.getFullPathName());
+    EXPECT_EQ (content->settings->getValue (FirmwareUpgradeController::firmwareFolderKey), home.getFullPathName());
     EXPECT_FALSE (askedTheServerForFirmware());
 }
 
@@ -495,7 +495,7 @@ TEST_F (UpgradeFromFileTest, CancelledQuestionSendsNothing)
     keyboard().clearReceivedMessages();
     recorder->answerCancel (true);
 
-    info().upgradeFromFile (writeImage (image));
+    info().upgrade.upgradeFromFile (writeImage (image));
     ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Firmware") == 1 && info().upgradeFileButton.isEnabled(); }));
     pumpFor (100);
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
@@ -514,7 +514,7 @@ TEST_P (UpgradeFromBadFile, IsRefusedWithItsReasonAndSendsNothing)
     const auto& c = GetParam();
     const auto file = c.exists ? writeImage (c.image, "bad.bin") : home.getChildFile ("missing.bin");
 
-    info().upgradeFromFile (file);
+    info().upgrade.upgradeFromFile (file);
     ASSERT_TRUE (pumpUntil ([&] { return hasBox ("Tovi Error", "The file " + file.getFileName()
                                                                   + " cannot be programmed into the Tovi:\n\n" + c.reason); }));
     pumpFor (100);
@@ -556,9 +556,9 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
                                             && info().upgradeFileButton.isEnabled(); }, 10000));
     EXPECT_FALSE (keyboard().hasVerifiedFirmware());
     EXPECT_TRUE (info().statusLine.isVisible());
-    EXPECT_EQ (info().statusLine.getText(), ToviClass::bootLoaderFileHint);
+    EXPECT_EQ (info().statusLine.getText(), FirmwareUpgradeController::bootLoaderFileHint);
 
-    info().upgradeFromFile (writeImage (image));
+    info().upgrade.upgradeFromFile (writeImage (image));
     ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Info", upgraded) && ended(); }, 60000));
     EXPECT_TRUE (hasBox ("Tovi Firmware", firmware::localFileQuestion ("tovi-1.8.bin", 1.8f, 0.0f, true)));
     EXPECT_EQ (keyboard().getFlash(), image);

@@ -1,0 +1,315 @@
+#include "pages/info/ConnectionPanel.h"
+#include "pages/info/ToviClass.h"
+#include "pages/PageStyle.h"
+#include "pages/PageHost.h"
+#include "device/MidiController.h"
+
+namespace tovi
+{
+    namespace
+    {
+        const juce::Colour orange { style::textOrange };
+        // Readable on the light page: the captions' dark grey, the status line's error red.
+        const juce::Colour hintColour { style::infoHint };
+        const juce::Colour unavailableColour { style::errorRed };
+        constexpr const char* noChoicesText = "(no choices)";
+        constexpr const char* showPortsText = "Show MIDI ports";
+        constexpr const char* hidePortsText = "Hide MIDI ports";
+        constexpr const char* keepsLookingText = "Tovi Rivi keeps looking and finds the Tovi as soon as MIDI works.";
+        constexpr int hintRecheckMs = 1000;
+
+        // One line per direction; quoted, because a port name's trailing spaces matter.
+        juce::String describePorts (const juce::String& direction, const juce::StringArray& names)
+        {
+            if (names.isEmpty())
+                return direction + ": none";
+
+            juce::StringArray quoted;
+            for (auto& name : names)
+                quoted.add (name.quoted());
+            return direction + ": " + quoted.joinIntoString (", ");
+        }
+
+        namespace layout
+        {
+            const juce::Rectangle<int> group { 58, 32, 496, 160 };
+            constexpr int firstRowY = 56, rowPitch = 24;
+            const juce::Rectangle<int> captionColumn { 82, 0, 150, 24 };
+            const juce::Rectangle<int> valueColumn { 218, 0, 150, 24 };
+            const juce::Rectangle<int> serialValue { 218, 56, 320, 24 };
+
+            // The connect hint shares the status area, which is hidden while it shows.
+            const juce::Rectangle<int> connectHint { 184, 256, 640, 48 };
+            const juce::Rectangle<int> showMidiPortsLink { 415, 306, 150, 20 };
+            const juce::Rectangle<int> midiPortList { 124, 330, 760, 64 };
+
+            const juce::Rectangle<int> midiInSelector { 616, 40, 232, 24 };
+            const juce::Rectangle<int> midiInCaption { 856, 40, 80, 24 };
+            const juce::Rectangle<int> midiOutSelector { 616, 80, 232, 24 };
+            const juce::Rectangle<int> midiOutCaption { 856, 80, 80, 24 };
+            const juce::Rectangle<int> rescanButton { 616, 120, 136, 24 };
+        }
+    }
+
+    ConnectionPanel::ConnectionPanel (ToviClass& owner, PageHost* host, bool windowsXp)
+        : page (owner), pageHost (host), isWindowsXp (windowsXp)
+    {
+        page.group.setColour (juce::GroupComponent::textColourId, orange);
+
+        for (auto* label : { &page.serialCaption, &page.firmwareCaption, &page.bootLoaderCaption, &page.usbModeCaption,
+                             &page.serialValue, &page.firmwareValue, &page.bootLoaderValue, &page.usbModeValue,
+                             &page.midiInLabelXp, &page.midiOutLabelXp })
+        {
+            label->setFont (juce::Font (15.0f));
+            label->setJustificationType (juce::Justification::centredLeft);
+        }
+
+        auto& rescanButton = page.rescanMidiDevicesButtonXp;
+        rescanButton.setTooltip ("Click to rescan the available MIDI devices");
+        rescanButton.setComponentID ("rescanMidiDevicesButtonXp");
+        rescanButton.setName ("rescanMidiDevicesButtonXp");
+
+        page.midiInComboBoxXp.setComponentID ("midiInComboBoxXp");
+        page.midiInComboBoxXp.setName ("midiInComboBoxXp");
+        page.midiInComboBoxXp.setTooltip ("Select the MIDI input device that corresponds to the Tovi");
+        page.midiOutComboBoxXp.setComponentID ("midiOutComboBoxXp");
+        page.midiOutComboBoxXp.setName ("midiOutComboBoxXp");
+        page.midiOutComboBoxXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
+        page.midiInLabelXp.setComponentID ("midiInLabelXp");
+        page.midiInLabelXp.setTooltip ("Select the MIDI device that corresponds to the Tovi");
+        page.midiOutLabelXp.setComponentID ("midiOutLabelXp");
+        page.midiOutLabelXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
+
+        for (auto* box : { &page.midiInComboBoxXp, &page.midiOutComboBoxXp })
+        {
+            box->setEditableText (false);
+            box->setJustificationType (juce::Justification::centredLeft);
+            box->setTextWhenNoChoicesAvailable (noChoicesText);
+            updatePrompt (*box);
+            box->addListener (this);
+        }
+
+        page.connectHint.setComponentID ("connectHint");
+        page.connectHint.setFont (juce::Font (15.0f));
+        page.connectHint.setJustificationType (juce::Justification::centred);
+        page.showMidiPortsLink.setComponentID ("showMidiPortsLink");
+        page.showMidiPortsLink.setName ("showMidiPortsLink");
+        page.showMidiPortsLink.setButtonText (showPortsText);
+        page.showMidiPortsLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
+        page.showMidiPortsLink.setColour (juce::HyperlinkButton::textColourId, orange);
+        page.showMidiPortsLink.setTooltip ("Click to list the MIDI input and output ports this computer offers");
+        page.showMidiPortsLink.onClick = [this] { toggleMidiPortList(); };
+        page.midiPortList.setComponentID ("midiPortList");
+        page.midiPortList.setFont (juce::Font (14.0f));
+        page.midiPortList.setJustificationType (juce::Justification::centredTop);
+        page.midiPortList.setColour (juce::Label::textColourId, hintColour);
+
+        connectHintTimer.onTick = [this]
+        {
+            connectHintDue = true;
+            connectHintTimer.startTimer (hintRecheckMs);     // the status area may be busy now
+            updateConnectHint();
+        };
+    }
+
+    ConnectionPanel::~ConnectionPanel()
+    {
+        for (auto* box : { &page.midiInComboBoxXp, &page.midiOutComboBoxXp })
+            box->removeListener (this);
+    }
+
+    void ConnectionPanel::layOut()
+    {
+        page.group.setBounds (layout::group);
+        page.serialCaption.setBounds (layout::captionColumn.withY (layout::firstRowY));
+        page.firmwareCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + layout::rowPitch));
+        page.bootLoaderCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
+        page.usbModeCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
+        page.serialValue.setBounds (layout::serialValue);
+        page.firmwareValue.setBounds (layout::valueColumn.withY (layout::firstRowY + layout::rowPitch));
+        page.bootLoaderValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
+        page.usbModeValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
+        page.midiInComboBoxXp.setBounds (layout::midiInSelector);
+        page.midiInLabelXp.setBounds (layout::midiInCaption);
+        page.midiOutComboBoxXp.setBounds (layout::midiOutSelector);
+        page.midiOutLabelXp.setBounds (layout::midiOutCaption);
+        page.rescanMidiDevicesButtonXp.setBounds (layout::rescanButton);
+        page.connectHint.setBounds (layout::connectHint);
+        page.showMidiPortsLink.setBounds (layout::showMidiPortsLink);
+        page.midiPortList.setBounds (layout::midiPortList);
+    }
+
+    //==============================================================================
+    void ConnectionPanel::showIdentity (const DeviceIdentity& identity)
+    {
+        page.group.setText ("Tovi connected");
+        page.firmwareValue.setText (DeviceIdentity::formatVersion (identity.firmwareVersion), juce::dontSendNotification);
+        page.bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
+        page.serialValue.setText (identity.serial, juce::dontSendNotification);
+        page.usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
+        showUsbModeInAccent (identity.bootLoaderMode);
+
+        keyboardShown = true;
+        connectHintDue = portListRequested = false;
+        connectHintTimer.stopTimer();
+        updateConnectHint();
+    }
+
+    void ConnectionPanel::showDisconnected()
+    {
+        page.group.setText ("Tovi not connected");
+        for (auto* label : { &page.firmwareValue, &page.bootLoaderValue, &page.usbModeValue, &page.serialValue })
+            label->setText ("-", juce::dontSendNotification);
+        showUsbModeInAccent (false);
+
+        keyboardShown = false;
+        startConnectHintCountdown();
+    }
+
+    void ConnectionPanel::showUsbModeInAccent (bool accent)
+    {
+        // The boot-loader mode stands out in orange; otherwise the value reads like the others.
+        if (accent)
+            page.usbModeValue.setColour (juce::Label::textColourId, style::textOrange);
+        else
+            page.usbModeValue.removeColour (juce::Label::textColourId);
+    }
+
+    //==============================================================================
+    void ConnectionPanel::showMidiUnavailable (const juce::String& message)
+    {
+        midiUnavailableMessage = message;
+
+        // MIDI is back: the keyboard gets its time to be found before the hint returns.
+        if (message.isEmpty() && ! keyboardShown)
+        {
+            connectHintTimer.stopTimer();
+            startConnectHintCountdown();
+        }
+
+        updateConnectHint();
+    }
+
+    void ConnectionPanel::startConnectHintCountdown()
+    {
+        if (! connectHintTimer.isTimerRunning())
+        {
+            connectHintDue = false;
+            connectHintTimer.startTimer (ToviClass::connectHintDelayMs);
+        }
+
+        updateConnectHint();
+    }
+
+    void ConnectionPanel::updateConnectHint()
+    {
+        const bool unavailable = midiUnavailableMessage.isNotEmpty();
+        bool show = ! keyboardShown && (unavailable || connectHintDue);
+
+        // A firmware step owns the status area; the hint waits until it is free again.
+        if (show)
+        {
+            const auto* link = MidiController::getInstance();
+            show = ! page.statusLine.isVisible() && ! (link != nullptr && link->upgradeInProgress);
+        }
+
+        page.connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText : juce::String (ToviClass::connectHintText),
+                                  juce::dontSendNotification);
+        page.connectHint.setColour (juce::Label::textColourId, unavailable ? unavailableColour : hintColour);
+        page.connectHint.setVisible (show);
+
+        page.showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
+        page.showMidiPortsLink.setVisible (show && ! unavailable);
+        page.midiPortList.setVisible (show && ! unavailable && portListRequested);
+    }
+
+    void ConnectionPanel::toggleMidiPortList()
+    {
+        portListRequested = ! portListRequested;
+
+        if (portListRequested)
+        {
+            juce::StringArray inputs, outputs;
+            if (auto* link = MidiController::getInstance())
+                link->getPortNames (inputs, outputs);
+
+            page.midiPortList.setText (describePorts ("MIDI inputs", inputs) + "\n" + describePorts ("MIDI outputs", outputs),
+                                       juce::dontSendNotification);
+        }
+
+        updateConnectHint();
+    }
+
+    //==============================================================================
+    void ConnectionPanel::fillList (juce::ComboBox& box, const juce::StringArray& names)
+    {
+        box.clear (juce::dontSendNotification);
+        for (int i = 0; i < names.size(); ++i)
+            box.addItem (names[i], i + 1);
+        box.setSelectedId (names.isEmpty() ? 0 : 1, juce::dontSendNotification);
+        updatePrompt (box);
+    }
+
+    void ConnectionPanel::updatePrompt (juce::ComboBox& box)
+    {
+        // The closed box shows its prompt only while nothing is selected; with no ports at
+        // all it says so instead of asking for a choice that cannot be made.
+        const auto* prompt = &box == &page.midiInComboBoxXp ? "Select Tovi MIDI In" : "Select Tovi MIDI Out";
+        box.setTextWhenNothingSelected (box.getNumItems() == 0 ? noChoicesText : prompt);
+    }
+
+    juce::StringArray ConnectionPanel::itemsOf (const juce::ComboBox& box)
+    {
+        juce::StringArray items;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            items.add (box.getItemText (i));
+        return items;
+    }
+
+    void ConnectionPanel::clearPortLists()
+    {
+        for (auto* box : { &page.midiInComboBoxXp, &page.midiOutComboBoxXp })
+        {
+            box->clear (juce::dontSendNotification);
+            updatePrompt (*box);
+        }
+    }
+
+    void ConnectionPanel::comboBoxChanged (juce::ComboBox* box)
+    {
+        if (isWindowsXp && (box == &page.midiInComboBoxXp || box == &page.midiOutComboBoxXp))
+        {
+            portChanged();
+            if (auto* link = MidiController::getInstance())
+                link->scanBusy = false;
+        }
+    }
+
+    void ConnectionPanel::portChanged()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        link->connected = link->connectedBootLoader = link->connectedNormal = link->firmwareReady = false;
+        link->identity = {};
+        link->transfer.setState (FirmwareTransfer::idle);
+
+        pageHost->resetOnlineCheck();
+        pageHost->updateConnectionState();
+    }
+
+    void ConnectionPanel::rescan()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        if (link->connected)
+            portChanged();
+
+        link->scanBusy = false;
+        link->refreshInputPortList();
+        link->refreshOutputPortList();
+    }
+}

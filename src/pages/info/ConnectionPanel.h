@@ -1,0 +1,63 @@
+#pragma once
+
+#include "device/DeviceIdentity.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tovi
+{
+    class ToviClass;
+    class PageHost;
+
+    // The connection part of the information page: the keyboard's identity (serial,
+    // versions, USB mode), on Windows XP the port selectors and their rescan, and the hint
+    // that helps to connect while no keyboard is found. Its widgets are the page's own
+    // children, named and ordered by the page; this class sets them up, lays them out and
+    // keeps them up to date. Message thread, or under the message-manager lock.
+    class ConnectionPanel final : private juce::ComboBox::Listener
+    {
+    public:
+        ConnectionPanel (ToviClass& page, PageHost* host, bool windowsXp);
+        ~ConnectionPanel() override;
+
+        void layOut();
+
+        void showIdentity (const DeviceIdentity& identity);
+        void showDisconnected();
+
+        // Windows XP: the port selectors the link fills and reads, and the rescan button.
+        void fillList (juce::ComboBox& box, const juce::StringArray& names);
+        static juce::StringArray itemsOf (const juce::ComboBox& box);
+        void clearPortLists();
+        void rescan();
+
+        // The hint shares the status area: it shows only while that area is free.
+        void showMidiUnavailable (const juce::String& message);
+        void updateConnectHint();
+
+    private:
+        void comboBoxChanged (juce::ComboBox*) override;
+        void portChanged();
+        void updatePrompt (juce::ComboBox& box);
+        void showUsbModeInAccent (bool accent);
+        void startConnectHintCountdown();
+        void toggleMidiPortList();
+
+        struct HintTimer final : public juce::Timer
+        {
+            std::function<void()> onTick;
+            void timerCallback() override       { if (onTick) onTick(); }
+        };
+
+        ToviClass& page;
+        PageHost* pageHost;
+        const bool isWindowsXp;
+        HintTimer connectHintTimer;
+        bool keyboardShown = false;
+        bool connectHintDue = false;
+        bool portListRequested = false;
+        juce::String midiUnavailableMessage;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionPanel)
+    };
+}

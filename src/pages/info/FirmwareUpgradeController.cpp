@@ -1,0 +1,329 @@
+#include "pages/info/FirmwareUpgradeController.h"
+#include "pages/info/ToviClass.h"
+#include "pages/PageStyle.h"
+#include "pages/PageHost.h"
+#include "device/MidiController.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PlatformFacts.h"
+
+namespace tovi
+{
+    FirmwareUpgradeController::FirmwareUpgradeController (ToviClass& owner, PageHost* host) : page (owner), pageHost (host)
+    {
+    }
+
+    FirmwareUpgradeController::~FirmwareUpgradeController() = default;
+
+    firmware::RequestFacts FirmwareUpgradeController::requestFacts() const
+    {
+        const auto facts = platform::getFacts();
+        firmware::RequestFacts request;
+        request.macAddress = facts.firstMacAddress;
+        request.operatingSystem = facts.operatingSystemName;
+        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
+        request.language = facts.userLanguage;
+
+        if (auto* link = MidiController::getInstance())
+        {
+            request.serial = link->identity.serial;
+            request.bootLoaderVersion = link->identity.bootLoaderVersion;
+            request.firmwareVersion = link->identity.firmwareVersion;
+        }
+
+        return request;
+    }
+
+    void FirmwareUpgradeController::checkForNewFirmware()
+    {
+        // Reached from the button on the message thread, or from the link's identity
+        // handling on the MIDI input thread under the message-manager lock; the request
+        // itself never runs on either.
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+
+        page.setStatus ("Checking latest available firmware ...", style::textWhite.getARGB());
+        page.progressBar.setVisible (false);
+        page.cableWarning.setVisible (false);
+        page.showStatusArea();
+
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        serverRequest.start (firmware::makeCheckUrl (pageHost->updateServerBaseUrl(), requestFacts()),
+                             [safePage] (WebRequest::Answer answer)
+                             {
+                                 if (safePage != nullptr)
+                                     safePage->upgrade.firmwareCheckAnswered (answer);
+                             });
+    }
+
+    void FirmwareUpgradeController::firmwareCheckAnswered (const WebRequest::Answer& answer)
+    {
+        if (! answer.complete)
+            return firmwareCheckFailed();
+
+        firmware::FirmwareUpdateInfo received;
+        if (! firmware::parseCheckReply (answer.body.toString(), received))
+            return firmwareCheckFailed();
+
+        updateInfo = received;
+
+        auto* link = MidiController::getInstance();
+        const auto keyboardVersion = link != nullptr ? link->identity.firmwareVersion : 0.0f;
+        const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
+        page.setStatus (firmware::statusText (comparison), firmware::statusColour (comparison));
+
+        // The actions stay disabled until the user answers.
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        boxes::show ({ boxes::Icon::question, "Tovi Firmware", firmware::questionText (updateInfo, keyboardVersion), true },
+                     [safePage] (bool ok)
+                     {
+                         if (safePage != nullptr)
+                             safePage->upgrade.firmwareQuestionAnswered (ok);
+                     });
+    }
+
+    void FirmwareUpgradeController::firmwareCheckFailed()
+    {
+        page.setStatus (firmware::checkFailedText, style::errorRed.getARGB());
+        boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
+        page.hideStatusArea();
+        page.updateActionButtons();
+
+        // A keyboard waiting in its boot loader needs a firmware: without the server, a file
+        // from disk is the way back, and the status line says so until something else runs.
+        auto* link = MidiController::getInstance();
+        if (link != nullptr && link->connectedBootLoader)
+        {
+            page.setStatus (bootLoaderFileHint, style::textWhite.getARGB());
+            page.statusLine.setVisible (true);
+        }
+    }
+
+    void FirmwareUpgradeController::firmwareQuestionAnswered (bool ok)
+    {
+        if (! ok)
+        {
+            page.hideStatusArea();
+            page.updateActionButtons();
+            return;
+        }
+
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        downloadFirmware ([safePage] (int code)
+        {
+            if (safePage == nullptr)
+                return;
+
+            if (code != 0)
+            {
+                safePage->upgrade.showFirmwareError (code);
+                safePage->updateActionButtons();
+                return;
+            }
+
+            safePage->upgrade.backupAndProgram();
+        });
+    }
+
+    void FirmwareUpgradeController::backupAndProgram()
+    {
+        // The setup is backed up first (the upgrade ends with a factory reset, after which
+        // the backup is offered). When the restart command went out, the keyboard comes back
+        // as "MOX BL" and the link starts the boot loader itself, the image being ready.
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        page.setups.backupThen ("upgrade", [safePage]
+        {
+            auto* link = MidiController::getInstance();
+            if (safePage != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
+                safePage->upgrade.startBootLoader();
+        });
+    }
+
+    //==============================================================================
+    void FirmwareUpgradeController::chooseFirmwareFile()
+    {
+        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", page.setups.lastFolder (firmwareFolderKey), "*");
+
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        firmwareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                      [safePage] (const juce::FileChooser& chooser)
+                                      {
+                                          const auto file = chooser.getResult();
+                                          if (safePage != nullptr && file != juce::File())
+                                              safePage->upgrade.upgradeFromFile (file);
+                                      });
+    }
+
+    void FirmwareUpgradeController::upgradeFromFile (const juce::File& file)
+    {
+        page.setups.rememberFolder (firmwareFolderKey, file);
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->isBusy())
+        {
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", "A firmware file can be programmed only while a Tovi is connected and idle." });
+            return;
+        }
+
+        const auto refuse = [&file] (const juce::String& reason)
+        {
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", "The file " + file.getFileName()
+                                                                  + " cannot be programmed into the Tovi:\n\n" + reason });
+        };
+
+        // Nothing larger than the largest image is read into memory.
+        if (! file.existsAsFile())
+            return refuse ("The file does not exist.");
+        if (file.getSize() >= (juce::int64) firmware::sizeLimit)
+            return refuse (firmware::localFileErrorText (firmware::sizeOutOfRange));
+
+        juce::MemoryBlock image;
+        if (! file.loadFileAsData (image))
+            return refuse ("The file could not be read.");
+
+        float fileVersion = 0.0f;
+        if (const auto code = firmware::checkLocalFirmwareFile (image.getData(), image.getSize(), fileVersion))
+            return refuse (firmware::localFileErrorText (code));
+
+        firmwareImage = std::move (image);
+        firmwareFileAccepted (file, fileVersion);
+    }
+
+    void FirmwareUpgradeController::firmwareFileAccepted (const juce::File& file, float fileVersion)
+    {
+        auto* link = MidiController::getInstance();
+        link->firmwareReady = false;
+        page.disableActions();
+        page.setStatus ("File successfully checked", style::successGreen.getARGB());
+        page.progress = 0.0;
+        page.showStatusArea();
+
+        const auto question = firmware::localFileQuestion (file.getFileName(), fileVersion, link->identity.firmwareVersion,
+                                                           link->connectedBootLoader);
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        boxes::show ({ boxes::Icon::question, "Tovi Firmware", question, true }, [safePage] (bool ok)
+        {
+            juce::MessageManager::callAsync ([safePage, ok]
+            {
+                auto* l = MidiController::getInstance();
+                if (safePage == nullptr || l == nullptr)
+                    return;
+
+                // The keyboard may have gone, or changed mode, while the question was open.
+                if (! ok || ! (l->connectedNormal || l->connectedBootLoader) || l->isBusy())
+                {
+                    safePage->hideStatusArea();
+                    safePage->updateActionButtons();
+                    return;
+                }
+
+                l->setFirmwareImage (safePage->upgrade.firmwareImage);
+                safePage->upgrade.backupAndProgram();
+            });
+        });
+    }
+
+    void FirmwareUpgradeController::downloadFirmware (std::function<void (int)> onDone)
+    {
+        const auto url = firmware::makeDownloadUrl (pageHost->updateServerBaseUrl(), requestFacts(), updateInfo);
+
+        // The image is for the keyboard connected now: the answer checks the serial.
+        juce::String serial;
+        if (auto* link = MidiController::getInstance())
+        {
+            link->firmwareReady = false;
+            serial = link->identity.serial;
+        }
+
+        page.setStatus ("Downloading latest firmware file ...", style::statusOrange.getARGB());
+        page.progress = 0.0;
+        page.progressBar.setVisible (true);
+        firmwareImage.reset();
+
+        juce::Component::SafePointer<ToviClass> safePage (&page);
+        serverRequest.start (url, [safePage, onDone, serial] (WebRequest::Answer answer)
+        {
+            if (safePage == nullptr)
+                return;
+
+            auto& view = *safePage;
+            auto& upgrade = view.upgrade;
+
+            // A keyboard that left during the download gets nothing, and neither does the next
+            // one to appear: arming the link would program it as soon as it showed up.
+            auto* link = MidiController::getInstance();
+            if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->identity.serial != serial)
+            {
+                upgrade.firmwareImage.reset();
+                view.progressBar.setVisible (false);
+                view.setStatus (keyboardLeftText, style::errorRed.getARGB());
+                view.statusLine.setVisible (true);
+                view.updateActionButtons();
+                return;
+            }
+
+            int code = firmware::noConnection;
+
+            if (answer.opened)
+            {
+                upgrade.firmwareImage = std::move (answer.body);
+                code = upgrade.checkFirmwareFile();
+            }
+
+            if (code != 0)
+            {
+                view.progressBar.setVisible (false);
+            }
+            else
+            {
+                link->setFirmwareImage (upgrade.firmwareImage);
+
+                view.setStatus ("File successfully checked", style::successGreen.getARGB());
+                view.progress = 0.0;
+            }
+
+            if (onDone)
+                onDone (code);
+        });
+    }
+
+    int FirmwareUpgradeController::checkFirmwareFile()
+    {
+        page.setStatus ("Checking firmware file ...", style::textWhite.getARGB());
+        return firmware::checkFirmwareFile (firmwareImage.getData(), firmwareImage.getSize(), updateInfo);
+    }
+
+    void FirmwareUpgradeController::showFirmwareError (int code)
+    {
+        const auto message = firmware::fileErrorText (code, updateInfo, firmwareImage.getSize());
+        page.setStatus (message, style::errorRed.getARGB());
+        boxes::show ({ boxes::Icon::warning, "Tovi Error", message });
+    }
+
+    int FirmwareUpgradeController::startBootLoader()
+    {
+        page.setStatus ("Initializing Boot Loader ...", style::textWhite.getARGB());
+
+        auto* link = MidiController::getInstance();
+        return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
+    }
+
+    void FirmwareUpgradeController::showErasing()
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        page.cableWarning.setVisible (true);
+        page.progress = 0.0;
+        page.setStatus ("Erasing flash memory ...", style::statusOrange.getARGB());
+    }
+
+    void FirmwareUpgradeController::showProgrammingProgress()
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        const auto address = (juce::uint32) link->transfer.getCurrentAddress();
+        const auto size = (juce::uint32) link->transfer.getImageSize();
+
+        page.setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), style::statusOrange.getARGB());
+        page.progress = size > 0 ? (double) ((float) address / (float) size) : 0.0;
+    }
+}
