@@ -39,8 +39,6 @@ namespace tovi
         constexpr int onOffItemId = curveOnOff + 1;
         constexpr int pitchUpItemId = kindPitchUp + 1;
         constexpr int pitchDownItemId = kindPitchDown + 1;
-        constexpr int afterTouchNone = 0;
-        constexpr int afterTouchPoly = 1;
 
         // The reference record of the octave buttons: while both keep it, OCT+/- change octave.
         const AssignmentRecord octaveReference = AssignmentRecord::of (0x80, 0x00, 0x00, 0x7F, 0x04);
@@ -91,6 +89,13 @@ namespace tovi
             keyboard.setMarkerText (n, modifiedSign);
         addAndMakeVisible (keyboard);
 
+        globalOptions.transposeAllowed = [this] { return buttonsAtDefaults(); };
+        globalOptions.onTransposeShown = [this] { updateTransposePicture(); };
+        globalOptions.onAfterTouchTypeChanged = [this] { updatePatternTexts(); };
+        globalOptions.onGlobalChannelClicked = [this] { channelChanged(); };
+        globalOptions.onGlobalCurveClicked = [this] { curveChanged(); };
+        addAndMakeVisible (globalOptions);
+
         const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
         {
             label.setName (name);
@@ -118,34 +123,6 @@ namespace tovi
         juce::StringArray channels;
         for (int c = 1; c <= 16; ++c)
             channels.add (juce::String (c));
-
-        // Aftertouch group.
-        afterTouchGroup.setName ("fullAssign200");
-        afterTouchGroup.setText ("Aftertouch");
-        addAndMakeVisible (afterTouchGroup);
-        setUpLabel (afterTouchTypeCaption, "fullAssign201", "Aftertouch Message");
-        setUpSelector (afterTouchTypeSelector, "fullAssign209", { "None", "Poly. key pressure", "Channel pressure" },
-                       "Aftertouch type:\n\nSelect the type of Aftertouch messages sent by the Tovi.\n\nSelect 'None' to disable Aftertouch. \n\n"
-                       "This parameter is global, it will affect all the keys.");
-        setUpLabel (afterTouchPatternLabel, "fullAssign107", "-");
-        setUpLabel (firstAfterTouchCaption, "fullAssign202", "First Aftertouch value");
-        setUpSelector (firstAfterTouchSelector, "fullAssign208", { "Zero", "Note velocity" },
-                       "First Aftertouch value: \n\nSelect the first value of Aftertouch message. \n\n"
-                       "If 'Zero' is selected Aftertouch will ramp smoothly from 0 to the key pressure.\n\n"
-                       "If 'Note velocity' is selected, the first value will equal to the note velocity. \n\n"
-                       "This parameter is global, it will affect all the keys.");
-        setUpToggle (afterTouchFollowsCurveToggle, "fullAssign207",
-                     "If this option is checked, Aftertouch message will follow the velocity curve of the key. "
-                     "This parameter is global, it will affect all the keys.");
-
-        // Global parameters group.
-        globalGroup.setName ("fullAssign203");
-        globalGroup.setText ("Global parameters");
-        addAndMakeVisible (globalGroup);
-        setUpToggle (globalChannelToggle, "fullAssign204", "If this option is checked, each update of the below MIDI channel will affect all keys");
-        setUpToggle (globalCurveToggle, "fullAssign205", "If this option is checked, each update of the below velocity curve will affect all keys");
-        setUpToggle (transposeToggle, "fullAssign206",
-                     "If this option is checked, keep [SUSTAIN] button pressed and [OCT+/-] buttons will transpose the note up/down");
 
         // Individual parameters group.
         individualGroup.setName ("fullAssign210");
@@ -240,23 +217,10 @@ namespace tovi
         }
 
         // Legacy components, for firmware up to 1.15.
-        setUpSelector (midiChannelSegmentComboBox, "midiChannelSegmentComboBox", channels,
-                       "Select the MIDI channel that Tovi will use to send notes");
-        midiChannelSegmentComboBox.setComponentID ("legacyChannelSelector");
-        setUpLabel (midiChannelLabel, "midiChannelLabel", "MIDI Channel");
         setUpLabel (moreAssignLaterLabel, "moreAssignLaterLabel", "Please update your Tovi firmware to get all assignments features");
-        midiChannelSegmentComboBox.setVisible (false);
-        midiChannelLabel.setVisible (false);
         moreAssignLaterLabel.setVisible (false);
 
         // Only user actions reach these: code sets every control without notification.
-        afterTouchTypeSelector.onChange = [this] { afterTouchTypeChanged(); };
-        firstAfterTouchSelector.onChange = [this] { writeGlobalOptions(); };
-        afterTouchFollowsCurveToggle.onClick = [this] { writeGlobalOptions(); };
-        midiChannelSegmentComboBox.onChange = [this] { writeGlobalOptions(); };
-        transposeToggle.onClick = [this] { transposeToggled(); };
-        globalChannelToggle.onClick = [this] { channelChanged(); };
-        globalCurveToggle.onClick = [this] { curveChanged(); };
 
         modeSelector.onChange = [this] { modeChanged(); };
         channelSelector.onChange = [this] { channelChanged(); };
@@ -279,19 +243,6 @@ namespace tovi
     void AssignmentsClass::resized()
     {
         const auto h = (float) getHeight();
-
-        afterTouchGroup.setBounds (36, 8, 627, 99);
-        afterTouchTypeCaption.setBounds (52, 27, 150, 24);
-        afterTouchTypeSelector.setBounds (52, 54, 150, 24);
-        afterTouchPatternLabel.setBounds (52, 80, 196, 24);
-        firstAfterTouchCaption.setBounds (248, 27, 150, 24);
-        firstAfterTouchSelector.setBounds (248, 54, 150, 24);
-        afterTouchFollowsCurveToggle.setBounds (455, 45, 187, 40);
-
-        globalGroup.setBounds (686, 8, 240, 99);
-        globalChannelToggle.setBounds (709, 27, 160, 25);
-        globalCurveToggle.setBounds (709, 51, 160, 25);
-        transposeToggle.setBounds (709, 75, 160, 25);
 
         individualGroup.setBounds (37, 114, 890, 126);
         modeSelector.setBounds (58, 157, 100, 24);
@@ -319,6 +270,7 @@ namespace tovi
             fieldMarkers[i]->setBounds (fieldMarkerPositions[i].x, fieldMarkerPositions[i].y, markerWidth, markerHeight);
 
         keyboard.setBounds (getLocalBounds());
+        globalOptions.setBounds (getLocalBounds());
 
         octaveDisabledLabel.setBounds (59, 279, markerWidth, markerHeight);
         transposePicture.setBounds (18, 259, 36, 263);
@@ -340,8 +292,6 @@ namespace tovi
         resetDefaultButton.setBounds (317, secondRow, 136, buttonHeight);
         readParamsFromTovi.setBounds (501, secondRow, 136, buttonHeight);
 
-        midiChannelSegmentComboBox.setBounds (471, 92, 80, 24);
-        midiChannelLabel.setBounds (463, 58, 96, 24);
         moreAssignLaterLabel.setBounds (141, 162, 736, 24);
     }
 
@@ -351,28 +301,20 @@ namespace tovi
         const auto version = getFirmwareVersion();
         const bool full = firmware::isAbove (version, firmware::v115);
 
-        for (auto* child : getChildren())
-            if (child->getName().startsWith ("fullAssign"))
-                child->setVisible (full);
+        for (auto* parent : { (juce::Component*) this, (juce::Component*) &globalOptions })
+            for (auto* child : parent->getChildren())
+                if (child->getName().startsWith ("fullAssign"))
+                    child->setVisible (full);
         for (int n = 0; n < numControls; ++n)
             keyboard.getSelector (n).setVisible (full);
 
-        midiChannelSegmentComboBox.setVisible (! full);
-        midiChannelLabel.setVisible (! full);
         moreAssignLaterLabel.setVisible (! full);
 
         // What may be edited with nothing selected, and the aftertouch options, depend on
         // whether a keyboard is connected.
         if (selectedControl == noControl)
             setIndividualEnabled (false);
-        updateAfterTouchOptions();
-
-        if (full)
-        {
-            const bool firstValueOptions = firmware::isAbove (version, firmware::v125) || version == 0.0f;
-            firstAfterTouchSelector.setVisible (firstValueOptions);
-            afterTouchFollowsCurveToggle.setVisible (firstValueOptions);
-        }
+        globalOptions.showForFirmware (full, version);
     }
 
     void AssignmentsClass::keyboardChanged()
@@ -383,30 +325,12 @@ namespace tovi
     //==============================================================================
     juce::uint32 AssignmentsClass::getGlobalOptionsWord (float firmwareVersion) const
     {
-        GlobalOptions options;
-        options.channelIndex = selectedIndex (channelSelector);
-        options.legacyChannelIndex = selectedIndex (midiChannelSegmentComboBox);
-        options.afterTouchType = afterTouchTypeSelector.getSelectedItemIndex();
-        options.transpose = transposeToggle.getToggleState();
-        options.firstAfterTouchValue = selectedIndex (firstAfterTouchSelector);
-        options.followsCurve = afterTouchFollowsCurveToggle.getToggleState();
-
-        // A type the selector does not offer shows nothing: the keyboard keeps the one it
-        // holds until the user picks another.
-        if (options.afterTouchType < 0)
-        {
-            GlobalOptions held;
-            if (auto* link = getLink())
-                unpackGlobalOptions (link->paramMirror[params::globalOptions][0], firmwareVersion, held);
-            options.afterTouchType = held.afterTouchType;
-        }
-
-        return packGlobalOptions (options, firmwareVersion);
+        return globalOptions.getWord (selectedIndex (channelSelector), firmwareVersion);
     }
 
     juce::uint32 AssignmentsClass::getVelocityCurveIndexWord() const
     {
-        return globalCurveToggle.getToggleState() ? (juce::uint32) selectedIndex (curveSelector) : 255u;
+        return globalOptions.globalCurveToggle.getToggleState() ? (juce::uint32) selectedIndex (curveSelector) : 255u;
     }
 
     // Runs under the message-manager lock, on either thread.
@@ -427,30 +351,7 @@ namespace tovi
 
     void AssignmentsClass::showGlobalOptionsWord (juce::uint32 word, float firmwareVersion)
     {
-        GlobalOptions options;
-        options.afterTouchType = selectedIndex (afterTouchTypeSelector);
-        options.transpose = transposeToggle.getToggleState();
-        options.firstAfterTouchValue = selectedIndex (firstAfterTouchSelector);
-        options.followsCurve = afterTouchFollowsCurveToggle.getToggleState();
-        unpackGlobalOptions (word, firmwareVersion, options);
-
-        midiChannelSegmentComboBox.setSelectedItemIndex (options.legacyChannelIndex, juce::dontSendNotification);
-
-        if (firmware::isAbove (firmwareVersion, firmware::v115))
-        {
-            // A type the selector does not offer shows nothing rather than a wrong choice.
-            afterTouchTypeSelector.setSelectedItemIndex (options.afterTouchType < afterTouchTypeSelector.getNumItems() ? options.afterTouchType : -1,
-                                                juce::dontSendNotification);
-            transposeToggle.setToggleState (options.transpose, juce::dontSendNotification);
-        }
-
-        if (firmware::isAbove (firmwareVersion, firmware::v125))
-        {
-            firstAfterTouchSelector.setSelectedItemIndex (options.firstAfterTouchValue, juce::dontSendNotification);
-            afterTouchFollowsCurveToggle.setToggleState (options.followsCurve, juce::dontSendNotification);
-        }
-
-        updateAfterTouchOptions();
+        globalOptions.showWord (word, firmwareVersion);
         updatePatternTexts();
         updateTransposePicture();
     }
@@ -503,7 +404,7 @@ namespace tovi
 
     void AssignmentsClass::updateTransposePicture()
     {
-        const bool on = transposeToggle.getToggleState();
+        const bool on = globalOptions.transposeToggle.getToggleState();
         const auto picture = on ? transposeArrows : juce::Image();
         transposePicture.setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
         transposeCaption.setText (on ? "Transpose" : "", juce::dontSendNotification);
@@ -555,7 +456,7 @@ namespace tovi
         const auto c = selectedIndex (channelSelector);
         const auto m = selectedIndex (numberSelector);
         messagePatternLabel.setText (catalogue::messagePatternText (k, c, m), juce::dontSendNotification);
-        afterTouchPatternLabel.setText (catalogue::afterTouchPatternText (k, afterTouchTypeSelector.getSelectedItemIndex(), c, m), juce::dontSendNotification);
+        globalOptions.afterTouchPatternLabel.setText (catalogue::afterTouchPatternText (k, globalOptions.afterTouchTypeSelector.getSelectedItemIndex(), c, m), juce::dontSendNotification);
     }
 
     void AssignmentsClass::showCurveRange()
@@ -592,7 +493,7 @@ namespace tovi
             showRange (curves::curveMinimum (link->curveTable, curve), curves::curveMaximum (link->curveTable, curve));
         }
 
-        if (! globalCurveToggle.getToggleState())
+        if (! globalOptions.globalCurveToggle.getToggleState())
             rangeSlider.setEnabled (false);
     }
 
@@ -672,7 +573,7 @@ namespace tovi
         heardLabel.setText ({}, juce::dontSendNotification);
 
         messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
-        if (! globalCurveToggle.getToggleState())
+        if (! globalOptions.globalCurveToggle.getToggleState())
             curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
 
         saveModifiedButton.setEnabled (false);
@@ -680,7 +581,7 @@ namespace tovi
         messageSelector.setItemEnabled (pitchUpItemId, true);
         messageSelector.setItemEnabled (pitchDownItemId, true);
         messagePatternLabel.setText ("-", juce::dontSendNotification);
-        afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
+        globalOptions.afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
         for (auto* b : { &readSelectedButton, &copyButton, &pasteButton, &resetSelectedButton })
             b->setEnabled (false);
 
@@ -846,18 +747,15 @@ namespace tovi
         auto* link = getLink();
         const bool connected = link != nullptr && link->connectedNormal;
         const bool none = selectedControl == noControl;
-        channelSelector.setEnabled (globalChannelToggle.getToggleState() && connected && none);
-        curveSelector.setEnabled (globalCurveToggle.getToggleState() && connected && none);
+        channelSelector.setEnabled (globalOptions.globalChannelToggle.getToggleState() && connected && none);
+        curveSelector.setEnabled (globalOptions.globalCurveToggle.getToggleState() && connected && none);
         initialValueSelector.setEnabled (false);
         curveSelector.setItemEnabled (onOffItemId, true);
     }
 
     void AssignmentsClass::updateAfterTouchOptions()
     {
-        auto* link = getLink();
-        const bool on = afterTouchTypeSelector.getSelectedItemIndex() != afterTouchNone && link != nullptr && link->connectedNormal;
-        firstAfterTouchSelector.setEnabled (on);
-        afterTouchFollowsCurveToggle.setEnabled (on);
+        globalOptions.updateAfterTouchOptions();
     }
 
     void AssignmentsClass::refreshModified (int control)
@@ -992,7 +890,7 @@ namespace tovi
         const auto c = selectedIndex (channelSelector);
         const bool none = selectedControl == noControl;
 
-        if (globalChannelToggle.getToggleState())
+        if (globalOptions.globalChannelToggle.getToggleState())
         {
             channelSelector.setEnabled (true);
             std::vector<int> toWrite;
@@ -1037,7 +935,7 @@ namespace tovi
         if (v < 0)
             return;
 
-        if (globalCurveToggle.getToggleState())
+        if (globalOptions.globalCurveToggle.getToggleState())
         {
             curveSelector.setEnabled (true);
             std::vector<int> toWrite;
@@ -1109,38 +1007,17 @@ namespace tovi
 
     //==============================================================================
     // Global options.
-    void AssignmentsClass::afterTouchTypeChanged()
+    bool AssignmentsClass::buttonsAtDefaults() const
     {
-        updateAfterTouchOptions();
-        updatePatternTexts();
-        writeGlobalOptions();
-    }
-
-    void AssignmentsClass::transposeToggled()
-    {
-        if (transposeToggle.getToggleState())
-        {
-            for (int n : { octaveUpButton, octaveDownButton, sustainButton })
-            {
-                if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
-                {
-                    transposeToggle.setToggleState (false, juce::dontSendNotification);
-                    updateTransposePicture();
-                    boxes::show ({ boxes::Icon::info, "Tovi Info",
-                                   "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
-                                   "must be assigned with their default values" });
-                    return;
-                }
-            }
-        }
-
-        updateTransposePicture();
-        writeGlobalOptions();
+        for (int n : { octaveUpButton, octaveDownButton, sustainButton })
+            if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
+                return false;
+        return true;
     }
 
     void AssignmentsClass::transposeGuard()
     {
-        if (! transposeToggle.getToggleState())
+        if (! globalOptions.transposeToggle.getToggleState())
             return;
 
         // Parameter 32 is read before the records: until this keyboard's button records are
@@ -1149,16 +1026,8 @@ namespace tovi
             if (! recordsKnown[(size_t) n])
                 return;
 
-        for (int n : { octaveUpButton, octaveDownButton, sustainButton })
-        {
-            if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
-            {
-                transposeToggle.setToggleState (false, juce::dontSendNotification);
-                updateTransposePicture();
-                writeGlobalOptionsWhenIdle();
-                return;
-            }
-        }
+        if (! buttonsAtDefaults())
+            globalOptions.switchTransposeOff();
     }
 
     //==============================================================================
@@ -1289,9 +1158,9 @@ namespace tovi
         for (auto* b : { &readSelectedButton, &saveModifiedButton, &cancelButton, &copyButton, &pasteButton, &resetSelectedButton })
             b->setEnabled (false);
 
-        globalChannelToggle.setToggleState (true, juce::dontSendNotification);
-        globalCurveToggle.setToggleState (true, juce::dontSendNotification);
-        transposeToggle.setToggleState (false, juce::dontSendNotification);
+        globalOptions.globalChannelToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.globalCurveToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.transposeToggle.setToggleState (false, juce::dontSendNotification);
         updateTransposePicture();
 
         setIndividualEnabled (false);
@@ -1299,7 +1168,7 @@ namespace tovi
         messageSelector.setItemEnabled (pitchUpItemId, true);
         messageSelector.setItemEnabled (pitchDownItemId, true);
         messagePatternLabel.setText ("-", juce::dontSendNotification);
-        afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
+        globalOptions.afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
 
         updateAfterTouchOptions();
 
@@ -1314,10 +1183,7 @@ namespace tovi
 
     void AssignmentsClass::resetGlobalDisplay()
     {
-        midiChannelSegmentComboBox.setSelectedItemIndex (0, juce::dontSendNotification);
-        afterTouchTypeSelector.setSelectedItemIndex (afterTouchPoly, juce::dontSendNotification);
-        firstAfterTouchSelector.setSelectedItemIndex (1, juce::dontSendNotification);
-        afterTouchFollowsCurveToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.resetDisplay();
         curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
         channelSelector.setSelectedItemIndex (0, juce::dontSendNotification);
         octaveDisabledLabel.setText ({}, juce::dontSendNotification);
@@ -1333,11 +1199,11 @@ namespace tovi
             return;
         }
 
-        if (globalCurveToggle.getToggleState() && pageHost != nullptr)
+        if (globalOptions.globalCurveToggle.getToggleState() && pageHost != nullptr)
             pageHost->showLinearGlobalCurve();
 
-        globalCurveToggle.setToggleState (true, juce::dontSendNotification);
-        globalChannelToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.globalCurveToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.globalChannelToggle.setToggleState (true, juce::dontSendNotification);
         deselectControl();
         resetGlobalDisplay();
         readAll();
@@ -1415,30 +1281,6 @@ namespace tovi
     {
         auto* link = getLink();
         return link != nullptr ? link->identity.firmwareVersion : 0.0f;
-    }
-
-    void AssignmentsClass::writeGlobalOptions()
-    {
-        globalWriter.cancel (params::globalOptions);
-        writeSingle (params::globalOptions);
-    }
-
-    void AssignmentsClass::writeGlobalOptionsWhenIdle()
-    {
-        // The guard also runs inside reply handlers and during lists: the word goes out
-        // once the running transaction is over, with the controls' values then. The writer
-        // lives on the message thread; a reply handler on the MIDI input thread posts to it.
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-        {
-            globalWriter.changed (params::globalOptions);
-            return;
-        }
-
-        juce::MessageManager::callAsync ([page = juce::Component::SafePointer<AssignmentsClass> (this)]
-        {
-            if (page != nullptr)
-                page->globalWriter.changed (params::globalOptions);
-        });
     }
 
     void AssignmentsClass::writeSingle (int index)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "device/ParameterPage.h"
-#include "pages/DelayedWriter.h"
 #include "pages/HeardMessage.h"
 #include "pages/KeyboardPicture.h"
 #include "pages/assignments/AssignmentRecord.h"
 #include "pages/assignments/AssignmentRules.h"
+#include "pages/assignments/GlobalOptionsPanel.h"
 
 #include <array>
 #include <bitset>
@@ -54,7 +54,7 @@ namespace tovi
         juce::uint32 getVelocityCurveIndexWord() const;
 
         // True while "Global velocity curves" is on.
-        bool isGlobalCurveOn() const            { return globalCurveToggle.getToggleState(); }
+        bool isGlobalCurveOn() const            { return globalOptions.globalCurveToggle.getToggleState(); }
 
         //==============================================================================
         // Indicators.
@@ -106,7 +106,7 @@ namespace tovi
         void transposeGuard();
 
         // True while a write of parameter 32 waits for the link to be free.
-        bool isGlobalWritePending() const       { return globalWriter.isPending (params::globalOptions); }
+        bool isGlobalWritePending() const       { return globalOptions.isWritePending(); }
 
         // The range slider's thumbs were let go.
         void rangeReleased();
@@ -152,17 +152,12 @@ namespace tovi
         // Members are named for their role; their component names stay "fullAssign<n>",
         // by which tests and scripts find them.
 
-        // Aftertouch group.
-        juce::GroupComponent afterTouchGroup;
-        juce::Label afterTouchTypeCaption, afterTouchPatternLabel, firstAfterTouchCaption;
-        juce::ComboBox afterTouchTypeSelector, firstAfterTouchSelector;
-        juce::ToggleButton afterTouchFollowsCurveToggle { "AT follows Velocity curve" };
-
-        // Global parameters group.
-        juce::GroupComponent globalGroup;
-        juce::ToggleButton globalChannelToggle { "Global MIDI channel" };
-        juce::ToggleButton globalCurveToggle { "Global velocity curves" };
-        juce::ToggleButton transposeToggle { "Enable transpose" };
+        // The aftertouch and global parameters groups, and the legacy channel selector;
+        // they lie over the page in its coordinates.
+        GlobalOptionsPanel globalOptions;
+        // The names the velocity page's tests and the assignments benchmark use.
+        juce::ToggleButton& globalCurveToggle = globalOptions.globalCurveToggle;
+        juce::ToggleButton& globalChannelToggle = globalOptions.globalChannelToggle;
 
         // Individual parameters group: Mode, MIDI channel, Message, Number, Initial value,
         // Velocity curve, with their captions, the range slider and its texts.
@@ -194,9 +189,8 @@ namespace tovi
         juce::TextButton resetDefaultButton { "Reset all to default" };
         juce::TextButton readParamsFromTovi { "Read all from Tovi" };
 
-        // Firmware up to 1.15: one channel for the whole keyboard.
-        juce::ComboBox midiChannelSegmentComboBox;
-        juce::Label midiChannelLabel, moreAssignLaterLabel;
+        // Firmware up to 1.15: the request to update.
+        juce::Label moreAssignLaterLabel;
 
     private:
         void buildComponents();
@@ -221,8 +215,7 @@ namespace tovi
         void rangeMoved();
         void channelChanged();
         void curveChanged();
-        void transposeToggled();
-        void afterTouchTypeChanged();
+        bool buttonsAtDefaults() const;     // SUSTAIN, OCT+ and OCT- hold their defaults
 
         // The global controls as a word of parameter 32 shows them, for this firmware.
         void showGlobalOptionsWord (juce::uint32 word, float firmwareVersion);
@@ -230,13 +223,9 @@ namespace tovi
         // Link access.
         MidiController* getLink() const;
         float getFirmwareVersion() const;
-        void writeGlobalOptions();
-        void writeGlobalOptionsWhenIdle();
         void writeSingle (int index);
         void startList (const std::vector<int>& indexes, bool write);
 
-        // Parameter 32 as the transpose guard writes it: once the link is free.
-        DelayedWriter globalWriter { 20 };
         juce::Image background, transposeArrows;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignmentsClass)

@@ -114,15 +114,19 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
         { "midiChannelSegmentComboBox", { 471, 92, 80, 24 }, "1" },
     };
 
+    EXPECT_EQ (p.globalOptions.getBounds(), p.getLocalBounds());
     for (auto& place : places)
     {
         SCOPED_TRACE (place.name);
+        // The panels cover the page, so their children sit at page coordinates.
         juce::Component* found = nullptr;
-        for (auto* child : p.getChildren())
-            if (child->getName() == place.name)
-                found = child;
+        for (auto* parent : { (juce::Component*) &p, (juce::Component*) &p.globalOptions })
+            for (auto* child : parent->getChildren())
+                if (child->getName() == place.name)
+                    found = child;
         ASSERT_NE (found, nullptr);
         EXPECT_EQ (found->getBounds(), place.bounds);
+        EXPECT_EQ (p.getLocalArea (found->getParentComponent(), found->getBounds()), place.bounds);
 
         if (auto* box = dynamic_cast<juce::ComboBox*> (found))
         {
@@ -159,9 +163,9 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
         EXPECT_EQ (marker (n), "") << n;
     }
     EXPECT_EQ (fieldMarkers(), std::vector<juce::String> (7, ""));
-    EXPECT_TRUE (p.globalChannelToggle.getToggleState());
-    EXPECT_TRUE (p.globalCurveToggle.getToggleState());
-    EXPECT_FALSE (p.transposeToggle.getToggleState());
+    EXPECT_TRUE (p.globalOptions.globalChannelToggle.getToggleState());
+    EXPECT_TRUE (p.globalOptions.globalCurveToggle.getToggleState());
+    EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_FALSE (p.saveModifiedButton.isEnabled());
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], 16u);
 }
@@ -186,16 +190,16 @@ TEST_P (AssignmentsGatingTest, FirmwareDecidesWhatShows)
     page().applyFirmwareGating();
     auto& p = page();
 
-    EXPECT_EQ (p.globalCurveToggle.isVisible(), c.full);
+    EXPECT_EQ (p.globalOptions.globalCurveToggle.isVisible(), c.full);
     EXPECT_EQ (p.messageSelector.isVisible(), c.full);
     EXPECT_EQ (p.keyboard.getSelector (3).isVisible(), c.full);
     EXPECT_EQ (p.saveModifiedButton.isVisible(), c.full);
-    EXPECT_EQ (p.firstAfterTouchCaption.isVisible(), c.full) << "the caption stays with the full page";
-    EXPECT_EQ (p.firstAfterTouchSelector.isVisible(), c.firstValueOptions);
-    EXPECT_EQ (p.afterTouchFollowsCurveToggle.isVisible(), c.firstValueOptions);
+    EXPECT_EQ (p.globalOptions.firstAfterTouchCaption.isVisible(), c.full) << "the caption stays with the full page";
+    EXPECT_EQ (p.globalOptions.firstAfterTouchSelector.isVisible(), c.firstValueOptions);
+    EXPECT_EQ (p.globalOptions.afterTouchFollowsCurveToggle.isVisible(), c.firstValueOptions);
 
-    EXPECT_EQ (p.midiChannelSegmentComboBox.isVisible(), ! c.full);
-    EXPECT_EQ (p.midiChannelLabel.isVisible(), ! c.full);
+    EXPECT_EQ (p.globalOptions.midiChannelSegmentComboBox.isVisible(), ! c.full);
+    EXPECT_EQ (p.globalOptions.midiChannelLabel.isVisible(), ! c.full);
     EXPECT_EQ (p.moreAssignLaterLabel.isVisible(), ! c.full);
     EXPECT_TRUE (p.resetDefaultButton.isVisible());
     EXPECT_TRUE (p.readParamsFromTovi.isVisible());
@@ -232,7 +236,7 @@ TEST_F (AssignmentsPageTest, SelectingAKeyLoadsItsRecord)
     EXPECT_EQ (p.rangeCaption.getText(), "Velocity range");
     EXPECT_EQ (p.rangeText.getText(), "Min: 001 - Max: 127");
     EXPECT_EQ (p.messagePatternLabel.getText(), "90 30 vv (vv=value)");
-    EXPECT_EQ (p.afterTouchPatternLabel.getText(), "A0 30 vv (vv=value)");
+    EXPECT_EQ (p.globalOptions.afterTouchPatternLabel.getText(), "A0 30 vv (vv=value)");
     EXPECT_EQ (marker (0), "");
     EXPECT_TRUE (p.keyboard.getSelector (0).getNormalImage().isValid()) << "the check picture";
     EXPECT_TRUE (p.copyButton.isEnabled());
@@ -341,7 +345,7 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
     // The modulation button sends Control Change 1, "Continuous".
     click (27);
     EXPECT_FALSE (p.curveSelector.isItemEnabled (6));
-    flip (p.globalCurveToggle, false);          // the curve of this control only
+    flip (p.globalOptions.globalCurveToggle, false);          // the curve of this control only
     choose (p.modeSelector, 0);
     EXPECT_TRUE (p.curveSelector.isItemEnabled (6));
     choose (p.curveSelector, curves::onOffCurve);
@@ -568,7 +572,7 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
     EXPECT_TRUE (p.saveModifiedButton.isEnabled());
 
     // Global off: only the selected control.
-    flip (p.globalChannelToggle, false);
+    flip (p.globalOptions.globalChannelToggle, false);
     choose (p.channelSelector, 2);
     EXPECT_EQ (assignmentTable[1].getChannel(), 2);
     EXPECT_EQ (assignmentTable[20].getChannel(), 7);
@@ -607,7 +611,7 @@ TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
     EXPECT_EQ (stored (12).getCurve(), 2);
     EXPECT_EQ (stored (27).getCurve(), curves::linearCurve);
 
-    flip (p.globalCurveToggle, false);
+    flip (p.globalOptions.globalCurveToggle, false);
     choose (p.curveSelector, 3);
     EXPECT_FALSE (p.curveSelector.isEnabled());
     EXPECT_EQ (assignmentTable[12].getCurve(), 2);
@@ -619,7 +623,7 @@ TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
     connect();
     auto& p = page();
 
-    flip (p.transposeToggle, true);
+    flip (p.globalOptions.transposeToggle, true);
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0x100u);
@@ -630,7 +634,7 @@ TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
     simulated->clearReceivedMessages();
     click (28);
     choose (p.messageSelector, kindNote);
-    EXPECT_FALSE (p.transposeToggle.getToggleState());
+    EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_EQ (p.octaveDisabledLabel.getText(), "x");
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
@@ -646,9 +650,9 @@ TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
     click (30);
     choose (p.numberSelector, 65);
     simulated->clearReceivedMessages();
-    flip (p.transposeToggle, true);
+    flip (p.globalOptions.transposeToggle, true);
     pumpFor (50);
-    EXPECT_FALSE (p.transposeToggle.getToggleState());
+    EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_TRUE (hasBox ("Tovi Info", "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
                                       "must be assigned with their default values"));
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
@@ -664,7 +668,7 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     choose (p.numberSelector, 5);
     press (p.saveModifiedButton);
     waitIdle();
-    choose (p.afterTouchTypeSelector, 2);
+    choose (p.globalOptions.afterTouchTypeSelector, 2);
     waitIdle();
     simulated->clearReceivedMessages();
 
@@ -684,7 +688,7 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 1552u);
     EXPECT_EQ (stored (4), getDefaultAssignment (4));
     EXPECT_EQ (marker (4), "");
-    EXPECT_EQ (p.afterTouchTypeSelector.getText(), "Poly. key pressure");
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getText(), "Poly. key pressure");
 }
 
 TEST_F (AssignmentsPageTest, ResetAllOnOlderFirmwareWritesOnlyTheGlobalWord)
@@ -702,10 +706,10 @@ TEST_F (AssignmentsPageTest, AFailedGlobalWriteRestoresTheControlsFromTheCachedW
     const auto before = link().paramMirror[params::globalOptions][0];
 
     keyboard().forceStatus (5, sysex::cmdWriteParam);
-    choose (p.afterTouchTypeSelector, 2);
+    choose (p.globalOptions.afterTouchTypeSelector, 2);
     waitIdle();
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], before);
-    EXPECT_EQ (p.afterTouchTypeSelector.getSelectedItemIndex(), (int) ((before >> 4) & 0x0F));
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getSelectedItemIndex(), (int) ((before >> 4) & 0x0F));
 }
 
 TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
@@ -724,15 +728,15 @@ TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
 
     EXPECT_EQ (assignmentTable[12], custom);
     EXPECT_EQ (marker (12), "o");
-    EXPECT_EQ (p.afterTouchTypeSelector.getText(), "Channel pressure");
-    EXPECT_EQ (p.firstAfterTouchSelector.getText(), "Note velocity");
-    EXPECT_FALSE (p.afterTouchFollowsCurveToggle.getToggleState());
-    EXPECT_EQ (p.midiChannelSegmentComboBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getText(), "Channel pressure");
+    EXPECT_EQ (p.globalOptions.firstAfterTouchSelector.getText(), "Note velocity");
+    EXPECT_FALSE (p.globalOptions.afterTouchFollowsCurveToggle.getToggleState());
+    EXPECT_EQ (p.globalOptions.midiChannelSegmentComboBox.getSelectedItemIndex(), 3);
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], 3u + 32u + 512u);
 
     click (12);
     EXPECT_EQ (p.messagePatternLabel.getText(), "C9 05");
-    EXPECT_EQ (p.afterTouchPatternLabel.getText(), "D9 vv (vv=value)");
+    EXPECT_EQ (p.globalOptions.afterTouchPatternLabel.getText(), "D9 vv (vv=value)");
     EXPECT_EQ (marker (12), "o");
 
     // Read all from the page: a list of 32 and the 31 records, and nothing written.
@@ -758,13 +762,13 @@ TEST_F (AssignmentsPageTest, AssignmentsResetReplyReadsEverythingBackOrReportsTh
     EXPECT_EQ (receivedReads(), std::vector<int> {});
 
     click (6);
-    flip (p.globalChannelToggle, false);
+    flip (p.globalOptions.globalChannelToggle, false);
     {
         const juce::MessageManagerLock lock;
         p.assignmentsResetDone (0);
     }
     EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
-    EXPECT_TRUE (p.globalChannelToggle.getToggleState());
+    EXPECT_TRUE (p.globalOptions.globalChannelToggle.getToggleState());
     waitIdle();
     auto expected = range (43, 73);
     expected.insert (expected.begin(), params::globalOptions);
@@ -787,7 +791,7 @@ TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
     p.showCurveRange();
     EXPECT_EQ (slider.getMaxValue(), 90.0);
 
-    p.globalCurveToggle.setToggleState (false, juce::dontSendNotification);
+    p.globalOptions.globalCurveToggle.setToggleState (false, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_FALSE (slider.isEnabled());
 
@@ -834,7 +838,7 @@ TEST_F (AssignmentsPageTest, TheGuardWaitsForTheReadAllBeforeItWritesTransposeOf
     startConnected();
     waitIdle();
 
-    EXPECT_FALSE (page().transposeToggle.getToggleState());
+    EXPECT_FALSE (page().globalOptions.transposeToggle.getToggleState());
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0u);
 
@@ -892,7 +896,7 @@ TEST_F (AssignmentsPageTest, TheGuardIgnoresThePreviousKeyboardsRecords)
     packAssignment (sustain, words);
     keyboard().setParam (params::assignment0 + sustainButton, { words[0], words[1] });
     connect();
-    ASSERT_FALSE (page().transposeToggle.getToggleState());
+    ASSERT_FALSE (page().globalOptions.transposeToggle.getToggleState());
 
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }));
@@ -906,7 +910,7 @@ TEST_F (AssignmentsPageTest, TheGuardIgnoresThePreviousKeyboardsRecords)
     ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == 73; }, 8000));
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
-    EXPECT_TRUE (page().transposeToggle.getToggleState());
+    EXPECT_TRUE (page().globalOptions.transposeToggle.getToggleState());
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 16u + 256u);
 }
 
@@ -917,14 +921,14 @@ TEST_F (AssignmentsPageTest, AnAfterTouchTypeTheSelectorLacksIsKeptOnWrite)
     keyboard().setParam (params::globalOptions, { 3u << 4 });
     connect();
     auto& p = page();
-    EXPECT_EQ (p.afterTouchTypeSelector.getSelectedItemIndex(), -1);
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getSelectedItemIndex(), -1);
 
-    flip (p.transposeToggle, true);
+    flip (p.globalOptions.transposeToggle, true);
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (3u << 4) | 0x100u);
 
-    choose (p.afterTouchTypeSelector, 2);
+    choose (p.globalOptions.afterTouchTypeSelector, 2);
     waitIdle();
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (2u << 4) | 0x100u);
 }
