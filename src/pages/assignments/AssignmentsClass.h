@@ -5,6 +5,7 @@
 #include "pages/KeyboardPicture.h"
 #include "pages/assignments/AssignmentRecord.h"
 #include "pages/assignments/AssignmentRules.h"
+#include "pages/assignments/ControlEditorPanel.h"
 #include "pages/assignments/GlobalOptionsPanel.h"
 
 #include <array>
@@ -139,7 +140,7 @@ namespace tovi
         // The parameters "Reset all to default" and "Read all from Tovi" work on.
         static std::vector<int> buildGlobalList (float firmwareVersion);
 
-        static constexpr int noControl = 0xFFFF;
+        static constexpr int noControl = ControlEditorPanel::noControl;
         int selectedControl = noControl;
         int copiedControl = noControl;
         std::vector<AssignmentRecord> deviceRecords;
@@ -159,18 +160,9 @@ namespace tovi
         juce::ToggleButton& globalCurveToggle = globalOptions.globalCurveToggle;
         juce::ToggleButton& globalChannelToggle = globalOptions.globalChannelToggle;
 
-        // Individual parameters group: Mode, MIDI channel, Message, Number, Initial value,
-        // Velocity curve, with their captions, the range slider and its texts.
-        juce::GroupComponent individualGroup;
-        juce::ComboBox modeSelector, channelSelector, messageSelector, numberSelector, initialValueSelector, curveSelector;
-        juce::Label modeCaption, channelCaption, messageCaption, numberCaption, initialValueCaption, curveCaption;
-        juce::Slider rangeSlider { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
-        juce::Label rangeCaption, rangeText, messagePatternLabel;
-        juce::Label heardLabel;                 // "Played: 90 30 59" under the pattern text
-
-        // The per-field markers beside Mode, MIDI channel, Message, Number, Initial value,
-        // Velocity curve and the range caption.
-        juce::Label modeMarker, channelMarker, messageMarker, numberMarker, initialValueMarker, curveMarker, rangeMarker;
+        // The individual parameters of the selected control; it lies over the page in its coordinates.
+        ControlEditorPanel controlEditor;
+        juce::ComboBox& curveSelector = controlEditor.curveSelector;     // as the velocity page's tests name it
 
         // Keyboard area.
         KeyboardPicture keyboard { numControls, "fullAssign", true };
@@ -196,23 +188,8 @@ namespace tovi
         void buildComponents();
         void selectControl (int control);
         void showCheckPicture (int control, bool shouldShow);
-        void fillNumberSelector (int kind);
-        void setRangeLimits (int minimum);
-        void showRange (int minimum, int maximum);
-        int rangeThumb = -1;        // the range thumb of the last drag: 1 minimum, 2 maximum
-        int heardCount = 0;         // messages shown so far; only the newest one's timer clears
-
-        // The assignment rules over the individual fields: read them, run the rules, show the result.
-        assignmentRules::FieldState readFields() const;
-        void showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& now);
-        void applyRules (std::initializer_list<void (*) (assignmentRules::FieldState&, int)> rules);
 
         // Field edits by the user.
-        void modeChanged();
-        void messageChanged();
-        void numberChanged();
-        void initialValueChanged();
-        void rangeMoved();
         void channelChanged();
         void curveChanged();
         bool buttonsAtDefaults() const;     // SUSTAIN, OCT+ and OCT- hold their defaults
