@@ -297,36 +297,18 @@ namespace tovi
         if (link == nullptr || firmware::isBelow (getFirmwareVersion(), firmware::v115))
             return;
 
+        // The On/Off value and a user curve's range are looked up only for that curve.
         const auto curve = controlEditor.curveSelector.getSelectedItemIndex();
-
-        if (curve == curveLinear)
-        {
-            if (selectedControl >= 0 && selectedControl < numControls)
-            {
-                const auto& record = assignmentTable[selectedControl];
-                controlEditor.rangeSlider.setEnabled (true);
-                controlEditor.showRange (record.getMinimum(), record.getMaximum());
-            }
-            else
-            {
-                controlEditor.rangeSlider.setEnabled (false);
-                controlEditor.rangeSlider.setMaxValue (maxValue, juce::dontSendNotification, true);
-            }
-            return;
-        }
-
+        ControlEditorPanel::CurveRange range;
         if (curve == curveOnOff)
-        {
-            const auto value = pageHost != nullptr ? pageHost->getOnOffValue() : maxValue;
-            controlEditor.rangeSlider.setMaxValue (value, juce::dontSendNotification, true);
-        }
+            range.onOffValue = pageHost != nullptr ? pageHost->getOnOffValue() : maxValue;
         else if (curves::isUserCurve (curve))
         {
-            controlEditor.showRange (curves::curveMinimum (link->curveTable, curve), curves::curveMaximum (link->curveTable, curve));
+            range.userMinimum = curves::curveMinimum (link->curveTable, curve);
+            range.userMaximum = curves::curveMaximum (link->curveTable, curve);
         }
-
-        if (! globalOptions.globalCurveToggle.getToggleState())
-            controlEditor.rangeSlider.setEnabled (false);
+        range.globalCurve = globalOptions.globalCurveToggle.getToggleState();
+        controlEditor.showCurveRange (range);
     }
 
     //==============================================================================
@@ -397,15 +379,9 @@ namespace tovi
         selectedControl = controlEditor.control = noControl;
         controlEditor.clearHeard();
 
-        controlEditor.messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
-        if (! globalOptions.globalCurveToggle.getToggleState())
-            controlEditor.curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
-
+        controlEditor.clearFields (globalOptions.globalCurveToggle.getToggleState());
         saveModifiedButton.setEnabled (false);
         cancelButton.setEnabled (false);
-        controlEditor.messageSelector.setItemEnabled (pitchUpItemId, true);
-        controlEditor.messageSelector.setItemEnabled (pitchDownItemId, true);
-        controlEditor.messagePatternLabel.setText ("-", juce::dontSendNotification);
         globalOptions.afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
         for (auto* b : { &readSelectedButton, &copyButton, &pasteButton, &resetSelectedButton })
             b->setEnabled (false);
@@ -439,25 +415,12 @@ namespace tovi
 
     void AssignmentsClass::setIndividualEnabled (bool shouldBeEnabled)
     {
-        for (juce::Component* c : { (juce::Component*) &controlEditor.messageSelector, (juce::Component*) &controlEditor.modeSelector,
-                                    (juce::Component*) &controlEditor.numberSelector, (juce::Component*) &controlEditor.rangeSlider })
-            c->setEnabled (shouldBeEnabled);
-
-        if (shouldBeEnabled)
-        {
-            controlEditor.channelSelector.setEnabled (true);
-            controlEditor.initialValueSelector.setEnabled (true);
-            controlEditor.curveSelector.setEnabled (true);
-            return;
-        }
-
+        // With nothing selected, the channel and curve stay open while their global toggle
+        // is on and a keyboard is connected: a change then goes to every control.
         auto* link = getLink();
-        const bool connected = link != nullptr && link->connectedNormal;
-        const bool none = selectedControl == noControl;
-        controlEditor.channelSelector.setEnabled (globalOptions.globalChannelToggle.getToggleState() && connected && none);
-        controlEditor.curveSelector.setEnabled (globalOptions.globalCurveToggle.getToggleState() && connected && none);
-        controlEditor.initialValueSelector.setEnabled (false);
-        controlEditor.curveSelector.setItemEnabled (onOffItemId, true);
+        const bool open = link != nullptr && link->connectedNormal && selectedControl == noControl;
+        controlEditor.setFieldsEnabled (shouldBeEnabled, open && globalOptions.globalChannelToggle.getToggleState(),
+                                        open && globalOptions.globalCurveToggle.getToggleState());
     }
 
     void AssignmentsClass::updateAfterTouchOptions()
@@ -776,10 +739,7 @@ namespace tovi
         updateTransposePicture();
 
         setIndividualEnabled (false);
-        controlEditor.messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
-        controlEditor.messageSelector.setItemEnabled (pitchUpItemId, true);
-        controlEditor.messageSelector.setItemEnabled (pitchDownItemId, true);
-        controlEditor.messagePatternLabel.setText ("-", juce::dontSendNotification);
+        controlEditor.clearFields (true);
         globalOptions.afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
 
         updateAfterTouchOptions();

@@ -195,6 +195,55 @@ namespace tovi
         messagePatternLabel.setText ("-", juce::dontSendNotification);
     }
 
+    void ControlEditorPanel::setFieldsEnabled (bool shouldBeEnabled, bool channelOpen, bool curveOpen)
+    {
+        for (juce::Component* c : { (juce::Component*) &messageSelector, (juce::Component*) &modeSelector,
+                                    (juce::Component*) &numberSelector, (juce::Component*) &rangeSlider })
+            c->setEnabled (shouldBeEnabled);
+
+        if (shouldBeEnabled)
+        {
+            channelSelector.setEnabled (true);
+            initialValueSelector.setEnabled (true);
+            curveSelector.setEnabled (true);
+            return;
+        }
+
+        channelSelector.setEnabled (channelOpen);
+        curveSelector.setEnabled (curveOpen);
+        initialValueSelector.setEnabled (false);
+        curveSelector.setItemEnabled (onOffItemId, true);
+    }
+
+    void ControlEditorPanel::showCurveRange (const CurveRange& range)
+    {
+        const auto curve = curveSelector.getSelectedItemIndex();
+
+        if (curve == curveLinear)
+        {
+            if (control >= 0 && control < numControls)
+            {
+                const auto& record = assignmentTable[control];
+                rangeSlider.setEnabled (true);
+                showRange (record.getMinimum(), record.getMaximum());
+            }
+            else
+            {
+                rangeSlider.setEnabled (false);
+                rangeSlider.setMaxValue (maxValue, juce::dontSendNotification, true);
+            }
+            return;
+        }
+
+        if (curve == curveOnOff)
+            rangeSlider.setMaxValue (range.onOffValue, juce::dontSendNotification, true);
+        else if (curves::isUserCurve (curve))
+            showRange (range.userMinimum, range.userMaximum);
+
+        if (! range.globalCurve)
+            rangeSlider.setEnabled (false);
+    }
+
     void ControlEditorPanel::showFieldMarkers (uint8 mask)
     {
         const auto show = [mask] (juce::Label& label, uint8 bits)

@@ -38,6 +38,20 @@ namespace tovi
         // curve unless the global curve holds the selector.
         void clearFields (bool keepCurve);
 
+        // All fields open while a control is selected; with none, the channel and curve as
+        // the page opens them for a change to every control.
+        void setFieldsEnabled (bool shouldBeEnabled, bool channelOpen, bool curveOpen);
+
+        // The range slider for the selected curve: the record's range for the linear curve,
+        // the On/Off value, or a user curve's output range; closed unless the curve is global.
+        struct CurveRange
+        {
+            int onOffValue = 127;
+            int userMinimum = 0, userMaximum = 0;     // a user curve may fall as well as rise
+            bool globalCurve = false;
+        };
+        void showCurveRange (const CurveRange& range);
+
         // The per-field markers for the bits of `mask` (fieldBits).
         void showFieldMarkers (uint8 mask);
 
