@@ -460,6 +460,24 @@ namespace tovi
         }
     }
 
+    std::vector<int> AssignmentsClass::changeControls (int count, const std::function<bool (AssignmentRecord&)>& change)
+    {
+        std::vector<int> toWrite;
+
+        for (int n = 0; n < count; ++n)
+        {
+            // A control with unsaved edits takes the change too, but waits for "Save".
+            const bool hadEdits = isModified (n);
+            if (change (assignmentTable[n]) && ! hadEdits && checkAssignment (assignmentTable[n]) == assignCheck::ok)
+                toWrite.push_back (getAssignmentParam (n));
+        }
+
+        for (int n = 0; n < count; ++n)
+            updateMarker (n);
+
+        return toWrite;
+    }
+
     void AssignmentsClass::channelChanged()
     {
         const auto c = selectedIndex (controlEditor.channelSelector);
@@ -468,23 +486,13 @@ namespace tovi
         if (globalOptions.globalChannelToggle.getToggleState())
         {
             controlEditor.channelSelector.setEnabled (true);
-            std::vector<int> toWrite;
-
-            for (int n = 0; n < numControls; ++n)
+            const auto toWrite = changeControls (numControls, [c] (AssignmentRecord& record)
             {
-                auto& record = assignmentTable[n];
                 if (record.getChannel() == c)
-                    continue;
-
-                // A control with unsaved edits takes the channel too, but waits for "Save".
-                const bool hadEdits = isModified (n);
+                    return false;
                 record.setChannel (c);
-                if (none && ! hadEdits && checkAssignment (record) == assignCheck::ok)
-                    toWrite.push_back (getAssignmentParam (n));
-            }
-
-            for (int n = 0; n < numControls; ++n)
-                updateMarker (n);
+                return true;
+            });
 
             if (none)
                 startList (toWrite, true);
@@ -513,23 +521,14 @@ namespace tovi
         if (globalOptions.globalCurveToggle.getToggleState())
         {
             controlEditor.curveSelector.setEnabled (true);
-            std::vector<int> toWrite;
-
-            for (int key = 0; key < numKeys; ++key)
+            const auto toWrite = changeControls (numKeys, [v] (AssignmentRecord& record)
             {
-                auto& record = assignmentTable[key];
                 const auto kind = record.getKind();
                 if ((kind != kindNote && kind != kindControlChange) || record.getCurve() == v)
-                    continue;
-
-                const bool hadEdits = isModified (key);
+                    return false;
                 record.setCurve (v);
-                if (none && ! hadEdits && checkAssignment (record) == assignCheck::ok)
-                    toWrite.push_back (getAssignmentParam (key));
-            }
-
-            for (int key = 0; key < numKeys; ++key)
-                updateMarker (key);
+                return true;
+            });
 
             if (pageHost != nullptr)
                 pageHost->selectCurveSilently (v);
@@ -556,22 +555,13 @@ namespace tovi
 
     std::vector<int> AssignmentsClass::applyCurveToAllKeys (int curve)
     {
-        std::vector<int> toWrite;
-
-        for (int key = 0; key < numKeys; ++key)
+        const auto toWrite = changeControls (numKeys, [curve] (AssignmentRecord& record)
         {
-            auto& record = assignmentTable[key];
             if (record.getCurve() == curve)
-                continue;
-
-            const bool hadEdits = isModified (key);
+                return false;
             record.setCurve (curve);
-            if (! hadEdits && checkAssignment (record) == assignCheck::ok)
-                toWrite.push_back (getAssignmentParam (key));
-        }
-
-        for (int key = 0; key < numKeys; ++key)
-            updateMarker (key);
+            return true;
+        });
 
         if (curve >= 0 && curve < curves::numCurves)
             controlEditor.curveSelector.setSelectedItemIndex (curve, juce::dontSendNotification);

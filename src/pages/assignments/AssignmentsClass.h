@@ -189,6 +189,11 @@ namespace tovi
         void selectControl (int control);
         void showCheckPicture (int control, bool shouldShow);
 
+        // Gives the first `count` controls a change (`change` returns false where there is
+        // none to make) and returns the parameters to write: the changed controls that had
+        // no unsaved edits and pass the check. Markers follow.
+        std::vector<int> changeControls (int count, const std::function<bool (AssignmentRecord&)>& change);
+
         // Field edits by the user.
         void channelChanged();
         void curveChanged();
