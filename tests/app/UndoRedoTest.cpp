@@ -220,6 +220,6 @@ INSTANTIATE_TEST_SUITE_P (Edits, UndoRedoOfEachEdit, ::testing::Values (
     } },
     EditCase { "globalOption", 32, [] (MainContent& m)
     {
-        m.getAssignmentsPage()->afterTouchFollowsCurveToggle.triggerClick();
+        m.getAssignmentsPage()->globalOptions.afterTouchFollowsCurveToggle.triggerClick();
     } }),
     [] (const auto& info) { return std::string (info.param.name); });

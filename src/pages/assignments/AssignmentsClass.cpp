@@ -21,17 +21,11 @@ namespace tovi
 
         constexpr int markerWidth = keyboardLayout::markerWidth, markerHeight = keyboardLayout::markerHeight;
 
-        // Mode, MIDI channel, Message, Number, Initial value, Velocity curve, range caption.
-        constexpr juce::Point<int> fieldMarkerPositions[] {
-            { 98, 136 }, { 267, 136 }, { 363, 136 }, { 532, 136 }, { 733, 136 }, { 880, 137 }, { 172, 206 }
-        };
-
         // The two rows of action buttons sit relative to the page height.
         constexpr float firstRowFactor = 0.9409f, secondRowFactor = 0.9855f;
         constexpr int buttonHeight = 24;
 
         constexpr int maxValue = 127;
-        constexpr int noteMinimum = 1;
 
         // Item indexes of the selectors.
         constexpr int curveLinear = curves::linearCurve;        // 4
@@ -39,19 +33,12 @@ namespace tovi
         constexpr int onOffItemId = curveOnOff + 1;
         constexpr int pitchUpItemId = kindPitchUp + 1;
         constexpr int pitchDownItemId = kindPitchDown + 1;
-        constexpr int afterTouchNone = 0;
-        constexpr int afterTouchPoly = 1;
 
         // The reference record of the octave buttons: while both keep it, OCT+/- change octave.
         const AssignmentRecord octaveReference = AssignmentRecord::of (0x80, 0x00, 0x00, 0x7F, 0x04);
 
         // What the cached word of parameter 32 holds after a page reset: "Poly. key pressure".
         constexpr juce::uint32 resetGlobalWord = 16;
-
-        juce::String threeDigits (int value)
-        {
-            return juce::String (value).paddedLeft ('0', 3);
-        }
 
         juce::Image loadImage (const void* data, int size)
         {
@@ -91,115 +78,25 @@ namespace tovi
             keyboard.setMarkerText (n, modifiedSign);
         addAndMakeVisible (keyboard);
 
+        globalOptions.transposeAllowed = [this] { return buttonsAtDefaults(); };
+        globalOptions.onTransposeShown = [this] { updateTransposePicture(); };
+        globalOptions.onAfterTouchTypeChanged = [this] { updatePatternTexts(); };
+        globalOptions.onGlobalChannelClicked = [this] { channelChanged(); };
+        globalOptions.onGlobalCurveClicked = [this] { curveChanged(); };
+        addAndMakeVisible (globalOptions);
+
+        controlEditor.onModified = [this] (int control) { refreshModified (control); };
+        controlEditor.onPatternChanged = [this] { updatePatternTexts(); };
+        controlEditor.onChannelChanged = [this] { channelChanged(); };
+        controlEditor.onCurveChanged = [this] { curveChanged(); };
+        addAndMakeVisible (controlEditor);
+
         const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
         {
             label.setName (name);
             label.setText (text, juce::dontSendNotification);
             addAndMakeVisible (label);
         };
-
-        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const char* tooltip)
-        {
-            box.setName (name);
-            box.setEditableText (false);
-            box.setTextWhenNoChoicesAvailable ("(no choices)");
-            box.addItemList (items, 1);
-            box.setTooltip (tooltip);
-            addAndMakeVisible (box);
-        };
-
-        const auto setUpToggle = [this] (juce::ToggleButton& toggle, const char* name, const char* tooltip)
-        {
-            toggle.setName (name);
-            toggle.setTooltip (tooltip);
-            addAndMakeVisible (toggle);
-        };
-
-        juce::StringArray channels;
-        for (int c = 1; c <= 16; ++c)
-            channels.add (juce::String (c));
-
-        // Aftertouch group.
-        afterTouchGroup.setName ("fullAssign200");
-        afterTouchGroup.setText ("Aftertouch");
-        addAndMakeVisible (afterTouchGroup);
-        setUpLabel (afterTouchTypeCaption, "fullAssign201", "Aftertouch Message");
-        setUpSelector (afterTouchTypeSelector, "fullAssign209", { "None", "Poly. key pressure", "Channel pressure" },
-                       "Aftertouch type:\n\nSelect the type of Aftertouch messages sent by the Tovi.\n\nSelect 'None' to disable Aftertouch. \n\n"
-                       "This parameter is global, it will affect all the keys.");
-        setUpLabel (afterTouchPatternLabel, "fullAssign107", "-");
-        setUpLabel (firstAfterTouchCaption, "fullAssign202", "First Aftertouch value");
-        setUpSelector (firstAfterTouchSelector, "fullAssign208", { "Zero", "Note velocity" },
-                       "First Aftertouch value: \n\nSelect the first value of Aftertouch message. \n\n"
-                       "If 'Zero' is selected Aftertouch will ramp smoothly from 0 to the key pressure.\n\n"
-                       "If 'Note velocity' is selected, the first value will equal to the note velocity. \n\n"
-                       "This parameter is global, it will affect all the keys.");
-        setUpToggle (afterTouchFollowsCurveToggle, "fullAssign207",
-                     "If this option is checked, Aftertouch message will follow the velocity curve of the key. "
-                     "This parameter is global, it will affect all the keys.");
-
-        // Global parameters group.
-        globalGroup.setName ("fullAssign203");
-        globalGroup.setText ("Global parameters");
-        addAndMakeVisible (globalGroup);
-        setUpToggle (globalChannelToggle, "fullAssign204", "If this option is checked, each update of the below MIDI channel will affect all keys");
-        setUpToggle (globalCurveToggle, "fullAssign205", "If this option is checked, each update of the below velocity curve will affect all keys");
-        setUpToggle (transposeToggle, "fullAssign206",
-                     "If this option is checked, keep [SUSTAIN] button pressed and [OCT+/-] buttons will transpose the note up/down");
-
-        // Individual parameters group.
-        individualGroup.setName ("fullAssign210");
-        individualGroup.setText ("Individual parameters");
-        addAndMakeVisible (individualGroup);
-
-        setUpSelector (modeSelector, "fullAssign221", { "Switch", "Push" },
-                       "Select the key or button behavior:\n\nBUTTONS \n- Switch will operate in toggle mode: On->Off->On \n\n"
-                       "- Push will operate in push button mode: On<->Off \n\nKEYS\n"
-                       "- Single: Keys will send single MIDI events (followed by Aftertouch events if enabled) \n\n"
-                       "- Continuous: Keys will generate continuous MIDI events sensitive to the velocity");
-        setUpSelector (channelSelector, "fullAssign222", channels,
-                       "Select the MIDI channel for the selected key/button.\n\nIf 'Global MIDI channel' is selected above, any update will affect all keys");
-        setUpSelector (messageSelector, "fullAssign223", { "None", "Note", "Control Change", "Program Change", "Pitch +", "Pitch -" },
-                       "Select the MIDI message sent by the selected key.");
-        setUpSelector (numberSelector, "fullAssign224", {},
-                       "Select the message number (depend on selected message, Note/CC/PC/.. number");
-        setUpSelector (initialValueSelector, "fullAssign225", { "Min", "Max" },
-                       "Select the first value sent by the keys or button \n\nMin->Max is the default value. \n\n"
-                       "Select Min to revert the values sent by the keys/buttons");
-        setUpSelector (curveSelector, "fullAssign230", { "User 1", "User 2", "User 3", "User 4", "Linear", "On/Off" },
-                       "Select the velocity curve to apply to the selected key. \n\n"
-                       "If 'Global velocity curves' option is checked above, updating this control will affect all keys");
-
-        setUpLabel (modeCaption, "fullAssign211", "Mode");
-        setUpLabel (channelCaption, "fullAssign213", "MIDI Channel");
-        setUpLabel (messageCaption, "fullAssign215", "Message");
-        setUpLabel (numberCaption, "fullAssign217", "Number");
-        setUpLabel (initialValueCaption, "fullAssign219", "Initial value");
-        setUpLabel (curveCaption, "fullAssign226", "Velocity curve");
-
-        rangeSlider.setName ("fullAssign231");
-        rangeSlider.setTooltip ("Select the minimum and maximum values sent by the selected key/button");
-        rangeSlider.setRange (0.0, maxValue, 1.0);
-        rangeSlider.setMinAndMaxValues (0.0, maxValue, juce::dontSendNotification);
-        addAndMakeVisible (rangeSlider);
-
-        setUpLabel (rangeCaption, "fullAssign228", "Min & Max values");
-        setUpLabel (rangeText, "fullAssign250", "-");
-        rangeText.setJustificationType (juce::Justification::centredRight);
-        setUpLabel (messagePatternLabel, "fullAssign108", "-");
-        setUpLabel (heardLabel, "heardMessageLabel", {});
-        heardLabel.setComponentID ("heardMessageLabel");
-        heardLabel.setFont (juce::Font (13.0f, juce::Font::italic));
-        heardLabel.setColour (juce::Label::textColourId, style::textOrange);
-        heardLabel.setTooltip ("The message the selected key or button just sent");
-
-        setUpLabel (modeMarker, "fullAssign212", notDefaultSign);
-        setUpLabel (channelMarker, "fullAssign214", notDefaultSign);
-        setUpLabel (messageMarker, "fullAssign216", notDefaultSign);
-        setUpLabel (numberMarker, "fullAssign218", notDefaultSign);
-        setUpLabel (initialValueMarker, "fullAssign220", notDefaultSign);
-        setUpLabel (curveMarker, "fullAssign227", notDefaultSign);
-        setUpLabel (rangeMarker, "fullAssign229", notDefaultSign);
 
         // Keyboard area.
         setUpLabel (octaveDisabledLabel, "fullAssign41", octaveDisabledSign);
@@ -240,33 +137,8 @@ namespace tovi
         }
 
         // Legacy components, for firmware up to 1.15.
-        setUpSelector (midiChannelSegmentComboBox, "midiChannelSegmentComboBox", channels,
-                       "Select the MIDI channel that Tovi will use to send notes");
-        midiChannelSegmentComboBox.setComponentID ("legacyChannelSelector");
-        setUpLabel (midiChannelLabel, "midiChannelLabel", "MIDI Channel");
         setUpLabel (moreAssignLaterLabel, "moreAssignLaterLabel", "Please update your Tovi firmware to get all assignments features");
-        midiChannelSegmentComboBox.setVisible (false);
-        midiChannelLabel.setVisible (false);
         moreAssignLaterLabel.setVisible (false);
-
-        // Only user actions reach these: code sets every control without notification.
-        afterTouchTypeSelector.onChange = [this] { afterTouchTypeChanged(); };
-        firstAfterTouchSelector.onChange = [this] { writeGlobalOptions(); };
-        afterTouchFollowsCurveToggle.onClick = [this] { writeGlobalOptions(); };
-        midiChannelSegmentComboBox.onChange = [this] { writeGlobalOptions(); };
-        transposeToggle.onClick = [this] { transposeToggled(); };
-        globalChannelToggle.onClick = [this] { channelChanged(); };
-        globalCurveToggle.onClick = [this] { curveChanged(); };
-
-        modeSelector.onChange = [this] { modeChanged(); };
-        channelSelector.onChange = [this] { channelChanged(); };
-        messageSelector.onChange = [this] { messageChanged(); };
-        numberSelector.onChange = [this] { numberChanged(); };
-        initialValueSelector.onChange = [this] { initialValueChanged(); };
-        curveSelector.onChange = [this] { curveChanged(); };
-        rangeSlider.onDragStart = [this] { rangeThumb = rangeSlider.getThumbBeingDragged(); };
-        rangeSlider.onValueChange = [this] { rangeMoved(); };
-        rangeSlider.onDragEnd = [this] { rangeReleased(); };
     }
 
     void AssignmentsClass::paint (juce::Graphics& g)
@@ -280,45 +152,9 @@ namespace tovi
     {
         const auto h = (float) getHeight();
 
-        afterTouchGroup.setBounds (36, 8, 627, 99);
-        afterTouchTypeCaption.setBounds (52, 27, 150, 24);
-        afterTouchTypeSelector.setBounds (52, 54, 150, 24);
-        afterTouchPatternLabel.setBounds (52, 80, 196, 24);
-        firstAfterTouchCaption.setBounds (248, 27, 150, 24);
-        firstAfterTouchSelector.setBounds (248, 54, 150, 24);
-        afterTouchFollowsCurveToggle.setBounds (455, 45, 187, 40);
-
-        globalGroup.setBounds (686, 8, 240, 99);
-        globalChannelToggle.setBounds (709, 27, 160, 25);
-        globalCurveToggle.setBounds (709, 51, 160, 25);
-        transposeToggle.setBounds (709, 75, 160, 25);
-
-        individualGroup.setBounds (37, 114, 890, 126);
-        modeSelector.setBounds (58, 157, 100, 24);
-        modeCaption.setBounds (58, 133, 48, 24);
-        channelSelector.setBounds (184, 157, 80, 24);
-        channelCaption.setBounds (179, 133, 96, 24);
-        messageSelector.setBounds (301, 157, 150, 24);
-        messageCaption.setBounds (301, 133, 96, 24);
-        numberSelector.setBounds (477, 157, 150, 24);
-        numberCaption.setBounds (475, 133, 96, 24);
-        initialValueSelector.setBounds (656, 157, 90, 24);
-        initialValueCaption.setBounds (655, 133, 96, 24);
-        curveSelector.setBounds (788, 157, 100, 24);
-        curveCaption.setBounds (784, 133, 96, 24);
-
-        rangeSlider.setBounds (200, 205, 480, 24);
-        rangeCaption.setBounds (56, 202, 128, 24);
-        rangeText.setBounds (324, 188, 348, 24);
-        messagePatternLabel.setBounds (710, 203, 200, 24);
-        heardLabel.setBounds (710, 222, 200, 18);
-
-        juce::Label* fieldMarkers[] { &modeMarker, &channelMarker, &messageMarker, &numberMarker,
-                                      &initialValueMarker, &curveMarker, &rangeMarker };
-        for (size_t i = 0; i < std::size (fieldMarkers); ++i)
-            fieldMarkers[i]->setBounds (fieldMarkerPositions[i].x, fieldMarkerPositions[i].y, markerWidth, markerHeight);
-
         keyboard.setBounds (getLocalBounds());
+        globalOptions.setBounds (getLocalBounds());
+        controlEditor.setBounds (getLocalBounds());
 
         octaveDisabledLabel.setBounds (59, 279, markerWidth, markerHeight);
         transposePicture.setBounds (18, 259, 36, 263);
@@ -340,39 +176,28 @@ namespace tovi
         resetDefaultButton.setBounds (317, secondRow, 136, buttonHeight);
         readParamsFromTovi.setBounds (501, secondRow, 136, buttonHeight);
 
-        midiChannelSegmentComboBox.setBounds (471, 92, 80, 24);
-        midiChannelLabel.setBounds (463, 58, 96, 24);
         moreAssignLaterLabel.setBounds (141, 162, 736, 24);
     }
-
 
     void AssignmentsClass::applyFirmwareGating()
     {
         const auto version = getFirmwareVersion();
         const bool full = firmware::isAbove (version, firmware::v115);
 
-        for (auto* child : getChildren())
-            if (child->getName().startsWith ("fullAssign"))
-                child->setVisible (full);
+        for (auto* parent : { (juce::Component*) this, (juce::Component*) &globalOptions, (juce::Component*) &controlEditor })
+            for (auto* child : parent->getChildren())
+                if (child->getName().startsWith ("fullAssign"))
+                    child->setVisible (full);
         for (int n = 0; n < numControls; ++n)
             keyboard.getSelector (n).setVisible (full);
 
-        midiChannelSegmentComboBox.setVisible (! full);
-        midiChannelLabel.setVisible (! full);
         moreAssignLaterLabel.setVisible (! full);
 
         // What may be edited with nothing selected, and the aftertouch options, depend on
         // whether a keyboard is connected.
         if (selectedControl == noControl)
             setIndividualEnabled (false);
-        updateAfterTouchOptions();
-
-        if (full)
-        {
-            const bool firstValueOptions = firmware::isAbove (version, firmware::v125) || version == 0.0f;
-            firstAfterTouchSelector.setVisible (firstValueOptions);
-            afterTouchFollowsCurveToggle.setVisible (firstValueOptions);
-        }
+        globalOptions.showForFirmware (full, version);
     }
 
     void AssignmentsClass::keyboardChanged()
@@ -383,30 +208,12 @@ namespace tovi
     //==============================================================================
     juce::uint32 AssignmentsClass::getGlobalOptionsWord (float firmwareVersion) const
     {
-        GlobalOptions options;
-        options.channelIndex = selectedIndex (channelSelector);
-        options.legacyChannelIndex = selectedIndex (midiChannelSegmentComboBox);
-        options.afterTouchType = afterTouchTypeSelector.getSelectedItemIndex();
-        options.transpose = transposeToggle.getToggleState();
-        options.firstAfterTouchValue = selectedIndex (firstAfterTouchSelector);
-        options.followsCurve = afterTouchFollowsCurveToggle.getToggleState();
-
-        // A type the selector does not offer shows nothing: the keyboard keeps the one it
-        // holds until the user picks another.
-        if (options.afterTouchType < 0)
-        {
-            GlobalOptions held;
-            if (auto* link = getLink())
-                unpackGlobalOptions (link->paramMirror[params::globalOptions][0], firmwareVersion, held);
-            options.afterTouchType = held.afterTouchType;
-        }
-
-        return packGlobalOptions (options, firmwareVersion);
+        return globalOptions.getWord (selectedIndex (controlEditor.channelSelector), firmwareVersion);
     }
 
     juce::uint32 AssignmentsClass::getVelocityCurveIndexWord() const
     {
-        return globalCurveToggle.getToggleState() ? (juce::uint32) selectedIndex (curveSelector) : 255u;
+        return globalOptions.globalCurveToggle.getToggleState() ? (juce::uint32) selectedIndex (controlEditor.curveSelector) : 255u;
     }
 
     // Runs under the message-manager lock, on either thread.
@@ -427,30 +234,7 @@ namespace tovi
 
     void AssignmentsClass::showGlobalOptionsWord (juce::uint32 word, float firmwareVersion)
     {
-        GlobalOptions options;
-        options.afterTouchType = selectedIndex (afterTouchTypeSelector);
-        options.transpose = transposeToggle.getToggleState();
-        options.firstAfterTouchValue = selectedIndex (firstAfterTouchSelector);
-        options.followsCurve = afterTouchFollowsCurveToggle.getToggleState();
-        unpackGlobalOptions (word, firmwareVersion, options);
-
-        midiChannelSegmentComboBox.setSelectedItemIndex (options.legacyChannelIndex, juce::dontSendNotification);
-
-        if (firmware::isAbove (firmwareVersion, firmware::v115))
-        {
-            // A type the selector does not offer shows nothing rather than a wrong choice.
-            afterTouchTypeSelector.setSelectedItemIndex (options.afterTouchType < afterTouchTypeSelector.getNumItems() ? options.afterTouchType : -1,
-                                                juce::dontSendNotification);
-            transposeToggle.setToggleState (options.transpose, juce::dontSendNotification);
-        }
-
-        if (firmware::isAbove (firmwareVersion, firmware::v125))
-        {
-            firstAfterTouchSelector.setSelectedItemIndex (options.firstAfterTouchValue, juce::dontSendNotification);
-            afterTouchFollowsCurveToggle.setToggleState (options.followsCurve, juce::dontSendNotification);
-        }
-
-        updateAfterTouchOptions();
+        globalOptions.showWord (word, firmwareVersion);
         updatePatternTexts();
         updateTransposePicture();
     }
@@ -480,18 +264,7 @@ namespace tovi
             return;
 
         const auto mask = selectedControl == noControl ? (uint8) 0 : modified != 0 ? modified : notDefault;
-        const auto show = [mask] (juce::Label& label, uint8 bits)
-        {
-            label.setText ((mask & bits) != 0 ? notDefaultSign : juce::String(), juce::dontSendNotification);
-        };
-
-        show (modeMarker, fieldBits::mode);
-        show (channelMarker, fieldBits::channel);
-        show (messageMarker, fieldBits::kind);
-        show (numberMarker, fieldBits::number);
-        show (initialValueMarker, fieldBits::initialValue);
-        show (curveMarker, fieldBits::curve);
-        show (rangeMarker, fieldBits::minimum | fieldBits::maximum);
+        controlEditor.showFieldMarkers (mask);
     }
 
     void AssignmentsClass::updateOctaveMarker()
@@ -503,59 +276,19 @@ namespace tovi
 
     void AssignmentsClass::updateTransposePicture()
     {
-        const bool on = transposeToggle.getToggleState();
+        const bool on = globalOptions.transposeToggle.getToggleState();
         const auto picture = on ? transposeArrows : juce::Image();
         transposePicture.setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
         transposeCaption.setText (on ? "Transpose" : "", juce::dontSendNotification);
     }
 
-    void AssignmentsClass::updateVelocityRangeText()
-    {
-        const auto k = messageSelector.getSelectedItemIndex();
-        const auto v = curveSelector.getSelectedItemIndex();
-        const auto n = selectedControl;
-
-        if (k < 0 || k > kindPitchDown)
-        {
-            rangeText.setText ("-", juce::dontSendNotification);
-            curveSelector.setEnabled (false);
-            return;
-        }
-
-        if (k != kindNote && k != kindControlChange)
-        {
-            rangeText.setText ("-", juce::dontSendNotification);
-            rangeSlider.setEnabled (false);
-            return;
-        }
-
-        if (n == noControl)
-            return;
-
-        const auto& record = assignmentTable[n];
-        juce::String text;
-
-        if (curves::isUserCurve (v))
-            text = "Use Velocity curves to setup range";
-        else if (v == curveLinear && k == kindNote && isSwitch (n))
-            text = "Single velocity: " + threeDigits (record.getMaximum());
-        else if (v == curveLinear)
-            text = "Min: " + threeDigits (record.getMinimum()) + " - Max: " + threeDigits (record.getMaximum());
-        else if (v == curveOnOff)
-            text = "Use On/Off Velocity curve to setup range";
-        else
-            return;
-
-        rangeText.setText (text, juce::dontSendNotification);
-    }
-
     void AssignmentsClass::updatePatternTexts()
     {
-        const auto k = messageSelector.getSelectedItemIndex();
-        const auto c = selectedIndex (channelSelector);
-        const auto m = selectedIndex (numberSelector);
-        messagePatternLabel.setText (catalogue::messagePatternText (k, c, m), juce::dontSendNotification);
-        afterTouchPatternLabel.setText (catalogue::afterTouchPatternText (k, afterTouchTypeSelector.getSelectedItemIndex(), c, m), juce::dontSendNotification);
+        const auto k = controlEditor.messageSelector.getSelectedItemIndex();
+        const auto c = selectedIndex (controlEditor.channelSelector);
+        const auto m = selectedIndex (controlEditor.numberSelector);
+        controlEditor.messagePatternLabel.setText (catalogue::messagePatternText (k, c, m), juce::dontSendNotification);
+        globalOptions.afterTouchPatternLabel.setText (catalogue::afterTouchPatternText (k, globalOptions.afterTouchTypeSelector.getSelectedItemIndex(), c, m), juce::dontSendNotification);
     }
 
     void AssignmentsClass::showCurveRange()
@@ -564,36 +297,18 @@ namespace tovi
         if (link == nullptr || firmware::isBelow (getFirmwareVersion(), firmware::v115))
             return;
 
-        const auto curve = curveSelector.getSelectedItemIndex();
-
-        if (curve == curveLinear)
-        {
-            if (selectedControl >= 0 && selectedControl < numControls)
-            {
-                const auto& record = assignmentTable[selectedControl];
-                rangeSlider.setEnabled (true);
-                showRange (record.getMinimum(), record.getMaximum());
-            }
-            else
-            {
-                rangeSlider.setEnabled (false);
-                rangeSlider.setMaxValue (maxValue, juce::dontSendNotification, true);
-            }
-            return;
-        }
-
+        // The On/Off value and a user curve's range are looked up only for that curve.
+        const auto curve = controlEditor.curveSelector.getSelectedItemIndex();
+        ControlEditorPanel::CurveRange range;
         if (curve == curveOnOff)
-        {
-            const auto value = pageHost != nullptr ? pageHost->getOnOffValue() : maxValue;
-            rangeSlider.setMaxValue (value, juce::dontSendNotification, true);
-        }
+            range.onOffValue = pageHost != nullptr ? pageHost->getOnOffValue() : maxValue;
         else if (curves::isUserCurve (curve))
         {
-            showRange (curves::curveMinimum (link->curveTable, curve), curves::curveMaximum (link->curveTable, curve));
+            range.userMinimum = curves::curveMinimum (link->curveTable, curve);
+            range.userMaximum = curves::curveMaximum (link->curveTable, curve);
         }
-
-        if (! globalCurveToggle.getToggleState())
-            rangeSlider.setEnabled (false);
+        range.globalCurve = globalOptions.globalCurveToggle.getToggleState();
+        controlEditor.showCurveRange (range);
     }
 
     //==============================================================================
@@ -627,24 +342,17 @@ namespace tovi
         if (! heard.press || heard.control < 0 || heard.control != selectedControl)
             return;
 
-        heardLabel.setText ("Played: " + heard::bytesText (message), juce::dontSendNotification);
-        const auto shown = ++heardCount;
-        juce::Component::SafePointer<AssignmentsClass> safeThis (this);
-        juce::Timer::callAfterDelay (heardShownMs, [safeThis, shown]
-        {
-            if (safeThis != nullptr && safeThis->heardCount == shown)
-                safeThis->heardLabel.setText ({}, juce::dontSendNotification);
-        });
+        controlEditor.showHeard (heard::bytesText (message), heardShownMs);
     }
 
     void AssignmentsClass::selectControl (int control)
     {
-        heardLabel.setText ({}, juce::dontSendNotification);
+        controlEditor.clearHeard();
         showCheckPicture (selectedControl, false);
         showCheckPicture (control, true);
 
         setIndividualEnabled (true);
-        selectedControl = control;
+        selectedControl = controlEditor.control = control;
         loadControl (control);
 
         readSelectedButton.setEnabled (true);
@@ -668,37 +376,19 @@ namespace tovi
             return;
 
         showCheckPicture (selectedControl, false);
-        selectedControl = noControl;
-        heardLabel.setText ({}, juce::dontSendNotification);
+        selectedControl = controlEditor.control = noControl;
+        controlEditor.clearHeard();
 
-        messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
-        if (! globalCurveToggle.getToggleState())
-            curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
-
+        controlEditor.clearFields (globalOptions.globalCurveToggle.getToggleState());
         saveModifiedButton.setEnabled (false);
         cancelButton.setEnabled (false);
-        messageSelector.setItemEnabled (pitchUpItemId, true);
-        messageSelector.setItemEnabled (pitchDownItemId, true);
-        messagePatternLabel.setText ("-", juce::dontSendNotification);
-        afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
+        globalOptions.afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
         for (auto* b : { &readSelectedButton, &copyButton, &pasteButton, &resetSelectedButton })
             b->setEnabled (false);
 
         setIndividualEnabled (false);
         refreshModified (allControls);
-        fillNumberSelector (kindNone);
-    }
-
-    void AssignmentsClass::fillNumberSelector (int kind)
-    {
-        numberSelector.clear (juce::dontSendNotification);
-        numberSelector.addItemList (catalogue::numberItems (kind), 1);
-
-        if (kind == kindNote || kind == kindControlChange || kind == kindProgramChange)
-        {
-            const auto number = selectedControl != noControl ? assignmentTable[selectedControl].getNumber() : 0;
-            numberSelector.setSelectedItemIndex (number, juce::dontSendNotification);
-        }
+        controlEditor.fillNumberSelector (kindNone);
     }
 
     void AssignmentsClass::loadControl (int control)
@@ -706,158 +396,36 @@ namespace tovi
         if (control < 0 || control >= numControls)
             return;
 
-        const auto& record = assignmentTable[control];
-        const auto kind = record.getKind();
-
-        // Relabelled before selecting: a selector reports its selection only while the
-        // shown text matches the item's.
-        const bool sensing = control < numSensingControls;
-        modeSelector.changeItemText (1, sensing ? "Single" : "Switch");
-        modeSelector.changeItemText (2, sensing ? "Continuous" : "Push");
-
-        modeSelector.setSelectedItemIndex (record.getMode(), juce::dontSendNotification);
-        // Kinds the page does not know show no message and an empty number list.
-        messageSelector.setSelectedItemIndex (kind <= kindPitchDown ? kind : -1, juce::dontSendNotification);
-        fillNumberSelector (kind);
-        curveSelector.setSelectedItemIndex (record.getCurve() < curves::numCurves ? record.getCurve() : -1, juce::dontSendNotification);
-        channelSelector.setSelectedItemIndex (record.getChannel(), juce::dontSendNotification);
-        showRange (record.getMinimum(), record.getMaximum());
-        initialValueSelector.setSelectedItemIndex (record.getInitialValue(), juce::dontSendNotification);
-
-        messageSelector.setItemEnabled (pitchUpItemId, sensing);
-        messageSelector.setItemEnabled (pitchDownItemId, sensing);
+        controlEditor.showRecordFields();
 
         showCurveRange();
-        applyMessageRules();
-        applyInitialValueRules();
-        applyModeRange();
-        updateVelocityRangeText();
+        controlEditor.applyMessageRules();
+        controlEditor.applyInitialValueRules();
+        controlEditor.applyModeRange();
+        controlEditor.updateVelocityRangeText();
         updatePatternTexts();
         refreshModified (allControls);
     }
 
-    //==============================================================================
-    void AssignmentsClass::setRangeLimits (int minimum)
-    {
-        rangeSlider.setRange (minimum, maxValue, 1.0);
-    }
-
-    void AssignmentsClass::showRange (int minimum, int maximum)
-    {
-        // The slider clamps its thumbs to its limits: a control loaded after a Note key
-        // (limits from 1) would show, and later save, a minimum of 1 it never had. The rules
-        // that run afterwards narrow the limits again where the record allows it.
-        if (minimum < rangeSlider.getMinimum())
-            setRangeLimits (juce::jmax (0, minimum));
-        rangeSlider.setMinAndMaxValues (minimum, maximum, juce::dontSendNotification);
-    }
-
-    // The rules work on the fields as they stand and the page shows what they leave.
-    assignmentRules::FieldState AssignmentsClass::readFields() const
-    {
-        assignmentRules::FieldState s;
-        s.record = assignmentTable[selectedControl];
-        s.mode = modeSelector.getSelectedItemIndex();
-        s.kind = messageSelector.getSelectedItemIndex();
-        s.number = numberSelector.getSelectedItemIndex();
-        s.initialValue = initialValueSelector.getSelectedItemIndex();
-        s.curve = curveSelector.getSelectedItemIndex();
-        s.modeEnabled = modeSelector.isEnabled();
-        s.channelEnabled = channelSelector.isEnabled();
-        s.numberEnabled = numberSelector.isEnabled();
-        s.initialValueEnabled = initialValueSelector.isEnabled();
-        s.curveEnabled = curveSelector.isEnabled();
-        s.rangeEnabled = rangeSlider.isEnabled();
-        s.onOffCurveAllowed = curveSelector.isItemEnabled (onOffItemId);
-        s.range = { (int) rangeSlider.getMinimum(), (int) rangeSlider.getMinValue(), (int) rangeSlider.getMaxValue() };
-        s.rangeCaption = rangeCaption.getText();
-        return s;
-    }
-
-    // Only what the rules changed is shown again: a selector keeps a text that no item matches.
-    void AssignmentsClass::showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& s)
-    {
-        assignmentTable[selectedControl] = s.record;
-
-        const auto showItem = [] (juce::ComboBox& box, int before, int after)
-        {
-            if (after != before)
-                box.setSelectedItemIndex (after, juce::dontSendNotification);
-        };
-        showItem (modeSelector, was.mode, s.mode);
-        showItem (numberSelector, was.number, s.number);
-        showItem (initialValueSelector, was.initialValue, s.initialValue);
-        showItem (curveSelector, was.curve, s.curve);
-
-        modeSelector.setEnabled (s.modeEnabled);
-        channelSelector.setEnabled (s.channelEnabled);
-        numberSelector.setEnabled (s.numberEnabled);
-        initialValueSelector.setEnabled (s.initialValueEnabled);
-        curveSelector.setEnabled (s.curveEnabled);
-        rangeSlider.setEnabled (s.rangeEnabled);
-        if (s.onOffCurveAllowed != was.onOffCurveAllowed)
-            curveSelector.setItemEnabled (onOffItemId, s.onOffCurveAllowed);
-
-        if (! (s.range == was.range))
-        {
-            setRangeLimits (s.range.floor);
-            rangeSlider.setMinAndMaxValues (s.range.low, s.range.high, juce::dontSendNotification);
-        }
-
-        if (s.rangeCaption != was.rangeCaption)
-            rangeCaption.setText (s.rangeCaption, juce::dontSendNotification);
-
-        if (s.curveForcedOffOnOff)
-            refreshModified (selectedControl);
-        if (s.rangeTextStale)
-            updateVelocityRangeText();
-    }
-
-    void AssignmentsClass::applyRules (std::initializer_list<void (*) (assignmentRules::FieldState&, int)> rules)
-    {
-        if (selectedControl < 0 || selectedControl >= numControls)
-            return;
-
-        const auto was = readFields();
-        auto fields = was;
-        for (auto* rule : rules)
-            rule (fields, selectedControl);
-        showFields (was, fields);
-    }
-
-    void AssignmentsClass::applyMessageRules()         { applyRules ({ assignmentRules::applyMessageRules }); }
-    void AssignmentsClass::applyInitialValueRules()    { applyRules ({ assignmentRules::applyInitialValueRules }); }
-    void AssignmentsClass::applyModeRange()            { applyRules ({ assignmentRules::applyModeRange }); }
+    void AssignmentsClass::applyMessageRules()         { controlEditor.applyMessageRules(); }
+    void AssignmentsClass::applyInitialValueRules()    { controlEditor.applyInitialValueRules(); }
+    void AssignmentsClass::applyModeRange()            { controlEditor.applyModeRange(); }
+    void AssignmentsClass::updateVelocityRangeText()   { controlEditor.updateVelocityRangeText(); }
+    void AssignmentsClass::rangeReleased()             { controlEditor.rangeReleased(); }
 
     void AssignmentsClass::setIndividualEnabled (bool shouldBeEnabled)
     {
-        for (juce::Component* c : { (juce::Component*) &messageSelector, (juce::Component*) &modeSelector,
-                                    (juce::Component*) &numberSelector, (juce::Component*) &rangeSlider })
-            c->setEnabled (shouldBeEnabled);
-
-        if (shouldBeEnabled)
-        {
-            channelSelector.setEnabled (true);
-            initialValueSelector.setEnabled (true);
-            curveSelector.setEnabled (true);
-            return;
-        }
-
+        // With nothing selected, the channel and curve stay open while their global toggle
+        // is on and a keyboard is connected: a change then goes to every control.
         auto* link = getLink();
-        const bool connected = link != nullptr && link->connectedNormal;
-        const bool none = selectedControl == noControl;
-        channelSelector.setEnabled (globalChannelToggle.getToggleState() && connected && none);
-        curveSelector.setEnabled (globalCurveToggle.getToggleState() && connected && none);
-        initialValueSelector.setEnabled (false);
-        curveSelector.setItemEnabled (onOffItemId, true);
+        const bool open = link != nullptr && link->connectedNormal && selectedControl == noControl;
+        controlEditor.setFieldsEnabled (shouldBeEnabled, open && globalOptions.globalChannelToggle.getToggleState(),
+                                        open && globalOptions.globalCurveToggle.getToggleState());
     }
 
     void AssignmentsClass::updateAfterTouchOptions()
     {
-        auto* link = getLink();
-        const bool on = afterTouchTypeSelector.getSelectedItemIndex() != afterTouchNone && link != nullptr && link->connectedNormal;
-        firstAfterTouchSelector.setEnabled (on);
-        afterTouchFollowsCurveToggle.setEnabled (on);
+        globalOptions.updateAfterTouchOptions();
     }
 
     void AssignmentsClass::refreshModified (int control)
@@ -892,133 +460,46 @@ namespace tovi
         }
     }
 
-    //==============================================================================
-    // Field edits: the user changed one of the individual selectors or the range.
-    void AssignmentsClass::modeChanged()
+    std::vector<int> AssignmentsClass::changeControls (int count, const std::function<bool (AssignmentRecord&)>& change)
     {
-        const auto n = selectedControl;
-        if (n == noControl)
-            return;
+        std::vector<int> toWrite;
 
-        assignmentTable[n].setMode (selectedIndex (modeSelector));
-        applyMessageRules();
-        applyModeRange();
-        updateVelocityRangeText();
-        updatePatternTexts();
-        refreshModified (n);
-    }
-
-    void AssignmentsClass::messageChanged()
-    {
-        const auto n = selectedControl;
-        if (n == noControl)
-            return;
-
-        const auto kind = messageSelector.getSelectedItemIndex();
-        if (kind < 0)
-            return;
-
-        assignmentTable[n].setKind (kind);
-        fillNumberSelector (kind);
-        applyMessageRules();
-        applyModeRange();
-        updateVelocityRangeText();
-        applyInitialValueRules();
-        updatePatternTexts();
-        refreshModified (n);
-    }
-
-    void AssignmentsClass::numberChanged()
-    {
-        const auto n = selectedControl;
-        if (n == noControl || numberSelector.getSelectedItemIndex() < 0)
-            return;
-
-        assignmentTable[n].setNumber (numberSelector.getSelectedItemIndex());
-        updatePatternTexts();
-        refreshModified (n);
-    }
-
-    void AssignmentsClass::initialValueChanged()
-    {
-        const auto n = selectedControl;
-        if (n == noControl)
-            return;
-
-        assignmentTable[n].setInitialValue (selectedIndex (initialValueSelector));
-        refreshModified (n);
-    }
-
-    void AssignmentsClass::rangeMoved()
-    {
-        const auto n = selectedControl;
-        if (n == noControl)
-            return;
-
-        // Only the thumb the user took changes the record. The slider reports a drag after
-        // the event, when the thumb may have been let go already: it is noted at the start.
-        if (rangeThumb != 2)
-            assignmentTable[n].setMinimum ((int) rangeSlider.getMinValue());
-        if (rangeThumb != 1)
-            assignmentTable[n].setMaximum ((int) rangeSlider.getMaxValue());
-        updateVelocityRangeText();
-    }
-
-    void AssignmentsClass::rangeReleased()
-    {
-        const auto n = selectedControl;
-        if (n == noControl)
+        for (int n = 0; n < count; ++n)
         {
-            refreshModified (noControl);
-            return;
+            // A control with unsaved edits takes the change too, but waits for "Save".
+            const bool hadEdits = isModified (n);
+            if (change (assignmentTable[n]) && ! hadEdits && checkAssignment (assignmentTable[n]) == assignCheck::ok)
+                toWrite.push_back (getAssignmentParam (n));
         }
 
-        // The drag's last value change may still be on its way.
-        rangeMoved();
+        for (int n = 0; n < count; ++n)
+            updateMarker (n);
 
-        if (isSwitch (n) && assignmentTable[n].getKind() == kindNote)
-        {
-            setRangeLimits (0);
-            assignmentTable[n].setMinimum (0);
-            rangeSlider.setMinValue (0, juce::dontSendNotification, true);
-            updateVelocityRangeText();
-        }
-
-        refreshModified (n);
+        return toWrite;
     }
 
     void AssignmentsClass::channelChanged()
     {
-        const auto c = selectedIndex (channelSelector);
+        const auto c = selectedIndex (controlEditor.channelSelector);
         const bool none = selectedControl == noControl;
 
-        if (globalChannelToggle.getToggleState())
+        if (globalOptions.globalChannelToggle.getToggleState())
         {
-            channelSelector.setEnabled (true);
-            std::vector<int> toWrite;
-
-            for (int n = 0; n < numControls; ++n)
+            controlEditor.channelSelector.setEnabled (true);
+            const auto toWrite = changeControls (numControls, [c] (AssignmentRecord& record)
             {
-                auto& record = assignmentTable[n];
                 if (record.getChannel() == c)
-                    continue;
-
-                // A control with unsaved edits takes the channel too, but waits for "Save".
-                const bool hadEdits = isModified (n);
+                    return false;
                 record.setChannel (c);
-                if (none && ! hadEdits && checkAssignment (record) == assignCheck::ok)
-                    toWrite.push_back (getAssignmentParam (n));
-            }
-
-            for (int n = 0; n < numControls; ++n)
-                updateMarker (n);
+                return true;
+            });
 
             if (none)
                 startList (toWrite, true);
         }
         else if (none)
         {
-            channelSelector.setEnabled (false);
+            controlEditor.channelSelector.setEnabled (false);
             return;
         }
         else
@@ -1032,31 +513,22 @@ namespace tovi
 
     void AssignmentsClass::curveChanged()
     {
-        const auto v = curveSelector.getSelectedItemIndex();
+        const auto v = controlEditor.curveSelector.getSelectedItemIndex();
         const bool none = selectedControl == noControl;
         if (v < 0)
             return;
 
-        if (globalCurveToggle.getToggleState())
+        if (globalOptions.globalCurveToggle.getToggleState())
         {
-            curveSelector.setEnabled (true);
-            std::vector<int> toWrite;
-
-            for (int key = 0; key < numKeys; ++key)
+            controlEditor.curveSelector.setEnabled (true);
+            const auto toWrite = changeControls (numKeys, [v] (AssignmentRecord& record)
             {
-                auto& record = assignmentTable[key];
                 const auto kind = record.getKind();
                 if ((kind != kindNote && kind != kindControlChange) || record.getCurve() == v)
-                    continue;
-
-                const bool hadEdits = isModified (key);
+                    return false;
                 record.setCurve (v);
-                if (none && ! hadEdits && checkAssignment (record) == assignCheck::ok)
-                    toWrite.push_back (getAssignmentParam (key));
-            }
-
-            for (int key = 0; key < numKeys; ++key)
-                updateMarker (key);
+                return true;
+            });
 
             if (pageHost != nullptr)
                 pageHost->selectCurveSilently (v);
@@ -1068,7 +540,7 @@ namespace tovi
         }
         else if (none)
         {
-            curveSelector.setEnabled (false);
+            controlEditor.curveSelector.setEnabled (false);
             return;
         }
         else
@@ -1078,30 +550,21 @@ namespace tovi
         }
 
         showCurveRange();
-        applyMessageRules();
+        controlEditor.applyMessageRules();
     }
 
     std::vector<int> AssignmentsClass::applyCurveToAllKeys (int curve)
     {
-        std::vector<int> toWrite;
-
-        for (int key = 0; key < numKeys; ++key)
+        const auto toWrite = changeControls (numKeys, [curve] (AssignmentRecord& record)
         {
-            auto& record = assignmentTable[key];
             if (record.getCurve() == curve)
-                continue;
-
-            const bool hadEdits = isModified (key);
+                return false;
             record.setCurve (curve);
-            if (! hadEdits && checkAssignment (record) == assignCheck::ok)
-                toWrite.push_back (getAssignmentParam (key));
-        }
-
-        for (int key = 0; key < numKeys; ++key)
-            updateMarker (key);
+            return true;
+        });
 
         if (curve >= 0 && curve < curves::numCurves)
-            curveSelector.setSelectedItemIndex (curve, juce::dontSendNotification);
+            controlEditor.curveSelector.setSelectedItemIndex (curve, juce::dontSendNotification);
         showCurveRange();
         refreshModified (allControls);
         return toWrite;
@@ -1109,38 +572,17 @@ namespace tovi
 
     //==============================================================================
     // Global options.
-    void AssignmentsClass::afterTouchTypeChanged()
+    bool AssignmentsClass::buttonsAtDefaults() const
     {
-        updateAfterTouchOptions();
-        updatePatternTexts();
-        writeGlobalOptions();
-    }
-
-    void AssignmentsClass::transposeToggled()
-    {
-        if (transposeToggle.getToggleState())
-        {
-            for (int n : { octaveUpButton, octaveDownButton, sustainButton })
-            {
-                if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
-                {
-                    transposeToggle.setToggleState (false, juce::dontSendNotification);
-                    updateTransposePicture();
-                    boxes::show ({ boxes::Icon::info, "Tovi Info",
-                                   "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
-                                   "must be assigned with their default values" });
-                    return;
-                }
-            }
-        }
-
-        updateTransposePicture();
-        writeGlobalOptions();
+        for (int n : { octaveUpButton, octaveDownButton, sustainButton })
+            if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
+                return false;
+        return true;
     }
 
     void AssignmentsClass::transposeGuard()
     {
-        if (! transposeToggle.getToggleState())
+        if (! globalOptions.transposeToggle.getToggleState())
             return;
 
         // Parameter 32 is read before the records: until this keyboard's button records are
@@ -1149,16 +591,8 @@ namespace tovi
             if (! recordsKnown[(size_t) n])
                 return;
 
-        for (int n : { octaveUpButton, octaveDownButton, sustainButton })
-        {
-            if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
-            {
-                transposeToggle.setToggleState (false, juce::dontSendNotification);
-                updateTransposePicture();
-                writeGlobalOptionsWhenIdle();
-                return;
-            }
-        }
+        if (! buttonsAtDefaults())
+            globalOptions.switchTransposeOff();
     }
 
     //==============================================================================
@@ -1284,28 +718,25 @@ namespace tovi
 
         showCheckPicture (selectedControl, false);
         copiedControl = noControl;
-        selectedControl = noControl;
+        selectedControl = controlEditor.control = noControl;
 
         for (auto* b : { &readSelectedButton, &saveModifiedButton, &cancelButton, &copyButton, &pasteButton, &resetSelectedButton })
             b->setEnabled (false);
 
-        globalChannelToggle.setToggleState (true, juce::dontSendNotification);
-        globalCurveToggle.setToggleState (true, juce::dontSendNotification);
-        transposeToggle.setToggleState (false, juce::dontSendNotification);
+        globalOptions.globalChannelToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.globalCurveToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.transposeToggle.setToggleState (false, juce::dontSendNotification);
         updateTransposePicture();
 
         setIndividualEnabled (false);
-        messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
-        messageSelector.setItemEnabled (pitchUpItemId, true);
-        messageSelector.setItemEnabled (pitchDownItemId, true);
-        messagePatternLabel.setText ("-", juce::dontSendNotification);
-        afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
+        controlEditor.clearFields (true);
+        globalOptions.afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
 
         updateAfterTouchOptions();
 
         for (int n = 0; n < numControls; ++n)
             showCheckPicture (n, false);
-        fillNumberSelector (kindNone);
+        controlEditor.fillNumberSelector (kindNone);
 
         // The per-field markers of a page with nothing selected.
         updateMarker (0);
@@ -1314,12 +745,9 @@ namespace tovi
 
     void AssignmentsClass::resetGlobalDisplay()
     {
-        midiChannelSegmentComboBox.setSelectedItemIndex (0, juce::dontSendNotification);
-        afterTouchTypeSelector.setSelectedItemIndex (afterTouchPoly, juce::dontSendNotification);
-        firstAfterTouchSelector.setSelectedItemIndex (1, juce::dontSendNotification);
-        afterTouchFollowsCurveToggle.setToggleState (true, juce::dontSendNotification);
-        curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
-        channelSelector.setSelectedItemIndex (0, juce::dontSendNotification);
+        globalOptions.resetDisplay();
+        controlEditor.curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
+        controlEditor.channelSelector.setSelectedItemIndex (0, juce::dontSendNotification);
         octaveDisabledLabel.setText ({}, juce::dontSendNotification);
     }
 
@@ -1333,11 +761,11 @@ namespace tovi
             return;
         }
 
-        if (globalCurveToggle.getToggleState() && pageHost != nullptr)
+        if (globalOptions.globalCurveToggle.getToggleState() && pageHost != nullptr)
             pageHost->showLinearGlobalCurve();
 
-        globalCurveToggle.setToggleState (true, juce::dontSendNotification);
-        globalChannelToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.globalCurveToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.globalChannelToggle.setToggleState (true, juce::dontSendNotification);
         deselectControl();
         resetGlobalDisplay();
         readAll();
@@ -1415,30 +843,6 @@ namespace tovi
     {
         auto* link = getLink();
         return link != nullptr ? link->identity.firmwareVersion : 0.0f;
-    }
-
-    void AssignmentsClass::writeGlobalOptions()
-    {
-        globalWriter.cancel (params::globalOptions);
-        writeSingle (params::globalOptions);
-    }
-
-    void AssignmentsClass::writeGlobalOptionsWhenIdle()
-    {
-        // The guard also runs inside reply handlers and during lists: the word goes out
-        // once the running transaction is over, with the controls' values then. The writer
-        // lives on the message thread; a reply handler on the MIDI input thread posts to it.
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-        {
-            globalWriter.changed (params::globalOptions);
-            return;
-        }
-
-        juce::MessageManager::callAsync ([page = juce::Component::SafePointer<AssignmentsClass> (this)]
-        {
-            if (page != nullptr)
-                page->globalWriter.changed (params::globalOptions);
-        });
     }
 
     void AssignmentsClass::writeSingle (int index)

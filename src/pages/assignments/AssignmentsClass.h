@@ -1,11 +1,12 @@
 #pragma once
 
 #include "pages/PageComponent.h"
-#include "pages/DelayedWriter.h"
 #include "pages/HeardMessage.h"
 #include "pages/KeyboardPicture.h"
 #include "pages/assignments/AssignmentRecord.h"
 #include "pages/assignments/AssignmentRules.h"
+#include "pages/assignments/ControlEditorPanel.h"
+#include "pages/assignments/GlobalOptionsPanel.h"
 
 #include <array>
 #include <bitset>
@@ -54,7 +55,7 @@ namespace tovi
         juce::uint32 getVelocityCurveIndexWord() const;
 
         // True while "Global velocity curves" is on.
-        bool isGlobalCurveOn() const            { return globalCurveToggle.getToggleState(); }
+        bool isGlobalCurveOn() const            { return globalOptions.globalCurveToggle.getToggleState(); }
 
         //==============================================================================
         // Indicators.
@@ -106,7 +107,7 @@ namespace tovi
         void transposeGuard();
 
         // True while a write of parameter 32 waits for the link to be free.
-        bool isGlobalWritePending() const       { return globalWriter.isPending (params::globalOptions); }
+        bool isGlobalWritePending() const       { return globalOptions.isWritePending(); }
 
         // The range slider's thumbs were let go.
         void rangeReleased();
@@ -139,7 +140,7 @@ namespace tovi
         // The parameters "Reset all to default" and "Read all from Tovi" work on.
         static std::vector<int> buildGlobalList (float firmwareVersion);
 
-        static constexpr int noControl = 0xFFFF;
+        static constexpr int noControl = ControlEditorPanel::noControl;
         int selectedControl = noControl;
         int copiedControl = noControl;
         std::vector<AssignmentRecord> deviceRecords;
@@ -152,30 +153,16 @@ namespace tovi
         // Members are named for their role; their component names stay "fullAssign<n>",
         // by which tests and scripts find them.
 
-        // Aftertouch group.
-        juce::GroupComponent afterTouchGroup;
-        juce::Label afterTouchTypeCaption, afterTouchPatternLabel, firstAfterTouchCaption;
-        juce::ComboBox afterTouchTypeSelector, firstAfterTouchSelector;
-        juce::ToggleButton afterTouchFollowsCurveToggle { "AT follows Velocity curve" };
+        // The aftertouch and global parameters groups, and the legacy channel selector;
+        // they lie over the page in its coordinates.
+        GlobalOptionsPanel globalOptions;
+        // The names the velocity page's tests and the assignments benchmark use.
+        juce::ToggleButton& globalCurveToggle = globalOptions.globalCurveToggle;
+        juce::ToggleButton& globalChannelToggle = globalOptions.globalChannelToggle;
 
-        // Global parameters group.
-        juce::GroupComponent globalGroup;
-        juce::ToggleButton globalChannelToggle { "Global MIDI channel" };
-        juce::ToggleButton globalCurveToggle { "Global velocity curves" };
-        juce::ToggleButton transposeToggle { "Enable transpose" };
-
-        // Individual parameters group: Mode, MIDI channel, Message, Number, Initial value,
-        // Velocity curve, with their captions, the range slider and its texts.
-        juce::GroupComponent individualGroup;
-        juce::ComboBox modeSelector, channelSelector, messageSelector, numberSelector, initialValueSelector, curveSelector;
-        juce::Label modeCaption, channelCaption, messageCaption, numberCaption, initialValueCaption, curveCaption;
-        juce::Slider rangeSlider { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
-        juce::Label rangeCaption, rangeText, messagePatternLabel;
-        juce::Label heardLabel;                 // "Played: 90 30 59" under the pattern text
-
-        // The per-field markers beside Mode, MIDI channel, Message, Number, Initial value,
-        // Velocity curve and the range caption.
-        juce::Label modeMarker, channelMarker, messageMarker, numberMarker, initialValueMarker, curveMarker, rangeMarker;
+        // The individual parameters of the selected control; it lies over the page in its coordinates.
+        ControlEditorPanel controlEditor;
+        juce::ComboBox& curveSelector = controlEditor.curveSelector;     // as the velocity page's tests name it
 
         // Keyboard area.
         KeyboardPicture keyboard { numControls, "fullAssign", true };
@@ -194,35 +181,23 @@ namespace tovi
         juce::TextButton resetDefaultButton { "Reset all to default" };
         juce::TextButton readParamsFromTovi { "Read all from Tovi" };
 
-        // Firmware up to 1.15: one channel for the whole keyboard.
-        juce::ComboBox midiChannelSegmentComboBox;
-        juce::Label midiChannelLabel, moreAssignLaterLabel;
+        // Firmware up to 1.15: the request to update.
+        juce::Label moreAssignLaterLabel;
 
     private:
         void buildComponents();
         void selectControl (int control);
         void showCheckPicture (int control, bool shouldShow);
-        void fillNumberSelector (int kind);
-        void setRangeLimits (int minimum);
-        void showRange (int minimum, int maximum);
-        int rangeThumb = -1;        // the range thumb of the last drag: 1 minimum, 2 maximum
-        int heardCount = 0;         // messages shown so far; only the newest one's timer clears
 
-        // The assignment rules over the individual fields: read them, run the rules, show the result.
-        assignmentRules::FieldState readFields() const;
-        void showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& now);
-        void applyRules (std::initializer_list<void (*) (assignmentRules::FieldState&, int)> rules);
+        // Gives the first `count` controls a change (`change` returns false where there is
+        // none to make) and returns the parameters to write: the changed controls that had
+        // no unsaved edits and pass the check. Markers follow.
+        std::vector<int> changeControls (int count, const std::function<bool (AssignmentRecord&)>& change);
 
         // Field edits by the user.
-        void modeChanged();
-        void messageChanged();
-        void numberChanged();
-        void initialValueChanged();
-        void rangeMoved();
         void channelChanged();
         void curveChanged();
-        void transposeToggled();
-        void afterTouchTypeChanged();
+        bool buttonsAtDefaults() const;     // SUSTAIN, OCT+ and OCT- hold their defaults
 
         // The global controls as a word of parameter 32 shows them, for this firmware.
         void showGlobalOptionsWord (juce::uint32 word, float firmwareVersion);
@@ -230,13 +205,9 @@ namespace tovi
         // Link access.
         MidiController* getLink() const;
         float getFirmwareVersion() const;
-        void writeGlobalOptions();
-        void writeGlobalOptionsWhenIdle();
         void writeSingle (int index);
         void startList (const std::vector<int>& indexes, bool write);
 
-        // Parameter 32 as the transpose guard writes it: once the link is free.
-        DelayedWriter globalWriter { 20 };
         juce::Image background, transposeArrows;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignmentsClass)

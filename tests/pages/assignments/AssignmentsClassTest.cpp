@@ -34,8 +34,8 @@ namespace
         std::vector<juce::String> fieldMarkers() const
         {
             auto& p = page();
-            return { p.modeMarker.getText(), p.channelMarker.getText(), p.messageMarker.getText(), p.numberMarker.getText(),
-                     p.initialValueMarker.getText(), p.curveMarker.getText(), p.rangeMarker.getText() };
+            return { p.controlEditor.modeMarker.getText(), p.controlEditor.channelMarker.getText(), p.controlEditor.messageMarker.getText(), p.controlEditor.numberMarker.getText(),
+                     p.controlEditor.initialValueMarker.getText(), p.controlEditor.curveMarker.getText(), p.controlEditor.rangeMarker.getText() };
         }
 
         juce::String marker (int control) const     { return page().keyboard.getMarker (control).getText(); }
@@ -114,15 +114,20 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
         { "midiChannelSegmentComboBox", { 471, 92, 80, 24 }, "1" },
     };
 
+    EXPECT_EQ (p.globalOptions.getBounds(), p.getLocalBounds());
+    EXPECT_EQ (p.controlEditor.getBounds(), p.getLocalBounds());
     for (auto& place : places)
     {
         SCOPED_TRACE (place.name);
+        // The panels cover the page, so their children sit at page coordinates.
         juce::Component* found = nullptr;
-        for (auto* child : p.getChildren())
-            if (child->getName() == place.name)
-                found = child;
+        for (auto* parent : { (juce::Component*) &p, (juce::Component*) &p.globalOptions, (juce::Component*) &p.controlEditor })
+            for (auto* child : parent->getChildren())
+                if (child->getName() == place.name)
+                    found = child;
         ASSERT_NE (found, nullptr);
         EXPECT_EQ (found->getBounds(), place.bounds);
+        EXPECT_EQ (p.getLocalArea (found->getParentComponent(), found->getBounds()), place.bounds);
 
         if (auto* box = dynamic_cast<juce::ComboBox*> (found))
         {
@@ -159,9 +164,9 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
         EXPECT_EQ (marker (n), "") << n;
     }
     EXPECT_EQ (fieldMarkers(), std::vector<juce::String> (7, ""));
-    EXPECT_TRUE (p.globalChannelToggle.getToggleState());
-    EXPECT_TRUE (p.globalCurveToggle.getToggleState());
-    EXPECT_FALSE (p.transposeToggle.getToggleState());
+    EXPECT_TRUE (p.globalOptions.globalChannelToggle.getToggleState());
+    EXPECT_TRUE (p.globalOptions.globalCurveToggle.getToggleState());
+    EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_FALSE (p.saveModifiedButton.isEnabled());
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], 16u);
 }
@@ -186,16 +191,16 @@ TEST_P (AssignmentsGatingTest, FirmwareDecidesWhatShows)
     page().applyFirmwareGating();
     auto& p = page();
 
-    EXPECT_EQ (p.globalCurveToggle.isVisible(), c.full);
-    EXPECT_EQ (p.messageSelector.isVisible(), c.full);
+    EXPECT_EQ (p.globalOptions.globalCurveToggle.isVisible(), c.full);
+    EXPECT_EQ (p.controlEditor.messageSelector.isVisible(), c.full);
     EXPECT_EQ (p.keyboard.getSelector (3).isVisible(), c.full);
     EXPECT_EQ (p.saveModifiedButton.isVisible(), c.full);
-    EXPECT_EQ (p.firstAfterTouchCaption.isVisible(), c.full) << "the caption stays with the full page";
-    EXPECT_EQ (p.firstAfterTouchSelector.isVisible(), c.firstValueOptions);
-    EXPECT_EQ (p.afterTouchFollowsCurveToggle.isVisible(), c.firstValueOptions);
+    EXPECT_EQ (p.globalOptions.firstAfterTouchCaption.isVisible(), c.full) << "the caption stays with the full page";
+    EXPECT_EQ (p.globalOptions.firstAfterTouchSelector.isVisible(), c.firstValueOptions);
+    EXPECT_EQ (p.globalOptions.afterTouchFollowsCurveToggle.isVisible(), c.firstValueOptions);
 
-    EXPECT_EQ (p.midiChannelSegmentComboBox.isVisible(), ! c.full);
-    EXPECT_EQ (p.midiChannelLabel.isVisible(), ! c.full);
+    EXPECT_EQ (p.globalOptions.midiChannelSegmentComboBox.isVisible(), ! c.full);
+    EXPECT_EQ (p.globalOptions.midiChannelLabel.isVisible(), ! c.full);
     EXPECT_EQ (p.moreAssignLaterLabel.isVisible(), ! c.full);
     EXPECT_TRUE (p.resetDefaultButton.isVisible());
     EXPECT_TRUE (p.readParamsFromTovi.isVisible());
@@ -217,22 +222,22 @@ TEST_F (AssignmentsPageTest, SelectingAKeyLoadsItsRecord)
 
     click (0);
     EXPECT_EQ (p.selectedControl, 0);
-    EXPECT_EQ (p.modeSelector.getText(), "Single");
-    EXPECT_FALSE (p.modeSelector.isEnabled());
-    EXPECT_EQ (p.messageSelector.getText(), "Note");
-    EXPECT_EQ (p.numberSelector.getText(), "Note 48 [ C4 ]");
-    EXPECT_EQ (p.channelSelector.getText(), "1");
-    EXPECT_EQ (p.curveSelector.getText(), "Linear");
-    EXPECT_TRUE (p.rangeSlider.isEnabled());
-    EXPECT_EQ (p.rangeSlider.getMinValue(), 1.0);
-    EXPECT_EQ (p.rangeSlider.getMaxValue(), 127.0);
-    EXPECT_EQ (p.rangeSlider.getMinimum(), 1.0);
-    EXPECT_EQ (p.initialValueSelector.getText(), "Min");
-    EXPECT_TRUE (p.initialValueSelector.isEnabled());
-    EXPECT_EQ (p.rangeCaption.getText(), "Velocity range");
-    EXPECT_EQ (p.rangeText.getText(), "Min: 001 - Max: 127");
-    EXPECT_EQ (p.messagePatternLabel.getText(), "90 30 vv (vv=value)");
-    EXPECT_EQ (p.afterTouchPatternLabel.getText(), "A0 30 vv (vv=value)");
+    EXPECT_EQ (p.controlEditor.modeSelector.getText(), "Single");
+    EXPECT_FALSE (p.controlEditor.modeSelector.isEnabled());
+    EXPECT_EQ (p.controlEditor.messageSelector.getText(), "Note");
+    EXPECT_EQ (p.controlEditor.numberSelector.getText(), "Note 48 [ C4 ]");
+    EXPECT_EQ (p.controlEditor.channelSelector.getText(), "1");
+    EXPECT_EQ (p.controlEditor.curveSelector.getText(), "Linear");
+    EXPECT_TRUE (p.controlEditor.rangeSlider.isEnabled());
+    EXPECT_EQ (p.controlEditor.rangeSlider.getMinValue(), 1.0);
+    EXPECT_EQ (p.controlEditor.rangeSlider.getMaxValue(), 127.0);
+    EXPECT_EQ (p.controlEditor.rangeSlider.getMinimum(), 1.0);
+    EXPECT_EQ (p.controlEditor.initialValueSelector.getText(), "Min");
+    EXPECT_TRUE (p.controlEditor.initialValueSelector.isEnabled());
+    EXPECT_EQ (p.controlEditor.rangeCaption.getText(), "Velocity range");
+    EXPECT_EQ (p.controlEditor.rangeText.getText(), "Min: 001 - Max: 127");
+    EXPECT_EQ (p.controlEditor.messagePatternLabel.getText(), "90 30 vv (vv=value)");
+    EXPECT_EQ (p.globalOptions.afterTouchPatternLabel.getText(), "A0 30 vv (vv=value)");
     EXPECT_EQ (marker (0), "");
     EXPECT_TRUE (p.keyboard.getSelector (0).getNormalImage().isValid()) << "the check picture";
     EXPECT_TRUE (p.copyButton.isEnabled());
@@ -240,20 +245,20 @@ TEST_F (AssignmentsPageTest, SelectingAKeyLoadsItsRecord)
 
     click (30);
     EXPECT_FALSE (p.keyboard.getSelector (0).getNormalImage().isValid());
-    EXPECT_EQ (p.modeSelector.getText(), "Push");
-    EXPECT_EQ (p.modeSelector.getItemText (0), "Switch");
-    EXPECT_FALSE (p.messageSelector.isItemEnabled (5));
-    EXPECT_FALSE (p.messageSelector.isItemEnabled (6));
+    EXPECT_EQ (p.controlEditor.modeSelector.getText(), "Push");
+    EXPECT_EQ (p.controlEditor.modeSelector.getItemText (0), "Switch");
+    EXPECT_FALSE (p.controlEditor.messageSelector.isItemEnabled (5));
+    EXPECT_FALSE (p.controlEditor.messageSelector.isItemEnabled (6));
     EXPECT_FALSE (p.copyButton.isEnabled());
     EXPECT_FALSE (p.pasteButton.isEnabled());
-    EXPECT_EQ (p.numberSelector.getText(), "CC64: Hold Pedal On/Off");
+    EXPECT_EQ (p.controlEditor.numberSelector.getText(), "CC64: Hold Pedal On/Off");
 
     click (30);
     EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
-    EXPECT_EQ (p.messageSelector.getText(), "None");
-    EXPECT_FALSE (p.messageSelector.isEnabled());
+    EXPECT_EQ (p.controlEditor.messageSelector.getText(), "None");
+    EXPECT_FALSE (p.controlEditor.messageSelector.isEnabled());
     EXPECT_FALSE (p.readSelectedButton.isEnabled());
-    EXPECT_EQ (p.messagePatternLabel.getText(), "-");
+    EXPECT_EQ (p.controlEditor.messagePatternLabel.getText(), "-");
     EXPECT_EQ (receivedWrites(), std::vector<int> {}) << "selecting sends nothing";
 }
 
@@ -292,23 +297,23 @@ TEST_P (AssignmentsRulesTest, MessageRules)
     p.deviceRecords[(size_t) c.control] = start;
 
     click (c.control);
-    choose (p.messageSelector, c.kind);
+    choose (p.controlEditor.messageSelector, c.kind);
     const auto& r = assignmentTable[c.control];
 
     EXPECT_EQ (r.getKind(), c.kind);
-    EXPECT_EQ (p.modeSelector.isEnabled(), c.mode);
-    EXPECT_EQ (p.numberSelector.isEnabled(), c.number);
-    EXPECT_EQ (p.curveSelector.isEnabled(), c.curve);
-    EXPECT_EQ (p.rangeSlider.isEnabled(), c.slider);
-    EXPECT_EQ (p.initialValueSelector.isEnabled(), c.initial);
-    EXPECT_TRUE (p.channelSelector.isEnabled() == (c.kind != kindNone));
-    EXPECT_EQ (p.rangeCaption.getText(), c.caption);
-    EXPECT_EQ (p.rangeText.getText(), c.rangeText);
+    EXPECT_EQ (p.controlEditor.modeSelector.isEnabled(), c.mode);
+    EXPECT_EQ (p.controlEditor.numberSelector.isEnabled(), c.number);
+    EXPECT_EQ (p.controlEditor.curveSelector.isEnabled(), c.curve);
+    EXPECT_EQ (p.controlEditor.rangeSlider.isEnabled(), c.slider);
+    EXPECT_EQ (p.controlEditor.initialValueSelector.isEnabled(), c.initial);
+    EXPECT_TRUE (p.controlEditor.channelSelector.isEnabled() == (c.kind != kindNone));
+    EXPECT_EQ (p.controlEditor.rangeCaption.getText(), c.caption);
+    EXPECT_EQ (p.controlEditor.rangeText.getText(), c.rangeText);
 
-    if (c.forcedMode >= 0)  { EXPECT_EQ (r.getMode(), c.forcedMode);   EXPECT_EQ (p.modeSelector.getSelectedItemIndex(), c.forcedMode); }
-    if (c.forcedCurve >= 0) { EXPECT_EQ (r.getCurve(), c.forcedCurve); EXPECT_EQ (p.curveSelector.getSelectedItemIndex(), c.forcedCurve); }
-    if (c.minimum >= 0)     { EXPECT_EQ (r.getMinimum(), c.minimum);   EXPECT_EQ ((int) p.rangeSlider.getMinValue(), c.minimum); }
-    if (c.maximum >= 0)     { EXPECT_EQ (r.getMaximum(), c.maximum);   EXPECT_EQ ((int) p.rangeSlider.getMaxValue(), c.maximum); }
+    if (c.forcedMode >= 0)  { EXPECT_EQ (r.getMode(), c.forcedMode);   EXPECT_EQ (p.controlEditor.modeSelector.getSelectedItemIndex(), c.forcedMode); }
+    if (c.forcedCurve >= 0) { EXPECT_EQ (r.getCurve(), c.forcedCurve); EXPECT_EQ (p.controlEditor.curveSelector.getSelectedItemIndex(), c.forcedCurve); }
+    if (c.minimum >= 0)     { EXPECT_EQ (r.getMinimum(), c.minimum);   EXPECT_EQ ((int) p.controlEditor.rangeSlider.getMinValue(), c.minimum); }
+    if (c.maximum >= 0)     { EXPECT_EQ (r.getMaximum(), c.maximum);   EXPECT_EQ ((int) p.controlEditor.rangeSlider.getMaxValue(), c.maximum); }
 
     if (c.kind == kindNone || c.kind >= kindPitchUp)
     {
@@ -340,23 +345,23 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
 
     // The modulation button sends Control Change 1, "Continuous".
     click (27);
-    EXPECT_FALSE (p.curveSelector.isItemEnabled (6));
-    flip (p.globalCurveToggle, false);          // the curve of this control only
-    choose (p.modeSelector, 0);
-    EXPECT_TRUE (p.curveSelector.isItemEnabled (6));
-    choose (p.curveSelector, curves::onOffCurve);
+    EXPECT_FALSE (p.controlEditor.curveSelector.isItemEnabled (6));
+    flip (p.globalOptions.globalCurveToggle, false);          // the curve of this control only
+    choose (p.controlEditor.modeSelector, 0);
+    EXPECT_TRUE (p.controlEditor.curveSelector.isItemEnabled (6));
+    choose (p.controlEditor.curveSelector, curves::onOffCurve);
     EXPECT_EQ (assignmentTable[27].getCurve(), curves::onOffCurve);
-    EXPECT_FALSE (p.initialValueSelector.isEnabled()) << "no initial value on the on/off curve";
+    EXPECT_FALSE (p.controlEditor.initialValueSelector.isEnabled()) << "no initial value on the on/off curve";
 
     // Back to "Continuous": the curve returns to linear.
-    choose (p.modeSelector, 1);
+    choose (p.controlEditor.modeSelector, 1);
     EXPECT_EQ (assignmentTable[27].getCurve(), curves::linearCurve);
-    EXPECT_EQ (p.curveSelector.getText(), "Linear");
-    EXPECT_TRUE (p.rangeSlider.isEnabled());
+    EXPECT_EQ (p.controlEditor.curveSelector.getText(), "Linear");
+    EXPECT_TRUE (p.controlEditor.rangeSlider.isEnabled());
 
     // Both thumbs on one value is kept while dragging and releasing, and opened up at the
     // next load: the minimum drops to 0, or the maximum rises to 127 when both are 0.
-    p.rangeSlider.setMinAndMaxValues (60, 60, juce::sendNotificationSync);
+    p.controlEditor.rangeSlider.setMinAndMaxValues (60, 60, juce::sendNotificationSync);
     p.rangeReleased();
     EXPECT_EQ (assignmentTable[27].getMinimum(), 60);
     EXPECT_EQ (assignmentTable[27].getMaximum(), 60);
@@ -364,19 +369,19 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
     EXPECT_EQ (assignmentTable[27].getMinimum(), 0);
     EXPECT_EQ (assignmentTable[27].getMaximum(), 60);
 
-    p.rangeSlider.setMinAndMaxValues (0, 0, juce::sendNotificationSync);
+    p.controlEditor.rangeSlider.setMinAndMaxValues (0, 0, juce::sendNotificationSync);
     p.loadControl (27);
     EXPECT_EQ (assignmentTable[27].getMinimum(), 0);
     EXPECT_EQ (assignmentTable[27].getMaximum(), 127);
 
     // A switch sending a note keeps minimum 0 after a release.
     click (29);
-    choose (p.messageSelector, kindNote);
-    p.rangeSlider.setMinAndMaxValues (20, 90, juce::sendNotificationSync);
+    choose (p.controlEditor.messageSelector, kindNote);
+    p.controlEditor.rangeSlider.setMinAndMaxValues (20, 90, juce::sendNotificationSync);
     p.rangeReleased();
     EXPECT_EQ (assignmentTable[29].getMinimum(), 0);
     EXPECT_EQ (assignmentTable[29].getMaximum(), 90);
-    EXPECT_EQ (p.rangeText.getText(), "Single velocity: 090");
+    EXPECT_EQ (p.controlEditor.rangeText.getText(), "Single velocity: 090");
 }
 
 //==============================================================================
@@ -386,7 +391,7 @@ TEST_F (AssignmentsPageTest, MarkersFollowEditSaveAndReset)
     auto& p = page();
 
     click (5);
-    choose (p.numberSelector, 70);
+    choose (p.controlEditor.numberSelector, 70);
     EXPECT_EQ (marker (5), modifiedSign);
     EXPECT_EQ (fieldMarkers(), (std::vector<juce::String> { "", "", "", "o", "", "", "" }));
     EXPECT_TRUE (p.saveModifiedButton.isEnabled());
@@ -419,12 +424,12 @@ TEST_F (AssignmentsPageTest, ResetSelectedWritesOnlyTheSelectedControl)
     auto& p = page();
 
     click (4);
-    choose (p.numberSelector, 11);
+    choose (p.controlEditor.numberSelector, 11);
     press (p.saveModifiedButton);
     waitIdle();
 
     click (9);
-    choose (p.numberSelector, 10);
+    choose (p.controlEditor.numberSelector, 10);
     click (4);
     simulated->clearReceivedMessages();
     press (p.resetSelectedButton);
@@ -443,10 +448,10 @@ TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
     auto& p = page();
 
     click (3);
-    choose (p.numberSelector, 40);
+    choose (p.controlEditor.numberSelector, 40);
     click (7);
-    choose (p.messageSelector, kindControlChange);
-    p.rangeSlider.setMinAndMaxValues (80, 100, juce::sendNotificationSync);
+    choose (p.controlEditor.messageSelector, kindControlChange);
+    p.controlEditor.rangeSlider.setMinAndMaxValues (80, 100, juce::sendNotificationSync);
     assignmentTable[7].setMaximum (64);        // minimum above maximum
     p.refreshModified (AssignmentsClass::allControls);
 
@@ -460,7 +465,7 @@ TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
     EXPECT_TRUE (p.saveModifiedButton.isEnabled());
 
     // Mended, both go in one list in control order.
-    p.rangeSlider.setMinAndMaxValues (10, 100, juce::sendNotificationSync);
+    p.controlEditor.rangeSlider.setMinAndMaxValues (10, 100, juce::sendNotificationSync);
     press (p.saveModifiedButton);
     waitIdle();
     EXPECT_EQ (receivedWrites(), (std::vector<int> { 46, 50 }));
@@ -474,7 +479,7 @@ TEST_F (AssignmentsPageTest, AFailedWriteKeepsTheControlModified)
     auto& p = page();
 
     click (10);
-    choose (p.numberSelector, 99);
+    choose (p.controlEditor.numberSelector, 99);
     keyboard().forceStatus (5, sysex::cmdWriteParam);
     press (p.saveModifiedButton);
     waitIdle();
@@ -483,14 +488,14 @@ TEST_F (AssignmentsPageTest, AFailedWriteKeepsTheControlModified)
     EXPECT_EQ (stored (10), getDefaultAssignment (10));
     EXPECT_EQ (marker (10), modifiedSign);
     EXPECT_TRUE (p.saveModifiedButton.isEnabled());
-    EXPECT_EQ (p.numberSelector.getSelectedItemIndex(), 99) << "the edit is kept to save again";
+    EXPECT_EQ (p.controlEditor.numberSelector.getSelectedItemIndex(), 99) << "the edit is kept to save again";
 
     // Reading the key shows what the keyboard holds.
     press (p.readSelectedButton);
     waitIdle();
     EXPECT_EQ (assignmentTable[10], getDefaultAssignment (10));
     EXPECT_EQ (marker (10), "");
-    EXPECT_EQ (p.numberSelector.getSelectedItemIndex(), 58);
+    EXPECT_EQ (p.controlEditor.numberSelector.getSelectedItemIndex(), 58);
 }
 
 TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
@@ -500,29 +505,29 @@ TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
 
     // Cancel on a control never written restores its default.
     click (3);
-    choose (p.numberSelector, 12);
+    choose (p.controlEditor.numberSelector, 12);
     press (p.cancelButton);
     EXPECT_EQ (assignmentTable[3], getDefaultAssignment (3));
     EXPECT_EQ (marker (3), "");
 
     // Cancel after a save restores what was written.
-    choose (p.numberSelector, 20);
+    choose (p.controlEditor.numberSelector, 20);
     press (p.saveModifiedButton);
     waitIdle();
-    choose (p.numberSelector, 21);
+    choose (p.controlEditor.numberSelector, 21);
     press (p.cancelButton);
     EXPECT_EQ (assignmentTable[3].getNumber(), 20);
     EXPECT_EQ (marker (3), "o");
 
     // Copy key 3, paste onto key 5: all five bytes, note number included.
-    choose (p.initialValueSelector, 1);
+    choose (p.controlEditor.initialValueSelector, 1);
     press (p.copyButton);
     click (5);
     EXPECT_TRUE (p.pasteButton.isEnabled());
     press (p.pasteButton);
     EXPECT_EQ (assignmentTable[5], assignmentTable[3]);
     EXPECT_EQ (marker (5), modifiedSign);
-    EXPECT_EQ (p.initialValueSelector.getText(), "Max");
+    EXPECT_EQ (p.controlEditor.initialValueSelector.getText(), "Max");
 }
 
 //==============================================================================
@@ -530,17 +535,17 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
 {
     connect();
     auto& p = page();
-    EXPECT_TRUE (p.channelSelector.isEnabled()) << "editable with nothing selected once a keyboard is connected";
-    EXPECT_TRUE (p.curveSelector.isEnabled());
+    EXPECT_TRUE (p.controlEditor.channelSelector.isEnabled()) << "editable with nothing selected once a keyboard is connected";
+    EXPECT_TRUE (p.controlEditor.curveSelector.isEnabled());
 
     // Key 9 has an unsaved edit: it takes the channel but waits for "Save".
     click (9);
-    choose (p.numberSelector, 10);
+    choose (p.controlEditor.numberSelector, 10);
     click (9);
     simulated->clearReceivedMessages();
 
-    EXPECT_TRUE (p.channelSelector.isEnabled());
-    choose (p.channelSelector, 4);
+    EXPECT_TRUE (p.controlEditor.channelSelector.isEnabled());
+    choose (p.controlEditor.channelSelector, 4);
 
     std::vector<int> expected;
     for (int n = 0; n < numControls; ++n)
@@ -560,21 +565,21 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
     // With a control selected, the change stays on the page.
     click (1);
     simulated->clearReceivedMessages();
-    choose (p.channelSelector, 7);
+    choose (p.controlEditor.channelSelector, 7);
     EXPECT_EQ (assignmentTable[20].getChannel(), 7);
-    EXPECT_EQ (p.messagePatternLabel.getText(), "97 31 vv (vv=value)");
+    EXPECT_EQ (p.controlEditor.messagePatternLabel.getText(), "97 31 vv (vv=value)");
     pumpFor (50);
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
     EXPECT_TRUE (p.saveModifiedButton.isEnabled());
 
     // Global off: only the selected control.
-    flip (p.globalChannelToggle, false);
-    choose (p.channelSelector, 2);
+    flip (p.globalOptions.globalChannelToggle, false);
+    choose (p.controlEditor.channelSelector, 2);
     EXPECT_EQ (assignmentTable[1].getChannel(), 2);
     EXPECT_EQ (assignmentTable[20].getChannel(), 7);
 
     click (1);
-    EXPECT_FALSE (p.channelSelector.isEnabled()) << "global off and nothing selected";
+    EXPECT_FALSE (p.controlEditor.channelSelector.isEnabled()) << "global off and nothing selected";
 }
 
 TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
@@ -583,7 +588,7 @@ TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
     auto& p = page();
 
     click (9);
-    choose (p.curveSelector, 1);
+    choose (p.controlEditor.curveSelector, 1);
     for (int n = 0; n < numControls; ++n)
     {
         const auto kind = getDefaultAssignment (n).getKind();
@@ -601,15 +606,15 @@ TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
     press (p.saveModifiedButton);
     waitIdle();
     simulated->clearReceivedMessages();
-    choose (p.curveSelector, 2);
+    choose (p.controlEditor.curveSelector, 2);
     waitIdle();
     EXPECT_EQ (receivedWrites(), range (43, 67));
     EXPECT_EQ (stored (12).getCurve(), 2);
     EXPECT_EQ (stored (27).getCurve(), curves::linearCurve);
 
-    flip (p.globalCurveToggle, false);
-    choose (p.curveSelector, 3);
-    EXPECT_FALSE (p.curveSelector.isEnabled());
+    flip (p.globalOptions.globalCurveToggle, false);
+    choose (p.controlEditor.curveSelector, 3);
+    EXPECT_FALSE (p.controlEditor.curveSelector.isEnabled());
     EXPECT_EQ (assignmentTable[12].getCurve(), 2);
 }
 
@@ -619,7 +624,7 @@ TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
     connect();
     auto& p = page();
 
-    flip (p.transposeToggle, true);
+    flip (p.globalOptions.transposeToggle, true);
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0x100u);
@@ -629,8 +634,8 @@ TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
     // OCT+ given a note: transpose goes off and is written off, no box.
     simulated->clearReceivedMessages();
     click (28);
-    choose (p.messageSelector, kindNote);
-    EXPECT_FALSE (p.transposeToggle.getToggleState());
+    choose (p.controlEditor.messageSelector, kindNote);
+    EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_EQ (p.octaveDisabledLabel.getText(), "x");
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
@@ -644,11 +649,11 @@ TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
 
     // SUSTAIN sending Control Change 65: the check refuses transpose.
     click (30);
-    choose (p.numberSelector, 65);
+    choose (p.controlEditor.numberSelector, 65);
     simulated->clearReceivedMessages();
-    flip (p.transposeToggle, true);
+    flip (p.globalOptions.transposeToggle, true);
     pumpFor (50);
-    EXPECT_FALSE (p.transposeToggle.getToggleState());
+    EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_TRUE (hasBox ("Tovi Info", "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
                                       "must be assigned with their default values"));
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
@@ -661,10 +666,10 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     auto& p = page();
 
     click (4);
-    choose (p.numberSelector, 5);
+    choose (p.controlEditor.numberSelector, 5);
     press (p.saveModifiedButton);
     waitIdle();
-    choose (p.afterTouchTypeSelector, 2);
+    choose (p.globalOptions.afterTouchTypeSelector, 2);
     waitIdle();
     simulated->clearReceivedMessages();
 
@@ -684,7 +689,7 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 1552u);
     EXPECT_EQ (stored (4), getDefaultAssignment (4));
     EXPECT_EQ (marker (4), "");
-    EXPECT_EQ (p.afterTouchTypeSelector.getText(), "Poly. key pressure");
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getText(), "Poly. key pressure");
 }
 
 TEST_F (AssignmentsPageTest, ResetAllOnOlderFirmwareWritesOnlyTheGlobalWord)
@@ -702,10 +707,10 @@ TEST_F (AssignmentsPageTest, AFailedGlobalWriteRestoresTheControlsFromTheCachedW
     const auto before = link().paramMirror[params::globalOptions][0];
 
     keyboard().forceStatus (5, sysex::cmdWriteParam);
-    choose (p.afterTouchTypeSelector, 2);
+    choose (p.globalOptions.afterTouchTypeSelector, 2);
     waitIdle();
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], before);
-    EXPECT_EQ (p.afterTouchTypeSelector.getSelectedItemIndex(), (int) ((before >> 4) & 0x0F));
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getSelectedItemIndex(), (int) ((before >> 4) & 0x0F));
 }
 
 TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
@@ -724,15 +729,15 @@ TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
 
     EXPECT_EQ (assignmentTable[12], custom);
     EXPECT_EQ (marker (12), "o");
-    EXPECT_EQ (p.afterTouchTypeSelector.getText(), "Channel pressure");
-    EXPECT_EQ (p.firstAfterTouchSelector.getText(), "Note velocity");
-    EXPECT_FALSE (p.afterTouchFollowsCurveToggle.getToggleState());
-    EXPECT_EQ (p.midiChannelSegmentComboBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getText(), "Channel pressure");
+    EXPECT_EQ (p.globalOptions.firstAfterTouchSelector.getText(), "Note velocity");
+    EXPECT_FALSE (p.globalOptions.afterTouchFollowsCurveToggle.getToggleState());
+    EXPECT_EQ (p.globalOptions.midiChannelSegmentComboBox.getSelectedItemIndex(), 3);
     EXPECT_EQ (link().paramMirror[params::globalOptions][0], 3u + 32u + 512u);
 
     click (12);
-    EXPECT_EQ (p.messagePatternLabel.getText(), "C9 05");
-    EXPECT_EQ (p.afterTouchPatternLabel.getText(), "D9 vv (vv=value)");
+    EXPECT_EQ (p.controlEditor.messagePatternLabel.getText(), "C9 05");
+    EXPECT_EQ (p.globalOptions.afterTouchPatternLabel.getText(), "D9 vv (vv=value)");
     EXPECT_EQ (marker (12), "o");
 
     // Read all from the page: a list of 32 and the 31 records, and nothing written.
@@ -758,13 +763,13 @@ TEST_F (AssignmentsPageTest, AssignmentsResetReplyReadsEverythingBackOrReportsTh
     EXPECT_EQ (receivedReads(), std::vector<int> {});
 
     click (6);
-    flip (p.globalChannelToggle, false);
+    flip (p.globalOptions.globalChannelToggle, false);
     {
         const juce::MessageManagerLock lock;
         p.assignmentsResetDone (0);
     }
     EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
-    EXPECT_TRUE (p.globalChannelToggle.getToggleState());
+    EXPECT_TRUE (p.globalOptions.globalChannelToggle.getToggleState());
     waitIdle();
     auto expected = range (43, 73);
     expected.insert (expected.begin(), params::globalOptions);
@@ -775,23 +780,23 @@ TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
 {
     connect();
     auto& p = page();
-    auto& slider = p.rangeSlider;
+    auto& slider = p.controlEditor.rangeSlider;
 
-    p.curveSelector.setSelectedItemIndex (3, juce::dontSendNotification);
+    p.controlEditor.curveSelector.setSelectedItemIndex (3, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_EQ (slider.getMinValue(), curves::curveMinimum (link().curveTable, 3));
     EXPECT_EQ (slider.getMaxValue(), curves::curveMaximum (link().curveTable, 3));
 
     content->getVelocityPage()->onOffCurve.onOffValue = 90;
-    p.curveSelector.setSelectedItemIndex (curves::onOffCurve, juce::dontSendNotification);
+    p.controlEditor.curveSelector.setSelectedItemIndex (curves::onOffCurve, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_EQ (slider.getMaxValue(), 90.0);
 
-    p.globalCurveToggle.setToggleState (false, juce::dontSendNotification);
+    p.globalOptions.globalCurveToggle.setToggleState (false, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_FALSE (slider.isEnabled());
 
-    p.curveSelector.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
+    p.controlEditor.curveSelector.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_FALSE (slider.isEnabled()) << "no control selected";
     EXPECT_EQ (slider.getMaxValue(), 127.0);
@@ -803,7 +808,7 @@ TEST_F (AssignmentsPageTest, ACurveChosenOnTheVelocityPageLeavesUnsavedEditsUnwr
     auto& p = page();
 
     click (9);
-    choose (p.numberSelector, 10);
+    choose (p.controlEditor.numberSelector, 10);
     click (9);
     simulated->clearReceivedMessages();
 
@@ -818,7 +823,7 @@ TEST_F (AssignmentsPageTest, ACurveChosenOnTheVelocityPageLeavesUnsavedEditsUnwr
     EXPECT_EQ (assignmentTable[9].getNumber(), 10);
     EXPECT_EQ (marker (9), modifiedSign);
     EXPECT_EQ (stored (9), getDefaultAssignment (9));
-    EXPECT_EQ (p.curveSelector.getText(), "User 3");
+    EXPECT_EQ (p.controlEditor.curveSelector.getText(), "User 3");
 }
 
 TEST_F (AssignmentsPageTest, TheGuardWaitsForTheReadAllBeforeItWritesTransposeOff)
@@ -834,7 +839,7 @@ TEST_F (AssignmentsPageTest, TheGuardWaitsForTheReadAllBeforeItWritesTransposeOf
     startConnected();
     waitIdle();
 
-    EXPECT_FALSE (page().transposeToggle.getToggleState());
+    EXPECT_FALSE (page().globalOptions.transposeToggle.getToggleState());
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0u);
 
@@ -853,7 +858,7 @@ TEST_F (AssignmentsPageTest, ARangeDragAfterANoteKeyChangesOnlyTheMaximum)
 {
     connect();
     auto& p = page();
-    auto& slider = p.rangeSlider;
+    auto& slider = p.controlEditor.rangeSlider;
 
     for (int control : { modulationButton, sustainButton })
     {
@@ -862,7 +867,7 @@ TEST_F (AssignmentsPageTest, ARangeDragAfterANoteKeyChangesOnlyTheMaximum)
         click (0);
         click (control);
         EXPECT_EQ (slider.getMinValue(), 0.0);
-        EXPECT_EQ (p.rangeText.getText(), "Min: 000 - Max: 127");
+        EXPECT_EQ (p.controlEditor.rangeText.getText(), "Min: 000 - Max: 127");
         EXPECT_EQ (marker (control), "");
 
         const auto y = slider.getHeight() / 2;
@@ -892,7 +897,7 @@ TEST_F (AssignmentsPageTest, TheGuardIgnoresThePreviousKeyboardsRecords)
     packAssignment (sustain, words);
     keyboard().setParam (params::assignment0 + sustainButton, { words[0], words[1] });
     connect();
-    ASSERT_FALSE (page().transposeToggle.getToggleState());
+    ASSERT_FALSE (page().globalOptions.transposeToggle.getToggleState());
 
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }));
@@ -906,7 +911,7 @@ TEST_F (AssignmentsPageTest, TheGuardIgnoresThePreviousKeyboardsRecords)
     ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == 73; }, 8000));
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
-    EXPECT_TRUE (page().transposeToggle.getToggleState());
+    EXPECT_TRUE (page().globalOptions.transposeToggle.getToggleState());
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 16u + 256u);
 }
 
@@ -917,14 +922,14 @@ TEST_F (AssignmentsPageTest, AnAfterTouchTypeTheSelectorLacksIsKeptOnWrite)
     keyboard().setParam (params::globalOptions, { 3u << 4 });
     connect();
     auto& p = page();
-    EXPECT_EQ (p.afterTouchTypeSelector.getSelectedItemIndex(), -1);
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getSelectedItemIndex(), -1);
 
-    flip (p.transposeToggle, true);
+    flip (p.globalOptions.transposeToggle, true);
     waitIdle();
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (3u << 4) | 0x100u);
 
-    choose (p.afterTouchTypeSelector, 2);
+    choose (p.globalOptions.afterTouchTypeSelector, 2);
     waitIdle();
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (2u << 4) | 0x100u);
 }

@@ -100,14 +100,14 @@ TEST_F (LiveKeysAndCalibrationTest, APlayedKeyShowsItsVelocityAndTheSelectedCont
 
     keyboard().play (2, mediumStrength);
     pumpFor (100);
-    EXPECT_EQ (page.heardLabel.getText(), "") << "another control's message is not this one's";
+    EXPECT_EQ (page.controlEditor.heardLabel.getText(), "") << "another control's message is not this one's";
 
     keyboard().play (0, mediumStrength);
-    ASSERT_TRUE (pumpUntil ([&] { return page.heardLabel.getText().isNotEmpty(); }, 1000));
-    EXPECT_TRUE (page.heardLabel.getText().startsWith ("Played: 90 ")) << page.heardLabel.getText() << ": the note on, not its release";
+    ASSERT_TRUE (pumpUntil ([&] { return page.controlEditor.heardLabel.getText().isNotEmpty(); }, 1000));
+    EXPECT_TRUE (page.controlEditor.heardLabel.getText().startsWith ("Played: 90 ")) << page.controlEditor.heardLabel.getText() << ": the note on, not its release";
 
     pumpFor (AssignmentsClass::heardShownMs + 200);
-    EXPECT_EQ (page.heardLabel.getText(), "");
+    EXPECT_EQ (page.controlEditor.heardLabel.getText(), "");
 }
 
 TEST_F (LiveKeysAndCalibrationTest, OneRoundOfCalibrationEvensOutSpreadSensors)

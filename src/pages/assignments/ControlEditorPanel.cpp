@@ -1,0 +1,529 @@
+#include "pages/assignments/ControlEditorPanel.h"
+#include "pages/KeyboardPicture.h"
+#include "pages/PageStyle.h"
+#include "pages/assignments/MidiCatalogue.h"
+#include "pages/velocity/CurveModel.h"
+
+namespace tovi
+{
+    namespace
+    {
+        const juce::String notDefaultSign ("o");
+
+        constexpr int markerWidth = keyboardLayout::markerWidth, markerHeight = keyboardLayout::markerHeight;
+
+        // Mode, MIDI channel, Message, Number, Initial value, Velocity curve, range caption.
+        constexpr juce::Point<int> fieldMarkerPositions[] {
+            { 98, 136 }, { 267, 136 }, { 363, 136 }, { 532, 136 }, { 733, 136 }, { 880, 137 }, { 172, 206 }
+        };
+
+        constexpr int maxValue = 127;
+        constexpr int curveLinear = curves::linearCurve;        // 4
+        constexpr int curveOnOff = curves::onOffCurve;          // 5
+        constexpr int onOffItemId = curveOnOff + 1;
+        constexpr int pitchUpItemId = kindPitchUp + 1;
+        constexpr int pitchDownItemId = kindPitchDown + 1;
+
+        juce::String threeDigits (int value)
+        {
+            return juce::String (value).paddedLeft ('0', 3);
+        }
+
+        int selectedIndex (const juce::ComboBox& box)
+        {
+            return juce::jmax (0, box.getSelectedItemIndex());
+        }
+    }
+
+    ControlEditorPanel::ControlEditorPanel()
+    {
+        setName ("controlEditorPanel");
+        setInterceptsMouseClicks (false, true);
+
+        const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
+        {
+            label.setName (name);
+            label.setText (text, juce::dontSendNotification);
+            addAndMakeVisible (label);
+        };
+
+        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const char* tooltip)
+        {
+            box.setName (name);
+            box.setEditableText (false);
+            box.setTextWhenNoChoicesAvailable ("(no choices)");
+            box.addItemList (items, 1);
+            box.setTooltip (tooltip);
+            addAndMakeVisible (box);
+        };
+
+        juce::StringArray channels;
+        for (int c = 1; c <= 16; ++c)
+            channels.add (juce::String (c));
+
+        // Individual parameters group.
+        individualGroup.setName ("fullAssign210");
+        individualGroup.setText ("Individual parameters");
+        addAndMakeVisible (individualGroup);
+
+        setUpSelector (modeSelector, "fullAssign221", { "Switch", "Push" },
+                       "Select the key or button behavior:\n\nBUTTONS \n- Switch will operate in toggle mode: On->Off->On \n\n"
+                       "- Push will operate in push button mode: On<->Off \n\nKEYS\n"
+                       "- Single: Keys will send single MIDI events (followed by Aftertouch events if enabled) \n\n"
+                       "- Continuous: Keys will generate continuous MIDI events sensitive to the velocity");
+        setUpSelector (channelSelector, "fullAssign222", channels,
+                       "Select the MIDI channel for the selected key/button.\n\nIf 'Global MIDI channel' is selected above, any update will affect all keys");
+        setUpSelector (messageSelector, "fullAssign223", { "None", "Note", "Control Change", "Program Change", "Pitch +", "Pitch -" },
+                       "Select the MIDI message sent by the selected key.");
+        setUpSelector (numberSelector, "fullAssign224", {},
+                       "Select the message number (depend on selected message, Note/CC/PC/.. number");
+        setUpSelector (initialValueSelector, "fullAssign225", { "Min", "Max" },
+                       "Select the first value sent by the keys or button \n\nMin->Max is the default value. \n\n"
+                       "Select Min to revert the values sent by the keys/buttons");
+        setUpSelector (curveSelector, "fullAssign230", { "User 1", "User 2", "User 3", "User 4", "Linear", "On/Off" },
+                       "Select the velocity curve to apply to the selected key. \n\n"
+                       "If 'Global velocity curves' option is checked above, updating this control will affect all keys");
+
+        setUpLabel (modeCaption, "fullAssign211", "Mode");
+        setUpLabel (channelCaption, "fullAssign213", "MIDI Channel");
+        setUpLabel (messageCaption, "fullAssign215", "Message");
+        setUpLabel (numberCaption, "fullAssign217", "Number");
+        setUpLabel (initialValueCaption, "fullAssign219", "Initial value");
+        setUpLabel (curveCaption, "fullAssign226", "Velocity curve");
+
+        rangeSlider.setName ("fullAssign231");
+        rangeSlider.setTooltip ("Select the minimum and maximum values sent by the selected key/button");
+        rangeSlider.setRange (0.0, maxValue, 1.0);
+        rangeSlider.setMinAndMaxValues (0.0, maxValue, juce::dontSendNotification);
+        addAndMakeVisible (rangeSlider);
+
+        setUpLabel (rangeCaption, "fullAssign228", "Min & Max values");
+        setUpLabel (rangeText, "fullAssign250", "-");
+        rangeText.setJustificationType (juce::Justification::centredRight);
+        setUpLabel (messagePatternLabel, "fullAssign108", "-");
+        setUpLabel (heardLabel, "heardMessageLabel", {});
+        heardLabel.setComponentID ("heardMessageLabel");
+        heardLabel.setFont (juce::Font (13.0f, juce::Font::italic));
+        heardLabel.setColour (juce::Label::textColourId, style::textOrange);
+        heardLabel.setTooltip ("The message the selected key or button just sent");
+
+        setUpLabel (modeMarker, "fullAssign212", notDefaultSign);
+        setUpLabel (channelMarker, "fullAssign214", notDefaultSign);
+        setUpLabel (messageMarker, "fullAssign216", notDefaultSign);
+        setUpLabel (numberMarker, "fullAssign218", notDefaultSign);
+        setUpLabel (initialValueMarker, "fullAssign220", notDefaultSign);
+        setUpLabel (curveMarker, "fullAssign227", notDefaultSign);
+        setUpLabel (rangeMarker, "fullAssign229", notDefaultSign);
+
+        // Only user actions reach these: code sets every control without notification.
+        modeSelector.onChange = [this] { modeChanged(); };
+        channelSelector.onChange = [this] { if (onChannelChanged) onChannelChanged(); };
+        messageSelector.onChange = [this] { messageChanged(); };
+        numberSelector.onChange = [this] { numberChanged(); };
+        initialValueSelector.onChange = [this] { initialValueChanged(); };
+        curveSelector.onChange = [this] { if (onCurveChanged) onCurveChanged(); };
+        rangeSlider.onDragStart = [this] { rangeThumb = rangeSlider.getThumbBeingDragged(); };
+        rangeSlider.onValueChange = [this] { rangeMoved(); };
+        rangeSlider.onDragEnd = [this] { rangeReleased(); };
+    }
+
+    ControlEditorPanel::~ControlEditorPanel() = default;
+
+    void ControlEditorPanel::resized()
+    {
+        individualGroup.setBounds (37, 114, 890, 126);
+        modeSelector.setBounds (58, 157, 100, 24);
+        modeCaption.setBounds (58, 133, 48, 24);
+        channelSelector.setBounds (184, 157, 80, 24);
+        channelCaption.setBounds (179, 133, 96, 24);
+        messageSelector.setBounds (301, 157, 150, 24);
+        messageCaption.setBounds (301, 133, 96, 24);
+        numberSelector.setBounds (477, 157, 150, 24);
+        numberCaption.setBounds (475, 133, 96, 24);
+        initialValueSelector.setBounds (656, 157, 90, 24);
+        initialValueCaption.setBounds (655, 133, 96, 24);
+        curveSelector.setBounds (788, 157, 100, 24);
+        curveCaption.setBounds (784, 133, 96, 24);
+
+        rangeSlider.setBounds (200, 205, 480, 24);
+        rangeCaption.setBounds (56, 202, 128, 24);
+        rangeText.setBounds (324, 188, 348, 24);
+        messagePatternLabel.setBounds (710, 203, 200, 24);
+        heardLabel.setBounds (710, 222, 200, 18);
+
+        juce::Label* fieldMarkers[] { &modeMarker, &channelMarker, &messageMarker, &numberMarker,
+                                      &initialValueMarker, &curveMarker, &rangeMarker };
+        for (size_t i = 0; i < std::size (fieldMarkers); ++i)
+            fieldMarkers[i]->setBounds (fieldMarkerPositions[i].x, fieldMarkerPositions[i].y, markerWidth, markerHeight);
+    }
+
+    //==============================================================================
+    void ControlEditorPanel::showRecordFields()
+    {
+        if (control < 0 || control >= numControls)
+            return;
+
+        const auto& record = assignmentTable[control];
+        const auto kind = record.getKind();
+
+        // Relabelled before selecting: a selector reports its selection only while the
+        // shown text matches the item's.
+        const bool sensing = control < numSensingControls;
+        modeSelector.changeItemText (1, sensing ? "Single" : "Switch");
+        modeSelector.changeItemText (2, sensing ? "Continuous" : "Push");
+
+        modeSelector.setSelectedItemIndex (record.getMode(), juce::dontSendNotification);
+        // Kinds the page does not know show no message and an empty number list.
+        messageSelector.setSelectedItemIndex (kind <= kindPitchDown ? kind : -1, juce::dontSendNotification);
+        fillNumberSelector (kind);
+        curveSelector.setSelectedItemIndex (record.getCurve() < curves::numCurves ? record.getCurve() : -1, juce::dontSendNotification);
+        channelSelector.setSelectedItemIndex (record.getChannel(), juce::dontSendNotification);
+        showRange (record.getMinimum(), record.getMaximum());
+        initialValueSelector.setSelectedItemIndex (record.getInitialValue(), juce::dontSendNotification);
+
+        messageSelector.setItemEnabled (pitchUpItemId, sensing);
+        messageSelector.setItemEnabled (pitchDownItemId, sensing);
+    }
+
+    void ControlEditorPanel::clearFields (bool keepCurve)
+    {
+        messageSelector.setSelectedItemIndex (kindNone, juce::dontSendNotification);
+        if (! keepCurve)
+            curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
+        messageSelector.setItemEnabled (pitchUpItemId, true);
+        messageSelector.setItemEnabled (pitchDownItemId, true);
+        messagePatternLabel.setText ("-", juce::dontSendNotification);
+    }
+
+    void ControlEditorPanel::setFieldsEnabled (bool shouldBeEnabled, bool channelOpen, bool curveOpen)
+    {
+        for (juce::Component* c : { (juce::Component*) &messageSelector, (juce::Component*) &modeSelector,
+                                    (juce::Component*) &numberSelector, (juce::Component*) &rangeSlider })
+            c->setEnabled (shouldBeEnabled);
+
+        if (shouldBeEnabled)
+        {
+            channelSelector.setEnabled (true);
+            initialValueSelector.setEnabled (true);
+            curveSelector.setEnabled (true);
+            return;
+        }
+
+        channelSelector.setEnabled (channelOpen);
+        curveSelector.setEnabled (curveOpen);
+        initialValueSelector.setEnabled (false);
+        curveSelector.setItemEnabled (onOffItemId, true);
+    }
+
+    void ControlEditorPanel::showCurveRange (const CurveRange& range)
+    {
+        const auto curve = curveSelector.getSelectedItemIndex();
+
+        if (curve == curveLinear)
+        {
+            if (control >= 0 && control < numControls)
+            {
+                const auto& record = assignmentTable[control];
+                rangeSlider.setEnabled (true);
+                showRange (record.getMinimum(), record.getMaximum());
+            }
+            else
+            {
+                rangeSlider.setEnabled (false);
+                rangeSlider.setMaxValue (maxValue, juce::dontSendNotification, true);
+            }
+            return;
+        }
+
+        if (curve == curveOnOff)
+            rangeSlider.setMaxValue (range.onOffValue, juce::dontSendNotification, true);
+        else if (curves::isUserCurve (curve))
+            showRange (range.userMinimum, range.userMaximum);
+
+        if (! range.globalCurve)
+            rangeSlider.setEnabled (false);
+    }
+
+    void ControlEditorPanel::showFieldMarkers (uint8 mask)
+    {
+        const auto show = [mask] (juce::Label& label, uint8 bits)
+        {
+            label.setText ((mask & bits) != 0 ? notDefaultSign : juce::String(), juce::dontSendNotification);
+        };
+
+        show (modeMarker, fieldBits::mode);
+        show (channelMarker, fieldBits::channel);
+        show (messageMarker, fieldBits::kind);
+        show (numberMarker, fieldBits::number);
+        show (initialValueMarker, fieldBits::initialValue);
+        show (curveMarker, fieldBits::curve);
+        show (rangeMarker, fieldBits::minimum | fieldBits::maximum);
+    }
+
+    void ControlEditorPanel::showHeard (const juce::String& bytes, int shownMs)
+    {
+        heardLabel.setText ("Played: " + bytes, juce::dontSendNotification);
+        const auto shown = ++heardCount;
+        juce::Component::SafePointer<ControlEditorPanel> safeThis (this);
+        juce::Timer::callAfterDelay (shownMs, [safeThis, shown]
+        {
+            if (safeThis != nullptr && safeThis->heardCount == shown)
+                safeThis->clearHeard();
+        });
+    }
+
+    void ControlEditorPanel::fillNumberSelector (int kind)
+    {
+        numberSelector.clear (juce::dontSendNotification);
+        numberSelector.addItemList (catalogue::numberItems (kind), 1);
+
+        if (kind == kindNote || kind == kindControlChange || kind == kindProgramChange)
+        {
+            const auto number = control != noControl ? assignmentTable[control].getNumber() : 0;
+            numberSelector.setSelectedItemIndex (number, juce::dontSendNotification);
+        }
+    }
+
+    //==============================================================================
+    void ControlEditorPanel::setRangeLimits (int minimum)
+    {
+        rangeSlider.setRange (minimum, maxValue, 1.0);
+    }
+
+    void ControlEditorPanel::showRange (int minimum, int maximum)
+    {
+        // The slider clamps its thumbs to its limits: a control loaded after a Note key
+        // (limits from 1) would show, and later save, a minimum of 1 it never had. The rules
+        // that run afterwards narrow the limits again where the record allows it.
+        if (minimum < rangeSlider.getMinimum())
+            setRangeLimits (juce::jmax (0, minimum));
+        rangeSlider.setMinAndMaxValues (minimum, maximum, juce::dontSendNotification);
+    }
+
+    // The rules work on the fields as they stand and the page shows what they leave.
+    assignmentRules::FieldState ControlEditorPanel::readFields() const
+    {
+        assignmentRules::FieldState s;
+        s.record = assignmentTable[control];
+        s.mode = modeSelector.getSelectedItemIndex();
+        s.kind = messageSelector.getSelectedItemIndex();
+        s.number = numberSelector.getSelectedItemIndex();
+        s.initialValue = initialValueSelector.getSelectedItemIndex();
+        s.curve = curveSelector.getSelectedItemIndex();
+        s.modeEnabled = modeSelector.isEnabled();
+        s.channelEnabled = channelSelector.isEnabled();
+        s.numberEnabled = numberSelector.isEnabled();
+        s.initialValueEnabled = initialValueSelector.isEnabled();
+        s.curveEnabled = curveSelector.isEnabled();
+        s.rangeEnabled = rangeSlider.isEnabled();
+        s.onOffCurveAllowed = curveSelector.isItemEnabled (onOffItemId);
+        s.range = { (int) rangeSlider.getMinimum(), (int) rangeSlider.getMinValue(), (int) rangeSlider.getMaxValue() };
+        s.rangeCaption = rangeCaption.getText();
+        return s;
+    }
+
+    // Only what the rules changed is shown again: a selector keeps a text that no item matches.
+    void ControlEditorPanel::showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& s)
+    {
+        assignmentTable[control] = s.record;
+
+        const auto showItem = [] (juce::ComboBox& box, int before, int after)
+        {
+            if (after != before)
+                box.setSelectedItemIndex (after, juce::dontSendNotification);
+        };
+        showItem (modeSelector, was.mode, s.mode);
+        showItem (numberSelector, was.number, s.number);
+        showItem (initialValueSelector, was.initialValue, s.initialValue);
+        showItem (curveSelector, was.curve, s.curve);
+
+        modeSelector.setEnabled (s.modeEnabled);
+        channelSelector.setEnabled (s.channelEnabled);
+        numberSelector.setEnabled (s.numberEnabled);
+        initialValueSelector.setEnabled (s.initialValueEnabled);
+        curveSelector.setEnabled (s.curveEnabled);
+        rangeSlider.setEnabled (s.rangeEnabled);
+        if (s.onOffCurveAllowed != was.onOffCurveAllowed)
+            curveSelector.setItemEnabled (onOffItemId, s.onOffCurveAllowed);
+
+        if (! (s.range == was.range))
+        {
+            setRangeLimits (s.range.floor);
+            rangeSlider.setMinAndMaxValues (s.range.low, s.range.high, juce::dontSendNotification);
+        }
+
+        if (s.rangeCaption != was.rangeCaption)
+            rangeCaption.setText (s.rangeCaption, juce::dontSendNotification);
+
+        if (s.curveForcedOffOnOff)
+            modified (control);
+        if (s.rangeTextStale)
+            updateVelocityRangeText();
+    }
+
+    void ControlEditorPanel::applyMessageRules()         { applyRules ({ assignmentRules::applyMessageRules }); }
+    void ControlEditorPanel::applyInitialValueRules()    { applyRules ({ assignmentRules::applyInitialValueRules }); }
+    void ControlEditorPanel::applyModeRange()            { applyRules ({ assignmentRules::applyModeRange }); }
+
+    void ControlEditorPanel::applyRules (std::initializer_list<void (*) (assignmentRules::FieldState&, int)> rules)
+    {
+        if (control < 0 || control >= numControls)
+            return;
+
+        const auto was = readFields();
+        auto fields = was;
+        for (auto* rule : rules)
+            rule (fields, control);
+        showFields (was, fields);
+    }
+
+    void ControlEditorPanel::updateVelocityRangeText()
+    {
+        const auto k = messageSelector.getSelectedItemIndex();
+        const auto v = curveSelector.getSelectedItemIndex();
+        const auto n = control;
+
+        if (k < 0 || k > kindPitchDown)
+        {
+            rangeText.setText ("-", juce::dontSendNotification);
+            curveSelector.setEnabled (false);
+            return;
+        }
+
+        if (k != kindNote && k != kindControlChange)
+        {
+            rangeText.setText ("-", juce::dontSendNotification);
+            rangeSlider.setEnabled (false);
+            return;
+        }
+
+        if (n == noControl)
+            return;
+
+        const auto& record = assignmentTable[n];
+        juce::String text;
+
+        if (curves::isUserCurve (v))
+            text = "Use Velocity curves to setup range";
+        else if (v == curveLinear && k == kindNote && isSwitch (n))
+            text = "Single velocity: " + threeDigits (record.getMaximum());
+        else if (v == curveLinear)
+            text = "Min: " + threeDigits (record.getMinimum()) + " - Max: " + threeDigits (record.getMaximum());
+        else if (v == curveOnOff)
+            text = "Use On/Off Velocity curve to setup range";
+        else
+            return;
+
+        rangeText.setText (text, juce::dontSendNotification);
+    }
+
+    //==============================================================================
+    // Field edits: the user changed one of the individual selectors or the range.
+    //==============================================================================
+    // Field edits: the user changed one of the selectors or the range.
+    void ControlEditorPanel::modeChanged()
+    {
+        const auto n = control;
+        if (n == noControl)
+            return;
+
+        assignmentTable[n].setMode (selectedIndex (modeSelector));
+        applyMessageRules();
+        applyModeRange();
+        updateVelocityRangeText();
+        patternChanged();
+        modified (n);
+    }
+
+    void ControlEditorPanel::messageChanged()
+    {
+        const auto n = control;
+        if (n == noControl)
+            return;
+
+        const auto kind = messageSelector.getSelectedItemIndex();
+        if (kind < 0)
+            return;
+
+        assignmentTable[n].setKind (kind);
+        fillNumberSelector (kind);
+        applyMessageRules();
+        applyModeRange();
+        updateVelocityRangeText();
+        applyInitialValueRules();
+        patternChanged();
+        modified (n);
+    }
+
+    void ControlEditorPanel::numberChanged()
+    {
+        const auto n = control;
+        if (n == noControl || numberSelector.getSelectedItemIndex() < 0)
+            return;
+
+        assignmentTable[n].setNumber (numberSelector.getSelectedItemIndex());
+        patternChanged();
+        modified (n);
+    }
+
+    void ControlEditorPanel::initialValueChanged()
+    {
+        const auto n = control;
+        if (n == noControl)
+            return;
+
+        assignmentTable[n].setInitialValue (selectedIndex (initialValueSelector));
+        modified (n);
+    }
+
+    void ControlEditorPanel::rangeMoved()
+    {
+        const auto n = control;
+        if (n == noControl)
+            return;
+
+        // Only the thumb the user took changes the record. The slider reports a drag after
+        // the event, when the thumb may have been let go already: it is noted at the start.
+        if (rangeThumb != 2)
+            assignmentTable[n].setMinimum ((int) rangeSlider.getMinValue());
+        if (rangeThumb != 1)
+            assignmentTable[n].setMaximum ((int) rangeSlider.getMaxValue());
+        updateVelocityRangeText();
+    }
+
+    void ControlEditorPanel::rangeReleased()
+    {
+        const auto n = control;
+        if (n == noControl)
+        {
+            modified (noControl);
+            return;
+        }
+
+        // The drag's last value change may still be on its way.
+        rangeMoved();
+
+        if (isSwitch (n) && assignmentTable[n].getKind() == kindNote)
+        {
+            setRangeLimits (0);
+            assignmentTable[n].setMinimum (0);
+            rangeSlider.setMinValue (0, juce::dontSendNotification, true);
+            updateVelocityRangeText();
+        }
+
+        modified (n);
+    }
+
+    //==============================================================================
+    void ControlEditorPanel::modified (int n)
+    {
+        if (onModified)
+            onModified (n);
+    }
+
+    void ControlEditorPanel::patternChanged()
+    {
+        if (onPatternChanged)
+            onPatternChanged();
+    }
+}
