@@ -641,7 +641,7 @@ namespace tovi
     void AssignmentsClass::cancelSelected()
     {
         const auto n = selectedControl;
-        if (n == noControl)
+        if (! juce::isPositiveAndBelow (n, (int) numControls))
             return;
 
         assignmentTable[n] = getDeviceRecord (n);
