@@ -15,11 +15,11 @@ import subprocess
 import tempfile
 import time
 
-from e2e import (PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, env, fail, geometry, log_lines, run,
+from e2e import (PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, env, fail, log_lines, run,
                  wait_read_all, wait_ready, window_origin, xdotool)
 from e2e_setup import (INFO_TAB_CENTRE, LOAD_BUTTON, LOAD_TITLE, SAVE_BUTTON, SAVE_TITLE, SETUP_TITLE, TIMING_PARAM,
                        TIMING_SLIDER, VALUE_BOX_WIDTH, choose_file, write_index, write_value, writes)
-from e2e_upgrade import answer_ok, box
+from e2e_upgrade import answer_ok
 
 CONTROL_FILE = os.path.join(tempfile.gettempdir(), "tovi-e2e-offline-%d.ctl" % os.getpid())
 
@@ -83,20 +83,6 @@ def control(line):
         f.write(line + "\n")
 
 
-def answer_question_ok(editor, title, seconds=30):
-    """Clicks OK, the left one of OK and Cancel, in the box with this title."""
-    editor.wait_for(lambda: box(editor, title) is not None, seconds, "the \"%s\" question" % title)
-    time.sleep(0.5)
-    for _ in range(3):
-        window = box(editor, title)
-        if window is None:
-            return
-        bounds = geometry(editor, window)
-        if bounds is not None:
-            editor.press_ok(window, bounds, two_buttons=True)
-        time.sleep(1.0)
-
-
 def offline_then_send(editor):
     wait_ready(editor)
     path = os.path.join(editor.work, "gig.syx")
@@ -130,7 +116,7 @@ def offline_then_send(editor):
     # The keyboard comes back: asked, it takes the file's setup after a backup.
     since = len(log_lines(editor.log))
     control("plug")
-    answer_question_ok(editor, SETUP_TITLE)
+    answer_ok(editor, SETUP_TITLE, two_buttons=True)     # OK, beside Cancel
     editor.wait_for(lambda: edited in timing_writes(editor, since), 30, "the file's setup written to the keyboard")
     time.sleep(1.0)
     sent = writes(log_lines(editor.log)[since:])

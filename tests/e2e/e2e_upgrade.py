@@ -56,9 +56,12 @@ def box(editor, title):
     return ids[-1] if ids else None
 
 
-def answer_ok(editor, title, seconds=30):
+def answer_ok(editor, title, seconds=30, two_buttons=None):
     """Waits for the message box with this title and clicks its OK button: the only button
-    at the bottom centre, or the left one of OK and Cancel."""
+    at the bottom centre, or the left one of OK and Cancel (the firmware boxes' and any box
+    said to have two buttons)."""
+    if two_buttons is None:
+        two_buttons = title == "Tovi Firmware"
     editor.wait_for(lambda: box(editor, title) is not None, seconds, "the \"%s\" box" % title)
     time.sleep(0.5)
     # A box that has only just been mapped can miss the first click, as a hurried user's
@@ -70,7 +73,7 @@ def answer_ok(editor, title, seconds=30):
         bounds = geometry(editor, window)
         if bounds is None:
             continue
-        editor.press_ok(window, bounds, two_buttons=title == "Tovi Firmware")
+        editor.press_ok(window, bounds, two_buttons=two_buttons)
         deadline = time.time() + 4
         while time.time() < deadline and box(editor, title) is not None:
             time.sleep(0.1)

@@ -1,4 +1,5 @@
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/assignments/PanelWidgets.h"
 #include "pages/PageStyle.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
@@ -13,6 +14,8 @@
 
 namespace tovi
 {
+    using panelWidgets::selectedIndex;
+
     namespace
     {
         const juce::String modifiedSign (juce::CharPointer_UTF8 ("\xe2\x80\xa2"));
@@ -45,10 +48,6 @@ namespace tovi
             return juce::ImageCache::getFromMemory (data, size);
         }
 
-        int selectedIndex (const juce::ComboBox& box)
-        {
-            return juce::jmax (0, box.getSelectedItemIndex());
-        }
     }
 
     //==============================================================================
@@ -93,9 +92,7 @@ namespace tovi
 
         const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
         {
-            label.setName (name);
-            label.setText (text, juce::dontSendNotification);
-            addAndMakeVisible (label);
+            panelWidgets::setUpLabel (*this, label, name, text);
         };
 
         // Keyboard area.

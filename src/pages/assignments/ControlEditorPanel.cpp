@@ -1,4 +1,5 @@
 #include "pages/assignments/ControlEditorPanel.h"
+#include "pages/assignments/PanelWidgets.h"
 #include "pages/KeyboardPicture.h"
 #include "pages/PageStyle.h"
 #include "pages/assignments/MidiCatalogue.h"
@@ -6,6 +7,8 @@
 
 namespace tovi
 {
+    using panelWidgets::selectedIndex;
+
     namespace
     {
         const juce::String notDefaultSign ("o");
@@ -29,10 +32,6 @@ namespace tovi
             return juce::String (value).paddedLeft ('0', 3);
         }
 
-        int selectedIndex (const juce::ComboBox& box)
-        {
-            return juce::jmax (0, box.getSelectedItemIndex());
-        }
     }
 
     ControlEditorPanel::ControlEditorPanel()
@@ -42,19 +41,12 @@ namespace tovi
 
         const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
         {
-            label.setName (name);
-            label.setText (text, juce::dontSendNotification);
-            addAndMakeVisible (label);
+            panelWidgets::setUpLabel (*this, label, name, text);
         };
 
         const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const char* tooltip)
         {
-            box.setName (name);
-            box.setEditableText (false);
-            box.setTextWhenNoChoicesAvailable ("(no choices)");
-            box.addItemList (items, 1);
-            box.setTooltip (tooltip);
-            addAndMakeVisible (box);
+            panelWidgets::setUpSelector (*this, box, name, items, tooltip);
         };
 
         juce::StringArray channels;

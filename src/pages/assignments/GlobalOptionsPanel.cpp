@@ -1,4 +1,5 @@
 #include "pages/assignments/GlobalOptionsPanel.h"
+#include "pages/assignments/PanelWidgets.h"
 #include "device/FirmwareVersion.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentRecord.h"
@@ -6,15 +7,13 @@
 
 namespace tovi
 {
+    using panelWidgets::selectedIndex;
+
     namespace
     {
         constexpr int afterTouchNone = 0;
         constexpr int afterTouchPoly = 1;
 
-        int selectedIndex (const juce::ComboBox& box)
-        {
-            return juce::jmax (0, box.getSelectedItemIndex());
-        }
     }
 
     GlobalOptionsPanel::GlobalOptionsPanel()
@@ -24,19 +23,12 @@ namespace tovi
 
         const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
         {
-            label.setName (name);
-            label.setText (text, juce::dontSendNotification);
-            addAndMakeVisible (label);
+            panelWidgets::setUpLabel (*this, label, name, text);
         };
 
         const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const char* tooltip)
         {
-            box.setName (name);
-            box.setEditableText (false);
-            box.setTextWhenNoChoicesAvailable ("(no choices)");
-            box.addItemList (items, 1);
-            box.setTooltip (tooltip);
-            addAndMakeVisible (box);
+            panelWidgets::setUpSelector (*this, box, name, items, tooltip);
         };
 
         const auto setUpToggle = [this] (juce::ToggleButton& toggle, const char* name, const char* tooltip)
