@@ -475,22 +475,16 @@ namespace tovi
         redoButton->setTooltip (canRedo ? "Redo: " + editHistory->getRedoDescription() : juce::String ("Nothing to redo"));
     }
 
-    bool MainContent::undo()
-    {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || link->isBusy() || ! stepChanges.empty())
-            return false;
-        const auto started = editHistory->undo();
-        showHistory();
-        return started;
-    }
+    bool MainContent::undo()    { return moveInHistory (true); }
+    bool MainContent::redo()    { return moveInHistory (false); }
 
-    bool MainContent::redo()
+    bool MainContent::moveInHistory (bool back)
     {
+        // Not while the link is busy or the writes of a step are still being gathered.
         auto* link = MidiController::getInstance();
         if (link == nullptr || link->isBusy() || ! stepChanges.empty())
             return false;
-        const auto started = editHistory->redo();
+        const auto started = back ? editHistory->undo() : editHistory->redo();
         showHistory();
         return started;
     }

@@ -141,6 +141,7 @@ namespace tovi
         // Closes the step of the writes acknowledged so far once the link is idle again.
         void timerCallback() override;
         void showHistory();
+        bool moveInHistory (bool back);
 
         std::unique_ptr<EditHistory> editHistory;
         std::vector<EditHistory::Change> stepChanges;

@@ -222,4 +222,4 @@ INSTANTIATE_TEST_SUITE_P (Edits, UndoRedoOfEachEdit, ::testing::Values (
     {
         m.getAssignmentsPage()->globalOptions.afterTouchFollowsCurveToggle.triggerClick();
     } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -30,12 +30,9 @@ namespace tovi
 
         constexpr int maxValue = 127;
 
-        // Item indexes of the selectors.
-        constexpr int curveLinear = curves::linearCurve;        // 4
-        constexpr int curveOnOff = curves::onOffCurve;          // 5
-        constexpr int onOffItemId = curveOnOff + 1;
-        constexpr int pitchUpItemId = kindPitchUp + 1;
-        constexpr int pitchDownItemId = kindPitchDown + 1;
+        // Item indexes of the control editor's curve selector.
+        constexpr int curveLinear = ControlEditorPanel::curveLinear;
+        constexpr int curveOnOff = ControlEditorPanel::curveOnOff;
 
         // The reference record of the octave buttons: while both keep it, OCT+/- change octave.
         const AssignmentRecord octaveReference = AssignmentRecord::of (0x80, 0x00, 0x00, 0x7F, 0x04);

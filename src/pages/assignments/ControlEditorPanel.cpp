@@ -21,11 +21,6 @@ namespace tovi
         };
 
         constexpr int maxValue = 127;
-        constexpr int curveLinear = curves::linearCurve;        // 4
-        constexpr int curveOnOff = curves::onOffCurve;          // 5
-        constexpr int onOffItemId = curveOnOff + 1;
-        constexpr int pitchUpItemId = kindPitchUp + 1;
-        constexpr int pitchDownItemId = kindPitchDown + 1;
 
         juce::String threeDigits (int value)
         {

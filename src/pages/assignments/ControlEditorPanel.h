@@ -2,6 +2,7 @@
 
 #include "pages/assignments/AssignmentRecord.h"
 #include "pages/assignments/AssignmentRules.h"
+#include "pages/velocity/CurveModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,6 +24,13 @@ namespace tovi
     public:
         ControlEditorPanel();
         ~ControlEditorPanel() override;
+
+        // Item indexes of the curve selector, and item IDs of the curve and message selectors.
+        static constexpr int curveLinear = curves::linearCurve;        // 4
+        static constexpr int curveOnOff = curves::onOffCurve;          // 5
+        static constexpr int onOffItemId = curveOnOff + 1;
+        static constexpr int pitchUpItemId = kindPitchUp + 1;
+        static constexpr int pitchDownItemId = kindPitchDown + 1;
 
         void resized() override;
 
