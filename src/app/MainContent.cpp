@@ -2,7 +2,7 @@
 #include "app/EditDescriptions.h"
 #include "app/ToviDuvuApplication.h"
 #include "pages/PageStyle.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 #include "device/MidiController.h"
 #include "device/PortSwitch.h"
 #include "pages/assignments/AssignmentsClass.h"
@@ -552,7 +552,7 @@ namespace tovi
         getAssignmentsPage()->keyboardChanged();
         getAssignmentsPage()->applyFirmwareGating();
 
-        if (firmware::isBelow (link->identity.firmwareVersion, firmware::v115))
+        if (Capabilities::forFirmware (link->identity.firmwareVersion).singleKeyboardCurve)
             getVelocityPage()->setOnOffComponentVisible (false);
     }
 

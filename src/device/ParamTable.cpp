@@ -1,5 +1,5 @@
 #include "device/ParamTable.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 
 namespace tovi::params
 {
@@ -121,7 +121,7 @@ namespace tovi::params
 
         if (index == globalOptions)
         {
-            if (firmware::isAbove (firmwareVersion, firmware::v115) && ((values[0] >> 4) & 0x0Fu) > 3u)
+            if (Capabilities::forFirmware (firmwareVersion).afterTouchTypeAndTranspose && ((values[0] >> 4) & 0x0Fu) > 3u)
                 return refuse (13, "Selected After touch message is unknown");
             return {};
         }
@@ -133,7 +133,7 @@ namespace tovi::params
         if (index == adcFilter)
         {
             const auto speed = (values[0] >> 2) & 0x0Fu;
-            if (firmware::isAbove (firmwareVersion, firmware::v155) && (speed < 4u || speed > 7u))
+            if (Capabilities::forFirmware (firmwareVersion).adcSpeedSetting && (speed < 4u || speed > 7u))
                 return refuse (13, "AD speed is out of range");
             return {};
         }

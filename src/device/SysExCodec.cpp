@@ -1,6 +1,6 @@
 #include "device/SysExCodec.h"
 #include "device/ConfirmationCodes.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 #include "device/ParamTable.h"
 
 #include <charconv>
@@ -128,7 +128,7 @@ namespace tovi::sysex
 
             case cmdFactoryReset:
                 out.byte (cmdFactoryReset);
-                if (firmware::isAbove (request.firmwareVersion, firmware::v115))
+                if (Capabilities::forFirmware (request.firmwareVersion).factoryResetScope)
                     out.byte (scopeEverything);
                 break;
 
@@ -235,7 +235,7 @@ namespace tovi::sysex
 
     int parseFactoryResetAck (const uint8* message, int length, float firmwareVersion, uint8& scope) noexcept
     {
-        if (firmware::isAbove (firmwareVersion, firmware::v115))
+        if (Capabilities::forFirmware (firmwareVersion).factoryResetScope)
         {
             scope = length > 7 ? message[7] : 0;
             if (endsAt (message, length, 9) && (scope == scopeEverything || scope == scopeAssignments))

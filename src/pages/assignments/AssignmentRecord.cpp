@@ -1,5 +1,5 @@
 #include "pages/assignments/AssignmentRecord.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 
 namespace tovi
 {
@@ -68,16 +68,15 @@ namespace tovi
     //==============================================================================
     uint32 packGlobalOptions (const GlobalOptions& options, float firmwareVersion) noexcept
     {
-        using namespace firmware;
-        const bool above115 = isAbove (firmwareVersion, v115);
+        const auto capabilities = Capabilities::forFirmware (firmwareVersion);
 
-        auto word = (uint32) (above115 ? options.channelIndex : options.legacyChannelIndex) & 0x0Fu;
+        auto word = (uint32) (capabilities.afterTouchTypeAndTranspose ? options.channelIndex : options.legacyChannelIndex) & 0x0Fu;
 
-        if (above115)
+        if (capabilities.afterTouchTypeAndTranspose)
             word |= ((uint32) options.afterTouchType & 0x0Fu) << 4
                   | (options.transpose ? 1u : 0u) << 8;
 
-        if (isAbove (firmwareVersion, v125))
+        if (capabilities.afterTouchFirstValueOptions)
             word |= ((uint32) options.firstAfterTouchValue & 1u) << 9
                   | (options.followsCurve ? 1u : 0u) << 10;
 
@@ -86,17 +85,17 @@ namespace tovi
 
     void unpackGlobalOptions (uint32 word, float firmwareVersion, GlobalOptions& options) noexcept
     {
-        using namespace firmware;
+        const auto capabilities = Capabilities::forFirmware (firmwareVersion);
 
         options.legacyChannelIndex = (int) (word & 0x0Fu);
 
-        if (isAbove (firmwareVersion, v115))
+        if (capabilities.afterTouchTypeAndTranspose)
         {
             options.afterTouchType = (int) ((word >> 4) & 0x0Fu);
             options.transpose = ((word >> 8) & 1u) != 0;
         }
 
-        if (isAbove (firmwareVersion, v125))
+        if (capabilities.afterTouchFirstValueOptions)
         {
             options.firstAfterTouchValue = (int) ((word >> 9) & 1u);
             options.followsCurve = ((word >> 10) & 1u) != 0;

@@ -1,7 +1,7 @@
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/PageStyle.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/AssignmentRules.h"
@@ -176,7 +176,7 @@ namespace tovi
     void AssignmentsClass::applyFirmwareGating()
     {
         const auto version = getFirmwareVersion();
-        const bool full = firmware::isAbove (version, firmware::v115);
+        const bool full = Capabilities::forFirmware (version).assignmentRecords;
 
         for (auto* parent : { (juce::Component*) this, (juce::Component*) &globalOptions, (juce::Component*) &controlEditor })
             for (auto* child : parent->getChildren())
@@ -288,7 +288,7 @@ namespace tovi
     void AssignmentsClass::showCurveRange()
     {
         auto* link = getLink();
-        if (link == nullptr || firmware::isBelow (getFirmwareVersion(), firmware::v115))
+        if (link == nullptr || Capabilities::forFirmware (getFirmwareVersion()).singleKeyboardCurve)
             return;
 
         // The On/Off value and a user curve's range are looked up only for that curve.
@@ -662,7 +662,7 @@ namespace tovi
     std::vector<int> AssignmentsClass::buildGlobalList (float firmwareVersion)
     {
         std::vector<int> list { params::globalOptions };
-        if (firmware::isAbove (firmwareVersion, firmware::v115))
+        if (Capabilities::forFirmware (firmwareVersion).assignmentRecords)
             for (int index = params::assignment0; index <= params::assignment30; ++index)
                 list.push_back (index);
         return list;

@@ -1,6 +1,6 @@
 #include "pages/assignments/GlobalOptionsPanel.h"
 #include "pages/assignments/PanelWidgets.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentRecord.h"
 #include "platform/MessageBoxes.h"
@@ -143,7 +143,8 @@ namespace tovi
 
         midiChannelSegmentComboBox.setSelectedItemIndex (options.legacyChannelIndex, juce::dontSendNotification);
 
-        if (firmware::isAbove (firmwareVersion, firmware::v115))
+        const auto capabilities = Capabilities::forFirmware (firmwareVersion);
+        if (capabilities.afterTouchTypeAndTranspose)
         {
             // A type the selector does not offer shows nothing rather than a wrong choice.
             afterTouchTypeSelector.setSelectedItemIndex (options.afterTouchType < afterTouchTypeSelector.getNumItems() ? options.afterTouchType : -1,
@@ -151,7 +152,7 @@ namespace tovi
             transposeToggle.setToggleState (options.transpose, juce::dontSendNotification);
         }
 
-        if (firmware::isAbove (firmwareVersion, firmware::v125))
+        if (capabilities.afterTouchFirstValueOptions)
         {
             firstAfterTouchSelector.setSelectedItemIndex (options.firstAfterTouchValue, juce::dontSendNotification);
             afterTouchFollowsCurveToggle.setToggleState (options.followsCurve, juce::dontSendNotification);
@@ -168,7 +169,8 @@ namespace tovi
 
         if (full)
         {
-            const bool firstValueOptions = firmware::isAbove (firmwareVersion, firmware::v125) || firmwareVersion == 0.0f;
+            const auto capabilities = Capabilities::forFirmware (firmwareVersion);
+            const bool firstValueOptions = capabilities.afterTouchFirstValueOptions || ! capabilities.versionKnown;
             firstAfterTouchSelector.setVisible (firstValueOptions);
             afterTouchFollowsCurveToggle.setVisible (firstValueOptions);
         }

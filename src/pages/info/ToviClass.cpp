@@ -1,7 +1,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 #include "device/MidiController.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
@@ -275,8 +275,7 @@ namespace tovi
     std::vector<int> ToviClass::buildReadAllList (float firmwareVersion)
     {
         using namespace params;
-        const bool newer = firmware::isAbove (firmwareVersion, firmware::v115);
-        const bool older = firmware::isBelow (firmwareVersion, firmware::v115);
+        const auto capabilities = Capabilities::forFirmware (firmwareVersion);
 
         std::vector<int> list { noiseFloor, adcFilter };
         for (int i = keyGain0; i <= keyGain27; ++i)
@@ -285,14 +284,14 @@ namespace tovi
                        afterTouchPeriod, modPitchPeriod, smoothNoteTriggerTime })
             list.push_back (i);
         list.push_back (globalOptions);
-        if (newer)
+        if (capabilities.assignmentRecords)
             for (int i = assignment0; i <= assignment30; ++i)
                 list.push_back (i);
-        if (older)
+        if (capabilities.singleKeyboardCurve)
             list.push_back (velocityCurveIndex);
         for (int i = userCurve1; i <= userCurve4; ++i)
             list.push_back (i);
-        if (newer)
+        if (capabilities.onOffCurve)
             list.push_back (onOffCurveValue);
         return list;
     }

@@ -1,5 +1,6 @@
 #include "pages/sensitivity/SensitivityClass.h"
 #include "device/MidiController.h"
+#include "model/Capabilities.h"
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 
@@ -458,7 +459,7 @@ namespace tovi
     void SensitivityClass::showAdcValue (juce::uint32 value, float version)
     {
         filterTypeCombo.setSelectedItemIndex (decodeFilterIndex (value), juce::dontSendNotification);
-        if (hasSpeedSetting (version))
+        if (Capabilities::forFirmware (version).adcSpeedSetting)
             adSamplingTimeCombobox.setSelectedItemIndex (decodeSpeedIndex (value), juce::dontSendNotification);
     }
 
@@ -497,9 +498,9 @@ namespace tovi
 
     void SensitivityClass::applyFirmwareRules()
     {
-        const auto version = firmwareVersion();
-        filterTypeCombo.setItemEnabled (4, hasHardFilter (version));
-        adSamplingTimeCombobox.setEnabled (hasSpeedSetting (version));
+        const auto capabilities = Capabilities::forFirmware (firmwareVersion());
+        filterTypeCombo.setItemEnabled (4, capabilities.hardFilter);
+        adSamplingTimeCombobox.setEnabled (capabilities.adcSpeedSetting);
     }
 
     //==============================================================================

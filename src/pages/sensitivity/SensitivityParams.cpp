@@ -1,5 +1,5 @@
 #include "pages/sensitivity/SensitivityParams.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 
 namespace tovi::sensitivity
 {
@@ -42,20 +42,10 @@ namespace tovi::sensitivity
         return juce::Colour ((juce::uint8) 0xff, green, blue);
     }
 
-    bool hasSpeedSetting (float firmwareVersion) noexcept
-    {
-        return firmware::isAbove (firmwareVersion, firmware::v155);
-    }
-
-    bool hasHardFilter (float firmwareVersion) noexcept
-    {
-        return ! firmware::isBelow (firmwareVersion, firmware::v135);
-    }
-
     uint32 encodeAdcFilter (int filterIndex, int speedIndex, float firmwareVersion) noexcept
     {
         auto value = (uint32) filterIndex & 3u;
-        if (hasSpeedSetting (firmwareVersion))
+        if (Capabilities::forFirmware (firmwareVersion).adcSpeedSetting)
             value += (((uint32) speedIndex + 4u) & 0x0fu) << 2;
         return value & 0x3fu;
     }

@@ -44,9 +44,6 @@ namespace tovi::sensitivity
 
     // Parameter 41: bits 0-1 the filter type index; bits 2-5 the speed index + 4, only when
     // the firmware is above 1.55 (older firmware has no speed setting).
-    bool hasSpeedSetting (float firmwareVersion) noexcept;
-    bool hasHardFilter (float firmwareVersion) noexcept;
-
     uint32 encodeAdcFilter (int filterIndex, int speedIndex, float firmwareVersion) noexcept;
     int decodeFilterIndex (uint32 value) noexcept;
     int decodeSpeedIndex (uint32 value) noexcept;      // meaningful only above 1.55; may be outside 0..3

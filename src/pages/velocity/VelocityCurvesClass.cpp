@@ -1,6 +1,6 @@
 #include "pages/velocity/VelocityCurvesClass.h"
 #include "pages/PageHost.h"
-#include "device/FirmwareVersion.h"
+#include "model/Capabilities.h"
 #include "device/MidiController.h"
 #include "pages/PageStyle.h"
 
@@ -34,6 +34,8 @@ namespace tovi
             auto* link = getLink();
             return link != nullptr ? link->identity.firmwareVersion : 0.0f;
         }
+
+        Capabilities capabilities()   { return Capabilities::forFirmware (getFirmwareVersion()); }
 
         void styleButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip)
         {
@@ -162,7 +164,7 @@ namespace tovi
             onOffCurve.setVisible (false);
             onOffCurve.showValue (curves::maxVelocity);
         }
-        else if (curve == curves::onOffCurve && firmware::isAbove (getFirmwareVersion(), firmware::v115))
+        else if (curve == curves::onOffCurve && capabilities().onOffCurve)
         {
             hintLabel.setText (dragHint, juce::dontSendNotification);
             onOffCurve.setVisible (true);
@@ -178,7 +180,7 @@ namespace tovi
 
     void VelocityCurvesClass::placeOnOffBar()
     {
-        if (! firmware::isBelow (getFirmwareVersion(), firmware::v115) && getCurveSelectorIndex() == curves::onOffCurve)
+        if (! capabilities().singleKeyboardCurve && getCurveSelectorIndex() == curves::onOffCurve)
             onOffCurve.showValue (onOffCurve.onOffValue);
         else
             onOffCurve.showValue (curves::maxVelocity);
@@ -196,7 +198,7 @@ namespace tovi
         // curve only where the firmware has one.
         const auto curve = getCurveSelectorIndex();
         const bool resettable = curves::isUserCurve (curve)
-                             || (curve == curves::onOffCurve && firmware::isAbove (getFirmwareVersion(), firmware::v115));
+                             || (curve == curves::onOffCurve && capabilities().onOffCurve);
         resetCurveButton.setEnabled (resetCurveAllowed && resettable);
     }
 
@@ -279,13 +281,13 @@ namespace tovi
     std::vector<int> VelocityCurvesClass::buildCurveList (float firmwareVersion)
     {
         std::vector<int> list;
-        if (firmware::isBelow (firmwareVersion, firmware::v115))
+        if (Capabilities::forFirmware (firmwareVersion).singleKeyboardCurve)
             list.push_back (params::velocityCurveIndex);
 
         for (int curve = 0; curve < curves::numUserCurves; ++curve)
             list.push_back (params::userCurve1 + curve);
 
-        if (firmware::isAbove (firmwareVersion, firmware::v115))
+        if (Capabilities::forFirmware (firmwareVersion).onOffCurve)
             list.push_back (params::onOffCurveValue);
 
         return list;
@@ -326,7 +328,7 @@ namespace tovi
         {
             // Older firmware has one curve for the keyboard, chosen here; newer firmware takes
             // the global curve option of the assignments page.
-            if (firmware::isBelow (firmwareVersion, firmware::v115))
+            if (Capabilities::forFirmware (firmwareVersion).singleKeyboardCurve)
                 words[0] = (juce::uint32) getCurveSelectorIndex();
             else if (pageHost != nullptr)
                 words[0] = pageHost->getVelocityCurveIndexWord();
@@ -377,7 +379,7 @@ namespace tovi
             refreshDrawing();
             writeSingle (params::userCurve1 + curve);
         }
-        else if (curve == curves::onOffCurve && firmware::isAbove (getFirmwareVersion(), firmware::v115))
+        else if (curve == curves::onOffCurve && capabilities().onOffCurve)
         {
             onOffCurve.onOffValue = curves::defaultOnOffValue;
             curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
@@ -395,7 +397,7 @@ namespace tovi
         refreshDrawing();
 
         // Older firmware has one curve for the whole keyboard: the selector chooses it.
-        if (firmware::isBelow (getFirmwareVersion(), firmware::v115))
+        if (capabilities().singleKeyboardCurve)
         {
             setResetCurveEnabled (false);
             writeSingle (params::velocityCurveIndex);
@@ -437,7 +439,7 @@ namespace tovi
         }
         else if (index == params::velocityCurveIndex)
         {
-            if (code != 0 && firmware::isBelow (getFirmwareVersion(), firmware::v115) && mirror[index][0] < (juce::uint32) curves::numCurves)
+            if (code != 0 && capabilities().singleKeyboardCurve && mirror[index][0] < (juce::uint32) curves::numCurves)
                 curveIndexSegment.setSelectedItemIndex ((int) mirror[index][0], juce::dontSendNotification);
 
             placeOnOffBar();
@@ -480,7 +482,7 @@ namespace tovi
             params::unpackCurveWords (words, link->curveTable[index]);
         else if (index == params::onOffCurveValue)
             showOnOffWord (words[0]);
-        else if (index == params::velocityCurveIndex && firmware::isBelow (getFirmwareVersion(), firmware::v115)
+        else if (index == params::velocityCurveIndex && capabilities().singleKeyboardCurve
                  && words[0] < (juce::uint32) curves::numCurves)
             curveIndexSegment.setSelectedItemIndex ((int) words[0], juce::dontSendNotification);
     }
@@ -523,7 +525,7 @@ namespace tovi
         }
         else if (index == params::velocityCurveIndex)
         {
-            if (firmware::isBelow (getFirmwareVersion(), firmware::v115) && values[0] < (juce::uint32) curves::numCurves)
+            if (capabilities().singleKeyboardCurve && values[0] < (juce::uint32) curves::numCurves)
                 curveIndexSegment.setSelectedItemIndex ((int) values[0], juce::dontSendNotification);
 
             mirror[index][0] = values[0];

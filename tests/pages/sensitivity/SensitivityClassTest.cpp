@@ -1,3 +1,4 @@
+#include "model/Capabilities.h"
 #include "pages/PageStyle.h"
 #include "support/LinkFixture.h"
 #include "pages/sensitivity/SensitivityClass.h"
@@ -449,8 +450,8 @@ TEST_P (SensitivityFirmwareTest, HardFilterAndSpeedFollowTheFirmware)
 
     // The connection applied the rules for the version the keyboard reported.
     const auto reported = link().identity.firmwareVersion;
-    EXPECT_EQ (filter.isItemEnabled (4), hasHardFilter (reported));
-    EXPECT_EQ (speed.isEnabled(), hasSpeedSetting (reported));
+    EXPECT_EQ (filter.isItemEnabled (4), tovi::Capabilities::forFirmware (reported).hardFilter);
+    EXPECT_EQ (speed.isEnabled(), tovi::Capabilities::forFirmware (reported).adcSpeedSetting);
 
     link().identity.firmwareVersion = c.version;
     page().applyFirmwareRules();

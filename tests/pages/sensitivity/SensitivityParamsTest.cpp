@@ -1,4 +1,5 @@
 #include "device/ParamTable.h"
+#include "model/Capabilities.h"
 #include "pages/sensitivity/SensitivityParams.h"
 #include "sim/SimulatedKeyboard.h"
 
@@ -81,7 +82,7 @@ TEST (SensitivityParams, ConverterFilterAndSpeedEncodeByFirmware)
         const auto value = encodeAdcFilter (c.filter, c.speed, c.firmware);
         EXPECT_EQ (value, c.value);
         EXPECT_EQ (decodeFilterIndex (value), c.filter);
-        if (hasSpeedSetting (c.firmware))
+        if (tovi::Capabilities::forFirmware (c.firmware).adcSpeedSetting)
         {
             EXPECT_EQ (decodeSpeedIndex (value), c.speed);
         }
@@ -99,8 +100,8 @@ TEST (SensitivityParams, ConverterFilterAndSpeedEncodeByFirmware)
                                           Gate { 1.60f, true, true }, Gate { 0.0f, false, false } })
     {
         SCOPED_TRACE (firmware);
-        EXPECT_EQ (hasHardFilter (firmware), hard);
-        EXPECT_EQ (hasSpeedSetting (firmware), speed);
+        EXPECT_EQ (tovi::Capabilities::forFirmware (firmware).hardFilter, hard);
+        EXPECT_EQ (tovi::Capabilities::forFirmware (firmware).adcSpeedSetting, speed);
     }
 }
 
