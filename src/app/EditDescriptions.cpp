@@ -1,7 +1,7 @@
 #include "app/EditDescriptions.h"
 #include "device/ParamTable.h"
 #include "pages/sensitivity/CalibrationPanel.h"
-#include "pages/sensitivity/SensitivityParams.h"
+#include "model/SensitivityParams.h"
 #include "pages/timings/TimingClass.h"
 
 namespace tovi

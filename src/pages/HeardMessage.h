@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/assignments/AssignmentRecord.h"
+#include "model/AssignmentRecord.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,5 +1,5 @@
 #include "support/LinkFixture.h"
-#include "pages/assignments/AssignmentRecord.h"
+#include "model/AssignmentRecord.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"

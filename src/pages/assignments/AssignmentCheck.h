@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/assignments/AssignmentRecord.h"
+#include "model/AssignmentRecord.h"
 
 // The check a record passes before it is written to the keyboard (the device link does
 // not look inside assignment parameters), and the box that names a failure.

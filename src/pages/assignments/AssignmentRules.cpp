@@ -1,5 +1,5 @@
 #include "pages/assignments/AssignmentRules.h"
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 
 namespace tovi::assignmentRules
 {

@@ -6,7 +6,7 @@
 #include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/AssignmentRules.h"
 #include "pages/assignments/MidiCatalogue.h"
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 #include "pages/PageHost.h"
 #include "platform/MessageBoxes.h"
 

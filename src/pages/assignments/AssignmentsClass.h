@@ -3,7 +3,7 @@
 #include "pages/PageComponent.h"
 #include "pages/HeardMessage.h"
 #include "pages/KeyboardPicture.h"
-#include "pages/assignments/AssignmentRecord.h"
+#include "model/AssignmentRecord.h"
 #include "pages/assignments/AssignmentRules.h"
 #include "pages/assignments/ControlEditorPanel.h"
 #include "pages/assignments/GlobalOptionsPanel.h"

@@ -3,7 +3,7 @@
 #include "pages/KeyboardPicture.h"
 #include "pages/PageStyle.h"
 #include "pages/assignments/MidiCatalogue.h"
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 
 namespace tovi
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pages/assignments/AssignmentRecord.h"
+#include "model/AssignmentRecord.h"
 #include "pages/assignments/AssignmentRules.h"
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

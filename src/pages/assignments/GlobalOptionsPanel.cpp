@@ -2,7 +2,7 @@
 #include "pages/assignments/PanelWidgets.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
-#include "pages/assignments/AssignmentRecord.h"
+#include "model/AssignmentRecord.h"
 #include "platform/MessageBoxes.h"
 
 namespace tovi

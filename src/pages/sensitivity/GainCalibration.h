@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/sensitivity/SensitivityParams.h"
+#include "model/SensitivityParams.h"
 
 #include <array>
 #include <vector>

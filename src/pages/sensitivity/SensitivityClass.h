@@ -5,7 +5,8 @@
 #include "pages/KeyboardPicture.h"
 #include "pages/sensitivity/CalibrationPanel.h"
 #include "pages/sensitivity/LiveStrokes.h"
-#include "pages/sensitivity/SensitivityParams.h"
+#include "model/SensitivityParams.h"
+#include "pages/sensitivity/PercentColour.h"
 
 #include <array>
 #include <vector>

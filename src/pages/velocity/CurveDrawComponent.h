@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/DelayedWriter.h"
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "pages/velocity/OnOffCurveDragComponent.h"
 #include "device/MidiController.h"
 #include "pages/PageStyle.h"
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 
 #include <ToviResources.h>
 

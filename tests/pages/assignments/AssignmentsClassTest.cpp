@@ -1,7 +1,7 @@
 #include "support/LinkFixture.h"
 #include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/AssignmentsClass.h"
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 #include "pages/velocity/VelocityCurvesClass.h"
 
 using namespace tovi;

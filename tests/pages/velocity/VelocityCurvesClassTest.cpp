@@ -1,5 +1,5 @@
 #include "pages/velocity/VelocityPageFixture.h"
-#include "pages/assignments/AssignmentRecord.h"
+#include "model/AssignmentRecord.h"
 #include "pages/info/ToviClass.h"
 
 using namespace tovi;

@@ -1,4 +1,4 @@
-#include "pages/assignments/AssignmentRecord.h"
+#include "model/AssignmentRecord.h"
 #include "model/Capabilities.h"
 
 namespace tovi

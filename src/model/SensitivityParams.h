@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_core/juce_core.h>
 
 // The sensitivity parameters as plain values: the gains of the 28 sensing keys and
 // buttons (parameters 4 to 31), the noise floor (40) and the converter's filter and speed
@@ -38,9 +38,6 @@ namespace tovi::sensitivity
 
     // "100%", "125%", "099%": three digits, then the percent sign.
     juce::String formatPercent (int percent);
-
-    // White at exactly 100 %, then from nearly white through light orange to orange at 300 %.
-    juce::Colour percentColour (float percent) noexcept;
 
     // Parameter 41: bits 0-1 the filter type index; bits 2-5 the speed index + 4, only when
     // the firmware is above 1.55 (older firmware has no speed setting).

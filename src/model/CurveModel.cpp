@@ -1,4 +1,4 @@
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 
 namespace tovi::curves
 {

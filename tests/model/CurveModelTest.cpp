@@ -1,4 +1,4 @@
-#include "pages/velocity/CurveModel.h"
+#include "model/CurveModel.h"
 #include "sim/FactoryMemory.h"
 
 #include <gtest/gtest.h>

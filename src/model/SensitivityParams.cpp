@@ -1,4 +1,4 @@
-#include "pages/sensitivity/SensitivityParams.h"
+#include "model/SensitivityParams.h"
 #include "model/Capabilities.h"
 
 namespace tovi::sensitivity
@@ -27,19 +27,6 @@ namespace tovi::sensitivity
     {
         // Built from digits, not printf: the user's locale must not change the text.
         return juce::String (percent).paddedLeft ('0', 3) + "%";
-    }
-
-    juce::Colour percentColour (float percent) noexcept
-    {
-        if (percent == 100.0f)
-            return juce::Colour (0xffffffff);
-
-        // Each channel is truncated toward zero and only its low 8 bits are kept. Bounded
-        // first, so that no percentage can overflow the conversion.
-        const auto p = juce::jlimit (-1.0e6f, 1.0e6f, percent);
-        const auto green = (juce::uint8) ((int) (255.0f - p / 600.0f * 255.0f) & 0xff);
-        const auto blue = (juce::uint8) ((int) (255.0f - p / 300.0f * 255.0f) & 0xff);
-        return juce::Colour ((juce::uint8) 0xff, green, blue);
     }
 
     uint32 encodeAdcFilter (int filterIndex, int speedIndex, float firmwareVersion) noexcept
