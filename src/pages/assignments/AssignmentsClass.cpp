@@ -2,6 +2,7 @@
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
+#include "model/ReadOrder.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/AssignmentRules.h"
@@ -659,15 +660,6 @@ namespace tovi
         loadControl (s);
     }
 
-    std::vector<int> AssignmentsClass::buildGlobalList (float firmwareVersion)
-    {
-        std::vector<int> list { params::globalOptions };
-        if (Capabilities::forFirmware (firmwareVersion).assignmentRecords)
-            for (int index = params::assignment0; index <= params::assignment30; ++index)
-                list.push_back (index);
-        return list;
-    }
-
     void AssignmentsClass::resetAll()
     {
         // The page shows the defaults at once, but the device copies and the cached global
@@ -684,12 +676,12 @@ namespace tovi
             link->paramMirror[params::globalOptions][0] = keptWord;
         refreshModified (allControls);
 
-        startList (buildGlobalList (getFirmwareVersion()), true);
+        startList (readorder::assignmentsPage (getFirmwareVersion()), true);
     }
 
     void AssignmentsClass::readAll()
     {
-        startList (buildGlobalList (getFirmwareVersion()), false);
+        startList (readorder::assignmentsPage (getFirmwareVersion()), false);
     }
 
     void AssignmentsClass::resetPageToDefaults()

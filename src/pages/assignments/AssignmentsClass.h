@@ -137,9 +137,6 @@ namespace tovi
         AssignmentRecord getDeviceRecord (int control) const;
         bool isModified (int control) const;
 
-        // The parameters "Reset all to default" and "Read all from Tovi" work on.
-        static std::vector<int> buildGlobalList (float firmwareVersion);
-
         static constexpr int noControl = ControlEditorPanel::noControl;
         int selectedControl = noControl;
         int copiedControl = noControl;

@@ -3,6 +3,7 @@
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 #include "device/MidiController.h"
+#include "model/ReadOrder.h"
 #include "pages/info/SetupFile.h"
 #include "pages/info/BackupStore.h"
 
@@ -71,7 +72,7 @@ namespace tovi
     void SetupsAndBackups::readSetup (std::function<void (int, const juce::MemoryBlock&)> done)
     {
         auto* link = MidiController::getInstance();
-        const auto list = ToviClass::buildReadAllList (link->identity.firmwareVersion);
+        const auto list = readorder::wholeKeyboard (link->identity.firmwareVersion);
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
         // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
@@ -295,7 +296,7 @@ namespace tovi
             return refuse ("The file could not be read.");
 
         const auto version = link->identity.firmwareVersion;
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, ToviClass::buildReadAllList (version));
+        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, readorder::wholeKeyboard (version));
         if (! parsed.ok())
             return refuse (parsed.error);
 
@@ -338,6 +339,6 @@ namespace tovi
         // Whether every write succeeded or one failed, the pages show what the keyboard holds.
         auto* link = MidiController::getInstance();
         if (link != nullptr && link->connectedNormal && ! link->isBusy())
-            link->startReadList (ToviClass::buildReadAllList (link->identity.firmwareVersion));
+            link->startReadList (readorder::wholeKeyboard (link->identity.firmwareVersion));
     }
 }

@@ -1,7 +1,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
-#include "model/Capabilities.h"
+#include "model/ReadOrder.h"
 #include "device/MidiController.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
@@ -269,31 +269,12 @@ namespace tovi
     void ToviClass::requestReadAll()
     {
         if (auto* link = MidiController::getInstance())
-            link->startReadList (buildReadAllList (link->identity.firmwareVersion));
+            link->startReadList (readorder::wholeKeyboard (link->identity.firmwareVersion));
     }
 
     std::vector<int> ToviClass::buildReadAllList (float firmwareVersion)
     {
-        using namespace params;
-        const auto capabilities = Capabilities::forFirmware (firmwareVersion);
-
-        std::vector<int> list { noiseFloor, adcFilter };
-        for (int i = keyGain0; i <= keyGain27; ++i)
-            list.push_back (i);
-        for (int i : { noteToNoteLockTime, noteOnToOffLockTime, noteToAfterTouchLockTime,
-                       afterTouchPeriod, modPitchPeriod, smoothNoteTriggerTime })
-            list.push_back (i);
-        list.push_back (globalOptions);
-        if (capabilities.assignmentRecords)
-            for (int i = assignment0; i <= assignment30; ++i)
-                list.push_back (i);
-        if (capabilities.singleKeyboardCurve)
-            list.push_back (velocityCurveIndex);
-        for (int i = userCurve1; i <= userCurve4; ++i)
-            list.push_back (i);
-        if (capabilities.onOffCurve)
-            list.push_back (onOffCurveValue);
-        return list;
+        return readorder::wholeKeyboard (firmwareVersion);
     }
 
     //==============================================================================

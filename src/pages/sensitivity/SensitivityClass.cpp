@@ -1,6 +1,7 @@
 #include "pages/sensitivity/SensitivityClass.h"
 #include "device/MidiController.h"
 #include "model/Capabilities.h"
+#include "model/ReadOrder.h"
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 
@@ -305,14 +306,6 @@ namespace tovi
     }
 
     //==============================================================================
-    std::vector<int> SensitivityClass::buildListOrder()
-    {
-        std::vector<int> order { params::noiseFloor, params::adcFilter };
-        for (int k = 0; k < numSensors; ++k)
-            order.push_back (params::keyGain0 + k);
-        return order;
-    }
-
     int SensitivityClass::packParamWords (int index, float version, juce::uint32* words)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
@@ -681,7 +674,7 @@ namespace tovi
         deselectAllKeys();
         updateGainSlider();
 
-        const auto order = buildListOrder();
+        const auto order = readorder::sensitivityPage();
         if (link->isBusy())
         {
             for (auto index : order)
@@ -697,7 +690,7 @@ namespace tovi
     {
         auto* link = getLink();
         if (link != nullptr && ! link->isBusy())
-            link->startReadList (buildListOrder());
+            link->startReadList (readorder::sensitivityPage());
     }
 
     //==============================================================================

@@ -75,9 +75,6 @@ namespace tovi
         void openCalibration();
         CalibrationPanel* getCalibrationPanel() const noexcept     { return calibration.get(); }
 
-        // The parameters of "Reset all to default" and "Read all from Tovi", in their order.
-        static std::vector<int> buildListOrder();
-
         static constexpr int writeDelayMs = 500;
 
         bool isSelected (int sensor) const                  { return selected[(size_t) sensor]; }

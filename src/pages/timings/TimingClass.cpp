@@ -1,5 +1,6 @@
 #include "pages/timings/TimingClass.h"
 #include "device/MidiController.h"
+#include "model/ReadOrder.h"
 #include "pages/PageStyle.h"
 
 #include <ToviResources.h>
@@ -20,11 +21,6 @@ namespace tovi
         { params::modPitchPeriod, 200, 10, "Modulation/Pitch period",
           "Modulation and Pitch messages are sent continuously while the button is pressed, this timing defines the period at which Modulation and Pitch messages are sent. Default value is 10ms" },
     }};
-
-    const std::array<int, TimingClass::numRows> TimingClass::listOrder {
-        params::noteToNoteLockTime, params::noteOnToOffLockTime, params::noteToAfterTouchLockTime,
-        params::afterTouchPeriod, params::modPitchPeriod, params::smoothNoteTriggerTime
-    };
 
     namespace
     {
@@ -228,7 +224,7 @@ namespace tovi
         // The list covers all six parameters: single writes still waiting are superseded.
         writer.cancelAll();
 
-        const std::vector<int> indexes (listOrder.begin(), listOrder.end());
+        const auto indexes = readorder::timingsPage();
         if (write)
             link->startWriteList (indexes);
         else

@@ -44,9 +44,6 @@ namespace tovi
         static constexpr int numRows = 6;
         static const std::array<Row, numRows> rows;
 
-        // The order in which the buttons write and read the six parameters.
-        static const std::array<int, numRows> listOrder;
-
         static constexpr int writeDelayMs = 500;
 
         // The parameters moved since the last write, in the order of their first movement.

@@ -1,6 +1,7 @@
 #include "pages/velocity/VelocityCurvesClass.h"
 #include "pages/PageHost.h"
 #include "model/Capabilities.h"
+#include "model/ReadOrder.h"
 #include "device/MidiController.h"
 #include "pages/PageStyle.h"
 
@@ -278,21 +279,6 @@ namespace tovi
         curveDraw.clearModified();
     }
 
-    std::vector<int> VelocityCurvesClass::buildCurveList (float firmwareVersion)
-    {
-        std::vector<int> list;
-        if (Capabilities::forFirmware (firmwareVersion).singleKeyboardCurve)
-            list.push_back (params::velocityCurveIndex);
-
-        for (int curve = 0; curve < curves::numUserCurves; ++curve)
-            list.push_back (params::userCurve1 + curve);
-
-        if (Capabilities::forFirmware (firmwareVersion).onOffCurve)
-            list.push_back (params::onOffCurveValue);
-
-        return list;
-    }
-
     //==============================================================================
     void VelocityCurvesClass::writeSingle (int index)
     {
@@ -358,12 +344,12 @@ namespace tovi
     {
         // The mirror keeps what the keyboard holds until each step is acknowledged.
         resetLocally (false);
-        startList (buildCurveList (getFirmwareVersion()), true);
+        startList (readorder::velocityPage (getFirmwareVersion()), true);
     }
 
     void VelocityCurvesClass::readAll()
     {
-        startList (buildCurveList (getFirmwareVersion()), false);
+        startList (readorder::velocityPage (getFirmwareVersion()), false);
     }
 
     void VelocityCurvesClass::resetSelectedCurve()

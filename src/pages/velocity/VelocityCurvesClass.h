@@ -70,9 +70,6 @@ namespace tovi
         // defaults are about to be written; nothing is sent.
         void resetLocally (bool alsoMirror = true);
 
-        // The parameters of "Reset all to default" and "Read all from Tovi", in their order.
-        static std::vector<int> buildCurveList (float firmwareVersion);
-
         //==============================================================================
         juce::TextButton resetAllButton { "new button" };
         juce::TextButton readAllButton { "new button" };
