@@ -1,6 +1,4 @@
 #include "app/MainContent.h"
-#include "app/EditDescriptions.h"
-#include "app/ToviDuvuApplication.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
@@ -25,7 +23,6 @@ namespace tovi
         constexpr int tabBarDepth = 30;
         constexpr int numTabs = 5;
         constexpr int tabIconWidth = 30, tabIconHeight = 26;
-        constexpr int stepCheckMs = 50;        // how often a step waits for the link to be idle
 
         juce::Image getTabIcon (int index)
         {
@@ -278,125 +275,6 @@ namespace tovi
             getSensitivityPage()->strokeHeard (heard.control, heard.value);
     }
 
-    //==============================================================================
-    bool MainContent::isEditingWithoutKeyboard() const
-    {
-        auto* link = MidiController::getInstance();
-        return offlineSetup != nullptr && offlineSetup->isOpen() && link != nullptr && link->connectedNormal
-               && link->getPortSwitch().isStandInShown();
-    }
-
-    void MainContent::openSetupWithoutKeyboard (const juce::File& file)
-    {
-        if (offlineSetup == nullptr)
-            return;
-
-        const auto error = offlineSetup->open (file);
-        if (error.isNotEmpty())
-        {
-            boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
-                           "The setup file " + file.getFileName() + " could not be opened:\n\n" + error });
-            return;
-        }
-
-        updateTitle();
-    }
-
-    void MainContent::setupSaved (const juce::File& file)
-    {
-        if (isEditingWithoutKeyboard())
-            offlineSetup->saved (file);
-        updateTitle();
-    }
-
-    void MainContent::askAboutOpenSetup()
-    {
-        questionWaiting = false;
-        if (offlineSetup == nullptr || ! offlineSetup->isOpen())
-            return;
-
-        // The stand-in's setup, taken before it goes.
-        const auto setup = offlineSetup->currentSetup();
-        const auto name = offlineSetup->getFile().getFileName();
-        const auto wasModified = offlineSetup->isModified();
-        offlineSetup->close();
-        updateTitle();
-
-        juce::Component::SafePointer<MainContent> safeThis (this);
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
-                       "A Tovi was connected while " + name + " was open.\n\nOK sends the file's setup to the Tovi, "
-                       "after backing up the Tovi's own setup. Cancel leaves the Tovi as it is.", true },
-                     [safeThis, setup, name, wasModified] (bool ok)
-        {
-            juce::MessageManager::callAsync ([safeThis, setup, name, wasModified, ok]
-            {
-                if (safeThis == nullptr)
-                    return;
-
-                auto& setups = safeThis->getInfoPage()->setups;
-                const auto stamp = juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H%M%S");
-                auto kept = setups.backupRoot.getChildFile ("unsaved").getChildFile (
-                    juce::File::createLegalFileName (juce::File (name).getFileNameWithoutExtension() + "_" + stamp + ".syx"));
-
-                if (! ok)
-                {
-                    // Nothing of the file is lost: edits never saved stay in a file of their own.
-                    if (wasModified && kept.getParentDirectory().createDirectory().wasOk()
-                        && kept.replaceWithData (setup.getData(), setup.getSize()))
-                        boxes::show ({ boxes::Icon::info, ToviClass::setupTitle,
-                                       "The unsaved changes to " + name + " were kept in " + kept.getFullPathName() });
-                    return;
-                }
-
-                auto toSend = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Tovi Rivi")
-                                  .getNonexistentChildFile ("setup", ".syx");
-                if (! toSend.getParentDirectory().createDirectory().wasOk() || ! toSend.replaceWithData (setup.getData(), setup.getSize()))
-                {
-                    boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle, "The setup of " + name + " could not be prepared: nothing was written to the Tovi." });
-                    return;
-                }
-
-                setups.backupThen ("file transfer", [safeThis, toSend]
-                {
-                    if (safeThis != nullptr)
-                        safeThis->getInfoPage()->setups.loadSetupFrom (toSend);
-                    toSend.deleteFile();
-                },
-                [toSend] { toSend.deleteFile(); });
-            });
-        });
-    }
-
-    juce::String MainContent::getTitle() const
-    {
-        juce::String title = juce::String (ToviDuvuApplication::applicationName) + " V" + ToviDuvuApplication::applicationVersion;
-        if (offlineSetup != nullptr && offlineSetup->isOpen())
-            title << " - " << offlineSetup->getFile().getFileName() << " (firmware " << offlineSetup->getFirmware() << ")"
-                  << (offlineSetup->isModified() ? " *" : "");
-        return title;
-    }
-
-    void MainContent::updateTitle()
-    {
-        if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
-            window->setName (getTitle());
-    }
-
-    void MainContent::confirmQuit (std::function<void()> quit)
-    {
-        if (offlineSetup == nullptr || ! offlineSetup->isModified())
-            return quit();
-
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
-                       "The changes to " + offlineSetup->getFile().getFileName() + " are not saved.\n\n"
-                       "OK closes the editor without saving them; Cancel goes back to save them with \"Save setup...\".", true },
-                     [quit] (bool ok)
-                     {
-                         if (ok)
-                             juce::MessageManager::callAsync (quit);
-                     });
-    }
-
     void MainContent::assignmentsResetDone (int code)
     {
         getAssignmentsPage()->assignmentsResetDone (code);
@@ -416,92 +294,6 @@ namespace tovi
     }
 
     void MainContent::showLinearGlobalCurve()                           { getVelocityPage()->showLinearGlobalCurve(); }
-
-    //==============================================================================
-    void MainContent::paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count)
-    {
-        if (isEditingWithoutKeyboard() && before != nullptr && ! std::equal (before, before + count, after))
-        {
-            offlineSetup->markModified();
-            updateTitle();
-        }
-
-        // The history's own writes are its steps already.
-        if (editHistory == nullptr || editHistory->isWriting())
-            return;
-
-        EditHistory::Change change { index, { before, before + count }, { after, after + count } };
-        auto existing = std::find_if (stepChanges.begin(), stepChanges.end(), [index] (auto& c) { return c.index == index; });
-        if (existing != stepChanges.end())
-            existing->after = change.after;
-        else
-            stepChanges.push_back (std::move (change));
-
-        if (! isTimerRunning())
-            startTimer (stepCheckMs);
-    }
-
-    void MainContent::paramReadDiffers (int index)
-    {
-        if (editHistory != nullptr)
-            editHistory->changedOutside (index);
-    }
-
-    void MainContent::timerCallback()
-    {
-        auto* link = MidiController::getInstance();
-        if (link != nullptr && link->isBusy())
-            return;
-
-        stopTimer();
-        if (questionWaiting)
-            askAboutOpenSetup();
-
-        if (! stepChanges.empty())
-        {
-            auto changes = std::exchange (stepChanges, {});
-            const auto description = describeEdit (changes);
-            editHistory->record (std::move (changes), description);
-        }
-    }
-
-    void MainContent::showHistory()
-    {
-        const auto canUndo = editHistory->canUndo() && ! editHistory->isWriting();
-        const auto canRedo = editHistory->canRedo() && ! editHistory->isWriting();
-        undoButton->setEnabled (canUndo);
-        redoButton->setEnabled (canRedo);
-        undoButton->setTooltip (canUndo ? "Undo: " + editHistory->getUndoDescription() : juce::String ("Nothing to undo"));
-        redoButton->setTooltip (canRedo ? "Redo: " + editHistory->getRedoDescription() : juce::String ("Nothing to redo"));
-    }
-
-    bool MainContent::undo()    { return moveInHistory (true); }
-    bool MainContent::redo()    { return moveInHistory (false); }
-
-    bool MainContent::moveInHistory (bool back)
-    {
-        // Not while the link is busy or the writes of a step are still being gathered.
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || link->isBusy() || ! stepChanges.empty())
-            return false;
-        const auto started = back ? editHistory->undo() : editHistory->redo();
-        showHistory();
-        return started;
-    }
-
-    bool MainContent::keyPressed (const juce::KeyPress& key, juce::Component*)
-    {
-        const auto mods = key.getModifiers();
-        if (! mods.isCommandDown())
-            return false;
-
-        const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-        if (code == 'Z' && ! mods.isShiftDown())
-            return undo(), true;
-        if ((code == 'Z' && mods.isShiftDown()) || code == 'Y')
-            return redo(), true;
-        return false;
-    }
 
     void MainContent::showFactoryStateOnPages()
     {

@@ -140,6 +140,7 @@ namespace tovi
 
         // Closes the step of the writes acknowledged so far once the link is idle again.
         void timerCallback() override;
+        static constexpr int stepCheckMs = 50;     // how often a step waits for the link to be idle
         void showHistory();
         bool moveInHistory (bool back);
 

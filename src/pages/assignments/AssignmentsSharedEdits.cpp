@@ -1,0 +1,147 @@
+#include "pages/assignments/AssignmentsClass.h"
+#include "pages/assignments/AssignmentCheck.h"
+#include "pages/assignments/PanelWidgets.h"
+#include "pages/PageHost.h"
+#include "model/CurveModel.h"
+
+// The assignments page's edits that reach many controls at once: the global channel and
+// curve selectors, the velocity page's curve choice, and the transpose guard.
+namespace tovi
+{
+    using panelWidgets::selectedIndex;
+
+    std::vector<int> AssignmentsClass::changeControls (int count, const std::function<bool (AssignmentRecord&)>& change)
+    {
+        std::vector<int> toWrite;
+
+        for (int n = 0; n < count; ++n)
+        {
+            // A control with unsaved edits takes the change too, but waits for "Save".
+            const bool hadEdits = isModified (n);
+            if (change (assignmentTable[n]) && ! hadEdits && checkAssignment (assignmentTable[n]) == assignCheck::ok)
+                toWrite.push_back (getAssignmentParam (n));
+        }
+
+        for (int n = 0; n < count; ++n)
+            updateMarker (n);
+
+        return toWrite;
+    }
+
+    void AssignmentsClass::channelChanged()
+    {
+        const auto c = selectedIndex (controlEditor.channelSelector);
+        const bool none = selectedControl == noControl;
+
+        if (globalOptions.globalChannelToggle.getToggleState())
+        {
+            controlEditor.channelSelector.setEnabled (true);
+            const auto toWrite = changeControls (numControls, [c] (AssignmentRecord& record)
+            {
+                if (record.getChannel() == c)
+                    return false;
+                record.setChannel (c);
+                return true;
+            });
+
+            if (none)
+                startList (toWrite, true);
+        }
+        else if (none)
+        {
+            controlEditor.channelSelector.setEnabled (false);
+            return;
+        }
+        else
+        {
+            assignmentTable[selectedControl].setChannel (c);
+        }
+
+        updatePatternTexts();
+        refreshModified (allControls);
+    }
+
+    void AssignmentsClass::curveChanged()
+    {
+        const auto v = controlEditor.curveSelector.getSelectedItemIndex();
+        const bool none = selectedControl == noControl;
+        if (v < 0)
+            return;
+
+        if (globalOptions.globalCurveToggle.getToggleState())
+        {
+            controlEditor.curveSelector.setEnabled (true);
+            const auto toWrite = changeControls (numKeys, [v] (AssignmentRecord& record)
+            {
+                const auto kind = record.getKind();
+                if ((kind != kindNote && kind != kindControlChange) || record.getCurve() == v)
+                    return false;
+                record.setCurve (v);
+                return true;
+            });
+
+            if (pageHost != nullptr)
+                pageHost->selectCurveSilently (v);
+
+            if (none)
+                startList (toWrite, true);
+            else
+                refreshModified (allControls);
+        }
+        else if (none)
+        {
+            controlEditor.curveSelector.setEnabled (false);
+            return;
+        }
+        else
+        {
+            assignmentTable[selectedControl].setCurve (v);
+            refreshModified (selectedControl);
+        }
+
+        showCurveRange();
+        controlEditor.applyMessageRules();
+    }
+
+    std::vector<int> AssignmentsClass::applyCurveToAllKeys (int curve)
+    {
+        const auto toWrite = changeControls (numKeys, [curve] (AssignmentRecord& record)
+        {
+            if (record.getCurve() == curve)
+                return false;
+            record.setCurve (curve);
+            return true;
+        });
+
+        if (curve >= 0 && curve < curves::numCurves)
+            controlEditor.curveSelector.setSelectedItemIndex (curve, juce::dontSendNotification);
+        showCurveRange();
+        refreshModified (allControls);
+        return toWrite;
+    }
+
+    //==============================================================================
+    // Global options.
+    bool AssignmentsClass::buttonsAtDefaults() const
+    {
+        for (int n : { octaveUpButton, octaveDownButton, sustainButton })
+            if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
+                return false;
+        return true;
+    }
+
+    void AssignmentsClass::transposeGuard()
+    {
+        if (! globalOptions.transposeToggle.getToggleState())
+            return;
+
+        // Parameter 32 is read before the records: until this keyboard's button records are
+        // in, the page may still hold another keyboard's.
+        for (int n : { octaveUpButton, octaveDownButton, sustainButton })
+            if (! recordsKnown[(size_t) n])
+                return;
+
+        if (! buttonsAtDefaults())
+            globalOptions.switchTransposeOff();
+    }
+}

@@ -1,0 +1,355 @@
+#include "pages/sensitivity/SensitivityClass.h"
+#include "device/MidiController.h"
+#include "model/Capabilities.h"
+#include "model/ReadOrder.h"
+#include "pages/PageHost.h"
+
+// The sensitivity page's words, defaults, buttons and calibration, and the keyboard's
+// replies for the parameters it owns.
+namespace tovi
+{
+    using namespace sensitivity;
+
+    namespace
+    {
+        MidiController* getLink()   { return MidiController::getInstance(); }
+
+        bool isGainParam (int index) noexcept
+        {
+            return index >= params::keyGain0 && index <= params::keyGain27;
+        }
+
+        float firmwareVersion()
+        {
+            auto* link = getLink();
+            return link != nullptr ? link->identity.firmwareVersion : 0.0f;
+        }
+    }
+
+    //==============================================================================
+    int SensitivityClass::packParamWords (int index, float version, juce::uint32* words)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        const auto count = params::getWordCount (index);
+        std::fill (words, words + count, 0u);
+
+        if (isGainParam (index))
+            words[0] = pendingGains[(size_t) (index - params::keyGain0)];
+        else if (index == params::noiseFloor)
+            words[0] = (juce::uint32) (juce::int32) noiseFloorSlider.getValue();
+        else if (index == params::adcFilter)
+            words[0] = encodeAdcFilter (filterTypeCombo.getSelectedItemIndex(), adSamplingTimeCombobox.getSelectedItemIndex(), version);
+
+        return count;
+    }
+
+    //==============================================================================
+    void SensitivityClass::setDefaults()
+    {
+        writer.cancelAll();
+        deselectAllKeys();
+        auto* link = getLink();
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            const auto gain = defaultGain (k);
+            deviceGains[(size_t) k] = pendingGains[(size_t) k] = gain;
+            if (link != nullptr)
+                link->paramMirror[params::keyGain0 + k][0] = gain;
+            showPercent (k, gain);
+        }
+
+        gainSlider.setRange (minPercent, maxPercent, 1.0);
+        gainSlider.setValue (minPercent, juce::dontSendNotification);
+        noiseFloorSlider.setRange (0.0, maxNoiseFloor, 1.0);
+        noiseFloorSlider.setValue (defaultNoiseFloor, juce::dontSendNotification);
+
+        filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
+        adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
+
+        if (link != nullptr)
+        {
+            link->paramMirror[params::noiseFloor][0] = defaultNoiseFloor;
+            link->paramMirror[params::adcFilter][0] = defaultAdcFilter;
+        }
+
+        updateGainSlider();
+    }
+
+    void SensitivityClass::applyFirmwareRules()
+    {
+        const auto capabilities = Capabilities::forFirmware (firmwareVersion());
+        filterTypeCombo.setItemEnabled (4, capabilities.hardFilter);
+        adSamplingTimeCombobox.setEnabled (capabilities.adcSpeedSetting);
+    }
+
+    //==============================================================================
+    void SensitivityClass::buttonClicked (juce::Button* button)
+    {
+        if (button == &selectAllButton)
+        {
+            if (selectAllNext)
+                selectAllKeys();
+            else
+                deselectAllKeys();
+
+            updateGainSlider();
+        }
+        else if (button == &resetAllButton)
+        {
+            resetAll();
+        }
+        else if (button == &readAllButton)
+        {
+            readAll();
+        }
+        else if (button == &calibrateButton)
+        {
+            openCalibration();
+        }
+    }
+
+    //==============================================================================
+    void SensitivityClass::strokeHeard (int sensor, int velocity)
+    {
+        liveStrokes.strokeHeard (sensor, velocity);
+        if (calibration != nullptr && juce::isPositiveAndBelow (sensor, numSensors))
+            calibration->strokeHeard (sensor, velocity);
+    }
+
+    //==============================================================================
+    void SensitivityClass::openCalibration()
+    {
+        if (calibration != nullptr)
+            return;
+
+        calibration = std::make_unique<CalibrationPanel>();
+        calibration->currentGains = [this] { return deviceGains; };
+        calibration->onClose = [this] { closeCalibration(); };
+        calibration->onAccept = [this] (std::vector<std::pair<int, juce::uint32>> gains)
+        {
+            if (gains.empty())
+                return calibrationWriteFinished (true);
+
+            // The setup is backed up first, as before a factory reset.
+            juce::Component::SafePointer<SensitivityClass> safeThis (this);
+            if (pageHost == nullptr)
+                return writeCalibratedGains (gains);
+
+            pageHost->backUpSetupThen ("calibration",
+                                       [safeThis, gains] { if (safeThis != nullptr) safeThis->writeCalibratedGains (gains); },
+                                       [safeThis] { if (safeThis != nullptr) safeThis->calibrationWriteFinished (false); });
+        };
+
+        addAndMakeVisible (*calibration);
+        calibration->setBounds (getLocalBounds());
+    }
+
+    void SensitivityClass::closeCalibration()
+    {
+        if (calibration == nullptr)
+            return;
+
+        // Closed from one of the panel's own buttons: it goes once that click is over.
+        calibration->setVisible (false);
+        juce::Component::SafePointer<SensitivityClass> safeThis (this);
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (safeThis != nullptr && safeThis->calibration != nullptr && ! safeThis->calibration->isVisible())
+                safeThis->calibration.reset();
+        });
+    }
+
+    void SensitivityClass::writeCalibratedGains (const std::vector<std::pair<int, juce::uint32>>& gains)
+    {
+        auto* link = getLink();
+        if (link == nullptr || ! link->connectedNormal)
+            return calibrationWriteFinished (false);
+
+        // The new gains show at once and count as the keyboard's once it acknowledges them;
+        // a refused write brings back what the keyboard still holds.
+        std::vector<int> order;
+        for (const auto& [sensor, gain] : gains)
+        {
+            if (! juce::isPositiveAndBelow (sensor, numSensors) || ! isUsableGain (gain))
+                continue;
+
+            pendingGains[(size_t) sensor] = gain;
+            showPercent (sensor, gain);
+            writer.cancel (params::keyGain0 + sensor);
+            order.push_back (params::keyGain0 + sensor);
+        }
+        updateGainSlider();
+
+        if (order.empty())
+            return calibrationWriteFinished (true);
+
+        juce::Component::SafePointer<SensitivityClass> safeThis (this);
+        link->onListFinished = [safeThis] (int code)
+        {
+            if (safeThis != nullptr)
+                safeThis->calibrationWriteFinished (code == 0);
+        };
+        link->startWriteList (order);
+    }
+
+    void SensitivityClass::calibrationWriteFinished (bool ok)
+    {
+        if (calibration != nullptr)
+            calibration->writeFinished (ok);
+    }
+
+    void SensitivityClass::sliderValueChanged (juce::Slider* slider)
+    {
+        if (slider == &gainSlider)
+            gainSliderMoved();
+        else if (slider == &noiseFloorSlider)
+            writer.changed (params::noiseFloor);
+    }
+
+    void SensitivityClass::gainSliderMoved()
+    {
+        const auto percent = (int) gainSlider.getValue();
+        showPercentColourOnSlider ((float) percent);
+
+        // The labels show the new percentage at once; the confirmed gains change only when
+        // the keyboard acknowledges the writes.
+        for (int k = 0; k < numSensors; ++k)
+        {
+            if (! selected[(size_t) k])
+                continue;
+
+            pendingGains[(size_t) k] = gainFromPercent (percent);
+            showPercent (k, pendingGains[(size_t) k]);
+            writer.changed (params::keyGain0 + k);
+        }
+    }
+
+    void SensitivityClass::comboBoxChanged (juce::ComboBox*)
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        // Written at once; behind an outstanding request it waits its turn instead.
+        if (link->isBusy())
+            writer.changed (params::adcFilter);
+        else
+            link->writeSingle (params::adcFilter);
+    }
+
+    void SensitivityClass::resetAll()
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        // The defaults are shown at once but count as the keyboard's only once it confirms
+        // them; a refused write brings back what the keyboard still holds.
+        writer.cancelAll();
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            pendingGains[(size_t) k] = defaultGain (k);
+            showPercent (k, pendingGains[(size_t) k]);
+        }
+
+        noiseFloorSlider.setValue (defaultNoiseFloor, juce::dontSendNotification);
+        filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
+        adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
+
+        deselectAllKeys();
+        updateGainSlider();
+
+        const auto order = readorder::sensitivityPage();
+        if (link->isBusy())
+        {
+            for (auto index : order)
+                writer.changed (index);
+        }
+        else
+        {
+            link->startWriteList (order);
+        }
+    }
+
+    void SensitivityClass::readAll()
+    {
+        auto* link = getLink();
+        if (link != nullptr && ! link->isBusy())
+            link->startReadList (readorder::sensitivityPage());
+    }
+
+    //==============================================================================
+    void SensitivityClass::handleParamRead (int index, const juce::uint32* values)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        auto* link = getLink();
+        if (values == nullptr || link == nullptr || ! params::isValidIndex (index))
+            return;
+
+        // What the keyboard holds now supersedes a write of the same parameter still waiting.
+        writer.cancel (index);
+        link->paramMirror[index][0] = values[0];
+
+        if (isGainParam (index))
+        {
+            const auto sensor = index - params::keyGain0;
+            deviceGains[(size_t) sensor] = pendingGains[(size_t) sensor] = values[0];
+            showPercent (sensor, values[0]);
+
+            if (selected[(size_t) sensor])
+                updateGainSlider();
+        }
+        else if (index == params::noiseFloor)
+        {
+            noiseFloorSlider.setValue ((double) values[0], juce::dontSendNotification);
+        }
+        else if (index == params::adcFilter)
+        {
+            showAdcValue (values[0], link->identity.firmwareVersion);
+        }
+    }
+
+    void SensitivityClass::handleParamWritten (int index, int code)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        auto* link = getLink();
+        if (link == nullptr || ! params::isValidIndex (index))
+            return;
+
+        if (code == 0)
+        {
+            // The link has already put the confirmed word into the mirror.
+            if (isGainParam (index))
+                deviceGains[(size_t) (index - params::keyGain0)] = link->paramMirror[index][0];
+            return;
+        }
+
+        revertUnconfirmedEdits();
+        refreshSelectedLabels();
+        updateGainSlider();
+    }
+
+    void SensitivityClass::revertUnconfirmedEdits()
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            if (writer.isPending (params::keyGain0 + k) || pendingGains[(size_t) k] == deviceGains[(size_t) k])
+                continue;
+
+            pendingGains[(size_t) k] = deviceGains[(size_t) k];
+            showPercent (k, deviceGains[(size_t) k]);
+        }
+
+        if (! writer.isPending (params::noiseFloor))
+            noiseFloorSlider.setValue ((double) link->paramMirror[params::noiseFloor][0], juce::dontSendNotification);
+
+        if (! writer.isPending (params::adcFilter))
+            showAdcValue (link->paramMirror[params::adcFilter][0], link->identity.firmwareVersion);
+    }
+}
