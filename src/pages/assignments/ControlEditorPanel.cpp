@@ -406,8 +406,6 @@ namespace tovi
 
     //==============================================================================
     // Field edits: the user changed one of the individual selectors or the range.
-    //==============================================================================
-    // Field edits: the user changed one of the selectors or the range.
     void ControlEditorPanel::modeChanged()
     {
         const auto n = control;
