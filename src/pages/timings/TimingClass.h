@@ -31,12 +31,11 @@ namespace tovi
         // the word it writes; 0 for any other index.
         double getTimingValue (int index) const;
 
-        // Each row in its order on the page: the parameter, its maximum and its default.
+        // Each row in its order on the page: the parameter, its caption and its tooltip (the
+        // slider's span and default come from timing::limits).
         struct Row
         {
             int param;
-            double maximum;
-            double defaultValue;
             const char* caption;
             const char* tooltip;
         };
