@@ -3,7 +3,7 @@
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 #include "device/MidiController.h"
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "pages/info/BackupStore.h"
 
 #include <map>

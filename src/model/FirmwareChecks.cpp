@@ -1,4 +1,4 @@
-#include "pages/info/FirmwareChecks.h"
+#include "model/FirmwareChecks.h"
 
 #include "platform/PlatformFacts.h"
 

@@ -1,4 +1,4 @@
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "device/SysExCodec.h"
 
 #include <algorithm>
