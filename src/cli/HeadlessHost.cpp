@@ -26,12 +26,6 @@ namespace tovi::cli
         upgradeSucceeded = (text == upgradedStatus);
     }
 
-    void HeadlessHost::showErasing()
-    {
-        if (onProgress)
-            onProgress (0, 1);
-    }
-
     void HeadlessHost::showProgrammingProgress()
     {
         auto* link = MidiController::getInstance();

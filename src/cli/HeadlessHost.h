@@ -53,7 +53,7 @@ namespace tovi::cli
         void handleFactoryReset (int code) override                        { factoryResetCode = code; }
         void setStatus (const juce::String& text, juce::uint32 colour) override;
         void showStatusArea() override                                     {}
-        void showErasing() override;
+        void showErasing() override                                        {}
         void showProgrammingProgress() override;
         void hideCableWarning() override                                   {}
         void clearPortLists() override                                     {}

@@ -338,8 +338,7 @@ namespace tovi::cli
         const auto validation = params::validateParam (words->data(), *index, (int) words->size(), link->identity.firmwareVersion);
         if (validation.code != 0)
         {
-            say (params::getName (*index) + " takes " + juce::String (params::getWordCount (*index)) + " word(s): "
-                 + validation.message.trim() + "\nNothing was written.");
+            say (params::getName (*index) + ": " + validation.message.trim() + "\nNothing was written.");
             return valueRefused;
         }
 

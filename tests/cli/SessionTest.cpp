@@ -230,8 +230,8 @@ TEST_F (CliSession, SetWritesOnlyValuesThatPassTheParameterChecks)
 
     struct Case { const char* name; juce::StringArray arguments; int code; const char* message; };
     const Case cases[] {
-        { "below its range", { "set", "afterTouchPeriod", "5" }, cli::valueRefused, "out of range" },
-        { "too many words", { "set", "afterTouchPeriod", "50", "60" }, cli::valueRefused, "takes 1 word" },
+        { "below its range", { "set", "afterTouchPeriod", "5" }, cli::valueRefused, "afterTouchPeriod: After touch period time is out of range" },
+        { "too many words", { "set", "afterTouchPeriod", "50", "60" }, cli::valueRefused, "Wrong parameter length (should be 1)" },
         { "not a number", { "set", "afterTouchPeriod", "1,5" }, cli::valueRefused, "not a whole number" },
         { "unknown parameter", { "set", "loudness", "5" }, cli::usage, "No parameter is named loudness" },
     };
@@ -305,6 +305,35 @@ TEST_F (CliSession, UpgradeProgramsACheckedFileAfterABackup)
     EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.7");
     EXPECT_EQ (backups().size(), 1);
     EXPECT_TRUE (result.err.contains ("programming")) << result.err;
+}
+
+TEST_F (CliSession, AKeyboardInItsBootLoaderIsProgrammedAtOnceWithoutABackup)
+{
+    keyboard().unplug();
+    keyboard().plugIn (true);
+    const auto image = sim::makeFirmwareImage (49148, "1.7");
+    file ("tovi-1.7.bin").replaceWithData (image.getData(), image.getSize());
+
+    const auto result = runCli ({ "upgrade", file ("tovi-1.7.bin").getFullPathName() });
+
+    EXPECT_EQ (result.code, cli::ok) << result.err;
+    EXPECT_TRUE (keyboard().hasVerifiedFirmware());
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
+    EXPECT_TRUE (backups().isEmpty());
+}
+
+TEST_F (CliSession, ABlockTheBootLoaderRefusesEndsTheUpgradeAsAKeyboardError)
+{
+    const auto image = sim::makeFirmwareImage (49148, "1.7");
+    file ("tovi-1.7.bin").replaceWithData (image.getData(), image.getSize());
+    keyboard().forceStatus (sysex::checksumMismatch, sysex::cmdFirmwareBlock);
+
+    const auto result = runCli ({ "upgrade", file ("tovi-1.7.bin").getFullPathName() });
+
+    EXPECT_EQ (result.code, cli::keyboardError);
+    EXPECT_TRUE (result.err.contains ("ERROR WHILE UPGRADING DEVICE")) << result.err;
+    EXPECT_TRUE (result.err.contains ("Checksum mismatch")) << result.err;
+    EXPECT_FALSE (keyboard().hasVerifiedFirmware());
 }
 
 TEST_F (CliSession, AFirmwareFileThatFailsItsChecksIsNeverSent)
