@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Session.h"
+#include "model/FirmwareChecks.h"
 #include "pages/info/BackupStore.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
@@ -71,7 +72,7 @@ int main (int argc, char* argv[])
         options.err = [] (const juce::String& text) { write (std::cerr, text); };
         options.terminal = errorOutputIsTerminal();
         options.backupRoot = backups::defaultRoot();
-        options.updateServerUrl = cli::Session::defaultUpdateServerUrl();
+        options.updateServerUrl = firmware::updateServerBaseUrl();
 
         if (invocation.simulatedVersion.isNotEmpty())
         {

@@ -5,7 +5,6 @@
 #include "model/SetupFile.h"
 #include "pages/info/BackupStore.h"
 #include "platform/MessageBoxes.h"
-#include "platform/PlatformFacts.h"
 #include "platform/PortsLock.h"
 #include "platform/WebRequest.h"
 
@@ -49,12 +48,6 @@ namespace tovi::cli
             link->mainContent = nullptr;
             MidiController::deleteInstance();
         }
-    }
-
-    juce::String Session::defaultUpdateServerUrl()
-    {
-        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("TOVI_UPDATE_SERVER_URL", {});
-        return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (TOVI_UPDATE_SERVER_BASE_URL);
     }
 
     bool Session::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -272,28 +265,19 @@ namespace tovi::cli
         if (! parsed.ok())
             return refuse (parsed.error);
 
-        const auto skippedText = parsed.skipped.empty() ? juce::String()
-            : "This Tovi's firmware does not have these parameters, which were skipped: " + setupfile::describe (parsed.skipped) + ".";
+        const auto skippedText = setupfile::skippedText (parsed.skipped);
 
         if (parsed.entries.empty())
             return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
         if (skippedText.isNotEmpty())
             say (skippedText);
 
-        std::vector<int> order;
-        std::map<int, std::vector<juce::uint32>> words;
-        for (const auto& entry : parsed.entries)
-        {
-            if (words.count (entry.index) == 0)
-                order.push_back (entry.index);
-            words[entry.index] = entry.words;       // a parameter given twice: its last value
-        }
-
-        if (const auto code = runList (order, true, words, "writing"))
+        const auto plan = setupfile::planWrites (parsed.entries);
+        if (const auto code = runList (plan.order, true, plan.words, "writing"))
             return keyboardFailure ("The setup was not fully written (parameter " + params::getName (link->currentParam)
                                       + " failed); the Tovi holds part of it", code);
 
-        say ("The setup " + file.getFileName() + " was written to the Tovi (" + juce::String ((int) order.size()) + " parameters).");
+        say ("The setup " + file.getFileName() + " was written to the Tovi (" + juce::String ((int) plan.order.size()) + " parameters).");
         return ok;
     }
 
@@ -461,17 +445,8 @@ namespace tovi::cli
 
     int Session::checkForUpdate()
     {
-        const auto facts = platform::getFacts();
-        firmware::RequestFacts request;
-        request.macAddress = facts.firstMacAddress;
-        request.operatingSystem = facts.operatingSystemName;
-        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
-        request.language = facts.userLanguage;
-        request.serial = link->identity.serial;
-        request.bootLoaderVersion = link->identity.bootLoaderVersion;
-        request.firmwareVersion = link->identity.firmwareVersion;
-
         // Nothing else runs while the server answers, so the request may block this thread.
+        const auto request = firmware::makeRequestFacts (link->identity);
         const auto answer = WebRequest::fetch (firmware::makeCheckUrl (options.updateServerUrl, request), updateCheckTimeoutMs);
 
         firmware::FirmwareUpdateInfo received;

@@ -28,7 +28,7 @@ namespace tovi::cli
             bool checkEditorLock = true;
 
             juce::File backupRoot;                              // automatic backups, per serial
-            juce::String updateServerUrl;
+            juce::String updateServerUrl;                       // firmware::updateServerBaseUrl() for users
 
             // How long to look for a keyboard before giving up.
             int findTimeoutMs = 4000;
@@ -41,9 +41,6 @@ namespace tovi::cli
 
         static constexpr const char* editorRunningText =
             "Tovi Rivi is running and holds the Tovi's ports: close it, then run tovi-rivi-cli again.";
-
-        // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
-        static juce::String defaultUpdateServerUrl();
 
     private:
         int list();

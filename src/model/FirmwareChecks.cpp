@@ -24,6 +24,26 @@ namespace tovi::firmware
         bool holdsVersionBytes (size_t size) noexcept   { return size >= (size_t) versionOffset + 4; }
     }
 
+    RequestFacts makeRequestFacts (const DeviceIdentity& keyboard)
+    {
+        const auto facts = platform::getFacts();
+        RequestFacts request;
+        request.macAddress = facts.firstMacAddress;
+        request.operatingSystem = facts.operatingSystemName;
+        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
+        request.language = facts.userLanguage;
+        request.serial = keyboard.serial;
+        request.bootLoaderVersion = keyboard.bootLoaderVersion;
+        request.firmwareVersion = keyboard.firmwareVersion;
+        return request;
+    }
+
+    juce::String updateServerBaseUrl()
+    {
+        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("TOVI_UPDATE_SERVER_URL", {});
+        return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (TOVI_UPDATE_SERVER_BASE_URL);
+    }
+
     juce::String machineIdentifier (const RequestFacts& facts)
     {
         return facts.macAddress.isEmpty() ? juce::String ("noUdid") : facts.macAddress.toLowerCase();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/DeviceIdentity.h"
+
 #include <juce_core/juce_core.h>
 
 // The firmware check and download as plain code: the request URLs, the server's reply,
@@ -28,6 +30,12 @@ namespace tovi::firmware
         float bootLoaderVersion = 0.0f;
         float firmwareVersion = 0.0f;
     };
+
+    // The system's facts (platform::getFacts) and the connected keyboard's identity.
+    RequestFacts makeRequestFacts (const DeviceIdentity& keyboard);
+
+    // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
+    juce::String updateServerBaseUrl();
 
     inline constexpr const char* editorVersion = "1.5";
     inline constexpr const char* productName = "Tovi";

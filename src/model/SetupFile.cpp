@@ -150,4 +150,22 @@ namespace tovi::setupfile
             names.add (params::getName (index));
         return names.joinIntoString (", ");
     }
+
+    juce::String skippedText (const std::vector<int>& skipped)
+    {
+        return skipped.empty() ? juce::String()
+                               : "This Tovi's firmware does not have these parameters, which were skipped: " + describe (skipped) + ".";
+    }
+
+    WritePlan planWrites (const std::vector<Entry>& entries)
+    {
+        WritePlan plan;
+        for (const auto& entry : entries)
+        {
+            if (plan.words.count (entry.index) == 0)
+                plan.order.push_back (entry.index);
+            plan.words[entry.index] = entry.words;
+        }
+        return plan;
+    }
 }

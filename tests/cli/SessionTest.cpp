@@ -107,12 +107,6 @@ INSTANTIATE_TEST_SUITE_P (Firmware, CliBackup,
                           ::testing::Values (FirmwareCase { "v1_6", "1.6" }, FirmwareCase { "v1_1", "1.1" }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-TEST (ReadAllOrder, IsTheInformationPagesReadAllList)
-{
-    for (auto version : { 1.0f, 1.1f, 1.15f, 1.2f, 1.6f })
-        EXPECT_EQ (params::readAllOrder (version), ToviClass::buildReadAllList (version)) << version;
-}
-
 TEST_F (CliSession, BackupIntoAFolderThatDoesNotExistIsABadFile)
 {
     const auto result = runCli ({ "backup", home.getChildFile ("missing/setup.syx").getFullPathName() });

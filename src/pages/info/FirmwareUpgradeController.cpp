@@ -16,21 +16,8 @@ namespace tovi
 
     firmware::RequestFacts FirmwareUpgradeController::requestFacts() const
     {
-        const auto facts = platform::getFacts();
-        firmware::RequestFacts request;
-        request.macAddress = facts.firstMacAddress;
-        request.operatingSystem = facts.operatingSystemName;
-        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
-        request.language = facts.userLanguage;
-
-        if (auto* link = MidiController::getInstance())
-        {
-            request.serial = link->identity.serial;
-            request.bootLoaderVersion = link->identity.bootLoaderVersion;
-            request.firmwareVersion = link->identity.firmwareVersion;
-        }
-
-        return request;
+        auto* link = MidiController::getInstance();
+        return firmware::makeRequestFacts (link != nullptr ? link->identity : DeviceIdentity());
     }
 
     void FirmwareUpgradeController::checkForNewFirmware()

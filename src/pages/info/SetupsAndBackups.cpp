@@ -299,9 +299,7 @@ namespace tovi
         if (! parsed.ok())
             return refuse (parsed.error);
 
-        const auto skippedText = parsed.skipped.empty() ? juce::String()
-            : "This Tovi's firmware does not have these parameters, which were skipped: "
-                + setupfile::describe (parsed.skipped) + ".";
+        const auto skippedText = setupfile::skippedText (parsed.skipped);
 
         if (parsed.entries.empty())
             return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
@@ -309,14 +307,7 @@ namespace tovi
         if (skippedText.isNotEmpty())
             showSetupBox (boxes::Icon::info, skippedText);
 
-        std::vector<int> order;
-        std::map<int, std::vector<juce::uint32>> words;
-        for (const auto& entry : parsed.entries)
-        {
-            if (words.count (entry.index) == 0)
-                order.push_back (entry.index);
-            words[entry.index] = entry.words;     // a parameter given twice: its last value
-        }
+        auto plan = setupfile::planWrites (parsed.entries);
 
         juce::Component::SafePointer<ToviClass> safePage (&page);
         // Under the message-manager lock, possibly on the MIDI input thread: the read-back
@@ -330,7 +321,7 @@ namespace tovi
             });
         };
 
-        link->startWriteList (order, std::move (words));
+        link->startWriteList (plan.order, std::move (plan.words));
     }
 
     void SetupsAndBackups::readBackAfterLoad()
