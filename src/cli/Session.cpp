@@ -248,27 +248,15 @@ namespace tovi::cli
             return (int) badFile;
         };
 
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() > (juce::int64) setupfile::maxFileSize)
-            return refuse ("The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).");
-
-        juce::MemoryBlock data;
-        if (! file.loadFileAsData (data))
-            return refuse ("The file could not be read.");
-
         if (! requireNormalMode ("take a setup"))
             return keyboardError;
 
         const auto version = link->identity.firmwareVersion;
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, params::readAllOrder (version));
+        const auto parsed = setupfile::load (file, version, params::readAllOrder (version));
         if (! parsed.ok())
             return refuse (parsed.error);
 
         const auto skippedText = setupfile::skippedText (parsed.skipped);
-
-        if (parsed.entries.empty())
-            return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
         if (skippedText.isNotEmpty())
             say (skippedText);
 
@@ -383,19 +371,10 @@ namespace tovi::cli
             return (int) badFile;
         };
 
-        // Nothing larger than the largest image is read into memory.
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() >= (juce::int64) firmware::sizeLimit)
-            return refuse (firmware::localFileErrorText (firmware::sizeOutOfRange));
-
         juce::MemoryBlock image;
-        if (! file.loadFileAsData (image))
-            return refuse ("The file could not be read.");
-
         float fileVersion = 0.0f;
-        if (const auto code = firmware::checkLocalFirmwareFile (image.getData(), image.getSize(), fileVersion))
-            return refuse (firmware::localFileErrorText (code));
+        if (const auto reason = firmware::loadLocalFirmwareFile (file, image, fileVersion); reason.isNotEmpty())
+            return refuse (reason);
 
         if (const auto code = backupFirst ("upgrade"))
             return code;

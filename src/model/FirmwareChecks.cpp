@@ -311,6 +311,19 @@ namespace tovi::firmware
         return fileOk;
     }
 
+    juce::String loadLocalFirmwareFile (const juce::File& file, juce::MemoryBlock& image, float& version)
+    {
+        if (! file.existsAsFile())
+            return "The file does not exist.";
+        if (file.getSize() >= (juce::int64) sizeLimit)
+            return localFileErrorText (sizeOutOfRange);
+        if (! file.loadFileAsData (image))
+            return "The file could not be read.";
+        if (const auto code = checkLocalFirmwareFile (image.getData(), image.getSize(), version))
+            return localFileErrorText (code);
+        return {};
+    }
+
     juce::String localFileErrorText (int code)
     {
         switch (code)

@@ -109,6 +109,11 @@ namespace tovi::firmware
     // say (digit, point, digit). The checks run in that order; `version` is set on success.
     int checkLocalFirmwareFile (const void* data, size_t size, float& version);
 
+    // Reads a firmware file from disk and checks it as above (nothing larger than the largest
+    // image is read): empty on success, with `image` and `version` set; otherwise why the
+    // file cannot be programmed.
+    juce::String loadLocalFirmwareFile (const juce::File& file, juce::MemoryBlock& image, float& version);
+
     // What is wrong with a file from disk, for a code of checkLocalFirmwareFile.
     juce::String localFileErrorText (int code);
 

@@ -40,6 +40,10 @@ namespace tovi::setupfile
     // the connected firmware) are moved to `skipped`, not written.
     Parsed parse (const void* data, size_t size, float firmwareVersion, const std::vector<int>& supported);
 
+    // A setup file from disk, read and parsed as above. A missing, oversized or unreadable
+    // file is refused in `error`, and so is one that holds nothing this firmware has.
+    Parsed load (const juce::File& file, float firmwareVersion, const std::vector<int>& supported);
+
     // "userCurve1, keyGain5, ..." for the message that lists skipped parameters.
     juce::String describe (const std::vector<int>& indexes);
 

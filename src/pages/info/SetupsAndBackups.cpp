@@ -285,25 +285,12 @@ namespace tovi
                                                   + reason + "\n\nNothing was written to the Tovi.");
         };
 
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() > (juce::int64) setupfile::maxFileSize)
-            return refuse ("The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).");
-
-        juce::MemoryBlock data;
-        if (! file.loadFileAsData (data))
-            return refuse ("The file could not be read.");
-
         const auto version = link->identity.firmwareVersion;
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, ToviClass::buildReadAllList (version));
+        const auto parsed = setupfile::load (file, version, ToviClass::buildReadAllList (version));
         if (! parsed.ok())
             return refuse (parsed.error);
 
         const auto skippedText = setupfile::skippedText (parsed.skipped);
-
-        if (parsed.entries.empty())
-            return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
-
         if (skippedText.isNotEmpty())
             showSetupBox (boxes::Icon::info, skippedText);
 
