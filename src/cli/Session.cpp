@@ -42,12 +42,10 @@ namespace tovi::cli
     Session::~Session()
     {
         boxes::setHandler ({});
+
+        // The link stops its scan and its input before it goes; the host outlives it.
         if (link != nullptr)
-        {
-            link->stop();
-            link->mainContent = nullptr;
             MidiController::deleteInstance();
-        }
     }
 
     bool Session::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -129,8 +127,6 @@ namespace tovi::cli
         if (pumpUntil ([this] { return link->connectedNormal || link->connectedBootLoader; }, options.findTimeoutMs))
             return true;
 
-        juce::StringArray inputs, outputs;
-        link->getPortNames (inputs, outputs);
         say ("No Tovi found: connect it by USB (it shows as the MIDI port \"" + juce::String (MidiController::normalPortName)
              + "\", or \"" + MidiController::bootLoaderPortName + "\" in its boot loader) and try again.");
         return false;
