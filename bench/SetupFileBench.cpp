@@ -5,7 +5,7 @@
 
 #include "BenchSupport.h"
 #include "device/MidiController.h"
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
 #include "sim/SimulatedMidiPortBackend.h"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the editor's packages and prints their paths, one a line:
 #   deb      build/tovi-rivi_<version>_<arch>.deb, the Debian package. It holds the editor
-#            (/usr/bin/tovi-rivi), its desktop entry, icons and AppStream metadata; its
+#            (/usr/bin/tovi-rivi) and its command line (/usr/bin/tovi-rivi-cli), their
+#            manual pages, the desktop entry, icons and AppStream metadata; its
 #            runtime dependencies come from dpkg-shlibdeps. Install it with
 #            `sudo apt install ./build/tovi-rivi_*.deb`.
 #   windows  build-windows/ToviRivi-<version>-setup.exe, the Windows installer (NSIS),
-#            cross-built by scripts/build-windows.sh. Run it on Windows, or `wine` it.
+#            cross-built by scripts/build-windows.sh, with tovi-rivi-cli.exe beside the
+#            editor. Run it on Windows, or `wine` it.
 # With no argument, both (the .deb first).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -14,7 +16,7 @@ case "$what" in deb|windows|all) ;; *) echo "usage: $0 [deb|windows|all]" >&2; e
 
 if [ "$what" != windows ]; then
     (
-        source "$here/setup.sh" --target ToviRivi >&2
+        source "$here/setup.sh" --target ToviRivi tovi-rivi-cli >&2
         cd "$TOVI_BUILD"
         rm -f tovi-rivi_*.deb
         cpack -G DEB -C RelWithDebInfo >cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }

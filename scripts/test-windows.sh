@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows editor end to end under Wine: builds the .exe and its installer
 # (scripts/build-windows.sh), then runs the scenarios of tests/e2e/e2e_windows.py in order
-# against one Wine prefix (build-windows/wine-prefix): install, read_all, timings_edit,
+# against one Wine prefix (build-windows/wine-prefix): install, command_line, read_all, timings_edit,
 # whole_upgrade, close_fast, uninstall. Each scenario has a hard time-out, the prefix's
 # processes are ended after each and at the end, and the time of every step is printed.
 # The update-server stand-in is the Linux one from the native build (TOVI_BUILD, built here
@@ -24,7 +24,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 echo "Windows build: $((built - started)) s; $(stat -c %s "$TOVI_WINDOWS_EXE") bytes .exe, $(stat -c %s "$installer") bytes installer"
 status=0
-for step in install:240 read_all:150 timings_edit:150 whole_upgrade:300 close_fast:150 uninstall:150; do
+for step in install:240 command_line:120 read_all:150 timings_edit:150 whole_upgrade:300 close_fast:150 uninstall:150; do
     scenario="${step%%:*}"
     limit="${step##*:}"
     begun=$SECONDS

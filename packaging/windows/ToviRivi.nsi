@@ -1,5 +1,6 @@
 ; The Windows installer of Tovi Rivi, built on Linux with makensis by the windows-installer
-; target (packaging/windows/WindowsInstaller.cmake), which defines VERSION, EXE (the editor),
+; target (packaging/windows/WindowsInstaller.cmake), which defines VERSION, EXE (the editor), CLI
+; (tovi-rivi-cli.exe, installed beside it),
 ; ICON (its icon) and OUTFILE. It installs the editor under Program Files with a Start-menu
 ; entry and an uninstaller listed in "Apps & features". Installing needs administrator
 ; rights; the editor itself runs as the user and keeps its settings and backups in the
@@ -43,6 +44,7 @@ Section "Install"
     SetShellVarContext all
     SetOutPath "$INSTDIR"
     File "/oname=${PRODUCT}.exe" "${EXE}"
+    File "/oname=tovi-rivi-cli.exe" "${CLI}"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
 
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${PRODUCT}.exe" "" "$INSTDIR\${PRODUCT}.exe" 0
@@ -64,6 +66,7 @@ Section "Uninstall"
     SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$INSTDIR\${PRODUCT}.exe"
+    Delete "$INSTDIR\tovi-rivi-cli.exe"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"

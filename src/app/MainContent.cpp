@@ -10,6 +10,7 @@
 #include "pages/velocity/VelocityCurvesClass.h"
 #include "app/OnlineServices.h"
 #include "platform/MessageBoxes.h"
+#include "model/FirmwareChecks.h"
 #include "platform/PlatformFacts.h"
 
 #include <ToviResources.h>
@@ -40,8 +41,7 @@ namespace tovi
 
     juce::String MainContent::getUpdateServerBaseUrl()
     {
-        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("TOVI_UPDATE_SERVER_URL", {});
-        return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (TOVI_UPDATE_SERVER_BASE_URL);
+        return firmware::updateServerBaseUrl();
     }
 
     juce::PropertiesFile::Options MainContent::getSettingsOptions()

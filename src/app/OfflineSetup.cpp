@@ -1,6 +1,6 @@
 #include "app/OfflineSetup.h"
 #include "device/PortSwitch.h"
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "sim/SimulatedMidiPortBackend.h"
 

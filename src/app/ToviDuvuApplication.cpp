@@ -1,11 +1,22 @@
 #include "app/ToviDuvuApplication.h"
 #include "app/MainContent.h"
+#include "platform/PortsLock.h"
+#include "sim/SimulatedMidiPortBackend.h"
 
 namespace tovi
 {
     void ToviDuvuApplication::initialise (const juce::String&)
     {
         wineRepaintPump = std::make_unique<platform::WineRepaintPump>();
+
+        // A simulated keyboard is the editor's own; the system's ports are shared with the
+        // command line, which refuses to run while this lock is held.
+        if (juce::SystemStats::getEnvironmentVariable (sim::SimulatedMidiPortBackend::keyboardVariable, {}).isEmpty())
+        {
+            portsLock = std::make_unique<juce::InterProcessLock> (platform::portsLockName);
+            portsLock->enter (0);
+        }
+
         mainWindow = std::make_unique<MainWindow>();
     }
 
@@ -13,6 +24,7 @@ namespace tovi
     {
         mainWindow = nullptr;
         wineRepaintPump = nullptr;
+        portsLock = nullptr;
     }
 
     void ToviDuvuApplication::systemRequestedQuit()

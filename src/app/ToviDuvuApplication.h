@@ -38,6 +38,8 @@ namespace tovi
 
     private:
         std::unique_ptr<platform::WineRepaintPump> wineRepaintPump;
+        // Held while the editor uses the system's MIDI ports, so that tovi-rivi-cli stays away.
+        std::unique_ptr<juce::InterProcessLock> portsLock;
         std::unique_ptr<MainWindow> mainWindow;
     };
 }

@@ -1,6 +1,6 @@
 #include "support/LinkFixture.h"
 #include "app/OfflineSetup.h"
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
 

@@ -4,6 +4,8 @@
 Scenarios, in the order scripts/test-windows.sh runs them against one Wine prefix:
   install        a fresh prefix; the installer run silently (/S); the editor, its
                  uninstaller, its Start-menu entry and its "Apps & features" entry are there.
+  command_line   tovi-rivi-cli.exe, installed beside the editor: --help, and info on a
+                 simulated 1.6 keyboard, with their exit codes.
   read_all       the installed editor with a simulated 1.6 keyboard: identity first, then
                  the 73 reads in order.
   timings_edit   the Timings tab clicked (the window repaints), a click on the first
@@ -26,7 +28,7 @@ from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMI
                  log_lines, read_replies, read_requests, window_origin)
 from e2e_upgrade import (BLOCK, CHECK_BUTTON, IMAGE_BLOCKS, PROGRAM_END, Server, answer_ok, box, click_button,
                          count)
-from wine import (INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor, wait_until,
+from wine import (INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor, wait_until,
                   windows_path)
 
 STARTUP_ATTEMPTS = 3
@@ -84,6 +86,32 @@ def install(wine, installer, artifacts):
         fail("no \"Apps & features\" entry: DisplayName %r, UninstallString %r" % (name, uninstall))
     wine.kill()
     print("installed %s with its uninstaller, Start-menu entry and \"Apps & features\" entry" % INSTALLED_EXE)
+
+
+def run_cli(wine, *arguments):
+    """tovi-rivi-cli.exe to its end. Wine creates windows, JUCE's hidden message window
+    included, only on a display; without one, what other threads post to the message thread
+    is lost. Real Windows needs no display, so the program gets a throwaway Xvfb here."""
+    try:
+        return subprocess.run(["xvfb-run", "-a", "wine", INSTALLED_CLI] + list(arguments), env=wine.environment(),
+                              timeout=60, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    except subprocess.TimeoutExpired:
+        wine.kill()
+        fail("tovi-rivi-cli %s took longer than 60 s under Wine" % " ".join(arguments))
+
+
+def command_line(wine, installer, artifacts):
+    done = run_cli(wine, "--help")
+    if done.returncode != 0 or "upgrade --check" not in done.stdout:
+        fail("tovi-rivi-cli --help exited with %d:\n%s" % (done.returncode, done.stdout))
+    done = run_cli(wine, "--simulated", "1.6", "info")
+    if done.returncode != 0 or "firmware:     1.6" not in done.stdout:
+        fail("tovi-rivi-cli --simulated 1.6 info exited with %d:\n%s" % (done.returncode, done.stdout))
+    done = run_cli(wine, "dance")
+    if done.returncode != 2:
+        fail("a wrong command exited with %d, not 2:\n%s" % (done.returncode, done.stdout))
+    wine.kill()
+    print("tovi-rivi-cli.exe answers --help and info on a simulated keyboard, and 2 to a wrong command")
 
 
 def read_all(wine, installer, artifacts):
@@ -243,6 +271,7 @@ def uninstall(wine, installer, artifacts):
 
 SCENARIOS = {
     "install": install,
+    "command_line": command_line,
     "read_all": read_all,
     "timings_edit": timings_edit,
     "whole_upgrade": upgrade,

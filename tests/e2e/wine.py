@@ -19,6 +19,7 @@ CLIENT_SIZE = (980, 680)
 PRODUCT = "Tovi Rivi"
 INSTALL_DIR = "C:\\Program Files\\" + PRODUCT
 INSTALLED_EXE = INSTALL_DIR + "\\" + PRODUCT + ".exe"
+INSTALLED_CLI = INSTALL_DIR + "\\tovi-rivi-cli.exe"
 UNINSTALLER = INSTALL_DIR + "\\Uninstall.exe"
 START_MENU_LINK = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\" + PRODUCT + ".lnk"
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ToviRivi"

@@ -40,7 +40,7 @@ awk '$1 !~ /^d/ { print $6 }' "$work/contents" | LC_ALL=C sort >"$work/files"
 check "file list matches expected-files.txt" diff -u "$here/expected-files.txt" "$work/files"
 check "every entry is owned by root/root" bash -c "! awk '\$2 != \"root/root\"' '$work/contents' | grep -q ."
 check "binary is 0755, other files 0644, folders 0755" bash -c "! awk '
-    \$6 == \"./usr/bin/tovi-rivi\" { if (\$1 != \"-rwxr-xr-x\") print; next }
+    \$6 == \"./usr/bin/tovi-rivi\" || \$6 == \"./usr/bin/tovi-rivi-cli\" { if (\$1 != \"-rwxr-xr-x\") print; next }
     \$1 ~ /^d/ { if (\$1 != \"drwxr-xr-x\") print; next }
     \$1 != \"-rw-r--r--\" { print }' '$work/contents' | grep ."
 
@@ -51,6 +51,9 @@ desktop="$usr/share/applications/tovi-rivi.desktop"
 metainfo="$usr/share/metainfo/example.mox_instruments.tovi_rivi.metainfo.xml"
 check "change log's latest entry is this version" bash -c "gzip -dc '$usr/share/doc/tovi-rivi/changelog.gz' | head -n 1 | grep -qF 'tovi-rivi ($version)'"
 check "binary is stripped" bash -c "file -b '$usr/bin/tovi-rivi' | grep -q ', stripped'"
+check "command line is stripped" bash -c "file -b '$usr/bin/tovi-rivi-cli' | grep -q ', stripped'"
+check "command line runs and lists its commands" bash -c "'$usr/bin/tovi-rivi-cli' --help | grep -q 'upgrade --check'"
+check "command line works on the simulated keyboard" bash -c "HOME='$work' '$usr/bin/tovi-rivi-cli' --simulated 1.6 info | grep -q 'firmware:     1.6'"
 check "desktop-file-validate passes" bash -c "out=\$(desktop-file-validate '$desktop' 2>&1); [ -z \"\$out\" ] || { echo \"\$out\"; false; }"
 check "appstreamcli validate passes" appstreamcli validate --no-net --explain "$metainfo"
 check "desktop entry starts tovi-rivi from the PATH" grep -qx 'Exec=tovi-rivi' "$desktop"

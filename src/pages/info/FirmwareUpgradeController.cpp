@@ -16,21 +16,8 @@ namespace tovi
 
     firmware::RequestFacts FirmwareUpgradeController::requestFacts() const
     {
-        const auto facts = platform::getFacts();
-        firmware::RequestFacts request;
-        request.macAddress = facts.firstMacAddress;
-        request.operatingSystem = facts.operatingSystemName;
-        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
-        request.language = facts.userLanguage;
-
-        if (auto* link = MidiController::getInstance())
-        {
-            request.serial = link->identity.serial;
-            request.bootLoaderVersion = link->identity.bootLoaderVersion;
-            request.firmwareVersion = link->identity.firmwareVersion;
-        }
-
-        return request;
+        auto* link = MidiController::getInstance();
+        return firmware::makeRequestFacts (link != nullptr ? link->identity : DeviceIdentity());
     }
 
     void FirmwareUpgradeController::checkForNewFirmware()
@@ -168,19 +155,10 @@ namespace tovi
                                                                   + " cannot be programmed into the Tovi:\n\n" + reason });
         };
 
-        // Nothing larger than the largest image is read into memory.
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() >= (juce::int64) firmware::sizeLimit)
-            return refuse (firmware::localFileErrorText (firmware::sizeOutOfRange));
-
         juce::MemoryBlock image;
-        if (! file.loadFileAsData (image))
-            return refuse ("The file could not be read.");
-
         float fileVersion = 0.0f;
-        if (const auto code = firmware::checkLocalFirmwareFile (image.getData(), image.getSize(), fileVersion))
-            return refuse (firmware::localFileErrorText (code));
+        if (const auto reason = firmware::loadLocalFirmwareFile (file, image, fileVersion); reason.isNotEmpty())
+            return refuse (reason);
 
         firmwareImage = std::move (image);
         firmwareFileAccepted (file, fileVersion);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/info/FirmwareChecks.h"
+#include "model/FirmwareChecks.h"
 #include "platform/WebRequest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

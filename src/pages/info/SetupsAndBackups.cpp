@@ -4,7 +4,7 @@
 #include "pages/PageStyle.h"
 #include "device/MidiController.h"
 #include "model/ReadOrder.h"
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "pages/info/BackupStore.h"
 
 #include <map>
@@ -286,38 +286,16 @@ namespace tovi
                                                   + reason + "\n\nNothing was written to the Tovi.");
         };
 
-        if (! file.existsAsFile())
-            return refuse ("The file does not exist.");
-        if (file.getSize() > (juce::int64) setupfile::maxFileSize)
-            return refuse ("The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).");
-
-        juce::MemoryBlock data;
-        if (! file.loadFileAsData (data))
-            return refuse ("The file could not be read.");
-
         const auto version = link->identity.firmwareVersion;
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), version, readorder::wholeKeyboard (version));
+        const auto parsed = setupfile::load (file, version, readorder::wholeKeyboard (version));
         if (! parsed.ok())
             return refuse (parsed.error);
 
-        const auto skippedText = parsed.skipped.empty() ? juce::String()
-            : "This Tovi's firmware does not have these parameters, which were skipped: "
-                + setupfile::describe (parsed.skipped) + ".";
-
-        if (parsed.entries.empty())
-            return refuse (skippedText.isNotEmpty() ? skippedText : "The file holds no parameter.");
-
+        const auto skippedText = setupfile::skippedText (parsed.skipped);
         if (skippedText.isNotEmpty())
             showSetupBox (boxes::Icon::info, skippedText);
 
-        std::vector<int> order;
-        std::map<int, std::vector<juce::uint32>> words;
-        for (const auto& entry : parsed.entries)
-        {
-            if (words.count (entry.index) == 0)
-                order.push_back (entry.index);
-            words[entry.index] = entry.words;     // a parameter given twice: its last value
-        }
+        auto plan = setupfile::planWrites (parsed.entries);
 
         juce::Component::SafePointer<ToviClass> safePage (&page);
         // Under the message-manager lock, possibly on the MIDI input thread: the read-back
@@ -331,7 +309,7 @@ namespace tovi
             });
         };
 
-        link->startWriteList (order, std::move (words));
+        link->startWriteList (plan.order, std::move (plan.words));
     }
 
     void SetupsAndBackups::readBackAfterLoad()

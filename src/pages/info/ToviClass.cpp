@@ -1,8 +1,8 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
-#include "model/ReadOrder.h"
 #include "device/MidiController.h"
+#include "model/ReadOrder.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 

@@ -1,4 +1,4 @@
-#include "pages/info/FirmwareChecks.h"
+#include "model/FirmwareChecks.h"
 #include "sim/FirmwareImage.h"
 
 #include <gtest/gtest.h>

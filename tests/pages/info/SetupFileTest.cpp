@@ -1,5 +1,5 @@
 #include "device/SysExCodec.h"
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "sim/SimulatedKeyboard.h"
 

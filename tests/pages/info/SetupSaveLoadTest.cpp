@@ -1,5 +1,5 @@
 #include "support/LinkFixture.h"
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 
 using namespace tovi;

@@ -2,6 +2,7 @@
 
 #include "device/ParamTable.h"
 
+#include <map>
 #include <vector>
 
 // A keyboard's setup as a standard .syx file: the write requests (command 9) for its
@@ -39,6 +40,23 @@ namespace tovi::setupfile
     // the connected firmware) are moved to `skipped`, not written.
     Parsed parse (const void* data, size_t size, float firmwareVersion, const std::vector<int>& supported);
 
+    // A setup file from disk, read and parsed as above. A missing, oversized or unreadable
+    // file is refused in `error`, and so is one that holds nothing this firmware has.
+    Parsed load (const juce::File& file, float firmwareVersion, const std::vector<int>& supported);
+
     // "userCurve1, keyGain5, ..." for the message that lists skipped parameters.
     juce::String describe (const std::vector<int>& indexes);
+
+    // What to tell the user about parameters that were skipped; empty when none were.
+    juce::String skippedText (const std::vector<int>& skipped);
+
+    // The writes of a parsed file: each parameter once, where it first appears, with the
+    // words it is given last.
+    struct WritePlan
+    {
+        std::vector<int> order;
+        std::map<int, std::vector<uint32>> words;
+    };
+
+    WritePlan planWrites (const std::vector<Entry>& entries);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/DeviceIdentity.h"
+
 #include <juce_core/juce_core.h>
 
 // The firmware check and download as plain code: the request URLs, the server's reply,
@@ -28,6 +30,12 @@ namespace tovi::firmware
         float bootLoaderVersion = 0.0f;
         float firmwareVersion = 0.0f;
     };
+
+    // The system's facts (platform::getFacts) and the connected keyboard's identity.
+    RequestFacts makeRequestFacts (const DeviceIdentity& keyboard);
+
+    // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
+    juce::String updateServerBaseUrl();
 
     inline constexpr const char* editorVersion = "1.5";
     inline constexpr const char* productName = "Tovi";
@@ -100,6 +108,11 @@ namespace tovi::firmware
     // first word must be the boot loader's, and the version is whatever the version bytes
     // say (digit, point, digit). The checks run in that order; `version` is set on success.
     int checkLocalFirmwareFile (const void* data, size_t size, float& version);
+
+    // Reads a firmware file from disk and checks it as above (nothing larger than the largest
+    // image is read): empty on success, with `image` and `version` set; otherwise why the
+    // file cannot be programmed.
+    juce::String loadLocalFirmwareFile (const juce::File& file, juce::MemoryBlock& image, float& version);
 
     // What is wrong with a file from disk, for a code of checkLocalFirmwareFile.
     juce::String localFileErrorText (int code);

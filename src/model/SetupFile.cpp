@@ -1,4 +1,4 @@
-#include "pages/info/SetupFile.h"
+#include "model/SetupFile.h"
 #include "device/SysExCodec.h"
 
 #include <algorithm>
@@ -149,5 +149,46 @@ namespace tovi::setupfile
         for (auto index : indexes)
             names.add (params::getName (index));
         return names.joinIntoString (", ");
+    }
+
+    Parsed load (const juce::File& file, float firmwareVersion, const std::vector<int>& supported)
+    {
+        Parsed refused;
+        if (! file.existsAsFile())
+            refused.error = "The file does not exist.";
+        else if (file.getSize() > (juce::int64) maxFileSize)
+            refused.error = "The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).";
+
+        juce::MemoryBlock data;
+        if (refused.error.isEmpty() && ! file.loadFileAsData (data))
+            refused.error = "The file could not be read.";
+        if (! refused.ok())
+            return refused;
+
+        auto parsed = parse (data.getData(), data.getSize(), firmwareVersion, supported);
+        if (parsed.ok() && parsed.entries.empty())
+        {
+            const auto skipped = skippedText (parsed.skipped);
+            parsed.error = skipped.isNotEmpty() ? skipped : juce::String ("The file holds no parameter.");
+        }
+        return parsed;
+    }
+
+    juce::String skippedText (const std::vector<int>& skipped)
+    {
+        return skipped.empty() ? juce::String()
+                               : "This Tovi's firmware does not have these parameters, which were skipped: " + describe (skipped) + ".";
+    }
+
+    WritePlan planWrites (const std::vector<Entry>& entries)
+    {
+        WritePlan plan;
+        for (const auto& entry : entries)
+        {
+            if (plan.words.count (entry.index) == 0)
+                plan.order.push_back (entry.index);
+            plan.words[entry.index] = entry.words;
+        }
+        return plan;
     }
 }

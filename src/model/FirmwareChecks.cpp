@@ -1,4 +1,4 @@
-#include "pages/info/FirmwareChecks.h"
+#include "model/FirmwareChecks.h"
 
 #include "platform/PlatformFacts.h"
 
@@ -22,6 +22,26 @@ namespace tovi::firmware
         }
 
         bool holdsVersionBytes (size_t size) noexcept   { return size >= (size_t) versionOffset + 4; }
+    }
+
+    RequestFacts makeRequestFacts (const DeviceIdentity& keyboard)
+    {
+        const auto facts = platform::getFacts();
+        RequestFacts request;
+        request.macAddress = facts.firstMacAddress;
+        request.operatingSystem = facts.operatingSystemName;
+        request.sixtyFourBitSystem = facts.sixtyFourBitSystem;
+        request.language = facts.userLanguage;
+        request.serial = keyboard.serial;
+        request.bootLoaderVersion = keyboard.bootLoaderVersion;
+        request.firmwareVersion = keyboard.firmwareVersion;
+        return request;
+    }
+
+    juce::String updateServerBaseUrl()
+    {
+        const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("TOVI_UPDATE_SERVER_URL", {});
+        return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (TOVI_UPDATE_SERVER_BASE_URL);
     }
 
     juce::String machineIdentifier (const RequestFacts& facts)
@@ -289,6 +309,19 @@ namespace tovi::firmware
 
         version = (float) (v[3] - '0') + (float) (v[1] - '0') / 10.0f;
         return fileOk;
+    }
+
+    juce::String loadLocalFirmwareFile (const juce::File& file, juce::MemoryBlock& image, float& version)
+    {
+        if (! file.existsAsFile())
+            return "The file does not exist.";
+        if (file.getSize() >= (juce::int64) sizeLimit)
+            return localFileErrorText (sizeOutOfRange);
+        if (! file.loadFileAsData (image))
+            return "The file could not be read.";
+        if (const auto code = checkLocalFirmwareFile (image.getData(), image.getSize(), version))
+            return localFileErrorText (code);
+        return {};
     }
 
     juce::String localFileErrorText (int code)

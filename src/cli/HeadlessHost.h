@@ -1,0 +1,70 @@
+#pragma once
+
+#include "device/LinkHost.h"
+
+#include <functional>
+
+namespace tovi::cli
+{
+    // The device link's host without a window: no pages and no settings. It keeps what the
+    // link reports (list progress, the factory reset's result, the upgrade's status and
+    // progress) for the command that waits on it, and starts the boot loader or a reset when
+    // the link asks. Called under the message-manager lock, like the editor's main content.
+    class HeadlessHost final : public LinkHost,
+                               public InfoView
+    {
+    public:
+        HeadlessHost() = default;
+
+        // A list step or an upgrade block: done out of total.
+        std::function<void (int done, int total)> onProgress;
+
+        // The factory reset's acknowledge (0 = done), or -1 while none came.
+        int factoryResetCode = -1;
+
+        // The upgrade's last status line, and whether it told of success.
+        juce::String upgradeStatus;
+        bool upgradeSucceeded = false;
+
+        // LinkHost
+        ParameterPage* getParameterPage (params::Page) const override      { return nullptr; }
+        InfoView* getInfoView() const override                             { return const_cast<HeadlessHost*> (this); }
+        void updateConnectionState() override                              {}
+        void setProgress (int n) override;
+        void hideProgress() override                                       {}
+        juce::PropertiesFile* getSettings() const override                 { return nullptr; }
+        void checkOnline() override                                        {}
+        void assignmentsResetDone (int) override                           {}
+        void resetOnlineCheck() override                                   {}
+        // With no page to take them, the words read go straight into the link's mirror.
+        void paramReadDiffers (int index) override;
+
+        // InfoView
+        void fillMidiInList (const juce::StringArray&) override            {}
+        void fillMidiOutList (const juce::StringArray&) override           {}
+        juce::StringArray getMidiInItems() const override                  { return {}; }
+        juce::StringArray getMidiOutItems() const override                 { return {}; }
+        int getMidiInSelectedIndex() const override                        { return -1; }
+        int getMidiOutSelectedIndex() const override                       { return -1; }
+        void disableActions() override                                     {}
+        void updateActionButtons() override                                {}
+        void requestReadAll() override                                     {}
+        void checkForNewFirmware() override                                {}
+        void handleFactoryReset (int code) override                        { factoryResetCode = code; }
+        void setStatus (const juce::String& text, juce::uint32 colour) override;
+        void showStatusArea() override                                     {}
+        void showErasing() override                                        {}
+        void showProgrammingProgress() override;
+        void hideCableWarning() override                                   {}
+        void clearPortLists() override                                     {}
+        void enableRescan() override                                       {}
+        int startBootLoader() override;
+        int startFactoryReset() override;
+        void showMidiUnavailable (const juce::String&) override            {}
+
+        static constexpr const char* upgradedStatus = "TOVI SUCCESSFULLY UPGRADED";
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeadlessHost)
+    };
+}

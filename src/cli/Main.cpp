@@ -1,0 +1,92 @@
+#include "cli/CommandLine.h"
+#include "cli/Session.h"
+#include "model/FirmwareChecks.h"
+#include "pages/info/BackupStore.h"
+#include "sim/SimulatedMidiPortBackend.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#if JUCE_WINDOWS
+ #include <io.h>
+#else
+ #include <unistd.h>
+#endif
+
+namespace
+{
+    bool errorOutputIsTerminal()
+    {
+       #if JUCE_WINDOWS
+        return _isatty (_fileno (stderr)) != 0;
+       #else
+        return isatty (STDERR_FILENO) != 0;
+       #endif
+    }
+
+    void setEnvironmentVariable (const char* name, const juce::String& value)
+    {
+       #if JUCE_WINDOWS
+        _putenv_s (name, value.toRawUTF8());
+       #else
+        setenv (name, value.toRawUTF8(), 1);
+       #endif
+    }
+
+    void write (std::ostream& stream, const juce::String& text)
+    {
+        stream << text.toStdString();
+        stream.flush();
+    }
+}
+
+// tovi-rivi-cli: the editor's device link without a window. Only juce_core, juce_events,
+// juce_data_structures and the audio modules are linked; no GUI library is loaded.
+int main (int argc, char* argv[])
+{
+    using namespace tovi;
+
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto invocation = cli::parse (arguments);
+    if (invocation.error.isNotEmpty())
+    {
+        write (std::cerr, "tovi-rivi-cli: " + invocation.error + "\n(tovi-rivi-cli --help lists the commands)\n");
+        return cli::usage;
+    }
+
+    if (invocation.simulatedVersion.isNotEmpty() && ! sim::SimulatedKeyboard::isValidVersionText (invocation.simulatedVersion))
+    {
+        write (std::cerr, "tovi-rivi-cli: --simulated needs a firmware version such as 1.6, not " + invocation.simulatedVersion + "\n");
+        return cli::usage;
+    }
+
+    int result = cli::failed;
+    {
+        juce::MessageManager::getInstance();
+
+        cli::Session::Options options;
+        options.out = [] (const juce::String& text) { write (std::cout, text); };
+        options.err = [] (const juce::String& text) { write (std::cerr, text); };
+        options.terminal = errorOutputIsTerminal();
+        options.backupRoot = backups::defaultRoot();
+        options.updateServerUrl = firmware::updateServerBaseUrl();
+
+        if (invocation.simulatedVersion.isNotEmpty())
+        {
+            // The simulated keyboard with its usual switches (reply delay, unplugged, control file).
+            setEnvironmentVariable (sim::SimulatedMidiPortBackend::keyboardVariable, invocation.simulatedVersion);
+            options.ports = [] { return sim::SimulatedMidiPortBackend::createFromEnvironment(); };
+            options.checkEditorLock = false;
+        }
+
+        cli::Session session (std::move (options));
+        result = session.run (invocation);
+    }
+
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+    return result;
+}

@@ -1,0 +1,440 @@
+#include "cli/Session.h"
+#include "device/SysExCodec.h"
+#include "model/FirmwareChecks.h"
+#include "model/ReadOrder.h"
+#include "model/SetupFile.h"
+#include "pages/info/BackupStore.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PortsLock.h"
+#include "platform/WebRequest.h"
+
+// JUCE's own message-loop step: waits for the next event and dispatches it, without the
+// 1 ms sleep runDispatchLoopUntil adds whenever the queue is empty.
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+namespace tovi::cli
+{
+    namespace
+    {
+        // The link's own time-outs end every request; these only bound the whole command.
+        constexpr int listTimeoutMs = 60000;
+        constexpr int resetTimeoutMs = 15000;
+        constexpr int upgradeTimeoutMs = 300000;
+        constexpr int updateCheckTimeoutMs = 30000;
+        constexpr int lostKeyboardMs = 10000;
+
+        juce::String wordsText (const juce::uint32* words, int count)
+        {
+            juce::StringArray texts;
+            for (int i = 0; i < count; ++i)
+                texts.add (juce::String (words[i]));
+            return texts.joinIntoString (" ");
+        }
+    }
+
+    Session::Session (Options o)
+        : options (std::move (o)),
+          progress ([this] (const juce::String& text) { options.err (text); }, options.terminal)
+    {
+        host.onProgress = [this] (int done, int total) { progress.show (currentWhat, done, total); };
+    }
+
+    Session::~Session()
+    {
+        boxes::setHandler ({});
+
+        // The link stops its scan and its input before it goes; the host outlives it.
+        if (link != nullptr)
+            MidiController::deleteInstance();
+    }
+
+    bool Session::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        // Every change the condition looks at is made on this thread, or on the MIDI input
+        // thread under the message-manager lock, which wakes this loop; the link's scan timer
+        // wakes it at least once a second.
+        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return false;
+            juce::dispatchNextMessageOnSystemQueue (false);
+        }
+        return true;
+    }
+
+    int Session::run (const Invocation& invocation)
+    {
+        if (invocation.command == Command::help)
+        {
+            options.out (helpText());
+            return ok;
+        }
+
+        if (options.checkEditorLock)
+        {
+            juce::InterProcessLock editorLock (platform::portsLockName);
+            if (! editorLock.enter (0))
+            {
+                say (editorRunningText);
+                return portsInUse;
+            }
+        }
+
+        // The link's boxes become lines: the command reports its own result, so a box only
+        // adds its text for the reason. Questions are never asked here; the answer is no.
+        boxes::setHandler ([this] (const boxes::Box& box, boxes::Answer answer)
+        {
+            lastBoxText = box.text;
+            if (answer)
+                answer (false);
+        });
+
+        MidiController::setBackendFactory (options.ports);
+        link = MidiController::getInstance();
+        if (link == nullptr)
+            return failed;
+        link->mainContent = &host;
+
+        if (invocation.command == Command::list)
+            return list();
+
+        link->initialise();
+        if (! findKeyboard())
+            return noKeyboard;
+
+        switch (invocation.command)
+        {
+            case Command::info:     return info (invocation.json);
+            case Command::backup:   return backup (juce::File::getCurrentWorkingDirectory().getChildFile (invocation.file));
+            case Command::restore:  return restore (juce::File::getCurrentWorkingDirectory().getChildFile (invocation.file));
+            case Command::get:      return get (invocation.parameter);
+            case Command::set:      return set (invocation.parameter, invocation.values);
+            case Command::reset:    return reset (! invocation.noBackup);
+            case Command::upgrade:  return invocation.checkOnly ? checkForUpdate()
+                                                                : upgrade (juce::File::getCurrentWorkingDirectory().getChildFile (invocation.file));
+            case Command::help:
+            case Command::list:
+                break;
+        }
+
+        return failed;
+    }
+
+    //==============================================================================
+    bool Session::findKeyboard()
+    {
+        if (pumpUntil ([this] { return link->connectedNormal || link->connectedBootLoader; }, options.findTimeoutMs))
+            return true;
+
+        say ("No Tovi found: connect it by USB (it shows as the MIDI port \"" + juce::String (MidiController::normalPortName)
+             + "\", or \"" + MidiController::bootLoaderPortName + "\" in its boot loader) and try again.");
+        return false;
+    }
+
+    bool Session::requireNormalMode (const juce::String& what)
+    {
+        if (link->connectedNormal)
+            return true;
+
+        say ("The Tovi is in its boot loader: it cannot " + what + " until a firmware is programmed (tovi-rivi-cli upgrade FILE).");
+        return false;
+    }
+
+    int Session::keyboardFailure (const juce::String& what, int code)
+    {
+        say (what + ": " + sysex::errorText (code).trim());
+        return code == sysex::keyboardNotFound ? noKeyboard : keyboardError;
+    }
+
+    int Session::runList (const std::vector<int>& indexes, bool write, const std::map<int, std::vector<juce::uint32>>& words,
+                          const juce::String& what)
+    {
+        int result = -1;
+        // Under the message-manager lock, on this thread or the MIDI input thread.
+        link->onListFinished = [&result] (int code) { result = code; };
+        currentWhat = what;
+
+        if (write)
+            link->startWriteList (indexes, words);
+        else
+            link->startReadList (indexes);
+
+        const auto ended = pumpUntil ([&result] { return result != -1; }, listTimeoutMs);
+        link->onListFinished = nullptr;
+        progress.finish();
+        return ended ? result : (int) sysex::noAnswer;
+    }
+
+    int Session::readSetup (juce::MemoryBlock& setup)
+    {
+        const auto order = readorder::wholeKeyboard (link->identity.firmwareVersion);
+        if (const auto code = runList (order, false, {}, "reading"))
+            return code;
+
+        // The mirror holds what the keyboard answered, word for word.
+        std::vector<setupfile::Entry> entries;
+        for (int index : order)
+        {
+            const auto count = params::getWordCount (index);
+            entries.push_back ({ index, std::vector<juce::uint32> (link->paramMirror[index], link->paramMirror[index] + count) });
+        }
+        setup = setupfile::build (entries);
+        return 0;
+    }
+
+    //==============================================================================
+    int Session::list()
+    {
+        link->checkMidiService();
+        juce::StringArray inputs, outputs;
+        link->getPortNames (inputs, outputs);
+
+        const auto describePort = [] (const juce::String& name) -> juce::String
+        {
+            if (name == MidiController::normalPortName)      return "  <- Tovi (normal)";
+            if (name == MidiController::bootLoaderPortName)  return "  <- Tovi (boot loader)";
+            return {};
+        };
+
+        juce::String text;
+        for (auto& name : inputs)
+            text << "in:  \"" << name << "\"" << describePort (name) << "\n";
+        for (auto& name : outputs)
+            text << "out: \"" << name << "\"" << describePort (name) << "\n";
+        options.out (text);
+
+        if (inputs.contains (MidiController::normalPortName) || inputs.contains (MidiController::bootLoaderPortName))
+            return ok;
+
+        say (inputs.isEmpty() && outputs.isEmpty() ? "No MIDI ports found, and no Tovi." : "No Tovi among these ports.");
+        return noKeyboard;
+    }
+
+    int Session::info (bool json)
+    {
+        options.out (describe (link->identity, json));
+        return ok;
+    }
+
+    int Session::backup (const juce::File& file)
+    {
+        if (! requireNormalMode ("be backed up"))
+            return keyboardError;
+
+        juce::MemoryBlock setup;
+        if (const auto code = readSetup (setup))
+            return keyboardFailure ("The setup was not saved: the Tovi could not be read", code);
+
+        if (! file.replaceWithData (setup.getData(), setup.getSize()))
+        {
+            say ("The setup could not be written to " + file.getFullPathName() + ": check that the folder exists and can be written.");
+            return badFile;
+        }
+
+        say ("The setup was saved to " + file.getFullPathName());
+        return ok;
+    }
+
+    int Session::restore (const juce::File& file)
+    {
+        const auto refuse = [this, &file] (const juce::String& reason)
+        {
+            say ("The setup file " + file.getFileName() + " was not loaded:\n" + reason + "\nNothing was written to the Tovi.");
+            return (int) badFile;
+        };
+
+        if (! requireNormalMode ("take a setup"))
+            return keyboardError;
+
+        const auto version = link->identity.firmwareVersion;
+        const auto parsed = setupfile::load (file, version, readorder::wholeKeyboard (version));
+        if (! parsed.ok())
+            return refuse (parsed.error);
+
+        const auto skippedText = setupfile::skippedText (parsed.skipped);
+        if (skippedText.isNotEmpty())
+            say (skippedText);
+
+        const auto plan = setupfile::planWrites (parsed.entries);
+        if (const auto code = runList (plan.order, true, plan.words, "writing"))
+            return keyboardFailure ("The setup was not fully written (parameter " + params::getName (link->currentParam)
+                                      + " failed); the Tovi holds part of it", code);
+
+        say ("The setup " + file.getFileName() + " was written to the Tovi (" + juce::String ((int) plan.order.size()) + " parameters).");
+        return ok;
+    }
+
+    int Session::get (const juce::String& parameter)
+    {
+        const auto index = findParameter (parameter);
+        if (! index.has_value())
+        {
+            say ("No parameter is named " + parameter + ": give a name such as afterTouchPeriod, or an index from 0 to 73.");
+            return usage;
+        }
+
+        if (! requireNormalMode ("be read"))
+            return keyboardError;
+
+        if (const auto code = runList ({ *index }, false, {}, "reading"))
+            return keyboardFailure ("The Tovi could not be read", code);
+
+        options.out (wordsText (link->paramMirror[*index], params::getWordCount (*index)) + "\n");
+        return ok;
+    }
+
+    int Session::set (const juce::String& parameter, const juce::StringArray& values)
+    {
+        const auto index = findParameter (parameter);
+        if (! index.has_value())
+        {
+            say ("No parameter is named " + parameter + ": give a name such as afterTouchPeriod, or an index from 0 to 73.");
+            return usage;
+        }
+
+        const auto words = parseValues (values);
+        if (! words.has_value())
+        {
+            say ("A value is not a whole number from 0 to 4294967295 (or 0x0 to 0xFFFFFFFF): nothing was written.");
+            return valueRefused;
+        }
+
+        if (! requireNormalMode ("be written"))
+            return keyboardError;
+
+        const auto validation = params::validateParam (words->data(), *index, (int) words->size(), link->identity.firmwareVersion);
+        if (validation.code != 0)
+        {
+            say (params::getName (*index) + ": " + validation.message.trim() + "\nNothing was written.");
+            return valueRefused;
+        }
+
+        if (const auto code = runList ({ *index }, true, { { *index, *words } }, "writing"))
+            return keyboardFailure ("The Tovi did not take " + params::getName (*index), code);
+
+        return ok;
+    }
+
+    //==============================================================================
+    int Session::backupFirst (const juce::String& action)
+    {
+        // A keyboard in its boot loader has no setup to save.
+        if (! link->connectedNormal)
+            return ok;
+
+        juce::MemoryBlock setup;
+        if (const auto code = readSetup (setup))
+            return keyboardFailure ("The setup could not be backed up before the " + action + ", so nothing was done", code);
+
+        const auto saved = backups::save (options.backupRoot, link->identity.serial, setup, juce::Time::getCurrentTime());
+        if (! saved.ok())
+        {
+            say ("The setup could not be backed up before the " + action + ": " + saved.error + "\nNothing was done"
+                 + (action == "reset" ? " (reset --no-backup goes on without a backup)." : "."));
+            return badFile;
+        }
+
+        say ("The setup was backed up to " + saved.file.getFullPathName());
+        return ok;
+    }
+
+    int Session::reset (bool withBackup)
+    {
+        if (withBackup)
+            if (const auto code = backupFirst ("reset"))
+                return code;
+
+        host.factoryResetCode = -1;
+        if (const auto code = link->sendFactoryReset())
+            return keyboardFailure ("The factory reset was not sent", code);
+
+        if (! pumpUntil ([this] { return host.factoryResetCode != -1; }, resetTimeoutMs))
+            return keyboardFailure ("The factory reset was not acknowledged", sysex::noAnswer);
+
+        if (host.factoryResetCode != 0)
+            return keyboardFailure ("The Tovi refused the factory reset", host.factoryResetCode);
+
+        say ("The Tovi is back to its factory settings.");
+        return ok;
+    }
+
+    int Session::upgrade (const juce::File& file)
+    {
+        const auto refuse = [this, &file] (const juce::String& reason)
+        {
+            say ("The file " + file.getFileName() + " cannot be programmed into the Tovi:\n" + reason);
+            return (int) badFile;
+        };
+
+        juce::MemoryBlock image;
+        float fileVersion = 0.0f;
+        if (const auto reason = firmware::loadLocalFirmwareFile (file, image, fileVersion); reason.isNotEmpty())
+            return refuse (reason);
+
+        if (const auto code = backupFirst ("upgrade"))
+            return code;
+
+        say ("Programming firmware " + DeviceIdentity::formatVersion (fileVersion) + " from " + file.getFileName()
+             + ": do not unplug the Tovi.");
+
+        host.upgradeStatus = {};
+        host.upgradeSucceeded = false;
+        currentWhat = "programming";
+        link->setFirmwareImage (std::move (image));
+
+        // As the editor does: a keyboard in normal mode restarts into its boot loader, and
+        // the link starts the transfer (through the host) once "MOX BL" answers.
+        auto code = link->restartInBootLoader();
+        if (code == 0 && link->connectedBootLoader)
+            code = link->sendBootLoaderInit();
+        if (code != 0)
+            return keyboardFailure ("The upgrade did not start", code);
+
+        // A keyboard that never comes back as "MOX BL" (or leaves it) ends the wait too.
+        auto lastSeen = juce::Time::getMillisecondCounter();
+        const auto ended = pumpUntil ([this, &lastSeen]
+        {
+            if (link->connectedNormal || link->connectedBootLoader || link->upgradeInProgress == false)
+                lastSeen = juce::Time::getMillisecondCounter();
+            return (link->transferFinished && ! link->upgradeInProgress)
+                     || juce::Time::getMillisecondCounter() - lastSeen > (juce::uint32) lostKeyboardMs;
+        }, upgradeTimeoutMs);
+        progress.finish();
+
+        if (! ended)
+            return keyboardFailure ("The upgrade did not finish", sysex::noAnswer);
+        if (! link->transferFinished)
+            return keyboardFailure ("The upgrade did not finish", sysex::keyboardNotFound);
+
+        if (! host.upgradeSucceeded)
+        {
+            say (lastBoxText.isNotEmpty() ? lastBoxText.replace ("\n\n", "\n").trim() : host.upgradeStatus);
+            return lastBoxText.contains (sysex::errorText (sysex::keyboardNotFound).trim()) ? noKeyboard : keyboardError;
+        }
+
+        say ("The Tovi was upgraded. Unplug its USB cable and plug it in again, then run tovi-rivi-cli reset to bring "
+             "its settings to the new firmware's factory values.");
+        return ok;
+    }
+
+    int Session::checkForUpdate()
+    {
+        // Nothing else runs while the server answers, so the request may block this thread.
+        const auto request = firmware::makeRequestFacts (link->identity);
+        const auto answer = WebRequest::fetch (firmware::makeCheckUrl (options.updateServerUrl, request), updateCheckTimeoutMs);
+
+        firmware::FirmwareUpdateInfo received;
+        if (! answer.complete || ! firmware::parseCheckReply (answer.body.toString(), received))
+        {
+            say (juce::String (firmware::checkFailedText).replace ("\n\n", "\n"));
+            return serverError;
+        }
+
+        const auto comparison = firmware::compare (received.latestFirmwareVersion, link->identity.firmwareVersion);
+        options.out ("keyboard: " + DeviceIdentity::formatVersion (link->identity.firmwareVersion) + "\n"
+                     "latest:   " + DeviceIdentity::formatVersion (received.latestFirmwareVersion) + "\n"
+                     + firmware::statusText (comparison).trim() + "\n");
+        return ok;
+    }
+}

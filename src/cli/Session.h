@@ -1,0 +1,82 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "cli/HeadlessHost.h"
+#include "device/MidiController.h"
+
+#include <functional>
+
+namespace tovi::cli
+{
+    // One run of a command against the keyboard, through the same device link as the
+    // editor: it finds the keyboard, runs the command, pumps the message loop while the
+    // keyboard answers, and says what happened as text and as an exit code. It runs on the
+    // message thread and owns the link's singleton for its lifetime.
+    class Session final
+    {
+    public:
+        struct Options
+        {
+            std::function<void (const juce::String&)> out;      // results, for scripts
+            std::function<void (const juce::String&)> err;      // progress and messages
+            bool terminal = false;                              // err is a terminal: a bar, not lines
+
+            // The ports: the system's when empty.
+            MidiController::BackendFactory ports;
+
+            // Whether the editor's lock on the system's ports must be free first.
+            bool checkEditorLock = true;
+
+            juce::File backupRoot;                              // automatic backups, per serial
+            juce::String updateServerUrl;                       // firmware::updateServerBaseUrl() for users
+
+            // How long to look for a keyboard before giving up.
+            int findTimeoutMs = 4000;
+        };
+
+        explicit Session (Options options);
+        ~Session();
+
+        int run (const Invocation& invocation);
+
+        static constexpr const char* editorRunningText =
+            "Tovi Rivi is running and holds the Tovi's ports: close it, then run tovi-rivi-cli again.";
+
+    private:
+        int list();
+        int info (bool json);
+        int backup (const juce::File& file);
+        int restore (const juce::File& file);
+        int get (const juce::String& parameter);
+        int set (const juce::String& parameter, const juce::StringArray& values);
+        int reset (bool withBackup);
+        int upgrade (const juce::File& file);
+        int checkForUpdate();
+
+        // Waits for the keyboard; false (with the message said) when none answers.
+        bool findKeyboard();
+        bool requireNormalMode (const juce::String& what);
+
+        // Runs a read or write list to its end: 0 or the failing step's code.
+        int runList (const std::vector<int>& indexes, bool write, const std::map<int, std::vector<juce::uint32>>& words,
+                     const juce::String& what);
+        // Reads every parameter and builds the setup file's bytes.
+        int readSetup (juce::MemoryBlock& setup);
+        // Saves the setup under backupRoot before a reset or an upgrade: 0 or an exit code.
+        int backupFirst (const juce::String& action);
+
+        int keyboardFailure (const juce::String& what, int code);
+        bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
+
+        void say (const juce::String& line)         { options.err (line + "\n"); }
+
+        Options options;
+        HeadlessHost host;
+        Progress progress;
+        MidiController* link = nullptr;
+        juce::String lastBoxText;
+        juce::String currentWhat;       // what the progress shows
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Session)
+    };
+}

@@ -1,0 +1,370 @@
+#include "support/LinkFixture.h"
+#include "cli/Session.h"
+#include "device/SysExCodec.h"
+#include "model/ReadOrder.h"
+#include "model/SetupFile.h"
+#include "pages/info/ToviClass.h"
+#include "sim/FirmwareImage.h"
+#include "UpdateServer.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace tovi;
+using tovi::test::LinkFixture;
+
+// The command line's commands run in-process against the simulated keyboard, through the
+// same device link as the editor, with their output and exit codes captured.
+class CliSession : public LinkFixture
+{
+protected:
+    struct Result
+    {
+        int code = -1;
+        juce::String out, err;
+    };
+
+    Result runCli (const juce::StringArray& arguments, const juce::String& serverUrl = "http://127.0.0.1:9/")
+    {
+        Result result;
+        const auto invocation = cli::parse (arguments);
+        EXPECT_TRUE (invocation.error.isEmpty()) << invocation.error;
+
+        MidiController::allowRecreationForTesting();
+        cli::Session::Options options;
+        options.out = [&result] (const juce::String& text) { result.out << text; };
+        options.err = [&result] (const juce::String& text) { result.err << text; };
+        options.ports = [this] { return std::make_unique<sim::SimulatedMidiPortBackend> (simulated); };
+        options.checkEditorLock = false;
+        options.backupRoot = backupRoot();
+        options.updateServerUrl = serverUrl;
+        options.findTimeoutMs = 3000;
+
+        cli::Session session (std::move (options));
+        result.code = session.run (invocation);
+        return result;
+    }
+
+    juce::File backupRoot() const       { return home.getChildFile ("backups"); }
+    juce::Array<juce::File> backups() const { return backupRoot().findChildFiles (juce::File::findFiles, true, "*.syx"); }
+    juce::File file (const char* name) const { return home.getChildFile (name); }
+
+    // Parameters away from their factory values, so a restore has something to put back.
+    void changeSomeParameters()
+    {
+        keyboard().setParam (params::afterTouchPeriod, { 150 });
+        keyboard().setParam (params::keyGain0 + 3, { 700 });
+        keyboard().setParam (params::userCurve2, std::vector<juce::uint32> (32, 0x01020304u));
+    }
+
+    static juce::String hex (const juce::MemoryBlock& block)  { return juce::String::toHexString (block.getData(), (int) block.getSize()); }
+
+    static juce::MemoryBlock load (const juce::File& f)
+    {
+        juce::MemoryBlock data;
+        f.loadFileAsData (data);
+        return data;
+    }
+};
+
+namespace
+{
+    struct FirmwareCase { const char* name; const char* firmware; };
+    void PrintTo (const FirmwareCase& c, std::ostream* os)     { *os << c.name; }
+}
+
+class CliBackup : public CliSession, public ::testing::WithParamInterface<FirmwareCase> {};
+
+TEST_P (CliBackup, IsByteForByteTheEditorsSavedSetup)
+{
+    keyboard().setFirmwareVersion (GetParam().firmware);
+    if (keyboard().getFirmwareVersion() < 1.155f)
+    {
+        // Older firmware has no AD speed and no after-touch message choice: the editor writes
+        // those bits as zero, so the keyboard starts with them zero.
+        keyboard().setParam (params::adcFilter, { keyboard().getParam (params::adcFilter)[0] & 3u });
+        keyboard().setParam (params::globalOptions, { keyboard().getParam (params::globalOptions)[0] & 0x0Fu });
+    }
+    changeSomeParameters();
+
+    startConnected();
+    content->getInfoPage()->saveSetupTo (file ("editor.syx"));
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && listIdle(); }, 15000));
+    stopContent();
+
+    keyboard().clearReceivedMessages();
+    const auto result = runCli ({ "backup", file ("cli.syx").getFullPathName() });
+
+    EXPECT_EQ (result.code, cli::ok) << result.err;
+    EXPECT_EQ (receivedReads(), ToviClass::buildReadAllList (keyboard().getFirmwareVersion()));
+    EXPECT_TRUE (receivedWrites().empty());
+    ASSERT_GT (load (file ("editor.syx")).getSize(), 0u);
+    EXPECT_EQ (hex (load (file ("cli.syx"))), hex (load (file ("editor.syx"))));
+    EXPECT_TRUE (result.err.contains ("reading 73/73") || result.err.contains ("reading 42/42")) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P (Firmware, CliBackup,
+                          ::testing::Values (FirmwareCase { "v1_6", "1.6" }, FirmwareCase { "v1_1", "1.1" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (CliSession, BackupIntoAFolderThatDoesNotExistIsABadFile)
+{
+    const auto result = runCli ({ "backup", home.getChildFile ("missing/setup.syx").getFullPathName() });
+    EXPECT_EQ (result.code, cli::badFile);
+    EXPECT_TRUE (result.err.contains ("could not be written")) << result.err;
+}
+
+TEST_F (CliSession, RestorePutsBackWhatTheBackupHeld)
+{
+    changeSomeParameters();
+    ASSERT_EQ (runCli ({ "backup", file ("setup.syx").getFullPathName() }).code, cli::ok);
+
+    keyboard().setParam (params::afterTouchPeriod, { 20 });
+    keyboard().setParam (params::userCurve2, std::vector<juce::uint32> (32, 0));
+    keyboard().clearReceivedMessages();
+
+    const auto result = runCli ({ "restore", file ("setup.syx").getFullPathName() });
+
+    EXPECT_EQ (result.code, cli::ok) << result.err;
+    EXPECT_EQ (receivedWrites(), readorder::wholeKeyboard (1.6f));
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150 });
+    EXPECT_EQ (keyboard().getParam (params::userCurve2), std::vector<juce::uint32> (32, 0x01020304u));
+}
+
+TEST_F (CliSession, ABadSetupFileIsRefusedWholeWithItsFirstBadMessageNamed)
+{
+    ASSERT_EQ (runCli ({ "backup", file ("good.syx").getFullPathName() }).code, cli::ok);
+    const auto good = load (file ("good.syx"));
+    const int messageSize = 9 + 5 + 2;      // F0, header, code, index, count; one group; checksum, F7
+
+    struct Case { const char* name; std::function<juce::MemoryBlock()> make; const char* expected; };
+    const Case cases[] {
+        { "checksum of the third message", [&]
+          {
+              auto data = good;
+              static_cast<juce::uint8*> (data.getData())[3 * messageSize - 2] ^= 0x01;
+              return data;
+          }, "Message 3" },
+        { "cut short in its last message", [&]
+          {
+              return juce::MemoryBlock (good.getData(), good.getSize() - 3);
+          }, "" },
+        { "value out of range (after-touch period 5)", [&]
+          {
+              std::vector<setupfile::Entry> entries { { params::noiseFloor, { 10 } }, { params::afterTouchPeriod, { 5 } } };
+              return setupfile::build (entries);
+          }, "Message 2" },
+        { "not a setup at all", [] { return juce::MemoryBlock ("hello", 5); }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto data = c.make();
+        file ("bad.syx").replaceWithData (data.getData(), data.getSize());
+        keyboard().clearReceivedMessages();
+
+        const auto result = runCli ({ "restore", file ("bad.syx").getFullPathName() });
+
+        EXPECT_EQ (result.code, cli::badFile);
+        EXPECT_TRUE (result.err.contains (c.expected)) << result.err;
+        EXPECT_TRUE (result.err.contains ("Nothing was written to the Tovi.")) << result.err;
+        EXPECT_TRUE (receivedWrites().empty());
+    }
+
+    const auto missing = runCli ({ "restore", file ("none.syx").getFullPathName() });
+    EXPECT_EQ (missing.code, cli::badFile);
+    EXPECT_TRUE (missing.err.contains ("The file does not exist.")) << missing.err;
+}
+
+TEST_F (CliSession, UnpluggingMidRestoreEndsWithNoKeyboard)
+{
+    ASSERT_EQ (runCli ({ "backup", file ("setup.syx").getFullPathName() }).code, cli::ok);
+    keyboard().clearReceivedMessages();
+    keyboard().setReplyDelay (5);
+
+    // Pulls the cable once the tenth write has gone out.
+    std::atomic<bool> done { false };
+    std::thread puller ([this, &done]
+    {
+        while (! done && receivedWrites().size() < 10)
+            juce::Thread::sleep (1);
+        keyboard().unplug();
+    });
+
+    const auto result = runCli ({ "restore", file ("setup.syx").getFullPathName() });
+    done = true;
+    puller.join();
+
+    EXPECT_EQ (result.code, cli::noKeyboard) << result.err;
+    EXPECT_TRUE (result.err.contains (sysex::errorText (sysex::keyboardNotFound).trim())) << result.err;
+    EXPECT_TRUE (result.err.contains ("holds part of it")) << result.err;
+    EXPECT_LT (receivedWrites().size(), readorder::wholeKeyboard (1.6f).size());
+}
+
+TEST_F (CliSession, GetPrintsTheWordsOfAParameterByNameOrIndex)
+{
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
+    keyboard().setParam (params::assignment0 + 2, { 0x12345678u, 0x9Au });
+
+    EXPECT_EQ (runCli ({ "get", "afterTouchPeriod" }).out, "150\n");
+    EXPECT_EQ (runCli ({ "get", "36" }).out, "150\n");
+    EXPECT_EQ (runCli ({ "get", "ASSIGNMENT2" }).out, "305419896 154\n");
+
+    const auto unknown = runCli ({ "get", "74" });
+    EXPECT_EQ (unknown.code, cli::usage);
+    EXPECT_TRUE (unknown.out.isEmpty());
+}
+
+TEST_F (CliSession, SetWritesOnlyValuesThatPassTheParameterChecks)
+{
+    const auto written = runCli ({ "set", "afterTouchPeriod", "0x64" });
+    EXPECT_EQ (written.code, cli::ok) << written.err;
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 100 });
+
+    struct Case { const char* name; juce::StringArray arguments; int code; const char* message; };
+    const Case cases[] {
+        { "below its range", { "set", "afterTouchPeriod", "5" }, cli::valueRefused, "afterTouchPeriod: After touch period time is out of range" },
+        { "too many words", { "set", "afterTouchPeriod", "50", "60" }, cli::valueRefused, "Wrong parameter length (should be 1)" },
+        { "not a number", { "set", "afterTouchPeriod", "1,5" }, cli::valueRefused, "not a whole number" },
+        { "unknown parameter", { "set", "loudness", "5" }, cli::usage, "No parameter is named loudness" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        keyboard().clearReceivedMessages();
+        const auto result = runCli (c.arguments);
+        EXPECT_EQ (result.code, c.code);
+        EXPECT_TRUE (result.err.contains (c.message)) << result.err;
+        EXPECT_TRUE (receivedWrites().empty());
+    }
+
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 100 });
+}
+
+TEST_F (CliSession, AWriteTheKeyboardRefusesIsAKeyboardError)
+{
+    keyboard().forceStatus (sysex::checksumMismatch, sysex::cmdWriteParam);
+
+    const auto result = runCli ({ "set", "afterTouchPeriod", "100" });
+
+    EXPECT_EQ (result.code, cli::keyboardError);
+    EXPECT_TRUE (result.err.contains ("did not take afterTouchPeriod")) << result.err;
+    EXPECT_TRUE (result.err.contains (sysex::errorText (sysex::checksumMismatch).trim())) << result.err;
+}
+
+TEST_F (CliSession, ResetBacksUpFirstUnlessToldNot)
+{
+    changeSomeParameters();
+
+    const auto result = runCli ({ "reset" });
+
+    EXPECT_EQ (result.code, cli::ok) << result.err;
+    EXPECT_EQ (countReceived (sysex::cmdFactoryReset), 1);
+    EXPECT_NE (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150 });
+    const auto saved = backups();
+    ASSERT_EQ (saved.size(), 1);
+    EXPECT_TRUE (result.err.contains ("backed up to " + saved[0].getFullPathName())) << result.err;
+
+    // The backup holds the setup from before the reset: restoring it brings the change back.
+    ASSERT_EQ (runCli ({ "restore", saved[0].getFullPathName() }).code, cli::ok);
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150 });
+
+    keyboard().clearReceivedMessages();
+    EXPECT_EQ (runCli ({ "reset", "--no-backup" }).code, cli::ok);
+    EXPECT_TRUE (receivedReads().empty());
+    EXPECT_EQ (backups().size(), 1);
+}
+
+TEST_F (CliSession, AResetTheKeyboardRefusesIsAKeyboardError)
+{
+    keyboard().forceStatus (6, sysex::cmdFactoryReset);
+
+    const auto result = runCli ({ "reset", "--no-backup" });
+
+    EXPECT_EQ (result.code, cli::keyboardError);
+    EXPECT_TRUE (result.err.contains (sysex::errorText (6).trim())) << result.err;
+}
+
+TEST_F (CliSession, UpgradeProgramsACheckedFileAfterABackup)
+{
+    const auto image = sim::makeFirmwareImage (49148, "1.7");
+    file ("tovi-1.7.bin").replaceWithData (image.getData(), image.getSize());
+
+    const auto result = runCli ({ "upgrade", file ("tovi-1.7.bin").getFullPathName() });
+
+    EXPECT_EQ (result.code, cli::ok) << result.err;
+    EXPECT_TRUE (keyboard().hasVerifiedFirmware());
+    EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.7");
+    EXPECT_EQ (backups().size(), 1);
+    EXPECT_TRUE (result.err.contains ("programming")) << result.err;
+}
+
+TEST_F (CliSession, AKeyboardInItsBootLoaderIsProgrammedAtOnceWithoutABackup)
+{
+    keyboard().unplug();
+    keyboard().plugIn (true);
+    const auto image = sim::makeFirmwareImage (49148, "1.7");
+    file ("tovi-1.7.bin").replaceWithData (image.getData(), image.getSize());
+
+    const auto result = runCli ({ "upgrade", file ("tovi-1.7.bin").getFullPathName() });
+
+    EXPECT_EQ (result.code, cli::ok) << result.err;
+    EXPECT_TRUE (keyboard().hasVerifiedFirmware());
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
+    EXPECT_TRUE (backups().isEmpty());
+}
+
+TEST_F (CliSession, ABlockTheBootLoaderRefusesEndsTheUpgradeAsAKeyboardError)
+{
+    const auto image = sim::makeFirmwareImage (49148, "1.7");
+    file ("tovi-1.7.bin").replaceWithData (image.getData(), image.getSize());
+    keyboard().forceStatus (sysex::checksumMismatch, sysex::cmdFirmwareBlock);
+
+    const auto result = runCli ({ "upgrade", file ("tovi-1.7.bin").getFullPathName() });
+
+    EXPECT_EQ (result.code, cli::keyboardError);
+    EXPECT_TRUE (result.err.contains ("ERROR WHILE UPGRADING DEVICE")) << result.err;
+    EXPECT_TRUE (result.err.contains ("Checksum mismatch")) << result.err;
+    EXPECT_FALSE (keyboard().hasVerifiedFirmware());
+}
+
+TEST_F (CliSession, AFirmwareFileThatFailsItsChecksIsNeverSent)
+{
+    const auto image = sim::makeFirmwareImage (49148, "1.7", 0x08000000u);
+    file ("bad.bin").replaceWithData (image.getData(), image.getSize());
+
+    const auto result = runCli ({ "upgrade", file ("bad.bin").getFullPathName() });
+
+    EXPECT_EQ (result.code, cli::badFile);
+    EXPECT_TRUE (result.err.contains ("cannot be programmed")) << result.err;
+    EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
+    EXPECT_TRUE (receivedReads().empty());      // no backup either
+}
+
+TEST_F (CliSession, UpgradeCheckAsksTheUpdateServer)
+{
+    tools::UpdateServer::Options serverOptions;
+    serverOptions.firmwareVersion = "1.7";
+    tools::UpdateServer server (serverOptions);
+    ASSERT_TRUE (server.start());
+
+    const auto result = runCli ({ "upgrade", "--check" }, server.getBaseUrl());
+    EXPECT_EQ (result.code, cli::ok) << result.err;
+    EXPECT_TRUE (result.out.contains ("latest:   1.7")) << result.out;
+    EXPECT_TRUE (result.out.contains ("keyboard: 1.6")) << result.out;
+
+    server.setFault ("http-error");
+    EXPECT_EQ (runCli ({ "upgrade", "--check" }, server.getBaseUrl()).code, cli::serverError);
+}
+
+TEST_F (CliSession, NoKeyboardIsSaidAndHasItsOwnCode)
+{
+    keyboard().unplug();
+
+    const auto result = runCli ({ "info" });
+
+    EXPECT_EQ (result.code, cli::noKeyboard);
+    EXPECT_TRUE (result.err.startsWith ("No Tovi found")) << result.err;
+}
