@@ -10,8 +10,10 @@ configs=("$@")
 set --
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-# Layout-only tests and the end-to-end runs of the app gain nothing from a third run.
-ASAN_EXCLUDE='^e2e\.|Layout'
+# Layout-only tests and the end-to-end runs of the app gain nothing from a third run. The
+# runs of the tovi-rivi-cli program (cli.*) need the program, which is not built here; its
+# commands run in-process in the CliSession tests, which are.
+ASAN_EXCLUDE='^e2e\.|^cli\.|Layout'
 # ThreadSanitizer: the tests in which a second thread runs (the simulated ports' input
 # thread, the timer thread): everything that starts a link.
 TSAN_EXCLUDE="$ASAN_EXCLUDE"'|^(SysExCodec|ParamTable|CurveModel|AssignmentRecord|AssignmentCheck|MidiCatalogue|LanguageCode|FirmwareFile|GainCalibration|CommandLine)\.|^Parameters/SimFactoryMemory'
