@@ -413,7 +413,7 @@ namespace tovi
 
     void MidiController::identityReceived()
     {
-        waitingRequests.clear();        // made for whatever keyboard was there before
+        requests.dropWaiting (sysex::keyboardNotFound);     // made for whatever keyboard was there before
         connectedBootLoader = identity.bootLoaderMode;
         connectedNormal = ! identity.bootLoaderMode;
 
@@ -479,7 +479,7 @@ namespace tovi
 
         // Whatever else was under way ends here too: nothing is left waiting for a keyboard
         // that has gone, and nothing meant for it goes to the next one.
-        waitingRequests.clear();
+        requests.dropWaiting (sysex::keyboardNotFound);
 
         if (factoryResetInProgress)
         {
@@ -508,19 +508,12 @@ namespace tovi
     //==============================================================================
     void MidiController::expectReply (Awaiting what, int timeoutMs)
     {
-        const std::lock_guard<std::mutex> guard (awaitingLock);
-        awaiting = what;
-        replyDeadline = nowMs() + timeoutMs;
+        requests.expect (what, nowMs() + timeoutMs);
     }
 
     bool MidiController::claimReply (Awaiting what)
     {
-        const std::lock_guard<std::mutex> guard (awaitingLock);
-        if (awaiting != what)
-            return false;
-
-        awaiting = Awaiting::nothing;
-        return true;
+        return requests.claim (what);
     }
 
     int MidiController::sendAwaitingReply (Awaiting what, int timeoutMs)
@@ -536,17 +529,7 @@ namespace tovi
 
     void MidiController::checkReplyTimeout()
     {
-        Awaiting expired = Awaiting::nothing;
-        {
-            const std::lock_guard<std::mutex> guard (awaitingLock);
-            if (awaiting == Awaiting::nothing || nowMs() < replyDeadline)
-                return;
-
-            expired = awaiting;
-            awaiting = Awaiting::nothing;
-        }
-
-        switch (expired)
+        switch (requests.takeExpired (nowMs()))
         {
             case Awaiting::identity:    scanBusy = false; break;    // probe again at the next tick
             case Awaiting::read:        readCompleted (sysex::noAnswer); break;
@@ -569,74 +552,93 @@ namespace tovi
     }
 
     //==============================================================================
-    void MidiController::startReadList (const std::vector<int>& indexes)     { startWhenIdle ({ indexes, false, false, {} }); }
-    void MidiController::startWriteList (const std::vector<int>& indexes)    { startWhenIdle ({ indexes, true, false, {} }); }
-    void MidiController::writeSingle (int index)                             { startWhenIdle ({ { index }, true, true, {} }); }
-
-    void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words)
+    void MidiController::startReadList (const std::vector<int>& indexes, Completion completion)
     {
-        startWhenIdle ({ indexes, true, false, std::move (words) });
+        startWhenIdle ({ indexes, false, false, {}, std::move (completion) });
+    }
+
+    void MidiController::startWriteList (const std::vector<int>& indexes, Completion completion)
+    {
+        startWhenIdle ({ indexes, true, false, {}, std::move (completion) });
+    }
+
+    void MidiController::writeSingle (int index, Completion completion)
+    {
+        startWhenIdle ({ { index }, true, true, {}, std::move (completion) });
+    }
+
+    void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
+                                         Completion completion)
+    {
+        startWhenIdle ({ indexes, true, false, std::move (words), std::move (completion) });
     }
 
     bool MidiController::mustWait()
     {
-        if (isBusy())
-            return true;
-
-        const std::lock_guard<std::mutex> guard (awaitingLock);
-        return awaiting != Awaiting::nothing;
+        return isBusy() || requests.isAwaiting();
     }
 
-    void MidiController::startWhenIdle (WaitingRequest request)
+    void MidiController::startWhenIdle (RequestQueue::Request request)
     {
         if (request.indexes.empty())
             return;
 
-        if (mustWait() || ! waitingRequests.empty())
+        if (mustWait() || requests.hasWaiting())
         {
-            waitingRequests.push_back (std::move (request));
+            requests.add (std::move (request));
             return;
         }
 
         startRequest (std::move (request));
     }
 
-    void MidiController::startRequest (WaitingRequest request)
+    void MidiController::startRequest (RequestQueue::Request request)
     {
         if (request.single)
         {
             clearParamList();
+            if (! params::isValidIndex (request.indexes.front()))
+            {
+                if (request.completion != nullptr)
+                    request.completion (sysex::wrongParamIndex);     // nothing was sent
+                return;
+            }
+
+            singleWriteCompletion = std::move (request.completion);
             writeParam (request.indexes.front());
             return;
         }
 
         listWords = std::move (request.words);
+        listCompletion = std::move (request.completion);
         startList (request.indexes, request.write);
         if (! listActive)
+        {
             listWords.clear();
+            if (auto completion = std::exchange (listCompletion, nullptr))
+                completion (0);     // nothing to do: a list without a valid entry
+        }
     }
 
     void MidiController::transactionEnded()
     {
-        if (! waitingRequests.empty())
+        if (requests.hasWaiting())
             triggerAsyncUpdate();
     }
 
     // Message thread: the next waiting request, once nothing is outstanding.
     void MidiController::handleAsyncUpdate()
     {
-        if (waitingRequests.empty() || mustWait())
+        if (! requests.hasWaiting() || mustWait())
             return;     // the end of the running transaction tries again
 
         if (! connectedNormal)
         {
-            waitingRequests.clear();
+            requests.dropWaiting (sysex::keyboardNotFound);
             return;
         }
 
-        auto next = std::move (waitingRequests.front());
-        waitingRequests.pop_front();
-        startRequest (std::move (next));
+        startRequest (requests.takeNext());
         transactionEnded();     // a request that failed at once leaves the link idle again
     }
 
@@ -645,6 +647,8 @@ namespace tovi
         listWords.clear();
         if (auto callback = std::exchange (onListFinished, nullptr))
             callback (code);
+        if (auto completion = std::exchange (listCompletion, nullptr))
+            completion (code);
     }
 
     void MidiController::startList (const std::vector<int>& indexes, bool write)
@@ -863,6 +867,8 @@ namespace tovi
 
         if (code != 0)
             showErrorBox (" Param update error", code);
+        if (auto completion = std::exchange (singleWriteCompletion, nullptr))
+            completion (code);
         transactionEnded();
     }
 

@@ -9,6 +9,7 @@
 #include "device/MidiPortBackend.h"
 #include "device/ParamTable.h"
 #include "device/ReplyLock.h"
+#include "device/RequestQueue.h"
 #include "device/SysExCodec.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -105,14 +106,18 @@ namespace tovi
         // request made while the link is busy never replaces the one awaiting its reply: it
         // waits, in order, and goes out once the link is idle; it is dropped when the
         // keyboard goes, so nothing meant for one keyboard reaches the next.
-        void startReadList (const std::vector<int>& indexes);
-        void startWriteList (const std::vector<int>& indexes);
-        void writeSingle (int index);
+        // Each request's completion, if given, hears how that request ended: 0 after its
+        // last step, else the failing step's code (keyboardNotFound when it was dropped).
+        using Completion = RequestQueue::Completion;
+        void startReadList (const std::vector<int>& indexes, Completion completion = {});
+        void startWriteList (const std::vector<int>& indexes, Completion completion = {});
+        void writeSingle (int index, Completion completion = {});
         bool isBusy() const noexcept;
-        int getNumWaitingRequests() const noexcept      { return (int) waitingRequests.size(); }
+        int getNumWaitingRequests() const noexcept      { return requests.getNumWaiting(); }
 
         // A write list whose words come from the caller (a setup file), not from the pages.
-        void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words);
+        void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
+                             Completion completion = {});
 
         // Called once, when the next list to end ends: 0 after its last step, else the failing
         // step's code. Runs under the message-manager lock (message thread or MIDI input thread).
@@ -217,24 +222,20 @@ namespace tovi
         void timerCallback() override;
         void handleAsyncUpdate() override;
 
-        struct WaitingRequest
-        {
-            std::vector<int> indexes;
-            bool write = false;
-            bool single = false;
-            std::map<int, std::vector<juce::uint32>> words;
-        };
+        using Awaiting = RequestQueue::Awaiting;
 
-        std::deque<WaitingRequest> waitingRequests;
+        // The outstanding request and the ones waiting for it to end.
+        RequestQueue requests;
         bool mustWait();
-        void startWhenIdle (WaitingRequest request);
+        void startWhenIdle (RequestQueue::Request request);
         void transactionEnded();
-        void startRequest (WaitingRequest request);
+        void startRequest (RequestQueue::Request request);
+
+        // The completions of the running list and of the running single write.
+        Completion listCompletion, singleWriteCompletion;
 
         // Clears the reset's state and gives the pages back (they stay disabled while it runs).
         void factoryResetEnded();
-
-        enum class Awaiting { nothing, identity, read, write, factoryReset, bootLoader };
 
         void expectReply (Awaiting what, int timeoutMs);
         // Sends pendingMessage and waits for its reply; 17 when the port cannot send.
@@ -269,11 +270,6 @@ namespace tovi
         std::unique_ptr<MidiPortBackend> ports;
         PortSwitch* portSwitch = nullptr;       // the same object as ports
         ReplyLockGate replyGate;
-
-        // The outstanding request: claimed once, by its reply, its time-out or a lost keyboard.
-        std::mutex awaitingLock;
-        Awaiting awaiting = Awaiting::nothing;
-        juce::int64 replyDeadline = 0;
 
         // The words of the write in flight; they reach paramMirror only when the keyboard
         // acknowledges them, so the mirror always holds what the keyboard holds.
