@@ -75,6 +75,13 @@ namespace tovi
     }
 
     MidiController::MidiController()
+        : upgrade (transfer, *this, [this] (int command, const juce::uint32* words, int count)
+                   {
+                       auto code = buildMessage (command, 0, words, count);
+                       if (code == 0)
+                           code = sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
+                       return code;
+                   })
     {
         paramList[0] = params::endOfList;
 
@@ -92,6 +99,7 @@ namespace tovi
         portSwitch = switched.get();
         ports = std::move (switched);
 
+        portChoice = PortScanStrategy::byName (*ports);
         watchdog.onTick = [this] { checkReplyTimeout(); };
     }
 
@@ -115,6 +123,8 @@ namespace tovi
     void MidiController::initialise()
     {
         isWindowsXp = platform::isWindowsXp (platform::getFacts());
+        portChoice = isWindowsXp ? PortScanStrategy::chosenByUser (*ports, [this] { return mainContent; })
+                                 : PortScanStrategy::byName (*ports);
 
         connected = connectedBootLoader = connectedNormal = false;
         firmwareReady = transferFinished = scanBusy = false;
@@ -143,14 +153,8 @@ namespace tovi
         if (! checkMidiService())
             return;
 
-        auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr;
-
-        if (isWindowsXp && info != nullptr && (info->getMidiInItems().isEmpty() || info->getMidiOutItems().isEmpty()))
-        {
-            refreshInputPortList();
-            refreshOutputPortList();
+        if (! portChoice->readyToProbe())
             return;
-        }
 
         if (scanBusy)
             return;
@@ -173,7 +177,7 @@ namespace tovi
         scanBusy = true;
         probeBootLoader = ! probeBootLoader;
 
-        if (isWindowsXp && connected)
+        if (portChoice->keepsConnection() && connected)
             return;
 
         const juce::String name (probeBootLoader ? bootLoaderPortName : normalPortName);
@@ -214,24 +218,12 @@ namespace tovi
 
     int MidiController::findInputPort (const juce::String& name)
     {
-        if (isWindowsXp)
-        {
-            auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr;
-            return info != nullptr && ! info->getMidiInItems().isEmpty() ? info->getMidiInSelectedIndex() : -1;
-        }
-
-        return ports->getInputNames().indexOf (name, false);
+        return portChoice->findInput (name);
     }
 
     int MidiController::findOutputPort (const juce::String& name)
     {
-        if (isWindowsXp)
-        {
-            auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr;
-            return info != nullptr && ! info->getMidiOutItems().isEmpty() ? info->getMidiOutSelectedIndex() : -1;
-        }
-
-        return ports->getOutputNames().indexOf (name, false);
+        return portChoice->findOutput (name);
     }
 
     int MidiController::openInputPort (int index)
@@ -783,6 +775,15 @@ namespace tovi
             notifyListEnded (code);
         }
 
+        // The keyboard's words become the confirmed ones, with or without a window.
+        auto differs = false;
+        if (code == 0 && values != nullptr && params::isValidIndex (currentParam))
+        {
+            const auto count = params::getWordCount (currentParam);
+            differs = ! std::equal (values, values + count, paramMirror[currentParam]);
+            deviceState.confirmRead (currentParam, values, count);
+        }
+
         if (mainContent == nullptr)
             return;
 
@@ -795,12 +796,8 @@ namespace tovi
             return;
         }
 
-        if (values != nullptr && params::isValidIndex (currentParam))
-        {
-            const auto count = params::getWordCount (currentParam);
-            if (! std::equal (values, values + count, paramMirror[currentParam]))
-                mainContent->paramReadDiffers (currentParam);
-        }
+        if (differs)
+            mainContent->paramReadDiffers (currentParam);
 
         if (auto* page = getOwningPage (currentParam))
             page->handleParamRead (currentParam, values);
@@ -855,7 +852,7 @@ namespace tovi
         {
             juce::uint32 before[params::maxWords] {};
             std::copy (paramMirror[currentParam], paramMirror[currentParam] + params::maxWords, before);
-            std::copy (writeWords, writeWords + writeWordCount, paramMirror[currentParam]);
+            deviceState.confirmWrite (currentParam, writeWords, writeWordCount);
             if (mainContent != nullptr)
                 mainContent->paramConfirmed (currentParam, before, paramMirror[currentParam], writeWordCount);
         }
@@ -1008,59 +1005,19 @@ namespace tovi
              || transfer.getState() == FirmwareTransfer::idle || ! claimReply (Awaiting::bootLoader))
             return;
 
-        runTransferStep (transfer.handleStatus (sysex::parseBootLoaderStatus (receiveBuffer, length)));
+        upgrade.handleStatus (sysex::parseBootLoaderStatus (receiveBuffer, length));
     }
 
-    void MidiController::runTransferStep (FirmwareTransfer::Step step)
-    {
-        switch (step.next)
-        {
-            case FirmwareTransfer::Next::sendErase:   sendFlashErase(); break;
-            case FirmwareTransfer::Next::sendBlock:   sendNextFirmwareBlock(); break;
-            case FirmwareTransfer::Next::sendEnd:     sendFirmwareEnd(); break;
-            case FirmwareTransfer::Next::finish:      firmwareUpgradeFinished (step.code); break;
-            case FirmwareTransfer::Next::nothing:     break;
-        }
-    }
-
-    void MidiController::sendFlashErase()
+    void MidiController::upgradeErasing()
     {
         if (mainContent != nullptr)
             mainContent->getInfoView()->showErasing();
-
-        auto code = buildMessage (sysex::cmdEraseFlash, 0, nullptr, 0);
-        if (code == 0)
-            code = sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
-        if (code != 0)
-            firmwareUpgradeFinished (code);
     }
 
-    void MidiController::sendNextFirmwareBlock()
+    void MidiController::upgradeProgressed()
     {
-        juce::uint32 words[FirmwareTransfer::maxBlockWords] {};
-        bool showProgress = false;
-        const auto count = transfer.takeNextBlock (words, showProgress);
-
-        auto code = buildMessage (sysex::cmdFirmwareBlock, 0, words, count);
-        if (code == 0)
-            code = sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
-        if (code != 0)
-        {
-            firmwareUpgradeFinished (code);
-            return;
-        }
-
-        if (showProgress && mainContent != nullptr)
+        if (mainContent != nullptr)
             mainContent->getInfoView()->showProgrammingProgress();
-    }
-
-    void MidiController::sendFirmwareEnd()
-    {
-        auto code = buildMessage (sysex::cmdProgramEnd, 0, nullptr, 0);
-        if (code == 0)
-            code = sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
-        if (code != 0)
-            firmwareUpgradeFinished (code);
     }
 
     void MidiController::firmwareUpgradeFinished (int code)

@@ -5,12 +5,15 @@
 #include "device/ChannelMessageRelay.h"
 #include "device/DeviceIdentity.h"
 #include "device/FirmwareTransfer.h"
+#include "device/FirmwareUpgradeOperation.h"
 #include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
 #include "device/ParamTable.h"
+#include "device/PortScanStrategy.h"
 #include "device/ReplyLock.h"
 #include "device/RequestQueue.h"
 #include "device/SysExCodec.h"
+#include "model/DeviceState.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
@@ -38,6 +41,7 @@ namespace tovi
     // watchdog and the reply race for it).
     class MidiController final : private juce::Timer,
                                  private juce::AsyncUpdater,
+                                 private FirmwareUpgradeOperation::Observer,
                                  public juce::MidiInputCallback
     {
     public:
@@ -127,7 +131,17 @@ namespace tovi
         // Parameter transactions: paramList ends with 0xFF; listCount is -1 until the first
         // step counts the list.
         juce::uint8 paramList[params::numParams + 1] {};
-        juce::uint32 paramMirror[params::numParams][params::maxWords] {};
+
+        // What the keyboard holds and what is being edited; the link confirms reads and
+        // acknowledged writes into it.
+        DeviceState& getDeviceState() noexcept                  { return deviceState; }
+
+    private:
+        DeviceState deviceState;
+
+    public:
+        // The words the keyboard confirmed: the confirmed side of the device state.
+        DeviceState::Table& paramMirror = deviceState.getConfirmedTable();
         int listCount = -1;
         int listPos = 0;
         juce::uint8 currentParam = 0;
@@ -260,15 +274,21 @@ namespace tovi
         void handleReadReply (int length);
         void handleWriteAck (int length);
         void handleBootLoaderStatus (int length);
-        void runTransferStep (FirmwareTransfer::Step step);
-        void sendFlashErase();
-        void sendNextFirmwareBlock();
-        void sendFirmwareEnd();
+
+        // FirmwareUpgradeOperation::Observer: what the information page shows of the upgrade.
+        void upgradeErasing() override;
+        void upgradeProgressed() override;
+        void upgradeFinished (int code) override        { firmwareUpgradeFinished (code); }
+
+        FirmwareUpgradeOperation upgrade;
         void showErrorBox (const juce::String& titleSuffix, int code);
 
         ChannelMessageRelay channelMessages;
         std::unique_ptr<MidiPortBackend> ports;
         PortSwitch* portSwitch = nullptr;       // the same object as ports
+
+        // How the scan finds the keyboard's ports: by name, or as chosen on Windows XP.
+        std::unique_ptr<PortScanStrategy> portChoice;
         ReplyLockGate replyGate;
 
         // The words of the write in flight; they reach paramMirror only when the keyboard
