@@ -19,7 +19,6 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -82,27 +81,15 @@ namespace tovi
         bool firmwareReady = false;
         bool transferFinished = false;
         bool scanBusy = false;
-        bool probeBootLoader = false;
         DeviceIdentity identity;
 
-        int findInputPort (const juce::String& name);
-        int findOutputPort (const juce::String& name);
-        int openInputPort (int index);
-        int openOutputPort (int index);
         void refreshInputPortList();
         void refreshOutputPortList();
 
-        // Message thread. Asks the ports whether the system's MIDI service can be used and
-        // tells the log and the information page once per change, not once per tick.
-        // While it cannot, the scan lists no ports and a connected keyboard counts as gone.
-        bool checkMidiService();
         static constexpr const char* midiUnavailablePrefix = "MIDI is not available on this computer: ";
 
         // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
         void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs);
-
-        void identityReceived();
-        void connectionLost (bool report);
 
         //==============================================================================
         // What pages use (message thread): a read list, a write list, a single write, and
@@ -145,8 +132,6 @@ namespace tovi
         int listCount = -1;
         int listPos = 0;
         juce::uint8 currentParam = 0;
-        juce::uint8 pendingReadParam = 0;
-        juce::uint32 readValues[params::maxWords] {};
 
         // The working copy of the six velocity curves (user curves 1-4, linear, on/off).
         juce::uint8 curveTable[6][params::curvePoints] {};
@@ -157,22 +142,13 @@ namespace tovi
         bool writeInProgress = false;
         bool readInProgress = false;
         bool factoryResetInProgress = false;
-        bool isWindowsXp = false;
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
         FirmwareTransfer transfer;
 
-        void readParamList();
+        // One read or write outside any list (tests use them to reach a transaction directly).
         void sendReadRequest (int index);
-        void readCompleted (int code);
-        void paramRead (int code, const juce::uint32* values);
-        void advanceReadList();
-
         void writeParam (int index);
-        void writeParamList();
-        void writeCompleted (int code);
-        void paramWritten (int code);
-        void advanceWriteList();
 
         // Empties the list so that a single write or read can follow.
         void clearParamList();
@@ -197,20 +173,11 @@ namespace tovi
         int sendFactoryReset();
 
         //==============================================================================
-        int buildMessage (int code, int index, const juce::uint32* values, int count);
-        bool sendPendingMessage();
-        juce::MidiMessage pendingMessage;
-
         void setPagesEnabled (bool shouldBeEnabled);
-        void disableInfoActions();
-        void updateInfoActions();
-
-        static void showInfo (const juce::String& text);
         static juce::String errorText (int code)        { return sysex::errorText (code); }
 
         // The words the link would write for a parameter, gathered from its page now.
         int gatherParamWords (int index, juce::uint32* words);
-        ParameterPage* getOwningPage (int index) const;
 
         //==============================================================================
         // The notes, controllers and bends the keyboard sends while it is played, on the
@@ -219,9 +186,6 @@ namespace tovi
 
         // MidiInputCallback: runs on the MIDI input thread.
         void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
-
-        // Decodes receiveBuffer; runs on the MIDI input thread, inside the reply gate.
-        void handleReply (int length);
 
         // Stops the scan and the input; nothing of the link runs on another thread afterwards.
         void stop();
@@ -232,6 +196,54 @@ namespace tovi
 
     private:
         MidiController();
+
+        //==============================================================================
+        // The scan (message thread).
+        bool probeBootLoader = false;
+        bool isWindowsXp = false;
+
+        int findInputPort (const juce::String& name);
+        int findOutputPort (const juce::String& name);
+        int openInputPort (int index);
+        int openOutputPort (int index);
+
+        // Asks the ports whether the system's MIDI service can be used and tells the log and
+        // the information page once per change, not once per tick. While it cannot, the scan
+        // lists no ports and a connected keyboard counts as gone.
+        bool checkMidiService();
+
+        void identityReceived();
+        void connectionLost (bool report);
+
+        //==============================================================================
+        // The steps of reads and writes.
+        juce::uint8 pendingReadParam = 0;
+        juce::uint32 readValues[params::maxWords] {};
+
+        void readParamList();
+        void readCompleted (int code);
+        void paramRead (int code, const juce::uint32* values);
+        void advanceReadList();
+
+        void writeParamList();
+        void writeCompleted (int code);
+        void paramWritten (int code);
+        void advanceWriteList();
+
+        ParameterPage* getOwningPage (int index) const;
+
+        //==============================================================================
+        // Building and sending a request.
+        int buildMessage (int code, int index, const juce::uint32* values, int count);
+        bool sendPendingMessage();
+        juce::MidiMessage pendingMessage;
+
+        void disableInfoActions();
+        void updateInfoActions();
+        static void showInfo (const juce::String& text);
+
+        // Decodes receiveBuffer; runs on the MIDI input thread, inside the reply gate.
+        void handleReply (int length);
 
         void timerCallback() override;
         void handleAsyncUpdate() override;
