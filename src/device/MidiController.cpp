@@ -186,27 +186,8 @@ namespace tovi
 
             case sysex::cmdFactoryResetAck:
             {
-                if (! claimReply (Awaiting::factoryReset))
-                    return;
-
-                juce::uint8 scope = 0;
-                const auto result = sysex::parseFactoryResetAck (receiveBuffer, length, identity.firmwareVersion, scope);
-                factoryResetEnded();
-
-                if (mainContent == nullptr)
-                    break;
-
-                if (scope == sysex::scopeAssignments)
-                {
-                    updateInfoActions();
-                    mainContent->assignmentsResetDone (result);
-                }
-                else
-                {
-                    // The editor asks for a full reset only: an acknowledge it cannot place
-                    // still ends that reset, as a malformed reply, so the page never waits.
-                    mainContent->getInfoView()->handleFactoryReset (scope == sysex::scopeEverything ? result : sysex::corruptedSysex);
-                }
+                if (claimReply (Awaiting::factoryReset))
+                    factoryReset.acknowledged (receiveBuffer, length, identity.firmwareVersion);
                 break;
             }
 
@@ -246,9 +227,7 @@ namespace tovi
             case Awaiting::write:       writeCompleted (sysex::noAnswer); break;
 
             case Awaiting::factoryReset:
-                factoryResetEnded();
-                if (mainContent != nullptr)
-                    mainContent->getInfoView()->handleFactoryReset (sysex::noAnswer);
+                factoryReset.timedOut();
                 break;
 
             case Awaiting::bootLoader:

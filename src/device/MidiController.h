@@ -5,6 +5,7 @@
 #include "device/ChannelMessageRelay.h"
 #include "device/DeviceIdentity.h"
 #include "device/FirmwareTransfer.h"
+#include "device/FactoryResetOperation.h"
 #include "device/FirmwareUpgradeOperation.h"
 #include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
@@ -41,6 +42,7 @@ namespace tovi
     class MidiController final : private juce::Timer,
                                  private juce::AsyncUpdater,
                                  private FirmwareUpgradeOperation::Observer,
+                                 private FactoryResetOperation::Observer,
                                  public juce::MidiInputCallback
     {
     public:
@@ -260,8 +262,13 @@ namespace tovi
         // The completions of the running list and of the running single write.
         Completion listCompletion, singleWriteCompletion;
 
-        // Clears the reset's state and gives the pages back (they stay disabled while it runs).
-        void factoryResetEnded();
+        // FactoryResetOperation::Observer. factoryResetEnded clears the reset's state and gives
+        // the pages back (they stay disabled while it runs); the others tell the window.
+        void factoryResetEnded() override;
+        void keyboardResetFinished (int code) override;
+        void assignmentsResetFinished (int code) override;
+
+        FactoryResetOperation factoryReset { *this };
 
         void expectReply (Awaiting what, int timeoutMs);
         // Sends pendingMessage and waits for its reply; 17 when the port cannot send.

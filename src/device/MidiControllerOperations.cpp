@@ -146,6 +146,21 @@ namespace tovi
         transactionEnded();
     }
 
+    void MidiController::keyboardResetFinished (int code)
+    {
+        if (mainContent != nullptr)
+            mainContent->getInfoView()->handleFactoryReset (code);
+    }
+
+    void MidiController::assignmentsResetFinished (int code)
+    {
+        if (mainContent == nullptr)
+            return;
+
+        updateInfoActions();
+        mainContent->assignmentsResetDone (code);
+    }
+
     int MidiController::sendFactoryReset()
     {
         if (! connectedNormal && ! connectedBootLoader)
@@ -160,7 +175,7 @@ namespace tovi
 
         if (const auto code = sendAwaitingReply (Awaiting::factoryReset, factoryResetTimeoutMs))
         {
-            factoryResetEnded();
+            factoryReset.notSent();
             return code;
         }
 

@@ -265,9 +265,7 @@ namespace tovi
         if (factoryResetInProgress)
         {
             claimReply (Awaiting::factoryReset);
-            factoryResetEnded();
-            if (report && mainContent != nullptr)
-                mainContent->getInfoView()->handleFactoryReset (sysex::keyboardNotFound);
+            factoryReset.keyboardLost (report);
         }
 
         if (listActive)
