@@ -5,17 +5,21 @@
 #include "device/ChannelMessageRelay.h"
 #include "device/DeviceIdentity.h"
 #include "device/FirmwareTransfer.h"
+#include "device/FactoryResetOperation.h"
+#include "device/FirmwareUpgradeOperation.h"
 #include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
 #include "device/ParamTable.h"
+#include "device/PortScanStrategy.h"
 #include "device/ReplyLock.h"
+#include "device/RequestQueue.h"
 #include "device/SysExCodec.h"
+#include "model/DeviceState.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -37,6 +41,8 @@ namespace tovi
     // watchdog and the reply race for it).
     class MidiController final : private juce::Timer,
                                  private juce::AsyncUpdater,
+                                 private FirmwareUpgradeOperation::Observer,
+                                 private FactoryResetOperation::Observer,
                                  public juce::MidiInputCallback
     {
     public:
@@ -77,27 +83,15 @@ namespace tovi
         bool firmwareReady = false;
         bool transferFinished = false;
         bool scanBusy = false;
-        bool probeBootLoader = false;
         DeviceIdentity identity;
 
-        int findInputPort (const juce::String& name);
-        int findOutputPort (const juce::String& name);
-        int openInputPort (int index);
-        int openOutputPort (int index);
         void refreshInputPortList();
         void refreshOutputPortList();
 
-        // Message thread. Asks the ports whether the system's MIDI service can be used and
-        // tells the log and the information page once per change, not once per tick.
-        // While it cannot, the scan lists no ports and a connected keyboard counts as gone.
-        bool checkMidiService();
         static constexpr const char* midiUnavailablePrefix = "MIDI is not available on this computer: ";
 
         // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
         void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs);
-
-        void identityReceived();
-        void connectionLost (bool report);
 
         //==============================================================================
         // What pages use (message thread): a read list, a write list, a single write, and
@@ -105,14 +99,18 @@ namespace tovi
         // request made while the link is busy never replaces the one awaiting its reply: it
         // waits, in order, and goes out once the link is idle; it is dropped when the
         // keyboard goes, so nothing meant for one keyboard reaches the next.
-        void startReadList (const std::vector<int>& indexes);
-        void startWriteList (const std::vector<int>& indexes);
-        void writeSingle (int index);
+        // Each request's completion, if given, hears how that request ended: 0 after its
+        // last step, else the failing step's code (keyboardNotFound when it was dropped).
+        using Completion = RequestQueue::Completion;
+        void startReadList (const std::vector<int>& indexes, Completion completion = {});
+        void startWriteList (const std::vector<int>& indexes, Completion completion = {});
+        void writeSingle (int index, Completion completion = {});
         bool isBusy() const noexcept;
-        int getNumWaitingRequests() const noexcept      { return (int) waitingRequests.size(); }
+        int getNumWaitingRequests() const noexcept      { return requests.getNumWaiting(); }
 
         // A write list whose words come from the caller (a setup file), not from the pages.
-        void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words);
+        void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
+                             Completion completion = {});
 
         // Called once, when the next list to end ends: 0 after its last step, else the failing
         // step's code. Runs under the message-manager lock (message thread or MIDI input thread).
@@ -122,12 +120,20 @@ namespace tovi
         // Parameter transactions: paramList ends with 0xFF; listCount is -1 until the first
         // step counts the list.
         juce::uint8 paramList[params::numParams + 1] {};
-        juce::uint32 paramMirror[params::numParams][params::maxWords] {};
+
+        // What the keyboard holds and what is being edited; the link confirms reads and
+        // acknowledged writes into it.
+        DeviceState& getDeviceState() noexcept                  { return deviceState; }
+
+    private:
+        DeviceState deviceState;
+
+    public:
+        // The words the keyboard confirmed: the confirmed side of the device state.
+        DeviceState::Table& paramMirror = deviceState.getConfirmedTable();
         int listCount = -1;
         int listPos = 0;
         juce::uint8 currentParam = 0;
-        juce::uint8 pendingReadParam = 0;
-        juce::uint32 readValues[params::maxWords] {};
 
         // The working copy of the six velocity curves (user curves 1-4, linear, on/off).
         juce::uint8 curveTable[6][params::curvePoints] {};
@@ -138,22 +144,13 @@ namespace tovi
         bool writeInProgress = false;
         bool readInProgress = false;
         bool factoryResetInProgress = false;
-        bool isWindowsXp = false;
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
         FirmwareTransfer transfer;
 
-        void readParamList();
+        // One read or write outside any list (tests use them to reach a transaction directly).
         void sendReadRequest (int index);
-        void readCompleted (int code);
-        void paramRead (int code, const juce::uint32* values);
-        void advanceReadList();
-
         void writeParam (int index);
-        void writeParamList();
-        void writeCompleted (int code);
-        void paramWritten (int code);
-        void advanceWriteList();
 
         // Empties the list so that a single write or read can follow.
         void clearParamList();
@@ -178,20 +175,11 @@ namespace tovi
         int sendFactoryReset();
 
         //==============================================================================
-        int buildMessage (int code, int index, const juce::uint32* values, int count);
-        bool sendPendingMessage();
-        juce::MidiMessage pendingMessage;
-
         void setPagesEnabled (bool shouldBeEnabled);
-        void disableInfoActions();
-        void updateInfoActions();
-
-        static void showInfo (const juce::String& text);
         static juce::String errorText (int code)        { return sysex::errorText (code); }
 
         // The words the link would write for a parameter, gathered from its page now.
         int gatherParamWords (int index, juce::uint32* words);
-        ParameterPage* getOwningPage (int index) const;
 
         //==============================================================================
         // The notes, controllers and bends the keyboard sends while it is played, on the
@@ -200,9 +188,6 @@ namespace tovi
 
         // MidiInputCallback: runs on the MIDI input thread.
         void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
-
-        // Decodes receiveBuffer; runs on the MIDI input thread, inside the reply gate.
-        void handleReply (int length);
 
         // Stops the scan and the input; nothing of the link runs on another thread afterwards.
         void stop();
@@ -214,27 +199,76 @@ namespace tovi
     private:
         MidiController();
 
+        //==============================================================================
+        // The scan (message thread).
+        bool probeBootLoader = false;
+        bool isWindowsXp = false;
+
+        int findInputPort (const juce::String& name);
+        int findOutputPort (const juce::String& name);
+        int openInputPort (int index);
+        int openOutputPort (int index);
+
+        // Asks the ports whether the system's MIDI service can be used and tells the log and
+        // the information page once per change, not once per tick. While it cannot, the scan
+        // lists no ports and a connected keyboard counts as gone.
+        bool checkMidiService();
+
+        void identityReceived();
+        void connectionLost (bool report);
+
+        //==============================================================================
+        // The steps of reads and writes.
+        juce::uint8 pendingReadParam = 0;
+        juce::uint32 readValues[params::maxWords] {};
+
+        void readParamList();
+        void readCompleted (int code);
+        void paramRead (int code, const juce::uint32* values);
+        void advanceReadList();
+
+        void writeParamList();
+        void writeCompleted (int code);
+        void paramWritten (int code);
+        void advanceWriteList();
+
+        ParameterPage* getOwningPage (int index) const;
+
+        //==============================================================================
+        // Building and sending a request.
+        int buildMessage (int code, int index, const juce::uint32* values, int count);
+        bool sendPendingMessage();
+        juce::MidiMessage pendingMessage;
+
+        void disableInfoActions();
+        void updateInfoActions();
+        static void showInfo (const juce::String& text);
+
+        // Decodes receiveBuffer; runs on the MIDI input thread, inside the reply gate.
+        void handleReply (int length);
+
         void timerCallback() override;
         void handleAsyncUpdate() override;
 
-        struct WaitingRequest
-        {
-            std::vector<int> indexes;
-            bool write = false;
-            bool single = false;
-            std::map<int, std::vector<juce::uint32>> words;
-        };
+        using Awaiting = RequestQueue::Awaiting;
 
-        std::deque<WaitingRequest> waitingRequests;
+        // The outstanding request and the ones waiting for it to end.
+        RequestQueue requests;
         bool mustWait();
-        void startWhenIdle (WaitingRequest request);
+        void startWhenIdle (RequestQueue::Request request);
         void transactionEnded();
-        void startRequest (WaitingRequest request);
+        void startRequest (RequestQueue::Request request);
 
-        // Clears the reset's state and gives the pages back (they stay disabled while it runs).
-        void factoryResetEnded();
+        // The completions of the running list and of the running single write.
+        Completion listCompletion, singleWriteCompletion;
 
-        enum class Awaiting { nothing, identity, read, write, factoryReset, bootLoader };
+        // FactoryResetOperation::Observer. factoryResetEnded clears the reset's state and gives
+        // the pages back (they stay disabled while it runs); the others tell the window.
+        void factoryResetEnded() override;
+        void keyboardResetFinished (int code) override;
+        void assignmentsResetFinished (int code) override;
+
+        FactoryResetOperation factoryReset { *this };
 
         void expectReply (Awaiting what, int timeoutMs);
         // Sends pendingMessage and waits for its reply; 17 when the port cannot send.
@@ -259,21 +293,22 @@ namespace tovi
         void handleReadReply (int length);
         void handleWriteAck (int length);
         void handleBootLoaderStatus (int length);
-        void runTransferStep (FirmwareTransfer::Step step);
-        void sendFlashErase();
-        void sendNextFirmwareBlock();
-        void sendFirmwareEnd();
+
+        // FirmwareUpgradeOperation::Observer: what the information page shows of the upgrade.
+        void upgradeErasing() override;
+        void upgradeProgressed() override;
+        void upgradeFinished (int code) override        { firmwareUpgradeFinished (code); }
+
+        FirmwareUpgradeOperation upgrade;
         void showErrorBox (const juce::String& titleSuffix, int code);
 
         ChannelMessageRelay channelMessages;
         std::unique_ptr<MidiPortBackend> ports;
         PortSwitch* portSwitch = nullptr;       // the same object as ports
-        ReplyLockGate replyGate;
 
-        // The outstanding request: claimed once, by its reply, its time-out or a lost keyboard.
-        std::mutex awaitingLock;
-        Awaiting awaiting = Awaiting::nothing;
-        juce::int64 replyDeadline = 0;
+        // How the scan finds the keyboard's ports: by name, or as chosen on Windows XP.
+        std::unique_ptr<PortScanStrategy> portChoice;
+        ReplyLockGate replyGate;
 
         // The words of the write in flight; they reach paramMirror only when the keyboard
         // acknowledges them, so the mirror always holds what the keyboard holds.

@@ -289,6 +289,38 @@ TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
     EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
 }
 
+// Every request hears how it ended, in the order the link ran them, whether it ran at once
+// or waited; the requests still waiting when the keyboard goes hear that it went.
+TEST_F (LinkFixture, EachRequestHearsHowItEnded)
+{
+    startConnected();
+    std::vector<std::pair<char, int>> heard;
+    auto hear = [&heard] (char request) { return [&heard, request] (int code) { heard.push_back ({ request, code }); }; };
+
+    keyboard().setHoldingReplies (true);
+    link().startReadList ({ params::noiseFloor, params::adcFilter }, hear ('a'));
+    link().writeSingle (params::afterTouchPeriod, hear ('b'));
+    link().startReadList ({ params::adcFilter }, hear ('c'));
+    link().writeSingle (params::numParams, hear ('d'));        // no such parameter: nothing is sent
+    EXPECT_EQ (link().getNumWaitingRequests(), 3);
+
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&heard] { return heard.size() == 4; }));
+    EXPECT_EQ (heard, (std::vector<std::pair<char, int>> { { 'a', 0 }, { 'b', 0 }, { 'c', 0 }, { 'd', sysex::wrongParamIndex } }));
+    EXPECT_EQ (receivedWrites(), std::vector<int> { params::afterTouchPeriod });
+
+    heard.clear();
+    keyboard().setHoldingReplies (true);
+    link().startReadList ({ params::noiseFloor }, hear ('e'));
+    link().writeSingle (params::afterTouchPeriod, hear ('f'));
+    ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() == 1; }));
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([&heard] { return heard.size() == 2; }, 3000));
+    EXPECT_EQ (heard, (std::vector<std::pair<char, int>> { { 'e', sysex::keyboardNotFound }, { 'f', sysex::keyboardNotFound } }));
+}
+
 TEST_F (LinkFixture, LateRepliesAfterATimeOutAreIgnored)
 {
     startConnected();

@@ -1,0 +1,184 @@
+#include "device/MidiController.h"
+
+namespace tovi
+{
+    // The firmware upgrade and the factory reset, started on the message thread by the
+    // information page; every later step runs where the keyboard's reply arrives.
+
+    void MidiController::setFirmwareImage (juce::MemoryBlock image)
+    {
+        transfer.setImage (std::move (image));
+        firmwareReady = true;
+    }
+
+    int MidiController::restartInBootLoader()
+    {
+        transferFinished = false;
+
+        if (! connectedNormal && ! connectedBootLoader)
+            return sysex::keyboardNotFound;
+
+        upgradeInProgress = true;
+
+        if (connectedBootLoader)
+            return 0;
+
+        stopTimer();
+        buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
+
+        if (mainContent != nullptr)
+        {
+            mainContent->updateConnectionState();
+
+            if (isWindowsXp)
+                mainContent->getInfoView()->setStatus ("Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required", 0xffff7300);
+            else
+                mainContent->getInfoView()->setStatus ("Restarting Tovi in Boot Loader mode ...", 0xffffffff);
+        }
+
+        connectedNormal = connectedBootLoader = false;
+
+        // No reply is awaited: the keyboard leaves normal mode and comes back as "MOX BL".
+        sendPendingMessage();
+
+        // Nothing may be written to a keyboard that is restarting.
+        setPagesEnabled (false);
+
+        if (isWindowsXp && mainContent != nullptr)
+        {
+            mainContent->getInfoView()->clearPortLists();
+            connectionLost (false);
+            mainContent->getInfoView()->showStatusArea();
+            mainContent->getInfoView()->enableRescan();
+        }
+
+        if (! isTimerRunning())
+        {
+            probeBootLoader = false;
+            startTimer (scanPeriodMs);
+        }
+
+        return 0;
+    }
+
+    int MidiController::sendBootLoaderInit()
+    {
+        if (const auto code = buildMessage (sysex::cmdBootLoaderInit, 0, nullptr, 0))
+            return code;
+
+        // A second upgrade in the same boot-loader session starts from the beginning too.
+        transfer.setState (FirmwareTransfer::initExpected);
+        return sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
+    }
+
+    void MidiController::handleBootLoaderStatus (int length)
+    {
+        // Runs on the MIDI input thread, inside the reply gate. Statuses after the end, from the normal firmware
+        // or with no transfer under way are not the transfer's.
+        if (transferFinished || (receiveBuffer[sysex::commandOffset] & sysex::bootLoaderBit) == 0
+             || transfer.getState() == FirmwareTransfer::idle || ! claimReply (Awaiting::bootLoader))
+            return;
+
+        upgrade.handleStatus (sysex::parseBootLoaderStatus (receiveBuffer, length));
+    }
+
+    void MidiController::upgradeErasing()
+    {
+        if (mainContent != nullptr)
+            mainContent->getInfoView()->showErasing();
+    }
+
+    void MidiController::upgradeProgressed()
+    {
+        if (mainContent != nullptr)
+            mainContent->getInfoView()->showProgrammingProgress();
+    }
+
+    void MidiController::firmwareUpgradeFinished (int code)
+    {
+        // Whatever was awaited from the boot loader is no longer.
+        claimReply (Awaiting::bootLoader);
+
+        if (mainContent == nullptr)
+        {
+            transferFinished = true;
+            upgradeInProgress = false;
+            return;
+        }
+
+        auto* info = mainContent->getInfoView();
+        juce::String message;
+
+        if (code == 0)
+        {
+            info->setStatus ("TOVI SUCCESSFULLY UPGRADED", 0xff009e37);
+            if (auto* settings = mainContent->getSettings())
+                settings->setValue (LinkHost::resetKey, identity.serial);
+            message = "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
+        }
+        else
+        {
+            info->setStatus ("ERROR WHILE UPGRADING TOVI", 0xffde0000);
+            message = "ERROR WHILE UPGRADING DEVICE\n\n" + errorText (code) + "\n\nDisconnect USB cable and try again";
+        }
+
+        // Still upgrading here, so the actions stay disabled until the next connection change.
+        info->updateActionButtons();
+        showInfo (message);
+
+        transferFinished = true;
+        upgradeInProgress = false;
+        info->hideCableWarning();
+
+        if (isWindowsXp)
+        {
+            info->clearPortLists();
+            connectionLost (false);
+            info->showStatusArea();
+            info->enableRescan();
+        }
+    }
+
+    void MidiController::factoryResetEnded()
+    {
+        factoryResetInProgress = false;
+        setPagesEnabled (connectedNormal);
+        transactionEnded();
+    }
+
+    void MidiController::keyboardResetFinished (int code)
+    {
+        if (mainContent != nullptr)
+            mainContent->getInfoView()->handleFactoryReset (code);
+    }
+
+    void MidiController::assignmentsResetFinished (int code)
+    {
+        if (mainContent == nullptr)
+            return;
+
+        updateInfoActions();
+        mainContent->assignmentsResetDone (code);
+    }
+
+    int MidiController::sendFactoryReset()
+    {
+        if (! connectedNormal && ! connectedBootLoader)
+            return sysex::keyboardNotFound;
+
+        if (const auto code = buildMessage (sysex::cmdFactoryReset, 0, nullptr, 0))
+            return code;
+
+        disableInfoActions();
+        factoryResetInProgress = true;
+        setPagesEnabled (false);        // no page write may come between the reset and its acknowledge
+
+        if (const auto code = sendAwaitingReply (Awaiting::factoryReset, factoryResetTimeoutMs))
+        {
+            factoryReset.notSent();
+            return code;
+        }
+
+        return 0;
+    }
+}

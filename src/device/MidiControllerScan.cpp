@@ -1,0 +1,286 @@
+#include "device/MidiController.h"
+
+namespace tovi
+{
+    // The scan, once a second on the message thread: finds the keyboard's ports, opens them,
+    // asks who is there and notices when it goes.
+
+    void MidiController::timerCallback()
+    {
+        if (getTimerInterval() != scanPeriodMs)
+            startTimer (scanPeriodMs);
+
+        if (! checkMidiService())
+            return;
+
+        if (! portChoice->readyToProbe())
+            return;
+
+        if (scanBusy)
+            return;
+
+        // A keyboard unplugged and plugged in again between two ticks is back under its
+        // name, but the ports held belong to the connection that went: drop them and probe
+        // its name again in this tick, so that it is reopened, identified and read.
+        if ((connectedNormal || connectedBootLoader) && ports->hasLostDevice())
+        {
+            const auto lostBootLoader = connectedBootLoader;
+            connected = false;
+            connectionLost (true);
+            replyGate.stop();
+            ports->closeInput();
+            replyGate.restart();
+            ports->closeOutput();
+            probeBootLoader = ! lostBootLoader;
+        }
+
+        scanBusy = true;
+        probeBootLoader = ! probeBootLoader;
+
+        if (portChoice->keepsConnection() && connected)
+            return;
+
+        const juce::String name (probeBootLoader ? bootLoaderPortName : normalPortName);
+        connected = probeBootLoader ? connectedBootLoader : connectedNormal;
+
+        const auto in = findInputPort (name);
+        const auto out = in < 0 ? -1 : findOutputPort (name);
+
+        if (in < 0 || out < 0)
+        {
+            if (connected)
+            {
+                connected = false;
+                connectionLost (true);
+            }
+
+            scanBusy = false;
+            return;
+        }
+
+        if (connected)
+        {
+            scanBusy = false;
+            return;
+        }
+
+        if (openInputPort (in) < 0 || openOutputPort (out) < 0)
+        {
+            scanBusy = false;
+            return;
+        }
+
+        if (buildMessage (sysex::cmdIdentity, 0, nullptr, 0) == 0 && sendAwaitingReply (Awaiting::identity, identityTimeoutMs) == 0)
+            return;
+
+        scanBusy = false;
+    }
+
+    int MidiController::findInputPort (const juce::String& name)
+    {
+        return portChoice->findInput (name);
+    }
+
+    int MidiController::findOutputPort (const juce::String& name)
+    {
+        return portChoice->findOutput (name);
+    }
+
+    int MidiController::openInputPort (int index)
+    {
+        // A handler still waiting for the message thread would otherwise block the close.
+        replyGate.stop();
+        ports->closeInput();
+        replyGate.restart();
+
+        return ports->openInput (index, this) ? 1 : -1;
+    }
+
+    int MidiController::openOutputPort (int index)
+    {
+        return ports->openOutput (index) ? 1 : -1;
+    }
+
+    void MidiController::refreshInputPortList()
+    {
+        if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
+            info->fillMidiInList (ports->getInputNames());
+    }
+
+    void MidiController::refreshOutputPortList()
+    {
+        if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
+            info->fillMidiOutList (ports->getOutputNames());
+    }
+
+    bool MidiController::checkMidiService()
+    {
+        const auto reason = ports->getUnavailableReason();
+
+        if (reason != midiUnavailableReason)
+        {
+            const auto wasUnavailable = midiUnavailableReason.isNotEmpty();
+            midiUnavailableReason = reason;
+
+            const auto message = reason.isEmpty() ? juce::String() : midiUnavailablePrefix + reason;
+            if (message.isNotEmpty())
+                juce::Logger::writeToLog (message);
+            else if (wasUnavailable)
+                juce::Logger::writeToLog ("MIDI is available again");
+
+            if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
+                info->showMidiUnavailable (message);
+        }
+
+        if (reason.isEmpty())
+            return true;
+
+        if (connectedNormal || connectedBootLoader)
+        {
+            connected = false;
+            connectionLost (true);
+        }
+
+        return false;
+    }
+
+    void MidiController::getPortNames (juce::StringArray& inputs, juce::StringArray& outputs)
+    {
+        inputs.clear();
+        outputs.clear();
+
+        if (midiUnavailableReason.isNotEmpty())
+            return;
+
+        inputs = ports->getInputNames();
+        outputs = ports->getOutputNames();
+    }
+
+    void MidiController::handleIdentityReply (int length)
+    {
+        if (! claimReply (Awaiting::identity))
+            return;
+
+        DeviceIdentity received;
+        if (sysex::parseIdentity (receiveBuffer, length, received) != 0)
+        {
+            scanBusy = false;
+            return;
+        }
+
+        if (received.bootLoaderMode)
+        {
+            // The boot loader started again in the middle of an upgrade.
+            if (transfer.getState() != FirmwareTransfer::idle && upgradeInProgress)
+            {
+                scanBusy = false;
+                firmwareUpgradeFinished (sysex::wrongSequence);
+                return;
+            }
+
+            transfer.setState (FirmwareTransfer::initExpected);
+        }
+        else
+        {
+            transfer.setState (FirmwareTransfer::idle);
+        }
+
+        identity = received;
+        identityReceived();
+
+        connected = true;
+        scanBusy = false;
+    }
+
+    void MidiController::identityReceived()
+    {
+        requests.dropWaiting (sysex::keyboardNotFound);     // made for whatever keyboard was there before
+        connectedBootLoader = identity.bootLoaderMode;
+        connectedNormal = ! identity.bootLoaderMode;
+
+        {
+            if (mainContent == nullptr)
+                return;
+
+            mainContent->updateConnectionState();
+            auto* info = mainContent->getInfoView();
+
+            if (identity.bootLoaderMode)
+            {
+                if (transfer.getState() == FirmwareTransfer::initExpected)
+                {
+                    if (firmwareReady)
+                    {
+                        info->startBootLoader();
+                    }
+                    else
+                    {
+                        info->disableActions();
+                        info->checkForNewFirmware();
+                    }
+                }
+            }
+            else
+            {
+                transfer.setState (FirmwareTransfer::idle);
+                auto* settings = mainContent->getSettings();
+                const auto stored = settings != nullptr ? settings->getValue (LinkHost::resetKey, "NoSerial") : juce::String ("NoSerial");
+
+                if (stored != "NoSerial" && stored == identity.serial)
+                {
+                    settings->removeValue (LinkHost::resetKey);
+                    info->startFactoryReset();
+                }
+                else
+                {
+                    info->requestReadAll();
+                }
+            }
+        }
+
+        if (mainContent != nullptr)
+            mainContent->checkOnline();
+    }
+
+    void MidiController::connectionLost (bool report)
+    {
+        connectedBootLoader = connectedNormal = firmwareReady = false;
+        if (mainContent != nullptr)
+            mainContent->resetOnlineCheck();
+
+        if (report)
+        {
+            if (upgradeInProgress)
+                firmwareUpgradeFinished (sysex::keyboardNotFound);
+            else if (writeInProgress && claimReply (Awaiting::write))
+                writeCompleted (sysex::keyboardNotFound);
+            else if (readInProgress && claimReply (Awaiting::read))
+                readCompleted (sysex::keyboardNotFound);
+        }
+
+        // Whatever else was under way ends here too: nothing is left waiting for a keyboard
+        // that has gone, and nothing meant for it goes to the next one.
+        requests.dropWaiting (sysex::keyboardNotFound);
+
+        if (factoryResetInProgress)
+        {
+            claimReply (Awaiting::factoryReset);
+            factoryReset.keyboardLost (report);
+        }
+
+        if (listActive)
+        {
+            listActive = false;
+            clearParamList();
+            if (mainContent != nullptr)
+                mainContent->hideProgress();
+            notifyListEnded (sysex::keyboardNotFound);
+        }
+
+        identity = {};
+        transfer.setState (FirmwareTransfer::idle);
+
+        if (mainContent != nullptr)
+            mainContent->updateConnectionState();
+    }
+}

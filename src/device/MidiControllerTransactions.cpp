@@ -1,0 +1,394 @@
+#include "device/MidiController.h"
+#include "device/ParameterPage.h"
+
+namespace tovi
+{
+    // Reads and writes of parameters: the requests pages make, the lists they run as, and
+    // every step's reply.
+
+    void MidiController::startReadList (const std::vector<int>& indexes, Completion completion)
+    {
+        startWhenIdle ({ indexes, false, false, {}, std::move (completion) });
+    }
+
+    void MidiController::startWriteList (const std::vector<int>& indexes, Completion completion)
+    {
+        startWhenIdle ({ indexes, true, false, {}, std::move (completion) });
+    }
+
+    void MidiController::writeSingle (int index, Completion completion)
+    {
+        startWhenIdle ({ { index }, true, true, {}, std::move (completion) });
+    }
+
+    void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
+                                         Completion completion)
+    {
+        startWhenIdle ({ indexes, true, false, std::move (words), std::move (completion) });
+    }
+
+    bool MidiController::mustWait()
+    {
+        return isBusy() || requests.isAwaiting();
+    }
+
+    void MidiController::startWhenIdle (RequestQueue::Request request)
+    {
+        if (request.indexes.empty())
+            return;
+
+        if (mustWait() || requests.hasWaiting())
+        {
+            requests.add (std::move (request));
+            return;
+        }
+
+        startRequest (std::move (request));
+    }
+
+    void MidiController::startRequest (RequestQueue::Request request)
+    {
+        if (request.single)
+        {
+            clearParamList();
+            if (! params::isValidIndex (request.indexes.front()))
+            {
+                if (request.completion != nullptr)
+                    request.completion (sysex::wrongParamIndex);     // nothing was sent
+                return;
+            }
+
+            singleWriteCompletion = std::move (request.completion);
+            writeParam (request.indexes.front());
+            return;
+        }
+
+        listWords = std::move (request.words);
+        listCompletion = std::move (request.completion);
+        startList (request.indexes, request.write);
+        if (! listActive)
+        {
+            listWords.clear();
+            if (auto completion = std::exchange (listCompletion, nullptr))
+                completion (0);     // nothing to do: a list without a valid entry
+        }
+    }
+
+    void MidiController::transactionEnded()
+    {
+        if (requests.hasWaiting())
+            triggerAsyncUpdate();
+    }
+
+    // Message thread: the next waiting request, once nothing is outstanding.
+    void MidiController::handleAsyncUpdate()
+    {
+        if (! requests.hasWaiting() || mustWait())
+            return;     // the end of the running transaction tries again
+
+        if (! connectedNormal)
+        {
+            requests.dropWaiting (sysex::keyboardNotFound);
+            return;
+        }
+
+        startRequest (requests.takeNext());
+        transactionEnded();     // a request that failed at once leaves the link idle again
+    }
+
+    void MidiController::notifyListEnded (int code)
+    {
+        listWords.clear();
+        if (auto callback = std::exchange (onListFinished, nullptr))
+            callback (code);
+        if (auto completion = std::exchange (listCompletion, nullptr))
+            completion (code);
+    }
+
+    void MidiController::startList (const std::vector<int>& indexes, bool write)
+    {
+        if (indexes.empty())
+            return;
+
+        size_t n = 0;
+        for (; n < indexes.size() && n < (size_t) params::numParams; ++n)
+            paramList[n] = (juce::uint8) indexes[n];
+        paramList[n] = params::endOfList;
+        listPos = 0;
+        listCount = -1;
+        listActive = true;
+
+        if (write)
+            writeParamList();
+        else
+            readParamList();
+    }
+
+    bool MidiController::isBusy() const noexcept
+    {
+        return listActive || readInProgress || writeInProgress || factoryResetInProgress || upgradeInProgress;
+    }
+
+    void MidiController::clearParamList()
+    {
+        paramList[0] = params::endOfList;
+        listPos = 0;
+        listCount = -1;
+    }
+
+    bool MidiController::beginListStep()
+    {
+        if (listCount == listPos || paramList[listPos] == params::endOfList)
+        {
+            finishList();
+            return false;
+        }
+
+        if (listCount == -1)
+        {
+            listCount = 0;
+            while (listCount < params::numParams && paramList[listCount] != params::endOfList)
+                ++listCount;
+
+            if (mainContent != nullptr)
+                mainContent->setProgress (0);
+        }
+
+        return true;
+    }
+
+    bool MidiController::advanceList()
+    {
+        if (listCount != listPos && paramList[listPos] != params::endOfList)
+        {
+            ++listPos;
+            if (listCount != -1 && mainContent != nullptr)
+                mainContent->setProgress (listPos);
+            return true;
+        }
+
+        finishList();
+        return false;
+    }
+
+    void MidiController::finishList()
+    {
+        clearParamList();
+        listActive = false;
+        if (mainContent != nullptr)
+            mainContent->hideProgress();
+        updateInfoActions();        // actions that wait for an idle link
+        notifyListEnded (0);
+        transactionEnded();
+    }
+
+    void MidiController::readParamList()
+    {
+        if (! beginListStep())
+            return;
+
+        currentParam = paramList[listPos];
+        disableInfoActions();
+        setPagesEnabled (false);
+        sendReadRequest (currentParam);
+    }
+
+    void MidiController::sendReadRequest (int index)
+    {
+        pendingReadParam = (juce::uint8) index;
+        int code = sysex::keyboardNotFound;
+
+        if (connectedNormal)
+        {
+            readInProgress = true;
+            code = buildMessage (sysex::cmdReadParam, index, nullptr, params::getWordCount (index));
+
+            if (code == 0 && (code = sendAwaitingReply (Awaiting::read, paramReplyTimeoutMs)) == 0)
+                return;
+        }
+
+        readCompleted (code);
+    }
+
+    void MidiController::handleReadReply (int length)
+    {
+        if (! claimReply (Awaiting::read))
+            return;
+
+        readCompleted (sysex::parseReadReply (receiveBuffer, length, params::getWordCount (pendingReadParam), readValues));
+    }
+
+    void MidiController::readCompleted (int code)
+    {
+        // Cleared first: paramRead may already have sent the next read of a list.
+        readInProgress = false;
+        paramRead (code, readValues);
+
+        if (code != 0)
+            showErrorBox (" Param read error", code);
+        transactionEnded();
+    }
+
+    void MidiController::paramRead (int code, const juce::uint32* values)
+    {
+        if (code != 0 && listActive)
+        {
+            listActive = false;     // a failed step ends its list
+            notifyListEnded (code);
+        }
+
+        // The keyboard's words become the confirmed ones, with or without a window.
+        auto differs = false;
+        if (code == 0 && values != nullptr && params::isValidIndex (currentParam))
+        {
+            const auto count = params::getWordCount (currentParam);
+            differs = ! std::equal (values, values + count, paramMirror[currentParam]);
+            deviceState.confirmRead (currentParam, values, count);
+        }
+
+        if (mainContent == nullptr)
+            return;
+
+        updateInfoActions();
+        setPagesEnabled (true);
+
+        if (code != 0)
+        {
+            mainContent->hideProgress();
+            return;
+        }
+
+        if (differs)
+            mainContent->paramReadDiffers (currentParam);
+
+        if (auto* page = getOwningPage (currentParam))
+            page->handleParamRead (currentParam, values);
+
+        advanceReadList();
+    }
+
+    void MidiController::advanceReadList()
+    {
+        if (advanceList())
+            readParamList();
+    }
+
+    //==============================================================================
+    void MidiController::writeParam (int index)
+    {
+        if (! params::isValidIndex (index))
+            return;
+
+        currentParam = (juce::uint8) index;
+        writeWordCount = gatherParamWords (index, writeWords);
+
+        disableInfoActions();
+        setPagesEnabled (false);
+
+        int code = sysex::keyboardNotFound;
+
+        if (connectedNormal)
+        {
+            writeInProgress = true;
+            code = buildMessage (sysex::cmdWriteParam, index, writeWords, writeWordCount);
+
+            if (code == 0 && (code = sendAwaitingReply (Awaiting::write, paramReplyTimeoutMs)) == 0)
+                return;
+        }
+
+        writeCompleted (code);
+    }
+
+    void MidiController::handleWriteAck (int length)
+    {
+        if (! claimReply (Awaiting::write))
+            return;
+
+        writeCompleted (sysex::parseWriteAck (receiveBuffer, length));
+    }
+
+    void MidiController::writeCompleted (int code)
+    {
+        // Only words the keyboard confirmed become the mirror, before the page hears of it.
+        if (code == 0 && params::isValidIndex (currentParam))
+        {
+            juce::uint32 before[params::maxWords] {};
+            std::copy (paramMirror[currentParam], paramMirror[currentParam] + params::maxWords, before);
+            deviceState.confirmWrite (currentParam, writeWords, writeWordCount);
+            if (mainContent != nullptr)
+                mainContent->paramConfirmed (currentParam, before, paramMirror[currentParam], writeWordCount);
+        }
+
+        // Cleared before the page hears of it: paramWritten may already send the next write.
+        writeInProgress = false;
+
+        paramWritten (code);
+
+        if (code != 0)
+            showErrorBox (" Param update error", code);
+        if (auto completion = std::exchange (singleWriteCompletion, nullptr))
+            completion (code);
+        transactionEnded();
+    }
+
+    void MidiController::paramWritten (int code)
+    {
+        if (code != 0 && listActive)
+        {
+            listActive = false;     // a failed step ends its list
+            notifyListEnded (code);
+        }
+
+        if (mainContent == nullptr)
+            return;
+
+        updateInfoActions();
+        setPagesEnabled (true);
+
+        if (auto* page = getOwningPage (currentParam))
+            page->handleParamWritten (currentParam, code);
+
+        if (code == 0)
+            advanceWriteList();
+        else
+            mainContent->hideProgress();
+    }
+
+    void MidiController::writeParamList()
+    {
+        if (beginListStep())
+            writeParam (paramList[listPos]);
+    }
+
+    void MidiController::advanceWriteList()
+    {
+        if (advanceList())
+            writeParamList();
+    }
+
+    //==============================================================================
+    int MidiController::gatherParamWords (int index, juce::uint32* words)
+    {
+        std::fill (words, words + params::maxWords, 0u);
+
+        if (const auto given = listWords.find (index); listActive && given != listWords.end())
+        {
+            std::copy_n (given->second.begin(), std::min ((int) given->second.size(), params::maxWords), words);
+            return params::getWordCount (index);
+        }
+
+        auto* page = getOwningPage (index);
+        if (page == nullptr || params::getWordCount (index) == 0)
+            return params::getWordCount (index);
+
+        return page->packParamWords (index, identity.firmwareVersion, words);
+    }
+
+    ParameterPage* MidiController::getOwningPage (int index) const
+    {
+        if (mainContent == nullptr || ! params::isValidIndex (index))
+            return nullptr;
+
+        return mainContent->getParameterPage (params::getOwner (index));
+    }
+}

@@ -1,0 +1,74 @@
+#include "device/PortScanStrategy.h"
+
+namespace tovi
+{
+    namespace
+    {
+        class PortsByName final : public PortScanStrategy
+        {
+        public:
+            explicit PortsByName (MidiPortBackend& p) : ports (p) {}
+
+            bool readyToProbe() override                            { return true; }
+            bool keepsConnection() const override                   { return false; }
+            int findInput (const juce::String& name) override       { return ports.getInputNames().indexOf (name, false); }
+            int findOutput (const juce::String& name) override      { return ports.getOutputNames().indexOf (name, false); }
+
+        private:
+            MidiPortBackend& ports;
+        };
+
+        class PortsChosenByUser final : public PortScanStrategy
+        {
+        public:
+            PortsChosenByUser (MidiPortBackend& p, std::function<LinkHost*()> host)
+                : ports (p), getHost (std::move (host)) {}
+
+            // Until both selectors hold ports, each tick fills them and probes nothing.
+            bool readyToProbe() override
+            {
+                auto* info = getInfo();
+                if (info == nullptr || (! info->getMidiInItems().isEmpty() && ! info->getMidiOutItems().isEmpty()))
+                    return true;
+
+                info->fillMidiInList (ports.getInputNames());
+                info->fillMidiOutList (ports.getOutputNames());
+                return false;
+            }
+
+            bool keepsConnection() const override                   { return true; }
+
+            int findInput (const juce::String&) override
+            {
+                auto* info = getInfo();
+                return info != nullptr && ! info->getMidiInItems().isEmpty() ? info->getMidiInSelectedIndex() : -1;
+            }
+
+            int findOutput (const juce::String&) override
+            {
+                auto* info = getInfo();
+                return info != nullptr && ! info->getMidiOutItems().isEmpty() ? info->getMidiOutSelectedIndex() : -1;
+            }
+
+        private:
+            InfoView* getInfo() const
+            {
+                auto* host = getHost != nullptr ? getHost() : nullptr;
+                return host != nullptr ? host->getInfoView() : nullptr;
+            }
+
+            MidiPortBackend& ports;
+            std::function<LinkHost*()> getHost;
+        };
+    }
+
+    std::unique_ptr<PortScanStrategy> PortScanStrategy::byName (MidiPortBackend& ports)
+    {
+        return std::make_unique<PortsByName> (ports);
+    }
+
+    std::unique_ptr<PortScanStrategy> PortScanStrategy::chosenByUser (MidiPortBackend& ports, std::function<LinkHost*()> getHost)
+    {
+        return std::make_unique<PortsChosenByUser> (ports, std::move (getHost));
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace tovi
+{
+    // The link's requests: at most one outstanding, awaiting its reply until a deadline, and
+    // the parameter requests made meanwhile, waiting in the order they were made. It sends
+    // nothing and knows no clock: the link tells it the time, what it sent and what came back.
+    //
+    // Threads: the outstanding reply is claimed exactly once, by the reply (MIDI input
+    // thread), its time-out or a lost keyboard (message thread), so it has a mutex of its
+    // own. The waiting requests are used under the message-manager lock only.
+    class RequestQueue final
+    {
+    public:
+        // What the outstanding request waits for.
+        enum class Awaiting { nothing, identity, read, write, factoryReset, bootLoader };
+
+        // Ends a request: 0 after its last step, else the failing step's code.
+        using Completion = std::function<void (int code)>;
+
+        // A read list, a write list or a single write, made while another one was running.
+        struct Request
+        {
+            std::vector<int> indexes;
+            bool write = false;
+            bool single = false;
+            std::map<int, std::vector<juce::uint32>> words;     // a setup file's words, by parameter
+            Completion completion;
+        };
+
+        //==============================================================================
+        // Arms the outstanding request; a reply arriving after deadlineMs has expired.
+        void expect (Awaiting what, juce::int64 deadlineMs);
+
+        // True once, for the reply, time-out or loss that ends the outstanding request.
+        bool claim (Awaiting what);
+
+        bool isAwaiting() const;
+
+        // The outstanding request whose deadline has passed, claimed; nothing otherwise.
+        Awaiting takeExpired (juce::int64 nowMs);
+
+        //==============================================================================
+        void add (Request request)                      { waiting.push_back (std::move (request)); }
+        bool hasWaiting() const noexcept                { return ! waiting.empty(); }
+        int getNumWaiting() const noexcept              { return (int) waiting.size(); }
+
+        // The oldest waiting request, removed from the queue.
+        Request takeNext();
+
+        // Drops every waiting request; each completion hears the code.
+        void dropWaiting (int code);
+
+    private:
+        mutable std::mutex awaitingLock;
+        Awaiting awaiting = Awaiting::nothing;
+        juce::int64 replyDeadline = 0;
+
+        std::deque<Request> waiting;
+    };
+}
