@@ -11,15 +11,6 @@ namespace tovi::cli
             onProgress (n, link->listCount);
     }
 
-    void HeadlessHost::paramReadDiffers (int index)
-    {
-        // Called while the reply's words are still in readValues (the editor's pages copy
-        // them from there in their read callback).
-        auto* link = MidiController::getInstance();
-        if (link != nullptr && params::isValidIndex (index))
-            std::copy (link->readValues, link->readValues + params::getWordCount (index), link->paramMirror[index]);
-    }
-
     void HeadlessHost::setStatus (const juce::String& text, juce::uint32)
     {
         upgradeStatus = text;

@@ -36,8 +36,6 @@ namespace tovi::cli
         void checkOnline() override                                        {}
         void assignmentsResetDone (int) override                           {}
         void resetOnlineCheck() override                                   {}
-        // With no page to take them, the words read go straight into the link's mirror.
-        void paramReadDiffers (int index) override;
 
         // InfoView
         void fillMidiInList (const juce::StringArray&) override            {}

@@ -88,6 +88,12 @@ namespace tovi
         void refreshInputPortList();
         void refreshOutputPortList();
 
+        // Asks the ports whether the system's MIDI service can be used and tells the log and
+        // the information page once per change, not once per tick. While it cannot, the scan
+        // lists no ports and a connected keyboard counts as gone.
+        // The command line asks before it lists the ports.
+        bool checkMidiService();
+
         static constexpr const char* midiUnavailablePrefix = "MIDI is not available on this computer: ";
 
         // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
@@ -208,11 +214,6 @@ namespace tovi
         int findOutputPort (const juce::String& name);
         int openInputPort (int index);
         int openOutputPort (int index);
-
-        // Asks the ports whether the system's MIDI service can be used and tells the log and
-        // the information page once per change, not once per tick. While it cannot, the scan
-        // lists no ports and a connected keyboard counts as gone.
-        bool checkMidiService();
 
         void identityReceived();
         void connectionLost (bool report);
