@@ -321,6 +321,40 @@ TEST_F (LinkFixture, EachRequestHearsHowItEnded)
     EXPECT_EQ (heard, (std::vector<std::pair<char, int>> { { 'e', sysex::keyboardNotFound }, { 'f', sysex::keyboardNotFound } }));
 }
 
+// A read confirms every word the keyboard sent into the device state, whichever page owns
+// the parameter, and tells the state's listeners of the words that changed.
+TEST_F (LinkFixture, AReadConfirmsTheKeyboardsWordsIntoTheDeviceState)
+{
+    startConnected();
+    auto& state = link().getDeviceState();
+
+    for (auto index : { params::assignment0, params::userCurve1, params::noiseFloor })
+    {
+        SCOPED_TRACE (params::getName (index));
+        const auto held = keyboard().getParam (index);
+        ASSERT_EQ ((int) held.size(), params::getWordCount (index));
+        EXPECT_TRUE (std::equal (held.begin(), held.end(), state.getConfirmed (index)));
+        EXPECT_FALSE (state.isModified (index));
+    }
+
+    struct Changes final : public DeviceState::Listener
+    {
+        std::vector<int> indexes;
+        void deviceStateChanged (int index) override    { indexes.push_back (index); }
+    } changes;
+    state.addListener (&changes);
+
+    auto words = keyboard().getParam (params::assignment0 + 3);
+    words[0] ^= 0x01;
+    keyboard().setParam (params::assignment0 + 3, words);
+    startReadList ({ params::assignment0 + 2, params::assignment0 + 3 });
+    ASSERT_TRUE (pumpUntil ([this] { return listIdle(); }));
+
+    EXPECT_EQ (changes.indexes, std::vector<int> { params::assignment0 + 3 });
+    EXPECT_EQ (state.getConfirmed (params::assignment0 + 3)[0], words[0]);
+    state.removeListener (&changes);
+}
+
 TEST_F (LinkFixture, LateRepliesAfterATimeOutAreIgnored)
 {
     startConnected();
