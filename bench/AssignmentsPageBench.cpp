@@ -49,7 +49,7 @@ int main()
             selectTimes.push_back ((now() - start) / (numControls + 1));
 
             for (int n = 0; n < numControls; ++n)
-                assignmentTable[n].setChannel ((run + 1) % 16);
+                page.assignmentTable[n].setChannel ((run + 1) % 16);
             page.refreshModified (AssignmentsClass::allControls);
 
             const auto sentBefore = keyboard->getNumReceivedMessages();

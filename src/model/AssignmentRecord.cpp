@@ -3,8 +3,6 @@
 
 namespace tovi
 {
-    AssignmentRecord assignmentTable[numControls];
-
     bool isBlackKey (int control) noexcept
     {
         if (! isKey (control))

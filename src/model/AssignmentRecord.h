@@ -2,6 +2,8 @@
 
 #include "device/ParamTable.h"
 
+#include <array>
+
 // What one key or button sends, as the keyboard stores it, and the global options word.
 // Plain structures and functions; the assignments page, the velocity page and the device
 // link use them on the message thread, or on the MIDI input thread under the
@@ -97,9 +99,8 @@ namespace tovi
     void packAssignment (const AssignmentRecord& record, uint32* words) noexcept;
     AssignmentRecord unpackAssignment (const uint32* words) noexcept;
 
-    // The records being edited, one per control, for the life of the program. The link
-    // writes parameter 43 + n from record n; a read of it stores the record back.
-    extern AssignmentRecord assignmentTable[numControls];
+    // One record per control, by control number.
+    using AssignmentTable = std::array<AssignmentRecord, numControls>;
 
     //==============================================================================
     // The fields of the global options word (parameter 32) that the assignments page edits.

@@ -273,7 +273,7 @@ TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
 TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
 {
     startConnected();
-    auto& record = assignmentTable[0].bytes;
+    auto& record = content->getAssignmentsPage()->assignmentTable[0].bytes;
 
     record[0] = 50;
     link().writeSingle (params::assignment0);

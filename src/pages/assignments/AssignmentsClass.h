@@ -157,8 +157,12 @@ namespace tovi
         juce::ToggleButton& globalCurveToggle = globalOptions.globalCurveToggle;
         juce::ToggleButton& globalChannelToggle = globalOptions.globalChannelToggle;
 
+        // The records being edited, one per control. The link writes parameter 43 + n from
+        // record n (packParamWords); a read of it stores the record back.
+        AssignmentTable assignmentTable;
+
         // The individual parameters of the selected control; it lies over the page in its coordinates.
-        ControlEditorPanel controlEditor;
+        ControlEditorPanel controlEditor { assignmentTable };
         juce::ComboBox& curveSelector = controlEditor.curveSelector;     // as the velocity page's tests name it
 
         // Keyboard area.

@@ -29,7 +29,7 @@ namespace tovi
 
     }
 
-    ControlEditorPanel::ControlEditorPanel()
+    ControlEditorPanel::ControlEditorPanel (AssignmentTable& table) : assignmentTable (table)
     {
         setName ("controlEditorPanel");
         setInterceptsMouseClicks (false, true);

@@ -22,7 +22,8 @@ namespace tovi
     class ControlEditorPanel final : public juce::Component
     {
     public:
-        ControlEditorPanel();
+        // The panel edits the records of `table`, which its page owns and outlives it.
+        explicit ControlEditorPanel (AssignmentTable& table);
         ~ControlEditorPanel() override;
 
         // Item indexes of the curve selector, and item IDs of the curve and message selectors.
@@ -98,6 +99,8 @@ namespace tovi
         juce::Label modeMarker, channelMarker, messageMarker, numberMarker, initialValueMarker, curveMarker, rangeMarker;
 
     private:
+        AssignmentTable& assignmentTable;
+
         // The assignment rules over the fields: read them, run the rules, show the result.
         assignmentRules::FieldState readFields() const;
         void showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& now);

@@ -160,7 +160,7 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
 
     for (int n = 0; n < numControls; ++n)
     {
-        EXPECT_EQ (assignmentTable[n], getDefaultAssignment (n)) << n;
+        EXPECT_EQ (page().assignmentTable[n], getDefaultAssignment (n)) << n;
         EXPECT_EQ (marker (n), "") << n;
     }
     EXPECT_EQ (fieldMarkers(), std::vector<juce::String> (7, ""));
@@ -293,12 +293,12 @@ TEST_P (AssignmentsRulesTest, MessageRules)
     start.setMinimum (0);
     start.setMaximum (100);
     start.setCurve (curves::linearCurve);
-    assignmentTable[c.control] = start;
+    page().assignmentTable[c.control] = start;
     p.deviceRecords[(size_t) c.control] = start;
 
     click (c.control);
     choose (p.controlEditor.messageSelector, c.kind);
-    const auto& r = assignmentTable[c.control];
+    const auto& r = page().assignmentTable[c.control];
 
     EXPECT_EQ (r.getKind(), c.kind);
     EXPECT_EQ (p.controlEditor.modeSelector.isEnabled(), c.mode);
@@ -350,12 +350,12 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
     choose (p.controlEditor.modeSelector, 0);
     EXPECT_TRUE (p.controlEditor.curveSelector.isItemEnabled (6));
     choose (p.controlEditor.curveSelector, curves::onOffCurve);
-    EXPECT_EQ (assignmentTable[27].getCurve(), curves::onOffCurve);
+    EXPECT_EQ (page().assignmentTable[27].getCurve(), curves::onOffCurve);
     EXPECT_FALSE (p.controlEditor.initialValueSelector.isEnabled()) << "no initial value on the on/off curve";
 
     // Back to "Continuous": the curve returns to linear.
     choose (p.controlEditor.modeSelector, 1);
-    EXPECT_EQ (assignmentTable[27].getCurve(), curves::linearCurve);
+    EXPECT_EQ (page().assignmentTable[27].getCurve(), curves::linearCurve);
     EXPECT_EQ (p.controlEditor.curveSelector.getText(), "Linear");
     EXPECT_TRUE (p.controlEditor.rangeSlider.isEnabled());
 
@@ -363,24 +363,24 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
     // next load: the minimum drops to 0, or the maximum rises to 127 when both are 0.
     p.controlEditor.rangeSlider.setMinAndMaxValues (60, 60, juce::sendNotificationSync);
     p.rangeReleased();
-    EXPECT_EQ (assignmentTable[27].getMinimum(), 60);
-    EXPECT_EQ (assignmentTable[27].getMaximum(), 60);
+    EXPECT_EQ (page().assignmentTable[27].getMinimum(), 60);
+    EXPECT_EQ (page().assignmentTable[27].getMaximum(), 60);
     p.loadControl (27);
-    EXPECT_EQ (assignmentTable[27].getMinimum(), 0);
-    EXPECT_EQ (assignmentTable[27].getMaximum(), 60);
+    EXPECT_EQ (page().assignmentTable[27].getMinimum(), 0);
+    EXPECT_EQ (page().assignmentTable[27].getMaximum(), 60);
 
     p.controlEditor.rangeSlider.setMinAndMaxValues (0, 0, juce::sendNotificationSync);
     p.loadControl (27);
-    EXPECT_EQ (assignmentTable[27].getMinimum(), 0);
-    EXPECT_EQ (assignmentTable[27].getMaximum(), 127);
+    EXPECT_EQ (page().assignmentTable[27].getMinimum(), 0);
+    EXPECT_EQ (page().assignmentTable[27].getMaximum(), 127);
 
     // A switch sending a note keeps minimum 0 after a release.
     click (29);
     choose (p.controlEditor.messageSelector, kindNote);
     p.controlEditor.rangeSlider.setMinAndMaxValues (20, 90, juce::sendNotificationSync);
     p.rangeReleased();
-    EXPECT_EQ (assignmentTable[29].getMinimum(), 0);
-    EXPECT_EQ (assignmentTable[29].getMaximum(), 90);
+    EXPECT_EQ (page().assignmentTable[29].getMinimum(), 0);
+    EXPECT_EQ (page().assignmentTable[29].getMaximum(), 90);
     EXPECT_EQ (p.controlEditor.rangeText.getText(), "Single velocity: 090");
 }
 
@@ -438,7 +438,7 @@ TEST_F (AssignmentsPageTest, ResetSelectedWritesOnlyTheSelectedControl)
     EXPECT_EQ (receivedWrites(), std::vector<int> { 47 });
     EXPECT_EQ (marker (4), "");
     EXPECT_EQ (marker (9), modifiedSign) << "key 9's unsaved edit is neither written nor lost";
-    EXPECT_EQ (assignmentTable[9].getNumber(), 10);
+    EXPECT_EQ (page().assignmentTable[9].getNumber(), 10);
     EXPECT_EQ (stored (9), getDefaultAssignment (9));
 }
 
@@ -452,7 +452,7 @@ TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
     click (7);
     choose (p.controlEditor.messageSelector, kindControlChange);
     p.controlEditor.rangeSlider.setMinAndMaxValues (80, 100, juce::sendNotificationSync);
-    assignmentTable[7].setMaximum (64);        // minimum above maximum
+    page().assignmentTable[7].setMaximum (64);        // minimum above maximum
     p.refreshModified (AssignmentsClass::allControls);
 
     press (p.saveModifiedButton);
@@ -493,7 +493,7 @@ TEST_F (AssignmentsPageTest, AFailedWriteKeepsTheControlModified)
     // Reading the key shows what the keyboard holds.
     press (p.readSelectedButton);
     waitIdle();
-    EXPECT_EQ (assignmentTable[10], getDefaultAssignment (10));
+    EXPECT_EQ (page().assignmentTable[10], getDefaultAssignment (10));
     EXPECT_EQ (marker (10), "");
     EXPECT_EQ (p.controlEditor.numberSelector.getSelectedItemIndex(), 58);
 }
@@ -507,7 +507,7 @@ TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
     click (3);
     choose (p.controlEditor.numberSelector, 12);
     press (p.cancelButton);
-    EXPECT_EQ (assignmentTable[3], getDefaultAssignment (3));
+    EXPECT_EQ (page().assignmentTable[3], getDefaultAssignment (3));
     EXPECT_EQ (marker (3), "");
 
     // Cancel after a save restores what was written.
@@ -516,7 +516,7 @@ TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
     waitIdle();
     choose (p.controlEditor.numberSelector, 21);
     press (p.cancelButton);
-    EXPECT_EQ (assignmentTable[3].getNumber(), 20);
+    EXPECT_EQ (page().assignmentTable[3].getNumber(), 20);
     EXPECT_EQ (marker (3), "o");
 
     // Copy key 3, paste onto key 5: all five bytes, note number included.
@@ -525,7 +525,7 @@ TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
     click (5);
     EXPECT_TRUE (p.pasteButton.isEnabled());
     press (p.pasteButton);
-    EXPECT_EQ (assignmentTable[5], assignmentTable[3]);
+    EXPECT_EQ (page().assignmentTable[5], page().assignmentTable[3]);
     EXPECT_EQ (marker (5), modifiedSign);
     EXPECT_EQ (p.controlEditor.initialValueSelector.getText(), "Max");
 }
@@ -556,7 +556,7 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
     EXPECT_EQ (receivedWrites(), expected);
     for (int n = 0; n < numControls; ++n)
     {
-        EXPECT_EQ (assignmentTable[n].getChannel(), 4) << n;
+        EXPECT_EQ (page().assignmentTable[n].getChannel(), 4) << n;
         EXPECT_EQ (marker (n), n == 9 ? modifiedSign : "o") << n;
     }
     EXPECT_EQ (stored (30).getChannel(), 4);
@@ -566,7 +566,7 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
     click (1);
     simulated->clearReceivedMessages();
     choose (p.controlEditor.channelSelector, 7);
-    EXPECT_EQ (assignmentTable[20].getChannel(), 7);
+    EXPECT_EQ (page().assignmentTable[20].getChannel(), 7);
     EXPECT_EQ (p.controlEditor.messagePatternLabel.getText(), "97 31 vv (vv=value)");
     pumpFor (50);
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
@@ -575,8 +575,8 @@ TEST_F (AssignmentsPageTest, GlobalChannelWithoutSelectionWritesEveryControlThat
     // Global off: only the selected control.
     flip (p.globalOptions.globalChannelToggle, false);
     choose (p.controlEditor.channelSelector, 2);
-    EXPECT_EQ (assignmentTable[1].getChannel(), 2);
-    EXPECT_EQ (assignmentTable[20].getChannel(), 7);
+    EXPECT_EQ (page().assignmentTable[1].getChannel(), 2);
+    EXPECT_EQ (page().assignmentTable[20].getChannel(), 7);
 
     click (1);
     EXPECT_FALSE (p.controlEditor.channelSelector.isEnabled()) << "global off and nothing selected";
@@ -593,7 +593,7 @@ TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
     {
         const auto kind = getDefaultAssignment (n).getKind();
         const bool changes = n < numKeys && (kind == kindNote || kind == kindControlChange);
-        EXPECT_EQ (assignmentTable[n].getCurve(), changes ? 1 : curves::linearCurve) << n;
+        EXPECT_EQ (page().assignmentTable[n].getCurve(), changes ? 1 : curves::linearCurve) << n;
     }
     EXPECT_EQ (content->getVelocityPage()->getCurveSelectorIndex(), 1);
     EXPECT_TRUE (p.saveModifiedButton.isEnabled());
@@ -615,7 +615,7 @@ TEST_F (AssignmentsPageTest, GlobalCurveWithAndWithoutSelection)
     flip (p.globalOptions.globalCurveToggle, false);
     choose (p.controlEditor.curveSelector, 3);
     EXPECT_FALSE (p.controlEditor.curveSelector.isEnabled());
-    EXPECT_EQ (assignmentTable[12].getCurve(), 2);
+    EXPECT_EQ (page().assignmentTable[12].getCurve(), 2);
 }
 
 //==============================================================================
@@ -676,7 +676,7 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     keyboard().setHoldingReplies (true);
     press (p.resetDefaultButton);
     EXPECT_EQ (p.selectedControl, AssignmentsClass::noControl);
-    EXPECT_EQ (assignmentTable[4], getDefaultAssignment (4));
+    EXPECT_EQ (page().assignmentTable[4], getDefaultAssignment (4));
     EXPECT_EQ (marker (4), modifiedSign) << "shown as the default, not yet confirmed";
     keyboard().setHoldingReplies (false);
     keyboard().releaseHeldReplies();
@@ -727,7 +727,7 @@ TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
     startConnected();
     auto& p = page();
 
-    EXPECT_EQ (assignmentTable[12], custom);
+    EXPECT_EQ (page().assignmentTable[12], custom);
     EXPECT_EQ (marker (12), "o");
     EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getText(), "Channel pressure");
     EXPECT_EQ (p.globalOptions.firstAfterTouchSelector.getText(), "Note velocity");
@@ -819,8 +819,8 @@ TEST_F (AssignmentsPageTest, ACurveChosenOnTheVelocityPageLeavesUnsavedEditsUnwr
     auto expected = range (43, 67);
     expected.erase (std::find (expected.begin(), expected.end(), 52));
     EXPECT_EQ (receivedWrites(), expected);
-    EXPECT_EQ (assignmentTable[9].getCurve(), 2);
-    EXPECT_EQ (assignmentTable[9].getNumber(), 10);
+    EXPECT_EQ (page().assignmentTable[9].getCurve(), 2);
+    EXPECT_EQ (page().assignmentTable[9].getNumber(), 10);
     EXPECT_EQ (marker (9), modifiedSign);
     EXPECT_EQ (stored (9), getDefaultAssignment (9));
     EXPECT_EQ (p.controlEditor.curveSelector.getText(), "User 3");
@@ -876,7 +876,7 @@ TEST_F (AssignmentsPageTest, ARangeDragAfterANoteKeyChangesOnlyTheMaximum)
         slider.mouseDown (mouseEvent (slider, from, from));
         slider.mouseDrag (mouseEvent (slider, to, from));
         slider.mouseUp (mouseEvent (slider, to, from));
-        ASSERT_EQ (assignmentTable[control].getMaximum(), (int) slider.getMaxValue());
+        ASSERT_EQ (page().assignmentTable[control].getMaximum(), (int) slider.getMaxValue());
         ASSERT_LT (slider.getMaxValue(), 127.0);
 
         press (p.saveModifiedButton);

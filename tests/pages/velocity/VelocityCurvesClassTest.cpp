@@ -141,8 +141,8 @@ TEST_F (VelocityPageTest, GlobalCurvesRewriteTheCurveOfEveryKeyOnNewerFirmware)
     ASSERT_TRUE (assignments().globalCurveToggle.getToggleState());
 
     // Key 5's range is upside down: its curve changes but it is not written.
-    assignmentTable[5].setMinimum (80);
-    assignmentTable[5].setMaximum (64);
+    assignments().assignmentTable[5].setMinimum (80);
+    assignments().assignmentTable[5].setMaximum (64);
     keyboard().clearReceivedMessages();
 
     chooseCurve (1);
@@ -153,9 +153,9 @@ TEST_F (VelocityPageTest, GlobalCurvesRewriteTheCurveOfEveryKeyOnNewerFirmware)
     EXPECT_EQ (receivedWrites(), expected);
 
     for (int key = 0; key < numKeys; ++key)
-        EXPECT_EQ (assignmentTable[key].getCurve(), 1) << key;
+        EXPECT_EQ (assignments().assignmentTable[key].getCurve(), 1) << key;
     for (int button = numKeys; button < numControls; ++button)
-        EXPECT_EQ (assignmentTable[button].getCurve(), curves::linearCurve) << button;
+        EXPECT_EQ (assignments().assignmentTable[button].getCurve(), curves::linearCurve) << button;
 
     EXPECT_EQ (keyboard().getParam (43)[1] & 0x0F, 1u);
     EXPECT_EQ (keyboard().getParam (48)[1] & 0x0F, 4u);
@@ -187,7 +187,7 @@ TEST_F (VelocityPageTest, WithGlobalCurvesOffChoosingACurveOnlyShowsIt)
 
     EXPECT_TRUE (idle());
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
-    EXPECT_EQ (assignmentTable[0].getCurve(), curves::linearCurve);
+    EXPECT_EQ (assignments().assignmentTable[0].getCurve(), curves::linearCurve);
 }
 
 TEST_F (VelocityPageTest, OlderFirmwareWritesTheChosenCurveAndRestoresItOnFailure)
