@@ -9,6 +9,7 @@
 #include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
 #include "sim/SimulatedMidiPortBackend.h"
+#include "model/ReadOrder.h"
 
 #include <cstdio>
 
@@ -62,7 +63,7 @@ int main()
 
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    const auto list = ToviClass::buildReadAllList (1.6f);
+    const auto list = readorder::wholeKeyboard (1.6f);
     for (int run = 0; run < parseRuns; ++run)
     {
         const auto begin = now();

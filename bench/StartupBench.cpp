@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "support/WindowManagerAtoms.h"
+#include "model/ReadOrder.h"
 
 // The step of JUCE's own message loop: waits for the next event and dispatches it, as the
 // application's loop does (runDispatchLoopUntil would sleep 1 ms whenever the queue is empty).
@@ -46,7 +47,7 @@ int main()
     const auto home = makeTemporaryHome();
 
     boxes::Recorder quietBoxes;
-    const auto readAllSize = (int) ToviClass::buildReadAllList (1.6f).size();
+    const auto readAllSize = (int) readorder::wholeKeyboard (1.6f).size();
 
     std::vector<double> identifiedTimes, readTimes;
     for (int run = 0; run < runs; ++run)

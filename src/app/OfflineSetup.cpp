@@ -3,6 +3,7 @@
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "sim/SimulatedMidiPortBackend.h"
+#include "model/ReadOrder.h"
 
 namespace tovi
 {
@@ -25,7 +26,7 @@ namespace tovi
         for (auto& version : firmwareVersions())
         {
             const auto number = version.getFloatValue();
-            const auto parsed = setupfile::parse (data.getData(), data.getSize(), number, ToviClass::buildReadAllList (number));
+            const auto parsed = setupfile::parse (data.getData(), data.getSize(), number, readorder::wholeKeyboard (number));
             if (! parsed.ok())
             {
                 if (choice.error.isEmpty() && choice.firmware.isEmpty())
@@ -63,7 +64,7 @@ namespace tovi
             return choice.error;
 
         const auto number = choice.firmware.getFloatValue();
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), number, ToviClass::buildReadAllList (number));
+        const auto parsed = setupfile::parse (data.getData(), data.getSize(), number, readorder::wholeKeyboard (number));
 
         auto standIn = std::make_shared<sim::SimulatedKeyboard> (choice.firmware);
         for (auto& entry : parsed.entries)
@@ -104,7 +105,7 @@ namespace tovi
             return {};
 
         std::vector<setupfile::Entry> entries;
-        for (auto index : ToviClass::buildReadAllList (firmware.getFloatValue()))
+        for (auto index : readorder::wholeKeyboard (firmware.getFloatValue()))
             entries.push_back ({ index, keyboard->getParam (index) });
         return setupfile::build (entries);
     }

@@ -1,5 +1,6 @@
 #include "device/ParamTable.h"
 #include "model/Capabilities.h"
+#include "model/TimingLimits.h"
 
 namespace tovi::params
 {
@@ -38,18 +39,25 @@ namespace tovi::params
             return value >= low && value <= high;
         }
 
-        // Timing and noise-floor limits, compared as signed values.
+        // Timing and noise-floor limits, compared as signed values. The timings' spans are the
+        // ones their page offers (timing::limits).
         struct SignedRange { int index, low, high; const char* message; };
 
+        constexpr SignedRange timingRange (int index, const char* message)
+        {
+            const auto* span = timing::findLimits (index);
+            return { index, span->minimumMs, span->maximumMs, message };
+        }
+
         constexpr SignedRange signedRanges[] {
-            { velocityCurveIndex,       0,   5, "Velocity curve index is out of range" },
-            { noteToNoteLockTime,       10, 200, "Note to Note lock time is out of range" },
-            { noteToAfterTouchLockTime, 10, 400, "Note to After touch lock time is out of range" },
-            { afterTouchPeriod,         10, 200, "After touch period time is out of range" },
-            { modPitchPeriod,           10, 200, "Modulation/Pitch period time is out of range" },
-            { smoothNoteTriggerTime,    10, 200, "Smooth note trigger time is out of range" },
-            { noteOnToOffLockTime,      10, 300, "Note On to Note Off lock time is out of range" },
-            { noiseFloor,               0,   64, "Noise floor value is out of range" },
+            { velocityCurveIndex, 0, 5, "Velocity curve index is out of range" },
+            timingRange (noteToNoteLockTime,       "Note to Note lock time is out of range"),
+            timingRange (noteToAfterTouchLockTime, "Note to After touch lock time is out of range"),
+            timingRange (afterTouchPeriod,         "After touch period time is out of range"),
+            timingRange (modPitchPeriod,           "Modulation/Pitch period time is out of range"),
+            timingRange (smoothNoteTriggerTime,    "Smooth note trigger time is out of range"),
+            timingRange (noteOnToOffLockTime,      "Note On to Note Off lock time is out of range"),
+            { noiseFloor, 0, 64, "Noise floor value is out of range" },
         };
     }
 

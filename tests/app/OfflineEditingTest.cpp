@@ -3,6 +3,7 @@
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
+#include "model/ReadOrder.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -13,7 +14,7 @@ namespace
     {
         juce::MemoryBlock data;
         file.loadFileAsData (data);
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), 1.6f, ToviClass::buildReadAllList (1.6f));
+        const auto parsed = setupfile::parse (data.getData(), data.getSize(), 1.6f, readorder::wholeKeyboard (1.6f));
         std::map<int, std::vector<juce::uint32>> words;
         for (auto& entry : parsed.entries)
             words[entry.index] = entry.words;

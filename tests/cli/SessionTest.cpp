@@ -96,7 +96,7 @@ TEST_P (CliBackup, IsByteForByteTheEditorsSavedSetup)
     const auto result = runCli ({ "backup", file ("cli.syx").getFullPathName() });
 
     EXPECT_EQ (result.code, cli::ok) << result.err;
-    EXPECT_EQ (receivedReads(), ToviClass::buildReadAllList (keyboard().getFirmwareVersion()));
+    EXPECT_EQ (receivedReads(), readorder::wholeKeyboard (keyboard().getFirmwareVersion()));
     EXPECT_TRUE (receivedWrites().empty());
     ASSERT_GT (load (file ("editor.syx")).getSize(), 0u);
     EXPECT_EQ (hex (load (file ("cli.syx"))), hex (load (file ("editor.syx"))));

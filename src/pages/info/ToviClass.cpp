@@ -272,11 +272,6 @@ namespace tovi
             link->startReadList (readorder::wholeKeyboard (link->identity.firmwareVersion));
     }
 
-    std::vector<int> ToviClass::buildReadAllList (float firmwareVersion)
-    {
-        return readorder::wholeKeyboard (firmwareVersion);
-    }
-
     //==============================================================================
     void ToviClass::checkForNewFirmware()               { upgrade.checkForNewFirmware(); }
     int ToviClass::startBootLoader()                    { return upgrade.startBootLoader(); }

@@ -55,10 +55,6 @@ namespace tovi
         // Reads every parameter of the keyboard, in the order its firmware supports.
         void requestReadAll() override;
 
-        // The whole keyboard's read order (readorder::wholeKeyboard), by the name setup files,
-        // offline editing and the benchmarks know it.
-        static std::vector<int> buildReadAllList (float firmwareVersion);
-
         //==============================================================================
         // The firmware upgrade (the check, the download, "Upgrade from file..." and the
         // programming display), held by `upgrade`; the link reaches it through these.

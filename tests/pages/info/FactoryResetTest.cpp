@@ -2,6 +2,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
+#include "model/ReadOrder.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -86,7 +87,7 @@ TEST_F (FactoryReset, RefusedResetShowsTheErrorAndReadsNothing)
     ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (6)) && info().resetButton.isEnabled(); }));
     pumpFor (200);
     // Only the backup's read-all, from before the reset.
-    EXPECT_EQ (receivedReads(), ToviClass::buildReadAllList (1.6f));
+    EXPECT_EQ (receivedReads(), readorder::wholeKeyboard (1.6f));
 }
 
 TEST_F (FactoryReset, SilentKeyboardTimesOutAndGivesTheActionsBack)

@@ -1,6 +1,7 @@
 #include "support/LinkFixture.h"
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
+#include "model/ReadOrder.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -17,7 +18,7 @@ protected:
     ToviClass& info() const     { return *content->getInfoPage(); }
     juce::File setupFile() const { return home.getChildFile ("setup.syx"); }
 
-    std::vector<int> readAll() const { return ToviClass::buildReadAllList (keyboard().getFirmwareVersion()); }
+    std::vector<int> readAll() const { return readorder::wholeKeyboard (keyboard().getFirmwareVersion()); }
 
     // What the keyboard holds, as the write requests that would restore it (hex, to show a difference).
     juce::String keyboardAsFile() const
