@@ -45,31 +45,40 @@ namespace tovi
             return;
         }
 
-        if (! gate.enterWaiting (lock))
+        lock = std::make_shared<juce::MessageManager::Lock>();
+        if (! gate.enterWaiting (*lock))
             return;
 
         // tryEnter can return false spuriously; only a stop ends the wait.
         while (! gate.isStopping())
         {
-            if (lock.tryEnter())
+            if (lock->tryEnter())
             {
                 gained = true;
                 break;
             }
         }
 
-        gate.leaveWaiting (lock);
+        gate.leaveWaiting (*lock);
 
         if (gained && gate.isStopping())
         {
-            lock.exit();
+            lock->exit();
             gained = false;
         }
     }
 
     ScopedReplyLock::~ScopedReplyLock()
     {
+        if (lock == nullptr)
+            return;     // the message thread's own hold, or no message manager: nothing to release
+
         if (gained)
-            lock.exit();
+            lock->exit();
+
+        // Deleted by the message thread once it gets to this message, so never while it is
+        // still inside the signal that granted the lock. Without a message loop the post fails
+        // and the lock goes here, as nothing can be signalling it then.
+        juce::MessageManager::callAsync ([keep = std::move (lock)] {});
     }
 }

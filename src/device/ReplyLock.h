@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -34,6 +35,11 @@ namespace tovi
 
     // Holds the message-manager lock for its lifetime (immediately on the message thread,
     // re-entrant on one thread). Check wasGained(): false means the link is stopping.
+    //
+    // The lock object outlives the scope: the message thread may still be signalling it after
+    // this thread has seen the lock granted, used it and let it go (JUCE's BlockingMessage
+    // finishes its signal after the waiter can already return), so it is handed to the
+    // message thread and deleted there, after that signal has certainly ended.
     class ScopedReplyLock final
     {
     public:
@@ -43,7 +49,7 @@ namespace tovi
         bool wasGained() const noexcept         { return gained; }
 
     private:
-        juce::MessageManager::Lock lock;
+        std::shared_ptr<juce::MessageManager::Lock> lock;
         bool gained = false;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedReplyLock)
