@@ -106,7 +106,9 @@ namespace tovi
         // waits, in order, and goes out once the link is idle; it is dropped when the
         // keyboard goes, so nothing meant for one keyboard reaches the next.
         // Each request's completion, if given, hears how that request ended: 0 after its
-        // last step, else the failing step's code (keyboardNotFound when it was dropped).
+        // last step, else the failing step's code (keyboardNotFound when it was dropped). It
+        // runs under the message-manager lock, on the message thread or the MIDI input thread,
+        // before the owning page hears of the failing step.
         using Completion = RequestQueue::Completion;
         void startReadList (const std::vector<int>& indexes, Completion completion = {});
         void startWriteList (const std::vector<int>& indexes, Completion completion = {});
@@ -117,10 +119,6 @@ namespace tovi
         // A write list whose words come from the caller (a setup file), not from the pages.
         void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
                              Completion completion = {});
-
-        // Called once, when the next list to end ends: 0 after its last step, else the failing
-        // step's code. Runs under the message-manager lock (message thread or MIDI input thread).
-        std::function<void (int code)> onListFinished;
 
         //==============================================================================
         // Parameter transactions: paramList ends with 0xFF; listCount is -1 until the first

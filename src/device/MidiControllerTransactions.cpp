@@ -99,8 +99,6 @@ namespace tovi
     void MidiController::notifyListEnded (int code)
     {
         listWords.clear();
-        if (auto callback = std::exchange (onListFinished, nullptr))
-            callback (code);
         if (auto completion = std::exchange (listCompletion, nullptr))
             completion (code);
     }
