@@ -350,7 +350,7 @@ namespace tovi
     void MainContent::setProgress (int n)
     {
         auto* link = MidiController::getInstance();
-        const auto count = link != nullptr ? link->listCount : 0;
+        const auto count = link != nullptr ? link->getListLength() : 0;
         listProgress = count > 0 ? (double) ((float) n / (float) count) : 0.0;
 
         if (! progressBar->isVisible())

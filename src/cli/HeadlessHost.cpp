@@ -7,8 +7,8 @@ namespace tovi::cli
     void HeadlessHost::setProgress (int n)
     {
         auto* link = MidiController::getInstance();
-        if (onProgress && link != nullptr && link->listCount > 1)
-            onProgress (n, link->listCount);
+        if (onProgress && link != nullptr && link->getListLength() > 1)
+            onProgress (n, link->getListLength());
     }
 
     void HeadlessHost::setStatus (const juce::String& text, juce::uint32)

@@ -120,10 +120,14 @@ namespace tovi
         void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
                              Completion completion = {});
 
-        //==============================================================================
-        // Parameter transactions: paramList ends with 0xFF; listCount is -1 until the first
-        // step counts the list.
-        juce::uint8 paramList[params::numParams + 1] {};
+        // The parameters of the running list from the step in flight to its last one. A list
+        // that a failing step stopped keeps them until the next request, so the page hearing
+        // of the failure can show what was never written; empty once a list has finished and
+        // for a single write.
+        std::vector<int> getListStepsLeft() const;
+
+        // How many steps the running list has; -1 until its first step counts them.
+        int getListLength() const noexcept                      { return listCount; }
 
         // What the keyboard holds and what is being edited; the link confirms reads and
         // acknowledged writes into it.
@@ -135,8 +139,6 @@ namespace tovi
     public:
         // The words the keyboard confirmed: the confirmed side of the device state.
         DeviceState::Table& paramMirror = deviceState.getConfirmedTable();
-        int listCount = -1;
-        int listPos = 0;
         juce::uint8 currentParam = 0;
 
         // The working copy of the six velocity curves (user curves 1-4, linear, on/off).
@@ -287,6 +289,12 @@ namespace tovi
 
         // A list started by a page runs until its last step or its first failure.
         bool listActive = false;
+
+        // The running list, ended by params::endOfList; listCount is -1 until the first step
+        // counts it.
+        juce::uint8 paramList[params::numParams + 1] {};
+        int listCount = -1;
+        int listPos = 0;
 
         void handleIdentityReply (int length);
         void handleReadReply (int length);

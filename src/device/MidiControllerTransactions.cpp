@@ -134,6 +134,17 @@ namespace tovi
         listCount = -1;
     }
 
+    std::vector<int> MidiController::getListStepsLeft() const
+    {
+        std::vector<int> left;
+        if (! juce::isPositiveAndNotGreaterThan (listPos, params::numParams))
+            return left;
+
+        for (int pos = listPos; pos <= params::numParams && paramList[pos] != params::endOfList; ++pos)
+            left.push_back (paramList[pos]);
+        return left;
+    }
+
     bool MidiController::beginListStep()
     {
         if (listCount == listPos || paramList[listPos] == params::endOfList)

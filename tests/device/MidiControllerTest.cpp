@@ -462,8 +462,9 @@ TEST_F (LinkFixture, ClosingWhileRepliesArriveDoesNotHang)
 {
     startConnected();
     keyboard().setReplyDelay (1);
+    const auto reads = countReceived (sysex::cmdReadParam);
     content->getInfoPage()->requestReadAll();
-    ASSERT_TRUE (pumpUntil ([this] { return link().listPos > 3; }));
+    ASSERT_TRUE (pumpUntil ([this, reads] { return countReceived (sysex::cmdReadParam) > reads + 3; }));
 
     stopContent();      // returns, with the input closed, while the list is still running
     EXPECT_EQ (MidiController::getInstance(), nullptr);
