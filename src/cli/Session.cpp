@@ -400,14 +400,14 @@ namespace tovi::cli
         {
             if (link->connectedNormal || link->connectedBootLoader || link->upgradeInProgress == false)
                 lastSeen = juce::Time::getMillisecondCounter();
-            return (link->transferFinished && ! link->upgradeInProgress)
+            return (link->isTransferFinished() && ! link->upgradeInProgress)
                      || juce::Time::getMillisecondCounter() - lastSeen > (juce::uint32) lostKeyboardMs;
         }, upgradeTimeoutMs);
         progress.finish();
 
         if (! ended)
             return keyboardFailure ("The upgrade did not finish", sysex::noAnswer);
-        if (! link->transferFinished)
+        if (! link->isTransferFinished())
             return keyboardFailure ("The upgrade did not finish", sysex::keyboardNotFound);
 
         if (! host.upgradeSucceeded)

@@ -81,7 +81,6 @@ namespace tovi
         bool connectedBootLoader = false;
         bool connectedNormal = false;
         bool firmwareReady = false;
-        bool transferFinished = false;
         bool scanBusy = false;
         DeviceIdentity identity;
 
@@ -147,9 +146,14 @@ namespace tovi
         LinkHost* mainContent = nullptr;
 
         bool upgradeInProgress = false;
-        bool writeInProgress = false;
-        bool readInProgress = false;
         bool factoryResetInProgress = false;
+
+        // A read or a write awaits the keyboard's reply.
+        bool isReadInProgress() const noexcept                  { return readInProgress; }
+        bool isWriteInProgress() const noexcept                 { return writeInProgress; }
+
+        // The last upgrade has ended, programmed or not (cleared when the next one starts).
+        bool isTransferFinished() const noexcept                { return transferFinished; }
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
         FirmwareTransfer transfer;
@@ -220,6 +224,8 @@ namespace tovi
 
         //==============================================================================
         // The steps of reads and writes.
+        bool readInProgress = false;
+        bool writeInProgress = false;
         juce::uint8 pendingReadParam = 0;
         juce::uint32 readValues[params::maxWords] {};
 
@@ -307,6 +313,7 @@ namespace tovi
         void upgradeFinished (int code) override        { firmwareUpgradeFinished (code); }
 
         FirmwareUpgradeOperation upgrade;
+        bool transferFinished = false;
         void showErrorBox (const juce::String& titleSuffix, int code);
 
         ChannelMessageRelay channelMessages;

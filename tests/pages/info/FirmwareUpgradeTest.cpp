@@ -49,7 +49,7 @@ protected:
         info().checkButton.triggerClick();
     }
 
-    bool ended() const          { return link().transferFinished && ! link().upgradeInProgress; }
+    bool ended() const          { return link().isTransferFinished() && ! link().upgradeInProgress; }
     bool flashHoldsServerImage() const      { return keyboard().getFlash() == server->getImage(); }
 
     int countBoxes (const juce::String& title) const

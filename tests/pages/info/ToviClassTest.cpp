@@ -61,7 +61,7 @@ protected:
     // The pages come back when the link has told every page about the reply.
     bool writeEnded() const
     {
-        return ! link().writeInProgress && pagesEnabled();
+        return ! link().isWriteInProgress() && pagesEnabled();
     }
 
     bool rescanEnabled() const
