@@ -73,7 +73,7 @@ int main()
             link->restartInBootLoader();
             content->getInfoPage()->startBootLoader();
 
-            if (! pumpUntil ([link] { return link->transferFinished && ! link->upgradeInProgress; }, 60000)
+            if (! pumpUntil ([link] { return link->isTransferFinished() && ! link->upgradeInProgress; }, 60000)
                  || ! keyboard->hasVerifiedFirmware())
             {
                 std::printf ("an upgrade through the link did not finish\n");

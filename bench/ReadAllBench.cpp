@@ -22,12 +22,10 @@ namespace
 {
     constexpr int runs = 9;
 
+    // Right after the read-all starts, before its first reply: the whole list.
     std::vector<int> readAllIndexes (const MidiController& link)
     {
-        std::vector<int> indexes;
-        for (int i = 0; i < params::numParams && link.paramList[i] != params::endOfList; ++i)
-            indexes.push_back (link.paramList[i]);
-        return indexes;
+        return link.getListStepsLeft();
     }
 }
 

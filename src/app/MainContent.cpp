@@ -93,14 +93,13 @@ namespace tovi
             if (link == nullptr || ! link->connectedNormal)
                 return done (false);
 
-            link->onListFinished = [order, done] (int code)
+            link->startWriteList (order, words, [order, done] (int code)
             {
                 done (code == 0);
                 // The pages show what the keyboard holds now.
                 if (auto* l = MidiController::getInstance(); l != nullptr && l->connectedNormal)
                     l->startReadList (order);
-            };
-            link->startWriteList (order, words);
+            });
         });
         editHistory->onChange = [this] { showHistory(); };
         editHistory->onFailure = [] (const juce::String& message)
@@ -351,7 +350,7 @@ namespace tovi
     void MainContent::setProgress (int n)
     {
         auto* link = MidiController::getInstance();
-        const auto count = link != nullptr ? link->listCount : 0;
+        const auto count = link != nullptr ? link->getListLength() : 0;
         listProgress = count > 0 ? (double) ((float) n / (float) count) : 0.0;
 
         if (! progressBar->isVisible())

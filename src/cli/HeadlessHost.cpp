@@ -7,14 +7,29 @@ namespace tovi::cli
     void HeadlessHost::setProgress (int n)
     {
         auto* link = MidiController::getInstance();
-        if (onProgress && link != nullptr && link->listCount > 1)
-            onProgress (n, link->listCount);
+        if (onProgress && link != nullptr && link->getListLength() > 1)
+            onProgress (n, link->getListLength());
     }
 
-    void HeadlessHost::setStatus (const juce::String& text, juce::uint32)
+    void HeadlessHost::showUpgradeStatus (UpgradeStatus status)
     {
-        upgradeStatus = text;
-        upgradeSucceeded = (text == upgradedStatus);
+        // The command line words the upgrade's status as the information page does.
+        switch (status)
+        {
+            case UpgradeStatus::restarting:
+                upgradeStatus = "Restarting Tovi in Boot Loader mode ...";
+                break;
+            case UpgradeStatus::waitingForBootLoaderPorts:
+                upgradeStatus = "Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required";
+                break;
+            case UpgradeStatus::upgraded:
+                upgradeStatus = "TOVI SUCCESSFULLY UPGRADED";
+                break;
+            case UpgradeStatus::failed:
+                upgradeStatus = "ERROR WHILE UPGRADING TOVI";
+                break;
+        }
+        upgradeSucceeded = (status == UpgradeStatus::upgraded);
     }
 
     void HeadlessHost::showProgrammingProgress()

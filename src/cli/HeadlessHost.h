@@ -49,7 +49,7 @@ namespace tovi::cli
         void requestReadAll() override                                     {}
         void checkForNewFirmware() override                                {}
         void handleFactoryReset (int code) override                        { factoryResetCode = code; }
-        void setStatus (const juce::String& text, juce::uint32 colour) override;
+        void showUpgradeStatus (UpgradeStatus status) override;
         void showStatusArea() override                                     {}
         void showErasing() override                                        {}
         void showProgrammingProgress() override;
@@ -59,8 +59,6 @@ namespace tovi::cli
         int startBootLoader() override;
         int startFactoryReset() override;
         void showMidiUnavailable (const juce::String&) override            {}
-
-        static constexpr const char* upgradedStatus = "TOVI SUCCESSFULLY UPGRADED";
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeadlessHost)

@@ -8,6 +8,9 @@
 #include "platform/PortsLock.h"
 #include "platform/WebRequest.h"
 
+#include <atomic>
+#include <memory>
+
 // JUCE's own message-loop step: waits for the next event and dispatches it, without the
 // 1 ms sleep runDispatchLoopUntil adds whenever the queue is empty.
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
@@ -150,20 +153,20 @@ namespace tovi::cli
     int Session::runList (const std::vector<int>& indexes, bool write, const std::map<int, std::vector<juce::uint32>>& words,
                           const juce::String& what)
     {
-        int result = -1;
-        // Under the message-manager lock, on this thread or the MIDI input thread.
-        link->onListFinished = [&result] (int code) { result = code; };
+        // Shared with the completion: a list that ends after the time-out finds it still there.
+        // Set under the message-manager lock, on this thread or the MIDI input thread.
+        auto result = std::make_shared<std::atomic<int>> (-1);
+        const auto finished = [result] (int code) { *result = code; };
         currentWhat = what;
 
         if (write)
-            link->startWriteList (indexes, words);
+            link->startWriteList (indexes, words, finished);
         else
-            link->startReadList (indexes);
+            link->startReadList (indexes, finished);
 
-        const auto ended = pumpUntil ([&result] { return result != -1; }, listTimeoutMs);
-        link->onListFinished = nullptr;
+        const auto ended = pumpUntil ([&result] { return *result != -1; }, listTimeoutMs);
         progress.finish();
-        return ended ? result : (int) sysex::noAnswer;
+        return ended ? result->load() : (int) sysex::noAnswer;
     }
 
     int Session::readSetup (juce::MemoryBlock& setup)
@@ -397,14 +400,14 @@ namespace tovi::cli
         {
             if (link->connectedNormal || link->connectedBootLoader || link->upgradeInProgress == false)
                 lastSeen = juce::Time::getMillisecondCounter();
-            return (link->transferFinished && ! link->upgradeInProgress)
+            return (link->isTransferFinished() && ! link->upgradeInProgress)
                      || juce::Time::getMillisecondCounter() - lastSeen > (juce::uint32) lostKeyboardMs;
         }, upgradeTimeoutMs);
         progress.finish();
 
         if (! ended)
             return keyboardFailure ("The upgrade did not finish", sysex::noAnswer);
-        if (! link->transferFinished)
+        if (! link->isTransferFinished())
             return keyboardFailure ("The upgrade did not finish", sysex::keyboardNotFound);
 
         if (! host.upgradeSucceeded)

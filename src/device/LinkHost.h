@@ -29,8 +29,13 @@ namespace tovi
         virtual void checkForNewFirmware() = 0;
         virtual void handleFactoryReset (int code) = 0;
 
-        // The firmware upgrade's display: status line, status area, cable warning, progress.
-        virtual void setStatus (const juce::String& text, juce::uint32 colour) = 0;
+        // How far the firmware upgrade got: restarting the keyboard into its boot loader (on
+        // Windows XP, waiting for the user to pick its ports), programmed, or failed.
+        enum class UpgradeStatus { restarting, waitingForBootLoaderPorts, upgraded, failed };
+
+        // The firmware upgrade's display: its status in the page's own words, the status
+        // area, cable warning and progress.
+        virtual void showUpgradeStatus (UpgradeStatus status) = 0;
         virtual void showStatusArea() = 0;
         virtual void showErasing() = 0;
         virtual void showProgrammingProgress() = 0;

@@ -81,7 +81,6 @@ namespace tovi
         bool connectedBootLoader = false;
         bool connectedNormal = false;
         bool firmwareReady = false;
-        bool transferFinished = false;
         bool scanBusy = false;
         DeviceIdentity identity;
 
@@ -106,7 +105,9 @@ namespace tovi
         // waits, in order, and goes out once the link is idle; it is dropped when the
         // keyboard goes, so nothing meant for one keyboard reaches the next.
         // Each request's completion, if given, hears how that request ended: 0 after its
-        // last step, else the failing step's code (keyboardNotFound when it was dropped).
+        // last step, else the failing step's code (keyboardNotFound when it was dropped). It
+        // runs under the message-manager lock, on the message thread or the MIDI input thread,
+        // before the owning page hears of the failing step.
         using Completion = RequestQueue::Completion;
         void startReadList (const std::vector<int>& indexes, Completion completion = {});
         void startWriteList (const std::vector<int>& indexes, Completion completion = {});
@@ -118,14 +119,14 @@ namespace tovi
         void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
                              Completion completion = {});
 
-        // Called once, when the next list to end ends: 0 after its last step, else the failing
-        // step's code. Runs under the message-manager lock (message thread or MIDI input thread).
-        std::function<void (int code)> onListFinished;
+        // The parameters of the running list from the step in flight to its last one. A list
+        // that a failing step stopped keeps them until the next request, so the page hearing
+        // of the failure can show what was never written; empty once a list has finished and
+        // for a single write.
+        std::vector<int> getListStepsLeft() const;
 
-        //==============================================================================
-        // Parameter transactions: paramList ends with 0xFF; listCount is -1 until the first
-        // step counts the list.
-        juce::uint8 paramList[params::numParams + 1] {};
+        // How many steps the running list has; -1 until its first step counts them.
+        int getListLength() const noexcept                      { return listCount; }
 
         // What the keyboard holds and what is being edited; the link confirms reads and
         // acknowledged writes into it.
@@ -137,8 +138,6 @@ namespace tovi
     public:
         // The words the keyboard confirmed: the confirmed side of the device state.
         DeviceState::Table& paramMirror = deviceState.getConfirmedTable();
-        int listCount = -1;
-        int listPos = 0;
         juce::uint8 currentParam = 0;
 
         // The working copy of the six velocity curves (user curves 1-4, linear, on/off).
@@ -147,9 +146,14 @@ namespace tovi
         LinkHost* mainContent = nullptr;
 
         bool upgradeInProgress = false;
-        bool writeInProgress = false;
-        bool readInProgress = false;
         bool factoryResetInProgress = false;
+
+        // A read or a write awaits the keyboard's reply.
+        bool isReadInProgress() const noexcept                  { return readInProgress; }
+        bool isWriteInProgress() const noexcept                 { return writeInProgress; }
+
+        // The last upgrade has ended, programmed or not (cleared when the next one starts).
+        bool isTransferFinished() const noexcept                { return transferFinished; }
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
         FirmwareTransfer transfer;
@@ -220,6 +224,8 @@ namespace tovi
 
         //==============================================================================
         // The steps of reads and writes.
+        bool readInProgress = false;
+        bool writeInProgress = false;
         juce::uint8 pendingReadParam = 0;
         juce::uint32 readValues[params::maxWords] {};
 
@@ -290,6 +296,12 @@ namespace tovi
         // A list started by a page runs until its last step or its first failure.
         bool listActive = false;
 
+        // The running list, ended by params::endOfList; listCount is -1 until the first step
+        // counts it.
+        juce::uint8 paramList[params::numParams + 1] {};
+        int listCount = -1;
+        int listPos = 0;
+
         void handleIdentityReply (int length);
         void handleReadReply (int length);
         void handleWriteAck (int length);
@@ -301,6 +313,7 @@ namespace tovi
         void upgradeFinished (int code) override        { firmwareUpgradeFinished (code); }
 
         FirmwareUpgradeOperation upgrade;
+        bool transferFinished = false;
         void showErrorBox (const juce::String& titleSuffix, int code);
 
         ChannelMessageRelay channelMessages;

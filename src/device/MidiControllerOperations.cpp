@@ -30,10 +30,8 @@ namespace tovi
         {
             mainContent->updateConnectionState();
 
-            if (isWindowsXp)
-                mainContent->getInfoView()->setStatus ("Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required", 0xffff7300);
-            else
-                mainContent->getInfoView()->setStatus ("Restarting Tovi in Boot Loader mode ...", 0xffffffff);
+            mainContent->getInfoView()->showUpgradeStatus (isWindowsXp ? InfoView::UpgradeStatus::waitingForBootLoaderPorts
+                                                                       : InfoView::UpgradeStatus::restarting);
         }
 
         connectedNormal = connectedBootLoader = false;
@@ -111,14 +109,14 @@ namespace tovi
 
         if (code == 0)
         {
-            info->setStatus ("TOVI SUCCESSFULLY UPGRADED", 0xff009e37);
+            info->showUpgradeStatus (InfoView::UpgradeStatus::upgraded);
             if (auto* settings = mainContent->getSettings())
                 settings->setValue (LinkHost::resetKey, identity.serial);
             message = "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
         }
         else
         {
-            info->setStatus ("ERROR WHILE UPGRADING TOVI", 0xffde0000);
+            info->showUpgradeStatus (InfoView::UpgradeStatus::failed);
             message = "ERROR WHILE UPGRADING DEVICE\n\n" + errorText (code) + "\n\nDisconnect USB cable and try again";
         }
 

@@ -99,8 +99,6 @@ namespace tovi
     void MidiController::notifyListEnded (int code)
     {
         listWords.clear();
-        if (auto callback = std::exchange (onListFinished, nullptr))
-            callback (code);
         if (auto completion = std::exchange (listCompletion, nullptr))
             completion (code);
     }
@@ -134,6 +132,17 @@ namespace tovi
         paramList[0] = params::endOfList;
         listPos = 0;
         listCount = -1;
+    }
+
+    std::vector<int> MidiController::getListStepsLeft() const
+    {
+        std::vector<int> left;
+        if (! juce::isPositiveAndNotGreaterThan (listPos, params::numParams))
+            return left;
+
+        for (int pos = listPos; pos <= params::numParams && paramList[pos] != params::endOfList; ++pos)
+            left.push_back (paramList[pos]);
+        return left;
     }
 
     bool MidiController::beginListStep()

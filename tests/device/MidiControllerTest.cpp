@@ -123,13 +123,13 @@ TEST_F (LinkFixture, UnplugDuringAReadEndsItWithKeyboardNotFound)
     startConnected();
     keyboard().setHoldingReplies (true);
     content->getInfoPage()->requestReadAll();
-    ASSERT_TRUE (pumpUntil ([this] { return link().readInProgress && keyboard().getNumQueuedReplies() == 1; }));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReadInProgress() && keyboard().getNumQueuedReplies() == 1; }));
 
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 3000));
 
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (17)));
-    EXPECT_FALSE (link().readInProgress);
+    EXPECT_FALSE (link().isReadInProgress());
     EXPECT_FALSE (content->progressBar->isVisible());
     EXPECT_EQ (content->getInfoPage()->group.getText(), "Tovi not connected");
     EXPECT_EQ (content->getInfoPage()->serialValue.getText(), "-");
@@ -144,7 +144,7 @@ TEST_F (LinkFixture, AKeyboardPluggedBackAtOnceIsReopenedIdentifiedAndReadAgain)
     startConnected();
     keyboard().setHoldingReplies (true);
     content->getInfoPage()->requestReadAll();
-    ASSERT_TRUE (pumpUntil ([this] { return link().readInProgress && keyboard().getNumQueuedReplies() == 1; }));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReadInProgress() && keyboard().getNumQueuedReplies() == 1; }));
 
     keyboard().clearReceivedMessages();
     keyboard().unplug();
@@ -172,12 +172,12 @@ TEST_F (LinkFixture, UnplugDuringAWriteEndsItWithKeyboardNotFound)
     startConnected();
     keyboard().setHoldingReplies (true);
     link().writeSingle (params::noteToNoteLockTime);
-    ASSERT_TRUE (link().writeInProgress);
+    ASSERT_TRUE (link().isWriteInProgress());
 
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 3000));
     EXPECT_TRUE (hasBox ("Tovi Param update error", readError (17)));
-    EXPECT_FALSE (link().writeInProgress);
+    EXPECT_FALSE (link().isWriteInProgress());
 }
 
 TEST_F (LinkFixture, AWriteWithNoKeyboardEndsAtOnce)
@@ -186,7 +186,7 @@ TEST_F (LinkFixture, AWriteWithNoKeyboardEndsAtOnce)
     start();
     link().writeSingle (params::afterTouchPeriod);
 
-    EXPECT_FALSE (link().writeInProgress);
+    EXPECT_FALSE (link().isWriteInProgress());
     EXPECT_TRUE (hasBox ("Tovi Param update error", readError (17)));
     EXPECT_TRUE (content->getTimingPage()->isEnabled());     // enabled again by the failed write
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
@@ -246,7 +246,7 @@ TEST_P (WriteStatuses, AreShownInTheUpdateErrorBox)
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
     EXPECT_TRUE (hasBox ("Tovi Param update error", readError (GetParam())));
     EXPECT_TRUE (pagesEnabled());
-    EXPECT_FALSE (link().writeInProgress);
+    EXPECT_FALSE (link().isWriteInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P (LinkFixture, WriteStatuses, ::testing::Values (2, 9, 13, 14, 15),
@@ -277,14 +277,14 @@ TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
 
     record[0] = 50;
     link().writeSingle (params::assignment0);
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().writeInProgress; }));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isWriteInProgress(); }));
     EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
     EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
 
     record[0] = 60;
     keyboard().forceStatus (5, sysex::cmdWriteParam);
     link().writeParam (params::assignment0);
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().writeInProgress && recorder->size() > 0; }));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isWriteInProgress() && recorder->size() > 0; }));
     EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
     EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
 }
@@ -367,7 +367,7 @@ TEST_F (LinkFixture, LateRepliesAfterATimeOutAreIgnored)
     // The late reply arrives with nothing outstanding and changes nothing.
     pumpFor (1000);
     EXPECT_EQ (recorder->size(), 1);
-    EXPECT_FALSE (link().readInProgress);
+    EXPECT_FALSE (link().isReadInProgress());
     EXPECT_TRUE (pagesEnabled());
 }
 
@@ -462,8 +462,9 @@ TEST_F (LinkFixture, ClosingWhileRepliesArriveDoesNotHang)
 {
     startConnected();
     keyboard().setReplyDelay (1);
+    const auto reads = countReceived (sysex::cmdReadParam);
     content->getInfoPage()->requestReadAll();
-    ASSERT_TRUE (pumpUntil ([this] { return link().listPos > 3; }));
+    ASSERT_TRUE (pumpUntil ([this, reads] { return countReceived (sysex::cmdReadParam) > reads + 3; }));
 
     stopContent();      // returns, with the input closed, while the list is still running
     EXPECT_EQ (MidiController::getInstance(), nullptr);

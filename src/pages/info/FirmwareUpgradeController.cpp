@@ -291,6 +291,23 @@ namespace tovi
         page.setStatus ("Erasing flash memory ...", style::statusOrange.getARGB());
     }
 
+    void FirmwareUpgradeController::showUpgradeStatus (InfoView::UpgradeStatus status)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        switch (status)
+        {
+            case InfoView::UpgradeStatus::restarting:
+                return page.setStatus ("Restarting Tovi in Boot Loader mode ...", style::textWhite.getARGB());
+            case InfoView::UpgradeStatus::waitingForBootLoaderPorts:
+                return page.setStatus ("Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required",
+                                       style::statusOrange.getARGB());
+            case InfoView::UpgradeStatus::upgraded:
+                return page.setStatus ("TOVI SUCCESSFULLY UPGRADED", style::successGreen.getARGB());
+            case InfoView::UpgradeStatus::failed:
+                return page.setStatus ("ERROR WHILE UPGRADING TOVI", style::errorRed.getARGB());
+        }
+    }
+
     void FirmwareUpgradeController::showProgrammingProgress()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/LinkHost.h"
 #include "model/FirmwareChecks.h"
 #include "platform/WebRequest.h"
 
@@ -49,6 +50,7 @@ namespace tovi
         // Called by the link while it handles a boot-loader reply, under the message-manager lock.
         void showErasing();
         void showProgrammingProgress();
+        void showUpgradeStatus (InfoView::UpgradeStatus status);
 
         bool isRequestRunning() const noexcept  { return serverRequest.isRunning(); }
         static constexpr const char* keyboardLeftText = "The Tovi was disconnected during the download: nothing was programmed";

@@ -77,7 +77,7 @@ namespace tovi
 
         // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
         // gathered afterwards, on the message thread.
-        link->onListFinished = [safePage, list, done] (int code)
+        link->startReadList (list, [safePage, list, done] (int code)
         {
             juce::MessageManager::callAsync ([safePage, list, done, code]
             {
@@ -97,9 +97,7 @@ namespace tovi
                 }
                 done (0, setupfile::build (entries));
             });
-        };
-
-        link->startReadList (list);
+        });
     }
 
     juce::File SetupsAndBackups::lastFolder (const char* key) const
@@ -300,16 +298,14 @@ namespace tovi
         juce::Component::SafePointer<ToviClass> safePage (&page);
         // Under the message-manager lock, possibly on the MIDI input thread: the read-back
         // starts on the message thread once the link has finished with the list.
-        link->onListFinished = [safePage] (int)
+        link->startWriteList (plan.order, std::move (plan.words), [safePage] (int)
         {
             juce::MessageManager::callAsync ([safePage]
             {
                 if (safePage != nullptr)
                     safePage->setups.readBackAfterLoad();
             });
-        };
-
-        link->startWriteList (plan.order, std::move (plan.words));
+        });
     }
 
     void SetupsAndBackups::readBackAfterLoad()

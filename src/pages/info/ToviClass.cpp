@@ -277,6 +277,7 @@ namespace tovi
     int ToviClass::startBootLoader()                    { return upgrade.startBootLoader(); }
     void ToviClass::showErasing()                       { upgrade.showErasing(); }
     void ToviClass::showProgrammingProgress()           { upgrade.showProgrammingProgress(); }
+    void ToviClass::showUpgradeStatus (UpgradeStatus status)    { upgrade.showUpgradeStatus (status); }
 
     void ToviClass::hideCableWarning()
     {

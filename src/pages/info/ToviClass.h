@@ -32,7 +32,7 @@ namespace tovi
         // under the message-manager lock (the link takes it once, through its reply gate).
         void showIdentity (const DeviceIdentity& identity);
         void showDisconnected();
-        void setStatus (const juce::String& text, juce::uint32 colour) override;
+        void setStatus (const juce::String& text, juce::uint32 colour);
         void showStatusArea() override;
         void hideStatusArea();
         void disableActions() override;
@@ -63,6 +63,7 @@ namespace tovi
         int startBootLoader() override;
         void showErasing() override;
         void showProgrammingProgress() override;
+        void showUpgradeStatus (UpgradeStatus status) override;
         void hideCableWarning() override;
 
         // 0 when the command went out, 17 without a keyboard, else the link's error.

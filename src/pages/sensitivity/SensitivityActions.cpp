@@ -185,12 +185,11 @@ namespace tovi
             return calibrationWriteFinished (true);
 
         juce::Component::SafePointer<SensitivityClass> safeThis (this);
-        link->onListFinished = [safeThis] (int code)
+        link->startWriteList (order, [safeThis] (int code)
         {
             if (safeThis != nullptr)
                 safeThis->calibrationWriteFinished (code == 0);
-        };
-        link->startWriteList (order);
+        });
     }
 
     void SensitivityClass::calibrationWriteFinished (bool ok)

@@ -258,10 +258,10 @@ namespace tovi
         restoreFromMirror (param);
 
         // A failed step abandons the rest of its list: those sliders were never written either.
-        if (juce::isPositiveAndBelow (link->listPos, params::numParams) && link->paramList[link->listPos] == param)
-            for (int i = link->listPos + 1; i <= params::numParams && link->paramList[i] != params::endOfList; ++i)
-                if (isTimingParam (link->paramList[i]))
-                    restoreFromMirror (link->paramList[i]);
+        if (const auto left = link->getListStepsLeft(); ! left.empty() && left.front() == param)
+            for (size_t i = 1; i < left.size(); ++i)
+                if (isTimingParam (left[i]))
+                    restoreFromMirror (left[i]);
     }
 
     void TimingClass::restoreFromMirror (int param)

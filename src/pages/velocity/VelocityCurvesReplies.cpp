@@ -58,10 +58,10 @@ namespace tovi
 
         // A failed step stops its list: what the list had yet to write shows what the
         // keyboard holds again.
-        if (code != 0 && link->paramList[0] != params::endOfList)
+        if (const auto left = link->getListStepsLeft(); code != 0 && ! left.empty())
         {
-            for (int pos = link->listPos + 1; pos < params::numParams && link->paramList[pos] != params::endOfList; ++pos)
-                showMirrored (link->paramList[pos]);
+            for (size_t pos = 1; pos < left.size(); ++pos)
+                showMirrored (left[pos]);
 
             placeOnOffBar();
             updateHint();

@@ -4,6 +4,8 @@
 #include "pages/velocity/VelocityCurvesClass.h"
 #include "sim/FirmwareImage.h"
 #include "app/OnlineServices.h"
+#include "cli/HeadlessHost.h"
+#include "pages/PageStyle.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -47,7 +49,7 @@ protected:
         info().checkButton.triggerClick();
     }
 
-    bool ended() const          { return link().transferFinished && ! link().upgradeInProgress; }
+    bool ended() const          { return link().isTransferFinished() && ! link().upgradeInProgress; }
     bool flashHoldsServerImage() const      { return keyboard().getFlash() == server->getImage(); }
 
     int countBoxes (const juce::String& title) const
@@ -578,4 +580,35 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
     EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
     EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
     EXPECT_FALSE (content->settings->containsKey (ToviClass::restoreKey));
+}
+
+// The link reports how far an upgrade got; the page words and colours it, and the command
+// line words it the same.
+TEST_F (LinkFixture, UpgradeStatusesReadAlikeOnThePageAndTheCommandLine)
+{
+    using Status = InfoView::UpgradeStatus;
+    struct Case { Status status; const char* text; juce::Colour colour; };
+    const Case cases[] = {
+        { Status::restarting, "Restarting Tovi in Boot Loader mode ...", style::textWhite },
+        { Status::waitingForBootLoaderPorts, "Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required",
+          style::statusOrange },
+        { Status::upgraded, "TOVI SUCCESSFULLY UPGRADED", style::successGreen },
+        { Status::failed, "ERROR WHILE UPGRADING TOVI", style::errorRed },
+    };
+
+    start();
+    auto& page = *content->getInfoPage();
+    cli::HeadlessHost host;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        page.showUpgradeStatus (c.status);
+        host.showUpgradeStatus (c.status);
+
+        EXPECT_EQ (page.statusLine.getText(), c.text);
+        EXPECT_EQ (page.statusLine.findColour (juce::Label::textColourId), c.colour);
+        EXPECT_EQ (host.upgradeStatus, c.text);
+        EXPECT_EQ (host.upgradeSucceeded, c.status == Status::upgraded);
+    }
 }

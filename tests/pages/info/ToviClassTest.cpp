@@ -11,10 +11,7 @@ namespace
 {
     std::vector<int> listedParams (const MidiController& link)
     {
-        std::vector<int> listed;
-        for (int i = 0; i <= params::numParams && link.paramList[i] != params::endOfList; ++i)
-            listed.push_back (link.paramList[i]);
-        return listed;
+        return link.getListStepsLeft();
     }
 
     std::vector<int> range (int first, int last)
@@ -64,7 +61,7 @@ protected:
     // The pages come back when the link has told every page about the reply.
     bool writeEnded() const
     {
-        return ! link().writeInProgress && pagesEnabled();
+        return ! link().isWriteInProgress() && pagesEnabled();
     }
 
     bool rescanEnabled() const

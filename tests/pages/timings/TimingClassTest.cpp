@@ -122,7 +122,7 @@ TEST_F (TimingsPageTest, WritesWaitWhileAnotherRequestIsOutstanding)
     startConnectedAndClear();
     keyboard().setHoldingReplies (true);
     link().writeSingle (params::noiseFloor);
-    ASSERT_TRUE (link().writeInProgress);
+    ASSERT_TRUE (link().isWriteInProgress());
 
     move (36, 42);
     pumpFor (3 * TimingClass::writeDelayMs);        // the slot falls due while the write waits
@@ -145,7 +145,7 @@ TEST_F (TimingsPageTest, ResetWritesTheDefaultsInListOrderAndSupersedesPendingMo
     move (36, 180);
 
     page().resetAllButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return link().writeInProgress || ! receivedWriteValues().empty(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isWriteInProgress() || ! receivedWriteValues().empty(); }));
     EXPECT_EQ (slider (34).getValue(), 60.0);
     EXPECT_EQ (slider (35).getValue(), 35.0);
     EXPECT_EQ (slider (39).getValue(), 30.0);
@@ -206,7 +206,7 @@ TEST_F (TimingsPageTest, AFailedWriteInAListPutsBackEverySliderItLeftUnwritten)
     move (34, 90);
     move (38, 25);
 
-    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && ! page().isWritePending() && ! link().writeInProgress; }));
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && ! page().isWritePending() && ! link().isWriteInProgress(); }));
     EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 35, 200 } }));
     EXPECT_EQ (slider (35).getValue(), 35.0);
     EXPECT_EQ (slider (34).getValue(), 60.0);

@@ -312,7 +312,7 @@ TEST_F (VelocityPageTest, AFailedResetAllShowsWhatTheKeyboardStillHolds)
     keyboard().forceStatus (3, sysex::cmdWriteParam);
     keyboard().clearReceivedMessages();
     page().resetAllButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && ! link().writeInProgress && pagesEnabled(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && ! link().isWriteInProgress() && pagesEnabled(); }));
 
     EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (3)));
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::userCurve1 });
