@@ -99,8 +99,12 @@ namespace tovi
     void packAssignment (const AssignmentRecord& record, uint32* words) noexcept;
     AssignmentRecord unpackAssignment (const uint32* words) noexcept;
 
-    // One record per control, by control number.
-    using AssignmentTable = std::array<AssignmentRecord, numControls>;
+    // One record per control, indexed by control number as the pages count them (int).
+    struct AssignmentTable : std::array<AssignmentRecord, numControls>
+    {
+        AssignmentRecord& operator[] (int control) noexcept               { return std::array<AssignmentRecord, numControls>::operator[] ((size_t) control); }
+        const AssignmentRecord& operator[] (int control) const noexcept   { return std::array<AssignmentRecord, numControls>::operator[] ((size_t) control); }
+    };
 
     //==============================================================================
     // The fields of the global options word (parameter 32) that the assignments page edits.
