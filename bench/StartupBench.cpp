@@ -7,7 +7,7 @@
 #include "BenchSupport.h"
 #include "app/ToviDuvuApplication.h"
 #include "device/MidiController.h"
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 #include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
 #include "sim/SimulatedMidiPortBackend.h"

@@ -1,5 +1,5 @@
 #include "sim/KeyboardProtocol.h"
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "sim/SimulatedKeyboard.h"
-#include "device/ConfirmationCodes.h"
+#include "model/ConfirmationCodes.h"
 
 namespace tovi::sim
 {

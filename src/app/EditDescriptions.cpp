@@ -1,5 +1,5 @@
 #include "app/EditDescriptions.h"
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 #include "pages/sensitivity/CalibrationPanel.h"
 #include "model/SensitivityParams.h"
 #include "pages/timings/TimingClass.h"

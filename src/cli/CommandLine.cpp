@@ -1,5 +1,5 @@
 #include "cli/CommandLine.h"
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 
 namespace tovi::cli
 {

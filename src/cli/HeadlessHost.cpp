@@ -1,6 +1,6 @@
 #include "cli/HeadlessHost.h"
 #include "device/MidiController.h"
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 
 namespace tovi::cli
 {

@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Session.h"
 #include "model/FirmwareChecks.h"
-#include "pages/info/BackupStore.h"
+#include "model/BackupStore.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
 #include <cstdlib>

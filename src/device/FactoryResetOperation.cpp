@@ -1,5 +1,5 @@
 #include "device/FactoryResetOperation.h"
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 
 namespace tovi
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/DeviceIdentity.h"
-#include "device/ParamTable.h"
+#include "model/DeviceIdentity.h"
+#include "model/ParamTable.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,6 +1,6 @@
 #include "device/MidiController.h"
 #include "device/PortSwitch.h"
-#include "device/FirmwareVersion.h"
+#include "model/FirmwareVersion.h"
 #include "device/ParameterPage.h"
 #include "device/SystemMidiPortBackend.h"
 #include "platform/MessageBoxes.h"

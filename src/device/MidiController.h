@@ -3,17 +3,17 @@
 #include <map>
 
 #include "device/ChannelMessageRelay.h"
-#include "device/DeviceIdentity.h"
+#include "model/DeviceIdentity.h"
 #include "device/FirmwareTransfer.h"
 #include "device/FactoryResetOperation.h"
 #include "device/FirmwareUpgradeOperation.h"
 #include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 #include "device/PortScanStrategy.h"
 #include "device/ReplyLock.h"
 #include "device/RequestQueue.h"
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 #include "model/DeviceState.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

@@ -1,5 +1,5 @@
 #include "model/Capabilities.h"
-#include "device/FirmwareVersion.h"
+#include "model/FirmwareVersion.h"
 
 namespace tovi
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 
 // The six velocity curves as the editor holds them: curve indexes, the factory shapes of
 // the four user curves, and the operations on the one curve table that the device link

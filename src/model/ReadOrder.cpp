@@ -1,5 +1,5 @@
 #include "model/ReadOrder.h"
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 #include "model/Capabilities.h"
 
 namespace tovi::readorder

@@ -1,5 +1,5 @@
 #include "model/SetupFile.h"
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 
 #include <algorithm>
 

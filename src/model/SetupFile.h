@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 
 #include <map>
 #include <vector>

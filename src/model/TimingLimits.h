@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 
 // The six timing parameters (34 to 39) in milliseconds: the span the keyboard accepts and
 // the value it leaves the factory with. The timings page takes its sliders from here.

@@ -1,6 +1,6 @@
 #include "support/LinkFixture.h"
 #include "cli/Session.h"
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"

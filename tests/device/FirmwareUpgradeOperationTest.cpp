@@ -1,5 +1,5 @@
 #include "device/FirmwareUpgradeOperation.h"
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/ConfirmationCodes.h"
-#include "device/ParamTable.h"
-#include "device/SysExCodec.h"
+#include "model/ConfirmationCodes.h"
+#include "model/ParamTable.h"
+#include "model/SysExCodec.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "support/LinkFixture.h"
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
 

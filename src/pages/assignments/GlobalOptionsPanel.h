@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 #include "pages/DelayedWriter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

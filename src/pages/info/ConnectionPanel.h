@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/DeviceIdentity.h"
+#include "model/DeviceIdentity.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 #include "device/MidiController.h"
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
-#include "pages/info/BackupStore.h"
+#include "model/BackupStore.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/DeviceIdentity.h"
+#include "model/DeviceIdentity.h"
 #include "device/LinkHost.h"
 #include "pages/info/ConnectionPanel.h"
 #include "pages/info/FirmwareUpgradeController.h"

@@ -1,4 +1,4 @@
-#include "device/SysExCodec.h"
+#include "model/SysExCodec.h"
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "sim/SimulatedKeyboard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/DeviceIdentity.h"
+#include "model/DeviceIdentity.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 #include "model/Capabilities.h"
 #include "model/TimingLimits.h"
 

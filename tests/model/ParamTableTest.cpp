@@ -1,4 +1,4 @@
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 
 #include <gtest/gtest.h>
 

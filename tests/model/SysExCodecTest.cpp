@@ -1,6 +1,6 @@
-#include "device/ConfirmationCodes.h"
-#include "device/ParamTable.h"
-#include "device/SysExCodec.h"
+#include "model/ConfirmationCodes.h"
+#include "model/ParamTable.h"
+#include "model/SysExCodec.h"
 #include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>

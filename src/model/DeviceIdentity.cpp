@@ -1,4 +1,4 @@
-#include "device/DeviceIdentity.h"
+#include "model/DeviceIdentity.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "pages/info/BackupStore.h"
+#include "model/BackupStore.h"
 
 #include <gtest/gtest.h>
 

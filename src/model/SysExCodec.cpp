@@ -1,7 +1,7 @@
-#include "device/SysExCodec.h"
-#include "device/ConfirmationCodes.h"
+#include "model/SysExCodec.h"
+#include "model/ConfirmationCodes.h"
 #include "model/Capabilities.h"
-#include "device/ParamTable.h"
+#include "model/ParamTable.h"
 
 #include <charconv>
 #include <cmath>
