@@ -1,9 +1,15 @@
 #pragma once
 
+#include "model/Capabilities.h"
+
 #include <juce_core/juce_core.h>
 
-// The keyboard's 74 parameters: names, word counts, device addresses, owning pages,
-// the layouts of the words that need no page, and the checks applied before a write.
+#include <array>
+
+// The keyboard's 74 parameters: one row per parameter or family of parameters, in the order
+// the editor reads them, with name, word count, owning page, the firmware that has it and the
+// check applied before a write; the device addresses follow from the word counts. Then the
+// layouts of the words that need no page.
 namespace tovi::params
 {
     using juce::uint8;
@@ -36,7 +42,44 @@ namespace tovi::params
 
     enum class Page { velocityCurves, sensitivity, assignments, timings };
 
-    extern const uint8 paramLengthTable[numParams];
+    struct Validation
+    {
+        int code = 0;               // 0, 13, 14 or 15
+        juce::String message;       // the reason shown to the user, empty when code is 0
+    };
+
+    // One parameter, or a family of parameters that differ only in number (the user curves,
+    // the gains, the assignment records).
+    struct Row
+    {
+        int first, last;                    // the indexes it covers
+        const char* name;                   // a family numbers its members from firstNumber
+        int firstNumber;
+        int words;                          // per parameter
+        Page owner;
+        bool Capabilities::* readWhen;      // the firmware has it; null: every firmware
+        Validation (*check) (const uint32* values, int index, float firmwareVersion);   // null: any words
+    };
+
+    // Every row, in the order the keyboard is read: the pages' lists one after the other
+    // (sensitivity, timings, assignments, velocity). Setup files and backups store the
+    // parameters in this order, so it never changes.
+    struct Rows
+    {
+        const Row* first;
+        size_t count;
+        const Row* begin() const noexcept       { return first; }
+        const Row* end() const noexcept         { return first + count; }
+    };
+
+    Rows rowsInReadOrder() noexcept;
+
+    const Row& getRow (int index) noexcept;         // only for indexes from the table
+
+    // Whether a keyboard with this firmware has the row's parameters.
+    bool isRead (const Row& row, float firmwareVersion) noexcept;
+
+    extern const std::array<uint8, numParams> paramLengthTable;
 
     bool isValidIndex (int index) noexcept;
     int getWordCount (int index) noexcept;          // 0 for an index outside the table
@@ -47,12 +90,6 @@ namespace tovi::params
     // The checks made before a read request is built: 0, 14 (count differs from the
     // table) or 15 (index or address outside the parameter memory).
     int checkReadRequest (int index, int count) noexcept;
-
-    struct Validation
-    {
-        int code = 0;               // 0, 13, 14 or 15
-        juce::String message;       // the reason shown to the user, empty when code is 0
-    };
 
     // The checks made before a write, in their order. `values` may be null (no value given).
     Validation validateParam (const uint32* values, int index, int count, float firmwareVersion);

@@ -2,9 +2,8 @@
 
 #include <vector>
 
-// The order in which the editor reads (and writes all of) the keyboard's parameters: per page
-// and for the whole keyboard, which is the pages' lists one after the other. Setup files
-// and backups store the parameters in the whole keyboard's order, so it never changes.
+// The order in which the editor reads (and writes all of) the keyboard's parameters, per page
+// and for the whole keyboard, taken from the parameter table's rows (params::rowsInReadOrder).
 namespace tovi::readorder
 {
     // Noise floor, converter filter, then the 28 gains.

@@ -15,7 +15,7 @@ TEST (ParamTable, WordCountsCoverTheParameterMemory)
     {
         const int expected = i <= 3 ? 32 : (i <= 42 ? 1 : 2);
         EXPECT_EQ (getWordCount (i), expected) << i;
-        EXPECT_EQ ((int) paramLengthTable[i], expected) << i;
+        EXPECT_EQ ((int) paramLengthTable[(size_t) i], expected) << i;
 
         // Every parameter can be read with its own count.
         EXPECT_EQ (checkReadRequest (i, expected), 0) << i;
