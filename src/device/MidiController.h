@@ -115,6 +115,11 @@ namespace tovi
         bool isBusy() const noexcept;
         int getNumWaitingRequests() const noexcept      { return requests.getNumWaiting(); }
 
+        // Calls `callback` on the message thread once nothing is outstanding or waiting: soon
+        // when the link is idle now, else when the running transaction and every request
+        // waiting behind it have ended. Callers that may go away guard what they capture.
+        void callWhenIdle (std::function<void()> callback);
+
         // A write list whose words come from the caller (a setup file), not from the pages.
         void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
                              Completion completion = {});
@@ -265,6 +270,10 @@ namespace tovi
         void startWhenIdle (RequestQueue::Request request);
         void transactionEnded();
         void startRequest (RequestQueue::Request request);
+
+        // Waiting for the link to be idle (callWhenIdle); called from handleAsyncUpdate.
+        std::vector<std::function<void()>> idleCallbacks;
+        void callIdleCallbacks();
 
         // The completions of the running list and of the running single write.
         Completion listCompletion, singleWriteCompletion;

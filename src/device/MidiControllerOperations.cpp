@@ -101,6 +101,7 @@ namespace tovi
         {
             transferFinished = true;
             upgradeInProgress = false;
+            transactionEnded();
             return;
         }
 
@@ -126,6 +127,7 @@ namespace tovi
 
         transferFinished = true;
         upgradeInProgress = false;
+        transactionEnded();
         info->hideCableWarning();
 
         if (isWindowsXp)

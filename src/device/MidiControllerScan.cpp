@@ -282,5 +282,7 @@ namespace tovi
 
         if (mainContent != nullptr)
             mainContent->updateConnectionState();
+
+        transactionEnded();
     }
 }

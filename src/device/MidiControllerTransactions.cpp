@@ -76,24 +76,45 @@ namespace tovi
 
     void MidiController::transactionEnded()
     {
-        if (requests.hasWaiting())
+        if (requests.hasWaiting() || ! idleCallbacks.empty())
             triggerAsyncUpdate();
     }
 
-    // Message thread: the next waiting request, once nothing is outstanding.
+    // Message thread: the next waiting request, once nothing is outstanding; once nothing is
+    // waiting either, whoever waits for the link to be idle.
     void MidiController::handleAsyncUpdate()
     {
-        if (! requests.hasWaiting() || mustWait())
+        if (mustWait())
             return;     // the end of the running transaction tries again
 
-        if (! connectedNormal)
+        if (requests.hasWaiting())
         {
+            if (connectedNormal)
+            {
+                startRequest (requests.takeNext());
+                transactionEnded();     // a request that failed at once leaves the link idle again
+                return;
+            }
+
             requests.dropWaiting (sysex::keyboardNotFound);
-            return;
         }
 
-        startRequest (requests.takeNext());
-        transactionEnded();     // a request that failed at once leaves the link idle again
+        callIdleCallbacks();
+    }
+
+    void MidiController::callWhenIdle (std::function<void()> callback)
+    {
+        idleCallbacks.push_back (std::move (callback));
+        triggerAsyncUpdate();
+    }
+
+    void MidiController::callIdleCallbacks()
+    {
+        // A callback may start a request, or wait again.
+        auto callbacks = std::exchange (idleCallbacks, {});
+        for (auto& callback : callbacks)
+            if (callback != nullptr)
+                callback();
     }
 
     void MidiController::notifyListEnded (int code)

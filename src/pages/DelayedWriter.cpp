@@ -40,6 +40,12 @@ namespace tovi
 
     void DelayedWriter::timerCallback()
     {
+        stopTimer();
+        writeWhenIdle();
+    }
+
+    void DelayedWriter::writeWhenIdle()
+    {
         auto* link = MidiController::getInstance();
         if (link == nullptr || pending.empty())
         {
@@ -49,11 +55,15 @@ namespace tovi
 
         if (link->isBusy())
         {
-            startTimer (busyRetryMs);
+            // A change meanwhile restarts the quiet period, which then decides when to write.
+            link->callWhenIdle ([weakThis = juce::WeakReference<DelayedWriter> (this)]
+                                {
+                                    if (weakThis != nullptr && ! weakThis->isTimerRunning())
+                                        weakThis->writeWhenIdle();
+                                });
             return;
         }
 
-        stopTimer();
         const auto toWrite = std::move (pending);
         pending.clear();
 

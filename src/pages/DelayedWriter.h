@@ -8,8 +8,8 @@ namespace tovi
 {
     // Writes parameters the user changed once each, with their latest values, after a
     // quiet period with no further change. The writes wait while the link is busy with
-    // another request or list, so they never take it over, and go out in the order of each
-    // parameter's first change: one as a single write, several as one write list. The link
+    // another request or list, so they never take it over (the link calls back once it is
+    // idle), and go out in the order of each parameter's first change: one as a single write, several as one write list. The link
     // gathers the words from the owning page when it sends, so the latest value goes out.
     // Message thread only.
     class DelayedWriter final : private juce::Timer
@@ -29,15 +29,16 @@ namespace tovi
         bool hasPending() const noexcept            { return ! pending.empty(); }
         const std::vector<int>& getPending() const noexcept   { return pending; }
 
-        // How often a due write looks again while the link is busy.
-        static constexpr int busyRetryMs = 50;
-
     private:
         void timerCallback() override;
+
+        // The quiet period is over: writes what is pending, or waits for the link to be idle.
+        void writeWhenIdle();
 
         const int quietPeriodMs;
         std::vector<int> pending;
 
+        JUCE_DECLARE_WEAK_REFERENCEABLE (DelayedWriter)
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayedWriter)
     };
 }

@@ -321,6 +321,42 @@ TEST_F (LinkFixture, EachRequestHearsHowItEnded)
     EXPECT_EQ (heard, (std::vector<std::pair<char, int>> { { 'e', sysex::keyboardNotFound }, { 'f', sysex::keyboardNotFound } }));
 }
 
+// Whoever waits for an idle link hears of it once, on the message thread, after the running
+// request and every request waiting behind it, and at once (never inside the call) when the
+// link is idle already; a keyboard that goes ends the wait too.
+TEST_F (LinkFixture, IdleCallbacksComeAfterEveryWaitingRequest)
+{
+    startConnected();
+    std::vector<juce::String> heard;
+
+    keyboard().setHoldingReplies (true);
+    link().startReadList ({ params::noiseFloor, params::adcFilter }, [&heard] (int) { heard.push_back ("list"); });
+    link().writeSingle (params::afterTouchPeriod, [&heard] (int) { heard.push_back ("write"); });
+    link().callWhenIdle ([&heard] { heard.push_back ("idle"); });
+    pumpFor (300);
+    EXPECT_TRUE (heard.empty());
+
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&heard] { return heard.size() == 3; }));
+    EXPECT_EQ (heard, (std::vector<juce::String> { "list", "write", "idle" }));
+
+    heard.clear();
+    link().callWhenIdle ([&heard] { heard.push_back ("idle now"); });
+    EXPECT_TRUE (heard.empty());
+    ASSERT_TRUE (pumpUntil ([&heard] { return heard.size() == 1; }));
+
+    heard.clear();
+    keyboard().setHoldingReplies (true);
+    link().startReadList ({ params::noiseFloor });
+    link().callWhenIdle ([&heard] { heard.push_back ("idle after unplug"); });
+    ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() == 1; }));
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([&heard] { return heard.size() == 1; }, 3000));
+    pumpFor (200);
+    EXPECT_EQ (heard, std::vector<juce::String> { "idle after unplug" });
+}
+
 // A read confirms every word the keyboard sent into the device state, whichever page owns
 // the parameter, and tells the state's listeners of the words that changed.
 TEST_F (LinkFixture, AReadConfirmsTheKeyboardsWordsIntoTheDeviceState)
