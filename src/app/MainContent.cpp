@@ -171,7 +171,6 @@ namespace tovi
 
     MainContent::~MainContent()
     {
-        stopTimer();
         if (appProperties != nullptr)
             appProperties->closeFiles();
         settings = nullptr;
@@ -335,7 +334,7 @@ namespace tovi
         if (link->connectedNormal && offlineSetup != nullptr && offlineSetup->isOpen() && ! isEditingWithoutKeyboard())
         {
             questionWaiting = true;
-            startTimer (stepCheckMs);
+            callWhenLinkIdle();
         }
         updateTitle();
 

@@ -26,8 +26,7 @@ namespace tovi
                               public LinkHost,
                               public PageHost,
                               public juce::KeyListener,
-                              private ChannelMessageRelay::Listener,
-                              private juce::Timer
+                              private ChannelMessageRelay::Listener
     {
     public:
         MainContent();
@@ -138,9 +137,11 @@ namespace tovi
         // which control sent it, the sensitivity page shows a sensor's stroke.
         void channelMessageReceived (const juce::MidiMessage& message) override;
 
-        // Closes the step of the writes acknowledged so far once the link is idle again.
-        void timerCallback() override;
-        static constexpr int stepCheckMs = 50;     // how often a step waits for the link to be idle
+        // Closes the step of the writes acknowledged so far, and asks a waiting question, once
+        // the link is idle again.
+        void callWhenLinkIdle();
+        void linkIdle();
+        bool waitingForIdleLink = false;
         void showHistory();
         bool moveInHistory (bool back);
 

@@ -25,8 +25,7 @@ namespace tovi
         else
             stepChanges.push_back (std::move (change));
 
-        if (! isTimerRunning())
-            startTimer (stepCheckMs);
+        callWhenLinkIdle();
     }
 
     void MainContent::paramReadDiffers (int index)
@@ -35,13 +34,26 @@ namespace tovi
             editHistory->changedOutside (index);
     }
 
-    void MainContent::timerCallback()
+    void MainContent::callWhenLinkIdle()
     {
-        auto* link = MidiController::getInstance();
-        if (link != nullptr && link->isBusy())
+        if (std::exchange (waitingForIdleLink, true))
             return;
 
-        stopTimer();
+        auto idle = [safeThis = juce::Component::SafePointer<MainContent> (this)]
+        {
+            if (safeThis != nullptr)
+                safeThis->linkIdle();
+        };
+
+        if (auto* link = MidiController::getInstance())
+            link->callWhenIdle (std::move (idle));
+        else
+            juce::MessageManager::callAsync (std::move (idle));
+    }
+
+    void MainContent::linkIdle()
+    {
+        waitingForIdleLink = false;
         if (questionWaiting)
             askAboutOpenSetup();
 
