@@ -88,119 +88,132 @@ namespace tovi::assignmentRules
     }
 
     //==============================================================================
+    // The fields each message kind opens, forces and limits. A switch (the buttons and the
+    // sustain) plays its message at the press, so it has no curve of its own.
+    namespace
+    {
+        void noMessageRules (FieldState& s)
+        {
+            s.modeEnabled = false;
+            s.channelEnabled = false;
+            forceNoNumber (s);
+            s.curveEnabled = false;
+            forceFullRange (s);
+            s.rangeCaption = minMaxCaption;
+            s.initialValueEnabled = false;
+        }
+
+        void noteRules (FieldState& s, bool sw, bool linear, bool initialAllowed)
+        {
+            s.channelEnabled = true;
+            s.numberEnabled = true;
+
+            if (! sw)
+            {
+                s.modeEnabled = false;
+                forceMode (s, 0);
+                s.curveEnabled = true;
+                s.range.setFloor (noteMinimum);
+                raiseMinimumTo (s, noteMinimum);
+                s.rangeEnabled = linear;
+                s.rangeCaption = "Velocity range";
+                s.initialValueEnabled = initialAllowed;
+            }
+            else
+            {
+                s.modeEnabled = true;
+                s.curveEnabled = false;
+                forceCurve (s, curveLinear);
+                s.rangeEnabled = true;
+                forceMinimumZero (s);
+                s.rangeCaption = "Note velocity";
+                s.initialValueEnabled = false;
+            }
+        }
+
+        void controlChangeRules (FieldState& s, bool sw, bool linear, bool initialAllowed)
+        {
+            s.modeEnabled = true;
+            s.channelEnabled = true;
+            s.numberEnabled = true;
+            s.rangeCaption = minMaxCaption;
+            s.initialValueEnabled = initialAllowed;
+
+            if (sw)
+            {
+                s.curveEnabled = false;
+                forceCurve (s, curveLinear);
+                s.rangeEnabled = true;
+                return;
+            }
+
+            s.curveEnabled = true;
+            s.rangeEnabled = linear;
+
+            // A continuous controller needs a range: the on/off curve has none.
+            if (s.record.getMode() == 1)
+            {
+                s.onOffCurveAllowed = false;
+                if (s.curve == curveOnOff)
+                {
+                    forceCurve (s, curveLinear);
+                    s.curveForcedOffOnOff = true;
+                    s.rangeEnabled = true;
+                    s.initialValueEnabled = true;
+                }
+            }
+        }
+
+        void programChangeRules (FieldState& s)
+        {
+            s.modeEnabled = false;
+            forceMode (s, 0);
+            s.channelEnabled = true;
+            s.numberEnabled = true;
+            s.curveEnabled = false;
+            forceCurve (s, curveLinear);
+            s.rangeCaption = minMaxCaption;
+            s.initialValueEnabled = false;
+        }
+
+        void pitchRules (FieldState& s)
+        {
+            s.modeEnabled = false;
+            forceMode (s, 1);
+            s.channelEnabled = true;
+            forceNoNumber (s);
+            s.curveEnabled = false;
+            forceCurve (s, curveLinear);
+            forceFullRange (s);
+            s.rangeCaption = minMaxCaption;
+            s.initialValueEnabled = false;
+        }
+    }
+
     void applyMessageRules (FieldState& s, int n)
     {
         if (n < 0 || n >= numControls)
             return;
 
         const auto k = s.kind;
+        if (k < 0 || k > kindPitchDown)
+            return;
+
         const bool sw = isSwitch (n);
         const bool linear = s.curve == curveLinear;
         const bool initialAllowed = s.record.getCurve() != curveOnOff;
-
-        if (k < 0 || k > kindPitchDown)
-            return;
 
         s.onOffCurveAllowed = true;
 
         switch (k)
         {
-            case kindNone:
-                s.modeEnabled = false;
-                s.channelEnabled = false;
-                forceNoNumber (s);
-                s.curveEnabled = false;
-                forceFullRange (s);
-                s.rangeCaption = minMaxCaption;
-                s.initialValueEnabled = false;
-                break;
-
-            case kindNote:
-                s.channelEnabled = true;
-                s.numberEnabled = true;
-
-                if (! sw)
-                {
-                    s.modeEnabled = false;
-                    forceMode (s, 0);
-                    s.curveEnabled = true;
-                    s.range.setFloor (noteMinimum);
-                    raiseMinimumTo (s, noteMinimum);
-                    s.rangeEnabled = linear;
-                    s.rangeCaption = "Velocity range";
-                    s.initialValueEnabled = initialAllowed;
-                }
-                else
-                {
-                    s.modeEnabled = true;
-                    s.curveEnabled = false;
-                    forceCurve (s, curveLinear);
-                    s.rangeEnabled = true;
-                    forceMinimumZero (s);
-                    s.rangeCaption = "Note velocity";
-                    s.initialValueEnabled = false;
-                }
-                break;
-
-            case kindControlChange:
-                s.modeEnabled = true;
-                s.channelEnabled = true;
-                s.numberEnabled = true;
-                s.rangeCaption = minMaxCaption;
-                s.initialValueEnabled = initialAllowed;
-
-                if (! sw)
-                {
-                    s.curveEnabled = true;
-                    s.rangeEnabled = linear;
-
-                    // A continuous controller needs a range: the on/off curve has none.
-                    if (s.record.getMode() == 1)
-                    {
-                        s.onOffCurveAllowed = false;
-                        if (s.curve == curveOnOff)
-                        {
-                            forceCurve (s, curveLinear);
-                            s.curveForcedOffOnOff = true;
-                            s.rangeEnabled = true;
-                            s.initialValueEnabled = true;
-                        }
-                    }
-                }
-                else
-                {
-                    s.curveEnabled = false;
-                    forceCurve (s, curveLinear);
-                    s.rangeEnabled = true;
-                }
-                break;
-
-            case kindProgramChange:
-                s.modeEnabled = false;
-                forceMode (s, 0);
-                s.channelEnabled = true;
-                s.numberEnabled = true;
-                s.curveEnabled = false;
-                forceCurve (s, curveLinear);
-                s.rangeCaption = minMaxCaption;
-                s.initialValueEnabled = false;
-                break;
-
+            case kindNone:              noMessageRules (s); break;
+            case kindNote:              noteRules (s, sw, linear, initialAllowed); break;
+            case kindControlChange:     controlChangeRules (s, sw, linear, initialAllowed); break;
+            case kindProgramChange:     programChangeRules (s); break;
             case kindPitchUp:
-            case kindPitchDown:
-                s.modeEnabled = false;
-                forceMode (s, 1);
-                s.channelEnabled = true;
-                forceNoNumber (s);
-                s.curveEnabled = false;
-                forceCurve (s, curveLinear);
-                forceFullRange (s);
-                s.rangeCaption = minMaxCaption;
-                s.initialValueEnabled = false;
-                break;
-
-            default:
-                break;
+            case kindPitchDown:         pitchRules (s); break;
+            default:                    break;
         }
 
         s.rangeTextStale = true;
