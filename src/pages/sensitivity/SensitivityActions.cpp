@@ -44,18 +44,42 @@ namespace tovi
     }
 
     //==============================================================================
+    juce::uint32 SensitivityClass::getDeviceGain (int sensor) const
+    {
+        auto* link = getLink();
+        const auto* words = link != nullptr && juce::isPositiveAndBelow (sensor, numSensors)
+                                ? link->getDeviceState().getConfirmed (params::keyGain0 + sensor) : nullptr;
+        return words != nullptr ? words[0] : 0u;
+    }
+
+    std::array<juce::uint32, numSensors> SensitivityClass::getDeviceGains() const
+    {
+        std::array<juce::uint32, numSensors> gains {};
+        for (int k = 0; k < numSensors; ++k)
+            gains[(size_t) k] = getDeviceGain (k);
+        return gains;
+    }
+
+    //==============================================================================
     void SensitivityClass::setDefaults()
     {
         writer.cancelAll();
         deselectAllKeys();
         auto* link = getLink();
 
+        // The keyboard is taken to hold its factory values (at start, until it is read, and
+        // after a factory reset): they become the confirmed words.
+        const auto assume = [link] (int index, juce::uint32 word)
+        {
+            if (link != nullptr)
+                link->getDeviceState().confirmRead (index, &word, 1);
+        };
+
         for (int k = 0; k < numSensors; ++k)
         {
             const auto gain = defaultGain (k);
-            deviceGains[(size_t) k] = pendingGains[(size_t) k] = gain;
-            if (link != nullptr)
-                link->paramMirror[params::keyGain0 + k][0] = gain;
+            pendingGains[(size_t) k] = gain;
+            assume (params::keyGain0 + k, gain);
             showPercent (k, gain);
         }
 
@@ -67,11 +91,8 @@ namespace tovi
         filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
         adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
 
-        if (link != nullptr)
-        {
-            link->paramMirror[params::noiseFloor][0] = defaultNoiseFloor;
-            link->paramMirror[params::adcFilter][0] = defaultAdcFilter;
-        }
+        assume (params::noiseFloor, defaultNoiseFloor);
+        assume (params::adcFilter, defaultAdcFilter);
 
         updateGainSlider();
     }
@@ -124,7 +145,7 @@ namespace tovi
             return;
 
         calibration = std::make_unique<CalibrationPanel>();
-        calibration->currentGains = [this] { return deviceGains; };
+        calibration->currentGains = [this] { return getDeviceGains(); };
         calibration->onClose = [this] { closeCalibration(); };
         calibration->onAccept = [this] (std::vector<std::pair<int, juce::uint32>> gains)
         {
@@ -294,7 +315,7 @@ namespace tovi
         if (isGainParam (index))
         {
             const auto sensor = index - params::keyGain0;
-            deviceGains[(size_t) sensor] = pendingGains[(size_t) sensor] = values[0];
+            pendingGains[(size_t) sensor] = values[0];
             showPercent (sensor, values[0]);
 
             if (selected[(size_t) sensor])
@@ -317,13 +338,9 @@ namespace tovi
         if (link == nullptr || ! params::isValidIndex (index))
             return;
 
+        // The link has already confirmed the acknowledged word in its device state.
         if (code == 0)
-        {
-            // The link has already put the confirmed word into the mirror.
-            if (isGainParam (index))
-                deviceGains[(size_t) (index - params::keyGain0)] = link->paramMirror[index][0];
             return;
-        }
 
         revertUnconfirmedEdits();
         refreshSelectedLabels();
@@ -338,11 +355,12 @@ namespace tovi
 
         for (int k = 0; k < numSensors; ++k)
         {
-            if (writer.isPending (params::keyGain0 + k) || pendingGains[(size_t) k] == deviceGains[(size_t) k])
+            const auto confirmed = getDeviceGain (k);
+            if (writer.isPending (params::keyGain0 + k) || pendingGains[(size_t) k] == confirmed)
                 continue;
 
-            pendingGains[(size_t) k] = deviceGains[(size_t) k];
-            showPercent (k, deviceGains[(size_t) k]);
+            pendingGains[(size_t) k] = confirmed;
+            showPercent (k, confirmed);
         }
 
         if (! writer.isPending (params::noiseFloor))
