@@ -292,10 +292,10 @@ namespace tovi
         ControlEditorPanel::CurveRange range;
         if (curve == curveOnOff)
             range.onOffValue = pageHost != nullptr ? pageHost->getOnOffValue() : maxValue;
-        else if (curves::isUserCurve (curve))
+        else if (curves::isUserCurve (curve) && pageHost != nullptr)
         {
-            range.userMinimum = curves::curveMinimum (link->curveTable, curve);
-            range.userMaximum = curves::curveMaximum (link->curveTable, curve);
+            range.userMinimum = pageHost->getCurveMinimum (curve);
+            range.userMaximum = pageHost->getCurveMaximum (curve);
         }
         range.globalCurve = globalOptions.globalCurveToggle.getToggleState();
         controlEditor.showCurveRange (range);

@@ -817,10 +817,20 @@ TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
     auto& p = page();
     auto& slider = p.controlEditor.rangeSlider;
 
+    // User curve 4 as the keyboard holds it, read by the velocity page: outputs 12..99.
+    std::vector<juce::uint8> points (curves::numPoints);
+    for (int i = 0; i < curves::numPoints; ++i)
+        points[(size_t) i] = (juce::uint8) (12 + i * 87 / 127);
+    std::vector<juce::uint32> words (curves::numWords);
+    params::packCurveRow (points.data(), words.data());
+    keyboard().setParam (params::userCurve4, words);
+    startReadList ({ params::userCurve4 });
+    waitIdle();
+
     p.controlEditor.curveSelector.setSelectedItemIndex (3, juce::dontSendNotification);
     p.showCurveRange();
-    EXPECT_EQ (slider.getMinValue(), curves::curveMinimum (link().curveTable, 3));
-    EXPECT_EQ (slider.getMaxValue(), curves::curveMaximum (link().curveTable, 3));
+    EXPECT_EQ (slider.getMinValue(), 12.0);
+    EXPECT_EQ (slider.getMaxValue(), 99.0);
 
     content->getVelocityPage()->onOffCurve.onOffValue = 90;
     p.controlEditor.curveSelector.setSelectedItemIndex (curves::onOffCurve, juce::dontSendNotification);
