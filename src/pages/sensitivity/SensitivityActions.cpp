@@ -60,6 +60,12 @@ namespace tovi
         return gains;
     }
 
+    void SensitivityClass::noteEdit (int index, juce::uint32 word)
+    {
+        if (auto* link = getLink())
+            link->getDeviceState().edit (index, &word, 1);
+    }
+
     //==============================================================================
     void SensitivityClass::setDefaults()
     {
@@ -196,6 +202,7 @@ namespace tovi
                 continue;
 
             pendingGains[(size_t) sensor] = gain;
+            noteEdit (params::keyGain0 + sensor, gain);
             showPercent (sensor, gain);
             writer.cancel (params::keyGain0 + sensor);
             order.push_back (params::keyGain0 + sensor);
@@ -224,7 +231,10 @@ namespace tovi
         if (slider == &gainSlider)
             gainSliderMoved();
         else if (slider == &noiseFloorSlider)
+        {
+            noteEdit (params::noiseFloor, (juce::uint32) (juce::int32) noiseFloorSlider.getValue());
             writer.changed (params::noiseFloor);
+        }
     }
 
     void SensitivityClass::gainSliderMoved()
@@ -240,6 +250,7 @@ namespace tovi
                 continue;
 
             pendingGains[(size_t) k] = gainFromPercent (percent);
+            noteEdit (params::keyGain0 + k, pendingGains[(size_t) k]);
             showPercent (k, pendingGains[(size_t) k]);
             writer.changed (params::keyGain0 + k);
         }
@@ -250,6 +261,9 @@ namespace tovi
         auto* link = getLink();
         if (link == nullptr)
             return;
+
+        noteEdit (params::adcFilter, encodeAdcFilter (filterTypeCombo.getSelectedItemIndex(),
+                                                      adSamplingTimeCombobox.getSelectedItemIndex(), firmwareVersion()));
 
         // Written at once; behind an outstanding request it waits its turn instead.
         if (link->isBusy())
@@ -271,12 +285,15 @@ namespace tovi
         for (int k = 0; k < numSensors; ++k)
         {
             pendingGains[(size_t) k] = defaultGain (k);
+            noteEdit (params::keyGain0 + k, pendingGains[(size_t) k]);
             showPercent (k, pendingGains[(size_t) k]);
         }
 
         noiseFloorSlider.setValue (defaultNoiseFloor, juce::dontSendNotification);
         filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
         adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
+        noteEdit (params::noiseFloor, defaultNoiseFloor);
+        noteEdit (params::adcFilter, encodeAdcFilter (defaultFilterIndex, defaultSpeedIndex, firmwareVersion()));
 
         deselectAllKeys();
         updateGainSlider();
@@ -353,10 +370,16 @@ namespace tovi
         if (link == nullptr)
             return;
 
+        auto& state = link->getDeviceState();
+
         for (int k = 0; k < numSensors; ++k)
         {
+            if (writer.isPending (params::keyGain0 + k))
+                continue;
+
+            state.revert (params::keyGain0 + k);
             const auto confirmed = getDeviceGain (k);
-            if (writer.isPending (params::keyGain0 + k) || pendingGains[(size_t) k] == confirmed)
+            if (pendingGains[(size_t) k] == confirmed)
                 continue;
 
             pendingGains[(size_t) k] = confirmed;
@@ -364,9 +387,15 @@ namespace tovi
         }
 
         if (! writer.isPending (params::noiseFloor))
+        {
+            state.revert (params::noiseFloor);
             noiseFloorSlider.setValue ((double) link->paramMirror[params::noiseFloor][0], juce::dontSendNotification);
+        }
 
         if (! writer.isPending (params::adcFilter))
+        {
+            state.revert (params::adcFilter);
             showAdcValue (link->paramMirror[params::adcFilter][0], link->identity.firmwareVersion);
+        }
     }
 }

@@ -114,6 +114,9 @@ namespace tovi
         void showPercentColourOnSlider (float percent);
         void showAdcValue (juce::uint32 value, float firmwareVersion);
 
+        // Tells the link's device state what the user now wants for a parameter of this page.
+        void noteEdit (int index, juce::uint32 word);
+
         // After a refused write, every edit the keyboard has not confirmed and that no
         // write still carries goes back to what the keyboard holds.
         void revertUnconfirmedEdits();

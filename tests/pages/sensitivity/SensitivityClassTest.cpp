@@ -281,9 +281,12 @@ TEST_F (SensitivityPageTest, AFailedGainWriteFallsBackToTheConfirmedPercentages)
     moveGain (200);
     waitForWrites (2);
     ASSERT_EQ (page().getDeviceGain (0), 511u);
+    EXPECT_FALSE (link().getDeviceState().isModified (4)) << "acknowledged";
 
     keyboard().forceStatus (5, sysex::cmdWriteParam);
     moveGain (150);
+    EXPECT_TRUE (link().getDeviceState().isModified (4)) << "edited, not yet written";
+    EXPECT_EQ (link().getDeviceState().getEdited (4)[0], 682u);
     ASSERT_TRUE (pumpUntil ([this] { return refused(); }));
 
     EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (5)));
@@ -294,6 +297,7 @@ TEST_F (SensitivityPageTest, AFailedGainWriteFallsBackToTheConfirmedPercentages)
         EXPECT_EQ (labelColour (k), percentColour (200));
         EXPECT_EQ (page().getDeviceGain (k), 511u);
         EXPECT_EQ (page().getPendingGain (k), 511u);
+        EXPECT_FALSE (link().getDeviceState().isModified (4 + k)) << "the edit went back";
         EXPECT_EQ (keyboard().getParam (4 + k)[0], 511u);
     }
     EXPECT_EQ (page().gainSlider.getValue(), 200.0);
