@@ -284,6 +284,8 @@ namespace tovi
     std::vector<int> MainContent::applyCurveToAllKeys (int curve)       { return getAssignmentsPage()->applyCurveToAllKeys (curve); }
     void MainContent::showCurveRange()                                  { getAssignmentsPage()->showCurveRange(); }
     int MainContent::getOnOffValue() const                              { return getVelocityPage()->getOnOffValue(); }
+    int MainContent::getCurveMinimum (int curve) const                  { return curves::curveMinimum (getVelocityPage()->getCurves(), curve); }
+    int MainContent::getCurveMaximum (int curve) const                  { return curves::curveMaximum (getVelocityPage()->getCurves(), curve); }
 
     void MainContent::selectCurveSilently (int curve)
     {

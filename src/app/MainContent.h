@@ -58,6 +58,8 @@ namespace tovi
         std::vector<int> applyCurveToAllKeys (int curve) override;
         void showCurveRange() override;
         int getOnOffValue() const override;
+        int getCurveMinimum (int curve) const override;
+        int getCurveMaximum (int curve) const override;
         void selectCurveSilently (int curve) override;
         void showLinearGlobalCurve() override;
         void showFactoryStateOnPages() override;

@@ -145,9 +145,6 @@ namespace tovi
         DeviceState::Table& paramMirror = deviceState.getConfirmedTable();
         juce::uint8 currentParam = 0;
 
-        // The working copy of the six velocity curves (user curves 1-4, linear, on/off).
-        juce::uint8 curveTable[6][params::curvePoints] {};
-
         LinkHost* mainContent = nullptr;
 
         bool upgradeInProgress = false;

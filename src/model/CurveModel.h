@@ -3,9 +3,9 @@
 #include "model/ParamTable.h"
 
 // The six velocity curves as the editor holds them: curve indexes, the factory shapes of
-// the four user curves, and the operations on the one curve table that the device link
-// keeps. Plain functions over bytes and words; the velocity page and the device link call
-// them on the message thread, or on the MIDI input thread under the message-manager lock.
+// the four user curves, and the operations on the curve table that the velocity page keeps.
+// Plain functions over bytes and words; the pages call them on the message thread, or on
+// the MIDI input thread under the message-manager lock.
 namespace tovi::curves
 {
     using juce::uint8;

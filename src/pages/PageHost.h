@@ -30,6 +30,9 @@ namespace tovi
         // The velocity page.
         // The on/off curve's threshold as the velocity page shows it.
         virtual int getOnOffValue() const = 0;
+        // The lowest and the highest output of a curve as the velocity page holds it.
+        virtual int getCurveMinimum (int curve) const = 0;
+        virtual int getCurveMaximum (int curve) const = 0;
         // Shows a curve on the velocity page's selector, sending nothing.
         virtual void selectCurveSilently (int curve) = 0;
         // After the assignments were reset with "Global velocity curves" on: the linear curve shows.

@@ -90,18 +90,24 @@ namespace tovi
 
     void AssignmentsClass::resetAll()
     {
-        // The page shows the defaults at once, but the device copies and the cached global
-        // word stay what the keyboard holds until it acknowledges each write: a write that
-        // fails leaves its control modified.
-        const auto keptRecords = deviceRecords;
+        // The page shows the defaults at once, but the confirmed records and global word stay
+        // what the keyboard holds until it acknowledges each write: a write that fails leaves
+        // its control modified.
         auto* link = getLink();
-        const auto keptWord = link != nullptr ? link->paramMirror[params::globalOptions][0] : 0u;
+        std::vector<int> held { params::globalOptions };
+        for (int n = 0; n < numControls; ++n)
+            held.push_back (getAssignmentParam (n));
+
+        DeviceState::Table kept {};
+        if (link != nullptr)
+            for (auto index : held)
+                std::copy_n (link->paramMirror[index], params::maxWords, kept[index]);
 
         resetPageToDefaults();
 
-        deviceRecords = keptRecords;
         if (link != nullptr)
-            link->paramMirror[params::globalOptions][0] = keptWord;
+            for (auto index : held)
+                link->getDeviceState().confirmRead (index, kept[index], params::getWordCount (index));
         refreshModified (allControls);
 
         startList (readorder::assignmentsPage (getFirmwareVersion()), true);
@@ -116,16 +122,20 @@ namespace tovi
     {
         resetGlobalDisplay();
 
-        if (auto* link = getLink())
+        // The keyboard is taken to hold its factory records until it is read.
+        auto* link = getLink();
+        if (link != nullptr)
             link->paramMirror[params::globalOptions][0] = resetGlobalWord;
-
-        if (deviceRecords.size() < (size_t) numControls)
-            deviceRecords.resize ((size_t) numControls);
 
         for (int n = 0; n < numControls; ++n)
         {
             assignmentTable[n] = getDefaultAssignment (n);
-            deviceRecords[(size_t) n] = assignmentTable[n];
+            if (link != nullptr)
+            {
+                juce::uint32 words[params::maxWords] {};
+                packAssignment (assignmentTable[n], words);
+                link->getDeviceState().confirmRead (getAssignmentParam (n), words, params::getWordCount (getAssignmentParam (n)));
+            }
             updateMarker (n);
             recordsKnown.set ((size_t) n);
         }
@@ -205,8 +215,6 @@ namespace tovi
             const auto control = index - params::assignment0;
             assignmentTable[control] = unpackAssignment (words);
             recordsKnown.set ((size_t) control);
-            if (control < (int) deviceRecords.size())
-                deviceRecords[(size_t) control] = assignmentTable[control];
 
             if (control == selectedControl)
                 loadControl (control);
@@ -229,9 +237,7 @@ namespace tovi
             const auto control = index - params::assignment0;
             if (code == 0)
             {
-                // What the keyboard acknowledged, which is what the link sent.
-                if (control < (int) deviceRecords.size())
-                    deviceRecords[(size_t) control] = unpackAssignment (link->paramMirror[index]);
+                // The link has confirmed what the keyboard acknowledged, which is what it sent.
                 updateMarker (control);
             }
             else if (control == selectedControl)

@@ -53,9 +53,6 @@ namespace tovi
         buildComponents();
         setSize (style::pageWidth, style::pageHeight);
 
-        for (int n = 0; n < numControls; ++n)
-            deviceRecords.push_back (getDefaultAssignment (n));
-
         resetPageToDefaults();
         setPageEnabled (false);
     }
@@ -231,7 +228,11 @@ namespace tovi
     //==============================================================================
     AssignmentRecord AssignmentsClass::getDeviceRecord (int control) const
     {
-        return control >= 0 && control < (int) deviceRecords.size() ? deviceRecords[(size_t) control] : AssignmentRecord {};
+        auto* link = getLink();
+        if (link == nullptr || control < 0 || control >= numControls)
+            return {};
+
+        return unpackAssignment (link->getDeviceState().getConfirmed (getAssignmentParam (control)));
     }
 
     bool AssignmentsClass::isModified (int control) const
@@ -291,10 +292,10 @@ namespace tovi
         ControlEditorPanel::CurveRange range;
         if (curve == curveOnOff)
             range.onOffValue = pageHost != nullptr ? pageHost->getOnOffValue() : maxValue;
-        else if (curves::isUserCurve (curve))
+        else if (curves::isUserCurve (curve) && pageHost != nullptr)
         {
-            range.userMinimum = curves::curveMinimum (link->curveTable, curve);
-            range.userMaximum = curves::curveMaximum (link->curveTable, curve);
+            range.userMinimum = pageHost->getCurveMinimum (curve);
+            range.userMaximum = pageHost->getCurveMaximum (curve);
         }
         range.globalCurve = globalOptions.globalCurveToggle.getToggleState();
         controlEditor.showCurveRange (range);
@@ -322,7 +323,13 @@ namespace tovi
 
     heard::Heard AssignmentsClass::identifyHeard (const juce::MidiMessage& message) const
     {
-        return heard::identify (message, deviceRecords.data(), juce::jmin ((int) deviceRecords.size(), (int) numControls));
+        // The records the keyboard holds, unpacked once for this message.
+        AssignmentTable held;
+        if (auto* link = getLink())
+            for (int n = 0; n < numControls; ++n)
+                held[n] = unpackAssignment (link->getDeviceState().getConfirmed (getAssignmentParam (n)));
+
+        return heard::identify (message, held.data(), numControls);
     }
 
     void AssignmentsClass::messageHeard (const juce::MidiMessage& message, const heard::Heard& heard)

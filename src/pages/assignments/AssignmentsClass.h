@@ -123,8 +123,9 @@ namespace tovi
         void resetAll();
         void readAll();
 
-        // Every record, device copy and option back at the factory state (after the keyboard
-        // itself was reset); nothing is sent.
+        // Every record and option back at the factory state (at start, and after the keyboard
+        // itself was reset), which the link's device state takes as what the keyboard holds;
+        // nothing is sent.
         void resetPageToDefaults();
         void resetGlobalDisplay();
 
@@ -133,14 +134,14 @@ namespace tovi
         void assignmentsResetDone (int code);
 
         //==============================================================================
-        // Record n as last read from or written to the keyboard; five zero bytes beyond the list.
+        // Record n as the keyboard confirmed it (read, acknowledged, or its factory state),
+        // from the link's device state; five zero bytes beyond the list.
         AssignmentRecord getDeviceRecord (int control) const;
         bool isModified (int control) const;
 
         static constexpr int noControl = ControlEditorPanel::noControl;
         int selectedControl = noControl;
         int copiedControl = noControl;
-        std::vector<AssignmentRecord> deviceRecords;
 
         // Which records were read from (or reset on) the connected keyboard. The transpose
         // guard judges the buttons only by records of this keyboard.

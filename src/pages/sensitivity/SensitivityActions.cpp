@@ -44,18 +44,48 @@ namespace tovi
     }
 
     //==============================================================================
+    juce::uint32 SensitivityClass::getDeviceGain (int sensor) const
+    {
+        auto* link = getLink();
+        const auto* words = link != nullptr && juce::isPositiveAndBelow (sensor, numSensors)
+                                ? link->getDeviceState().getConfirmed (params::keyGain0 + sensor) : nullptr;
+        return words != nullptr ? words[0] : 0u;
+    }
+
+    std::array<juce::uint32, numSensors> SensitivityClass::getDeviceGains() const
+    {
+        std::array<juce::uint32, numSensors> gains {};
+        for (int k = 0; k < numSensors; ++k)
+            gains[(size_t) k] = getDeviceGain (k);
+        return gains;
+    }
+
+    void SensitivityClass::noteEdit (int index, juce::uint32 word)
+    {
+        if (auto* link = getLink())
+            link->getDeviceState().edit (index, &word, 1);
+    }
+
+    //==============================================================================
     void SensitivityClass::setDefaults()
     {
         writer.cancelAll();
         deselectAllKeys();
         auto* link = getLink();
 
+        // The keyboard is taken to hold its factory values (at start, until it is read, and
+        // after a factory reset): they become the confirmed words.
+        const auto assume = [link] (int index, juce::uint32 word)
+        {
+            if (link != nullptr)
+                link->getDeviceState().confirmRead (index, &word, 1);
+        };
+
         for (int k = 0; k < numSensors; ++k)
         {
             const auto gain = defaultGain (k);
-            deviceGains[(size_t) k] = pendingGains[(size_t) k] = gain;
-            if (link != nullptr)
-                link->paramMirror[params::keyGain0 + k][0] = gain;
+            pendingGains[(size_t) k] = gain;
+            assume (params::keyGain0 + k, gain);
             showPercent (k, gain);
         }
 
@@ -67,11 +97,8 @@ namespace tovi
         filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
         adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
 
-        if (link != nullptr)
-        {
-            link->paramMirror[params::noiseFloor][0] = defaultNoiseFloor;
-            link->paramMirror[params::adcFilter][0] = defaultAdcFilter;
-        }
+        assume (params::noiseFloor, defaultNoiseFloor);
+        assume (params::adcFilter, defaultAdcFilter);
 
         updateGainSlider();
     }
@@ -124,7 +151,7 @@ namespace tovi
             return;
 
         calibration = std::make_unique<CalibrationPanel>();
-        calibration->currentGains = [this] { return deviceGains; };
+        calibration->currentGains = [this] { return getDeviceGains(); };
         calibration->onClose = [this] { closeCalibration(); };
         calibration->onAccept = [this] (std::vector<std::pair<int, juce::uint32>> gains)
         {
@@ -175,6 +202,7 @@ namespace tovi
                 continue;
 
             pendingGains[(size_t) sensor] = gain;
+            noteEdit (params::keyGain0 + sensor, gain);
             showPercent (sensor, gain);
             writer.cancel (params::keyGain0 + sensor);
             order.push_back (params::keyGain0 + sensor);
@@ -203,7 +231,10 @@ namespace tovi
         if (slider == &gainSlider)
             gainSliderMoved();
         else if (slider == &noiseFloorSlider)
+        {
+            noteEdit (params::noiseFloor, (juce::uint32) (juce::int32) noiseFloorSlider.getValue());
             writer.changed (params::noiseFloor);
+        }
     }
 
     void SensitivityClass::gainSliderMoved()
@@ -219,6 +250,7 @@ namespace tovi
                 continue;
 
             pendingGains[(size_t) k] = gainFromPercent (percent);
+            noteEdit (params::keyGain0 + k, pendingGains[(size_t) k]);
             showPercent (k, pendingGains[(size_t) k]);
             writer.changed (params::keyGain0 + k);
         }
@@ -229,6 +261,9 @@ namespace tovi
         auto* link = getLink();
         if (link == nullptr)
             return;
+
+        noteEdit (params::adcFilter, encodeAdcFilter (filterTypeCombo.getSelectedItemIndex(),
+                                                      adSamplingTimeCombobox.getSelectedItemIndex(), firmwareVersion()));
 
         // Written at once; behind an outstanding request it waits its turn instead.
         if (link->isBusy())
@@ -250,12 +285,15 @@ namespace tovi
         for (int k = 0; k < numSensors; ++k)
         {
             pendingGains[(size_t) k] = defaultGain (k);
+            noteEdit (params::keyGain0 + k, pendingGains[(size_t) k]);
             showPercent (k, pendingGains[(size_t) k]);
         }
 
         noiseFloorSlider.setValue (defaultNoiseFloor, juce::dontSendNotification);
         filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
         adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
+        noteEdit (params::noiseFloor, defaultNoiseFloor);
+        noteEdit (params::adcFilter, encodeAdcFilter (defaultFilterIndex, defaultSpeedIndex, firmwareVersion()));
 
         deselectAllKeys();
         updateGainSlider();
@@ -294,7 +332,7 @@ namespace tovi
         if (isGainParam (index))
         {
             const auto sensor = index - params::keyGain0;
-            deviceGains[(size_t) sensor] = pendingGains[(size_t) sensor] = values[0];
+            pendingGains[(size_t) sensor] = values[0];
             showPercent (sensor, values[0]);
 
             if (selected[(size_t) sensor])
@@ -317,13 +355,9 @@ namespace tovi
         if (link == nullptr || ! params::isValidIndex (index))
             return;
 
+        // The link has already confirmed the acknowledged word in its device state.
         if (code == 0)
-        {
-            // The link has already put the confirmed word into the mirror.
-            if (isGainParam (index))
-                deviceGains[(size_t) (index - params::keyGain0)] = link->paramMirror[index][0];
             return;
-        }
 
         revertUnconfirmedEdits();
         refreshSelectedLabels();
@@ -336,19 +370,32 @@ namespace tovi
         if (link == nullptr)
             return;
 
+        auto& state = link->getDeviceState();
+
         for (int k = 0; k < numSensors; ++k)
         {
-            if (writer.isPending (params::keyGain0 + k) || pendingGains[(size_t) k] == deviceGains[(size_t) k])
+            if (writer.isPending (params::keyGain0 + k))
                 continue;
 
-            pendingGains[(size_t) k] = deviceGains[(size_t) k];
-            showPercent (k, deviceGains[(size_t) k]);
+            state.revert (params::keyGain0 + k);
+            const auto confirmed = getDeviceGain (k);
+            if (pendingGains[(size_t) k] == confirmed)
+                continue;
+
+            pendingGains[(size_t) k] = confirmed;
+            showPercent (k, confirmed);
         }
 
         if (! writer.isPending (params::noiseFloor))
+        {
+            state.revert (params::noiseFloor);
             noiseFloorSlider.setValue ((double) link->paramMirror[params::noiseFloor][0], juce::dontSendNotification);
+        }
 
         if (! writer.isPending (params::adcFilter))
+        {
+            state.revert (params::adcFilter);
             showAdcValue (link->paramMirror[params::adcFilter][0], link->identity.firmwareVersion);
+        }
     }
 }

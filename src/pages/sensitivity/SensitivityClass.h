@@ -57,8 +57,8 @@ namespace tovi
         void updateGainSlider();
         void refreshSelectedLabels();
 
-        // Every control and confirmed gain at the keyboard's factory values, in the link's
-        // mirror too, and no sensor selected; nothing is sent. Used at start and after a
+        // Every control at the keyboard's factory values, which the link's device state takes
+        // as confirmed, and no sensor selected; nothing is sent. Used at start and after a
         // factory reset.
         void setDefaults();
 
@@ -78,7 +78,8 @@ namespace tovi
         static constexpr int writeDelayMs = 500;
 
         bool isSelected (int sensor) const                  { return selected[(size_t) sensor]; }
-        juce::uint32 getDeviceGain (int sensor) const       { return deviceGains[(size_t) sensor]; }
+        // The gain the keyboard confirmed for a sensor, as the link's device state holds it.
+        juce::uint32 getDeviceGain (int sensor) const;
         juce::uint32 getPendingGain (int sensor) const      { return pendingGains[(size_t) sensor]; }
         bool isWritePending (int index) const               { return writer.isPending (index); }
         bool hasPendingWrites() const                       { return writer.hasPending(); }
@@ -113,11 +114,15 @@ namespace tovi
         void showPercentColourOnSlider (float percent);
         void showAdcValue (juce::uint32 value, float firmwareVersion);
 
+        // Tells the link's device state what the user now wants for a parameter of this page.
+        void noteEdit (int index, juce::uint32 word);
+
         // After a refused write, every edit the keyboard has not confirmed and that no
         // write still carries goes back to what the keyboard holds.
         void revertUnconfirmedEdits();
 
-        std::array<juce::uint32, sensitivity::numSensors> deviceGains {};
+        std::array<juce::uint32, sensitivity::numSensors> getDeviceGains() const;
+
         std::array<juce::uint32, sensitivity::numSensors> pendingGains {};
         std::array<bool, sensitivity::numSensors> selected {};
         bool selectAllNext = true;

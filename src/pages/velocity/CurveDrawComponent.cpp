@@ -119,8 +119,9 @@ namespace tovi
         curves::fillGaps (points);
         curveComplete = true;
 
-        for (int i = 0; i < curves::numPoints; ++i)
-            link->curveTable[curve][i] = (juce::uint8) (curves::maxVelocity - points[i]);
+        if (table != nullptr)
+            for (int i = 0; i < curves::numPoints; ++i)
+                (*table)[curve][i] = (juce::uint8) (curves::maxVelocity - points[i]);
 
         strokeVisible = true;
         repaint();

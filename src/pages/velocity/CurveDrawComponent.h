@@ -25,6 +25,9 @@ namespace tovi
         std::function<void()> onRedrawNeeded;
         std::function<void()> onCurveDrawn;
 
+        // The page's curves: a finished stroke rewrites the row of the curve it was drawn on.
+        curves::Table* table = nullptr;
+
         static constexpr int curveSendDelayMs = 1250;
 
         // Geometry in component coordinates: column c spans x 143 + 4c .. 146 + 4c, row r

@@ -1,5 +1,4 @@
 #include "pages/velocity/OnOffCurveDragComponent.h"
-#include "device/MidiController.h"
 #include "pages/PageStyle.h"
 #include "model/CurveModel.h"
 
@@ -78,8 +77,8 @@ namespace tovi
 
         grabbed = false;
 
-        if (auto* link = MidiController::getInstance())
-            curves::fillRow (link->curveTable, curves::onOffCurve, onOffValue);
+        if (table != nullptr)
+            curves::fillRow (*table, curves::onOffCurve, onOffValue);
 
         if (onReleased != nullptr)
             onReleased();

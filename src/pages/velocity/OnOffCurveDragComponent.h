@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/DelayedWriter.h"
+#include "model/CurveModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +20,9 @@ namespace tovi
 
         // The bar was let go: the page redraws the curve.
         std::function<void()> onReleased;
+
+        // The page's curves: the release fills the on/off row with the value.
+        curves::Table* table = nullptr;
 
         static constexpr int sendDelayMs = 500;
         static constexpr int barWidth = 622, barHeight = 53;

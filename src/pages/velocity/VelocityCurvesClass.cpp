@@ -61,6 +61,8 @@ namespace tovi
     {
         setName ("velocityCurvesClass");
 
+        curveDraw.table = &curveTable;
+        onOffCurve.table = &curveTable;
         curveDraw.getSelectedCurveIndex = [this] { return getCurveSelectorIndex(); };
         curveDraw.onRedrawNeeded = [this] { refreshDrawing(); };
         curveDraw.onCurveDrawn = [this] { setResetCurveEnabled (true); };
@@ -149,10 +151,9 @@ namespace tovi
     //==============================================================================
     void VelocityCurvesClass::refreshDrawing()
     {
-        auto* link = getLink();
         const auto curve = getCurveSelectorIndex();
-        if (link != nullptr && curve >= 0 && curve < curves::numCurves)
-            curveDraw.showCurve (link->curveTable[curve]);
+        if (curve >= 0 && curve < curves::numCurves)
+            curveDraw.showCurve (curveTable[curve]);
     }
 
     void VelocityCurvesClass::updateHint()
@@ -232,8 +233,7 @@ namespace tovi
 
     void VelocityCurvesClass::loadDefaultCurve (int curveIndex)
     {
-        if (auto* link = getLink())
-            curves::loadDefaultCurve (link->curveTable, curveIndex, onOffCurve.onOffValue);
+        curves::loadDefaultCurve (curveTable, curveIndex, onOffCurve.onOffValue);
 
         if (curves::isUserCurve (curveIndex))
             curveDraw.clearModified();
@@ -252,12 +252,12 @@ namespace tovi
         {
             link->paramMirror[params::onOffCurveValue][0] = curves::defaultOnOffValue;
             link->paramMirror[params::velocityCurveIndex][0] = curves::linearCurve;
-            curves::resetAllCurves (link->curveTable, link->paramMirror, onOffCurve.onOffValue);
+            curves::resetAllCurves (curveTable, link->paramMirror, onOffCurve.onOffValue);
         }
         else
         {
             for (int curve = 0; curve < curves::numCurves; ++curve)
-                curves::loadDefaultCurve (link->curveTable, curve, onOffCurve.onOffValue);
+                curves::loadDefaultCurve (curveTable, curve, onOffCurve.onOffValue);
         }
 
         curveDraw.clearModified();
@@ -273,8 +273,8 @@ namespace tovi
         auto* link = getLink();
         if (link != nullptr && curves::isUserCurve (curveIndex) && curveDraw.isModified())
             for (int i = 1; i < curves::numPoints; ++i)
-                if (link->curveTable[curveIndex][i] == 0)
-                    link->curveTable[curveIndex][i] = 1;
+                if (curveTable[curveIndex][i] == 0)
+                    curveTable[curveIndex][i] = 1;
 
         curveDraw.clearModified();
     }
@@ -308,7 +308,7 @@ namespace tovi
         if (index >= params::userCurve1 && index <= params::userCurve4)
         {
             prepareCurveForWrite (index);
-            params::packCurveRow (link->curveTable[index], words);
+            params::packCurveRow (curveTable[index], words);
         }
         else if (index == params::velocityCurveIndex)
         {
@@ -368,7 +368,7 @@ namespace tovi
         else if (curve == curves::onOffCurve && capabilities().onOffCurve)
         {
             onOffCurve.onOffValue = curves::defaultOnOffValue;
-            curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
+            curves::fillRow (curveTable, curves::onOffCurve, onOffCurve.onOffValue);
             placeOnOffBar();
             refreshDrawing();
             writeSingle (params::onOffCurveValue);

@@ -8,7 +8,8 @@ namespace tovi
 {
     // The "Velocity Curves" tab: picks one of the six curves, shows it in the graph, lets
     // the user redraw a user curve or drag the on/off value, resets one curve or all of
-    // them and reads them back. The curve table itself belongs to the device link.
+    // them and reads them back. The page holds the six curves as they are being edited;
+    // the assignments page reads their ranges through the page host.
     //
     // Construction, user actions and painting run on the message thread. The device link
     // calls handleParamRead, handleParamWritten and setPageEnabled from either thread,
@@ -30,6 +31,10 @@ namespace tovi
         // The selected curve index, 0..5.
         int getCurveSelectorIndex() const       { return curveIndexSegment.getSelectedItemIndex(); }
         int getOnOffValue() const               { return onOffCurve.onOffValue; }
+
+        // The six curves as the page holds them (user curves 1-4, linear, on/off): row r is
+        // curve r, byte i the output for input velocity i.
+        const curves::Table& getCurves() const noexcept     { return curveTable; }
 
         // Before the link packs a user curve the user drew: outputs of 0 for inputs 1..127
         // become 1 (a note-on of velocity 0 is a note-off), and the modified mark clears.
@@ -96,6 +101,7 @@ namespace tovi
         void showMirrored (int index);
 
         juce::Image background;
+        curves::Table curveTable {};
 
         // Whether "Reset this to default" may be enabled, for the curves it works on.
         bool resetCurveAllowed = false;

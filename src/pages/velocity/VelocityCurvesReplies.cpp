@@ -33,9 +33,9 @@ namespace tovi
         {
             // A refused curve goes back to what the keyboard last confirmed.
             if (code != 0)
-                params::unpackCurveWords (mirror[index], link->curveTable[index]);
+                params::unpackCurveWords (mirror[index], curveTable[index]);
             else
-                params::packCurveRow (link->curveTable[index], mirror[index]);
+                params::packCurveRow (curveTable[index], mirror[index]);
 
             refreshDrawing();
         }
@@ -81,7 +81,7 @@ namespace tovi
         const auto& words = link->paramMirror[index];
 
         if (index >= params::userCurve1 && index <= params::userCurve4)
-            params::unpackCurveWords (words, link->curveTable[index]);
+            params::unpackCurveWords (words, curveTable[index]);
         else if (index == params::onOffCurveValue)
             showOnOffWord (words[0]);
         else if (index == params::velocityCurveIndex && capabilities().singleKeyboardCurve
@@ -92,14 +92,11 @@ namespace tovi
     // The on/off value as the keyboard holds it: bar, curve row, hint and drawing follow.
     void VelocityCurvesClass::showOnOffWord (juce::uint32 word)
     {
-        if (auto* link = getLink())
-        {
-            onOffCurve.onOffValue = (juce::uint8) juce::jmin (word, (juce::uint32) curves::maxVelocity);
-            curves::fillRow (link->curveTable, curves::onOffCurve, onOffCurve.onOffValue);
-            placeOnOffBar();
-            updateHint();
-            refreshDrawing();
-        }
+        onOffCurve.onOffValue = (juce::uint8) juce::jmin (word, (juce::uint32) curves::maxVelocity);
+        curves::fillRow (curveTable, curves::onOffCurve, onOffCurve.onOffValue);
+        placeOnOffBar();
+        updateHint();
+        refreshDrawing();
     }
 
     void VelocityCurvesClass::handleParamRead (int index, const juce::uint32* values)
@@ -114,7 +111,7 @@ namespace tovi
         if (index >= params::userCurve1 && index <= params::userCurve4)
         {
             // Outputs above 127 cannot be drawn or written back; they show as 127.
-            auto& row = link->curveTable[index];
+            auto& row = curveTable[index];
             params::unpackCurveWords (values, row);
             for (auto& point : row)
                 point = juce::jmin (point, curves::maxVelocity);

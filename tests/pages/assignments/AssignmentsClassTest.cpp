@@ -294,7 +294,9 @@ TEST_P (AssignmentsRulesTest, MessageRules)
     start.setMaximum (100);
     start.setCurve (curves::linearCurve);
     page().assignmentTable[c.control] = start;
-    p.deviceRecords[(size_t) c.control] = start;
+    juce::uint32 words[params::maxWords] {};
+    packAssignment (start, words);
+    link().getDeviceState().confirmRead (getAssignmentParam (c.control), words, params::getWordCount (getAssignmentParam (c.control)));
 
     click (c.control);
     choose (p.controlEditor.messageSelector, c.kind);
@@ -496,6 +498,39 @@ TEST_F (AssignmentsPageTest, AFailedWriteKeepsTheControlModified)
     EXPECT_EQ (page().assignmentTable[10], getDefaultAssignment (10));
     EXPECT_EQ (marker (10), "");
     EXPECT_EQ (p.controlEditor.numberSelector.getSelectedItemIndex(), 58);
+}
+
+TEST_F (AssignmentsPageTest, HeardMessagesNameTheControlWhoseRecordTheKeyboardConfirmed)
+{
+    connect();
+    auto& p = page();
+    const auto noteOf = [] (const AssignmentRecord& r, int note)
+    {
+        return juce::MidiMessage::noteOn (r.getChannel() + 1, note, (juce::uint8) 100);
+    };
+
+    // Before any read, the keyboard is taken to hold its factory records.
+    const auto factory = getDefaultAssignment (10);
+    ASSERT_EQ (factory.getKind(), kindNote);
+    EXPECT_EQ (p.getDeviceRecord (10), factory);
+    EXPECT_EQ (p.identifyHeard (noteOf (factory, factory.getNumber())).control, 10);
+
+    // An edit not yet written names nothing new.
+    auto edited = factory;
+    edited.setNumber (99);
+    p.assignmentTable[10] = edited;
+    EXPECT_EQ (p.identifyHeard (noteOf (factory, 99)).control, -1);
+    EXPECT_TRUE (p.isModified (10));
+
+    // Once the keyboard holds it, the new note is that control's.
+    juce::uint32 words[params::maxWords] {};
+    packAssignment (edited, words);
+    keyboard().setParam (getAssignmentParam (10), { words, words + params::getWordCount (getAssignmentParam (10)) });
+    startReadList ({ getAssignmentParam (10) });
+    waitIdle();
+    EXPECT_EQ (p.getDeviceRecord (10), edited);
+    EXPECT_EQ (p.identifyHeard (noteOf (factory, 99)).control, 10);
+    EXPECT_FALSE (p.isModified (10));
 }
 
 TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
@@ -782,10 +817,20 @@ TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
     auto& p = page();
     auto& slider = p.controlEditor.rangeSlider;
 
+    // User curve 4 as the keyboard holds it, read by the velocity page: outputs 12..99.
+    std::vector<juce::uint8> points (curves::numPoints);
+    for (int i = 0; i < curves::numPoints; ++i)
+        points[(size_t) i] = (juce::uint8) (12 + i * 87 / 127);
+    std::vector<juce::uint32> words (curves::numWords);
+    params::packCurveRow (points.data(), words.data());
+    keyboard().setParam (params::userCurve4, words);
+    startReadList ({ params::userCurve4 });
+    waitIdle();
+
     p.controlEditor.curveSelector.setSelectedItemIndex (3, juce::dontSendNotification);
     p.showCurveRange();
-    EXPECT_EQ (slider.getMinValue(), curves::curveMinimum (link().curveTable, 3));
-    EXPECT_EQ (slider.getMaxValue(), curves::curveMaximum (link().curveTable, 3));
+    EXPECT_EQ (slider.getMinValue(), 12.0);
+    EXPECT_EQ (slider.getMaxValue(), 99.0);
 
     content->getVelocityPage()->onOffCurve.onOffValue = 90;
     p.controlEditor.curveSelector.setSelectedItemIndex (curves::onOffCurve, juce::dontSendNotification);

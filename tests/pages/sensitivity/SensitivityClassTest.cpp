@@ -281,9 +281,12 @@ TEST_F (SensitivityPageTest, AFailedGainWriteFallsBackToTheConfirmedPercentages)
     moveGain (200);
     waitForWrites (2);
     ASSERT_EQ (page().getDeviceGain (0), 511u);
+    EXPECT_FALSE (link().getDeviceState().isModified (4)) << "acknowledged";
 
     keyboard().forceStatus (5, sysex::cmdWriteParam);
     moveGain (150);
+    EXPECT_TRUE (link().getDeviceState().isModified (4)) << "edited, not yet written";
+    EXPECT_EQ (link().getDeviceState().getEdited (4)[0], 682u);
     ASSERT_TRUE (pumpUntil ([this] { return refused(); }));
 
     EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (5)));
@@ -294,9 +297,28 @@ TEST_F (SensitivityPageTest, AFailedGainWriteFallsBackToTheConfirmedPercentages)
         EXPECT_EQ (labelColour (k), percentColour (200));
         EXPECT_EQ (page().getDeviceGain (k), 511u);
         EXPECT_EQ (page().getPendingGain (k), 511u);
+        EXPECT_FALSE (link().getDeviceState().isModified (4 + k)) << "the edit went back";
         EXPECT_EQ (keyboard().getParam (4 + k)[0], 511u);
     }
     EXPECT_EQ (page().gainSlider.getValue(), 200.0);
+}
+
+TEST_F (SensitivityPageTest, AGainWrittenFromASetupIsWhatARefusedEditFallsBackTo)
+{
+    startConnectedAndClear();
+
+    // The link writes the setup's words; the page made no edit of its own.
+    link().startWriteList ({ 9 }, { { 9, { 818u } } });
+    waitForWrites (1);
+    EXPECT_EQ (page().getDeviceGain (5), 818u);
+
+    click (5);
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    moveGain (300);
+    ASSERT_TRUE (pumpUntil ([this] { return refused(); }));
+
+    EXPECT_EQ (page().getPendingGain (5), 818u);
+    EXPECT_EQ (label (5).getText(), "125%");
 }
 
 //==============================================================================
@@ -419,6 +441,7 @@ TEST_F (SensitivityPageTest, DefaultsAfterAFactoryResetShowTheFactoryValuesWitho
     EXPECT_EQ (link().paramMirror[9][0], 1023u);
     EXPECT_EQ (link().paramMirror[40][0], 4u);
     EXPECT_EQ (link().paramMirror[41][0], 22u);
+    EXPECT_FALSE (link().getDeviceState().isModified (9));
     EXPECT_EQ (page().noiseFloorSlider.getValue(), 4.0);
     EXPECT_TRUE (showsNoKeySelected());
     pumpFor (2 * SensitivityClass::writeDelayMs);

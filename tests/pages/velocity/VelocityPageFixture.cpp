@@ -25,7 +25,7 @@ namespace tovi::test
 
     std::vector<juce::uint8> VelocityPageFixture::row (int curveIndex) const
     {
-        const auto& r = link().curveTable[curveIndex];
+        const auto& r = page().getCurves()[curveIndex];
         return { r, r + curves::numPoints };
     }
 
