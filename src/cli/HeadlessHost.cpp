@@ -38,9 +38,9 @@ namespace tovi::cli
         if (onProgress == nullptr || link == nullptr)
             return;
 
-        const auto size = (int) link->transfer.getImageSize();
+        const auto size = (int) link->getTransfer().getImageSize();
         if (size > 0)
-            onProgress (juce::jmin (size, (int) link->transfer.getCurrentAddress()), size);
+            onProgress (juce::jmin (size, (int) link->getTransfer().getCurrentAddress()), size);
     }
 
     int HeadlessHost::startBootLoader()

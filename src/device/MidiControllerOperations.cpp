@@ -26,12 +26,12 @@ namespace tovi
         stopTimer();
         buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
 
-        if (mainContent != nullptr)
+        if (host != nullptr)
         {
-            mainContent->updateConnectionState();
+            host->updateConnectionState();
 
-            mainContent->getInfoView()->showUpgradeStatus (isWindowsXp ? InfoView::UpgradeStatus::waitingForBootLoaderPorts
-                                                                       : InfoView::UpgradeStatus::restarting);
+            host->getInfoView()->showUpgradeStatus (isWindowsXp ? InfoView::UpgradeStatus::waitingForBootLoaderPorts
+                                                                : InfoView::UpgradeStatus::restarting);
         }
 
         connectedNormal = connectedBootLoader = false;
@@ -42,12 +42,12 @@ namespace tovi
         // Nothing may be written to a keyboard that is restarting.
         setPagesEnabled (false);
 
-        if (isWindowsXp && mainContent != nullptr)
+        if (isWindowsXp && host != nullptr)
         {
-            mainContent->getInfoView()->clearPortLists();
+            host->getInfoView()->clearPortLists();
             connectionLost (false);
-            mainContent->getInfoView()->showStatusArea();
-            mainContent->getInfoView()->enableRescan();
+            host->getInfoView()->showStatusArea();
+            host->getInfoView()->enableRescan();
         }
 
         if (! isTimerRunning())
@@ -82,14 +82,14 @@ namespace tovi
 
     void MidiController::upgradeErasing()
     {
-        if (mainContent != nullptr)
-            mainContent->getInfoView()->showErasing();
+        if (host != nullptr)
+            host->getInfoView()->showErasing();
     }
 
     void MidiController::upgradeProgressed()
     {
-        if (mainContent != nullptr)
-            mainContent->getInfoView()->showProgrammingProgress();
+        if (host != nullptr)
+            host->getInfoView()->showProgrammingProgress();
     }
 
     void MidiController::firmwareUpgradeFinished (int code)
@@ -97,20 +97,20 @@ namespace tovi
         // Whatever was awaited from the boot loader is no longer.
         claimReply (Awaiting::bootLoader);
 
-        if (mainContent == nullptr)
+        if (host == nullptr)
         {
             transferFinished = true;
             upgradeInProgress = false;
             return;
         }
 
-        auto* info = mainContent->getInfoView();
+        auto* info = host->getInfoView();
         juce::String message;
 
         if (code == 0)
         {
             info->showUpgradeStatus (InfoView::UpgradeStatus::upgraded);
-            if (auto* settings = mainContent->getSettings())
+            if (auto* settings = host->getSettings())
                 settings->setValue (LinkHost::resetKey, identity.serial);
             message = "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
         }
@@ -146,17 +146,17 @@ namespace tovi
 
     void MidiController::keyboardResetFinished (int code)
     {
-        if (mainContent != nullptr)
-            mainContent->getInfoView()->handleFactoryReset (code);
+        if (host != nullptr)
+            host->getInfoView()->handleFactoryReset (code);
     }
 
     void MidiController::assignmentsResetFinished (int code)
     {
-        if (mainContent == nullptr)
+        if (host == nullptr)
             return;
 
         updateInfoActions();
-        mainContent->assignmentsResetDone (code);
+        host->assignmentsResetDone (code);
     }
 
     int MidiController::sendFactoryReset()
