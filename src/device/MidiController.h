@@ -206,7 +206,8 @@ namespace tovi
         // Sends the boot loader's init command; its status reply drives the transfer.
         int sendBootLoaderInit();
 
-        // Ends an upgrade (0 = success): status, message, settings key, warning hidden.
+        // Ends an upgrade (0 = success): the information page hears of it, then the upgrade
+        // is over and the cable warning hidden.
         void firmwareUpgradeFinished (int code);
 
         // Sends the factory reset (with its scope byte above firmware 1.15); 0 or an error.

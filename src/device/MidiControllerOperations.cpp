@@ -104,25 +104,10 @@ namespace tovi
             return;
         }
 
+        // Still upgrading while the page tells of the end, so its actions stay disabled
+        // until the next connection change.
         auto* info = host->getInfoView();
-        juce::String message;
-
-        if (code == 0)
-        {
-            info->showUpgradeStatus (InfoView::UpgradeStatus::upgraded);
-            if (auto* settings = host->getSettings())
-                settings->setValue (LinkHost::resetKey, identity.serial);
-            message = "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
-        }
-        else
-        {
-            info->showUpgradeStatus (InfoView::UpgradeStatus::failed);
-            message = "ERROR WHILE UPGRADING DEVICE\n\n" + errorText (code) + "\n\nDisconnect USB cable and try again";
-        }
-
-        // Still upgrading here, so the actions stay disabled until the next connection change.
-        info->updateActionButtons();
-        showInfo (message);
+        info->upgradeEnded (code, identity.serial);
 
         transferFinished = true;
         upgradeInProgress = false;

@@ -308,6 +308,21 @@ namespace tovi
         }
     }
 
+    void FirmwareUpgradeController::upgradeEnded (int code, const juce::String& serial)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        showUpgradeStatus (code == 0 ? InfoView::UpgradeStatus::upgraded : InfoView::UpgradeStatus::failed);
+
+        // The keyboard comes back in normal mode with its old settings: the next connection
+        // of this serial starts the factory reset.
+        if (code == 0)
+            if (auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr)
+                settings->setValue (LinkHost::resetKey, serial);
+
+        page.updateActionButtons();
+        boxes::show ({ boxes::Icon::info, "Tovi Info", firmware::upgradeEndedText (code) });
+    }
+
     void FirmwareUpgradeController::showProgrammingProgress()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;

@@ -278,6 +278,7 @@ namespace tovi
     void ToviClass::showErasing()                       { upgrade.showErasing(); }
     void ToviClass::showProgrammingProgress()           { upgrade.showProgrammingProgress(); }
     void ToviClass::showUpgradeStatus (UpgradeStatus status)    { upgrade.showUpgradeStatus (status); }
+    void ToviClass::upgradeEnded (int code, const juce::String& serial)    { upgrade.upgradeEnded (code, serial); }
 
     void ToviClass::hideCableWarning()
     {

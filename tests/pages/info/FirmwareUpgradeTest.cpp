@@ -612,3 +612,43 @@ TEST_F (LinkFixture, UpgradeStatusesReadAlikeOnThePageAndTheCommandLine)
         EXPECT_EQ (host.upgradeSucceeded, c.status == Status::upgraded);
     }
 }
+
+// The end of an upgrade shows the same box on the page and on the command line; only the
+// page, which has settings, remembers a programmed keyboard for the reset that follows.
+TEST_F (LinkFixture, UpgradeEndReadsAlikeOnThePageAndTheCommandLine)
+{
+    struct Case { int code; juce::String box; const char* status; bool remembered; };
+    const Case cases[] = {
+        { sysex::noAnswer, upgradeFailed (sysex::noAnswer), "ERROR WHILE UPGRADING TOVI", false },
+        { sysex::keyboardNotFound, upgradeFailed (sysex::keyboardNotFound), "ERROR WHILE UPGRADING TOVI", false },
+        { 0, upgraded, "TOVI SUCCESSFULLY UPGRADED", true },
+    };
+
+    keyboard().unplug();
+    start();
+    auto& page = *content->getInfoPage();
+    cli::HeadlessHost host;
+    const juce::String serial ("00000000000000000000ABCD");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.code);
+        recorder->clear();
+        page.upgradeEnded (c.code, serial);
+        host.upgradeEnded (c.code, serial);
+
+        const auto shown = recorder->getBoxes();
+        ASSERT_EQ (shown.size(), 2u);
+        for (const auto& box : shown)
+        {
+            EXPECT_EQ (box.icon, boxes::Icon::info);
+            EXPECT_EQ (box.title, "Tovi Info");
+            EXPECT_EQ (box.text, c.box);
+        }
+
+        EXPECT_EQ (page.statusLine.getText(), c.status);
+        EXPECT_EQ (host.upgradeStatus, c.status);
+        EXPECT_EQ (host.upgradeSucceeded, c.code == 0);
+        EXPECT_EQ (content->settings->getValue (MainContent::resetKey, "NoSerial"), c.remembered ? serial : juce::String ("NoSerial"));
+    }
+}
