@@ -45,7 +45,7 @@ namespace tovi::bench
     inline bool linkIdle()
     {
         auto* link = MidiController::getInstance();
-        return link != nullptr && link->connectedNormal && ! link->isBusy();
+        return link != nullptr && link->isConnectedNormal() && ! link->isBusy();
     }
 
     // HOME points at a fresh folder, so the settings file of a real user is never touched.

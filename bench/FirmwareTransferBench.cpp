@@ -59,7 +59,7 @@ int main()
     {
         auto content = std::make_unique<MainContent>();
         auto* link = MidiController::getInstance();
-        if (! pumpUntil ([link] { return link->connectedBootLoader; }, 20000))
+        if (! pumpUntil ([link] { return link->isConnectedBootLoader(); }, 20000))
         {
             std::printf ("the simulated keyboard's boot loader was not found\n");
             return 1;
@@ -73,7 +73,7 @@ int main()
             link->restartInBootLoader();
             content->getInfoPage()->startBootLoader();
 
-            if (! pumpUntil ([link] { return link->isTransferFinished() && ! link->upgradeInProgress; }, 60000)
+            if (! pumpUntil ([link] { return link->isTransferFinished() && ! link->isUpgradeInProgress(); }, 60000)
                  || ! keyboard->hasVerifiedFirmware())
             {
                 std::printf ("an upgrade through the link did not finish\n");

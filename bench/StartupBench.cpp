@@ -60,7 +60,7 @@ int main()
         auto window = std::make_unique<ToviDuvuApplication::MainWindow>();
         const auto shown = now();
 
-        const auto identified = [] { auto* link = MidiController::getInstance(); return link != nullptr && link->connectedNormal; };
+        const auto identified = [] { auto* link = MidiController::getInstance(); return link != nullptr && link->isConnectedNormal(); };
         if (! pumpUntil (identified, 20000))
         {
             std::printf ("the simulated keyboard was not identified\n");

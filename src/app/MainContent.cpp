@@ -90,14 +90,14 @@ namespace tovi
                                                              std::function<void (bool)> done)
         {
             auto* link = MidiController::getInstance();
-            if (link == nullptr || ! link->connectedNormal)
+            if (link == nullptr || ! link->isConnectedNormal())
                 return done (false);
 
             link->startWriteList (order, words, [order, done] (int code)
             {
                 done (code == 0);
                 // The pages show what the keyboard holds now.
-                if (auto* l = MidiController::getInstance(); l != nullptr && l->connectedNormal)
+                if (auto* l = MidiController::getInstance(); l != nullptr && l->isConnectedNormal())
                     l->startReadList (order);
             });
         });
@@ -158,7 +158,7 @@ namespace tovi
 
         if (auto* link = MidiController::getInstance())
         {
-            link->mainContent = this;
+            link->setHost (this);
             link->initialise();
             link->getChannelMessages().addListener (this);
             offlineSetup = std::make_unique<OfflineSetup> (link->getPortSwitch());
@@ -313,9 +313,9 @@ namespace tovi
             return;
 
         auto* info = getInfoPage();
-        if (link->connectedNormal || link->connectedBootLoader)
+        if (link->isConnectedNormal() || link->isConnectedBootLoader())
         {
-            info->showIdentity (link->identity);
+            info->showIdentity (link->getIdentity());
         }
         else
         {
@@ -324,16 +324,16 @@ namespace tovi
         }
 
         info->updateActionButtons();
-        link->setPagesEnabled (link->connectedNormal);
+        link->setPagesEnabled (link->isConnectedNormal());
 
         // The history belongs to one keyboard: another serial starts a new one.
-        if (link->connectedNormal && editHistory != nullptr)
+        if (link->isConnectedNormal() && editHistory != nullptr)
             editHistory->keyboardConnected (isEditingWithoutKeyboard() ? "file " + offlineSetup->getFile().getFullPathName()
-                                                                       : link->identity.serial);
+                                                                       : link->getIdentity().serial);
 
         // A Tovi came while a file was edited without it: once it has been read, the user
         // says whether it takes the file's setup.
-        if (link->connectedNormal && offlineSetup != nullptr && offlineSetup->isOpen() && ! isEditingWithoutKeyboard())
+        if (link->isConnectedNormal() && offlineSetup != nullptr && offlineSetup->isOpen() && ! isEditingWithoutKeyboard())
         {
             questionWaiting = true;
             callWhenLinkIdle();
@@ -344,7 +344,7 @@ namespace tovi
         getAssignmentsPage()->keyboardChanged();
         getAssignmentsPage()->applyFirmwareGating();
 
-        if (Capabilities::forFirmware (link->identity.firmwareVersion).singleKeyboardCurve)
+        if (Capabilities::forFirmware (link->getIdentity().firmwareVersion).singleKeyboardCurve)
             getVelocityPage()->setOnOffComponentVisible (false);
     }
 
@@ -404,12 +404,12 @@ namespace tovi
         }
 
         auto* link = MidiController::getInstance();
-        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || checking || checkDone)
+        if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()) || checking || checkDone)
             return;
 
         checking = true;
 
-        const online::KeyboardFacts keyboard { link->identity.serial, link->identity.bootLoaderVersion, link->identity.firmwareVersion };
+        const online::KeyboardFacts keyboard { link->getIdentity().serial, link->getIdentity().bootLoaderVersion, link->getIdentity().firmwareVersion };
         const auto url = online::makeAppCheckUrl (getUpdateServerBaseUrl(), platform::getFacts(), keyboard);
 
         onlineCheck.start (url, [this] (WebRequest::Answer answer)

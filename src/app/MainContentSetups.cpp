@@ -12,7 +12,7 @@ namespace tovi
     bool MainContent::isEditingWithoutKeyboard() const
     {
         auto* link = MidiController::getInstance();
-        return offlineSetup != nullptr && offlineSetup->isOpen() && link != nullptr && link->connectedNormal
+        return offlineSetup != nullptr && offlineSetup->isOpen() && link != nullptr && link->isConnectedNormal()
                && link->getPortSwitch().isStandInShown();
     }
 

@@ -1,6 +1,8 @@
 #include "cli/HeadlessHost.h"
 #include "device/MidiController.h"
+#include "model/FirmwareChecks.h"
 #include "model/SysExCodec.h"
+#include "platform/MessageBoxes.h"
 
 namespace tovi::cli
 {
@@ -32,15 +34,23 @@ namespace tovi::cli
         upgradeSucceeded = (status == UpgradeStatus::upgraded);
     }
 
+    void HeadlessHost::upgradeEnded (int code, const juce::String&)
+    {
+        // No settings to remember the keyboard in: the command tells the user to reset it.
+        // The box becomes the command's reason, as every box does here.
+        showUpgradeStatus (code == 0 ? UpgradeStatus::upgraded : UpgradeStatus::failed);
+        boxes::show ({ boxes::Icon::info, "Tovi Info", firmware::upgradeEndedText (code) });
+    }
+
     void HeadlessHost::showProgrammingProgress()
     {
         auto* link = MidiController::getInstance();
         if (onProgress == nullptr || link == nullptr)
             return;
 
-        const auto size = (int) link->transfer.getImageSize();
+        const auto size = (int) link->getTransfer().getImageSize();
         if (size > 0)
-            onProgress (juce::jmin (size, (int) link->transfer.getCurrentAddress()), size);
+            onProgress (juce::jmin (size, (int) link->getTransfer().getCurrentAddress()), size);
     }
 
     int HeadlessHost::startBootLoader()

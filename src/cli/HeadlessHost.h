@@ -50,6 +50,7 @@ namespace tovi::cli
         void checkForNewFirmware() override                                {}
         void handleFactoryReset (int code) override                        { factoryResetCode = code; }
         void showUpgradeStatus (UpgradeStatus status) override;
+        void upgradeEnded (int code, const juce::String& serial) override;
         void showStatusArea() override                                     {}
         void showErasing() override                                        {}
         void showProgrammingProgress() override;

@@ -97,7 +97,7 @@ namespace tovi::cli
         link = MidiController::getInstance();
         if (link == nullptr)
             return failed;
-        link->mainContent = &host;
+        link->setHost (&host);
 
         if (invocation.command == Command::list)
             return list();
@@ -127,7 +127,7 @@ namespace tovi::cli
     //==============================================================================
     bool Session::findKeyboard()
     {
-        if (pumpUntil ([this] { return link->connectedNormal || link->connectedBootLoader; }, options.findTimeoutMs))
+        if (pumpUntil ([this] { return link->isConnectedNormal() || link->isConnectedBootLoader(); }, options.findTimeoutMs))
             return true;
 
         say ("No Tovi found: connect it by USB (it shows as the MIDI port \"" + juce::String (MidiController::normalPortName)
@@ -137,7 +137,7 @@ namespace tovi::cli
 
     bool Session::requireNormalMode (const juce::String& what)
     {
-        if (link->connectedNormal)
+        if (link->isConnectedNormal())
             return true;
 
         say ("The Tovi is in its boot loader: it cannot " + what + " until a firmware is programmed (tovi-rivi-cli upgrade FILE).");
@@ -171,7 +171,7 @@ namespace tovi::cli
 
     int Session::readSetup (juce::MemoryBlock& setup)
     {
-        const auto order = readorder::wholeKeyboard (link->identity.firmwareVersion);
+        const auto order = readorder::wholeKeyboard (link->getIdentity().firmwareVersion);
         if (const auto code = runList (order, false, {}, "reading"))
             return code;
 
@@ -216,7 +216,7 @@ namespace tovi::cli
 
     int Session::info (bool json)
     {
-        options.out (describe (link->identity, json));
+        options.out (describe (link->getIdentity(), json));
         return ok;
     }
 
@@ -250,7 +250,7 @@ namespace tovi::cli
         if (! requireNormalMode ("take a setup"))
             return keyboardError;
 
-        const auto version = link->identity.firmwareVersion;
+        const auto version = link->getIdentity().firmwareVersion;
         const auto parsed = setupfile::load (file, version, readorder::wholeKeyboard (version));
         if (! parsed.ok())
             return refuse (parsed.error);
@@ -261,7 +261,7 @@ namespace tovi::cli
 
         const auto plan = setupfile::planWrites (parsed.entries);
         if (const auto code = runList (plan.order, true, plan.words, "writing"))
-            return keyboardFailure ("The setup was not fully written (parameter " + params::getName (link->currentParam)
+            return keyboardFailure ("The setup was not fully written (parameter " + params::getName (link->getCurrentParam())
                                       + " failed); the Tovi holds part of it", code);
 
         say ("The setup " + file.getFileName() + " was written to the Tovi (" + juce::String ((int) plan.order.size()) + " parameters).");
@@ -306,7 +306,7 @@ namespace tovi::cli
         if (! requireNormalMode ("be written"))
             return keyboardError;
 
-        const auto validation = params::validateParam (words->data(), *index, (int) words->size(), link->identity.firmwareVersion);
+        const auto validation = params::validateParam (words->data(), *index, (int) words->size(), link->getIdentity().firmwareVersion);
         if (validation.code != 0)
         {
             say (params::getName (*index) + ": " + validation.message.trim() + "\nNothing was written.");
@@ -323,14 +323,14 @@ namespace tovi::cli
     int Session::backupFirst (const juce::String& action)
     {
         // A keyboard in its boot loader has no setup to save.
-        if (! link->connectedNormal)
+        if (! link->isConnectedNormal())
             return ok;
 
         juce::MemoryBlock setup;
         if (const auto code = readSetup (setup))
             return keyboardFailure ("The setup could not be backed up before the " + action + ", so nothing was done", code);
 
-        const auto saved = backups::save (options.backupRoot, link->identity.serial, setup, juce::Time::getCurrentTime());
+        const auto saved = backups::save (options.backupRoot, link->getIdentity().serial, setup, juce::Time::getCurrentTime());
         if (! saved.ok())
         {
             say ("The setup could not be backed up before the " + action + ": " + saved.error + "\nNothing was done"
@@ -389,7 +389,7 @@ namespace tovi::cli
         // As the editor does: a keyboard in normal mode restarts into its boot loader, and
         // the link starts the transfer (through the host) once "MOX BL" answers.
         auto code = link->restartInBootLoader();
-        if (code == 0 && link->connectedBootLoader)
+        if (code == 0 && link->isConnectedBootLoader())
             code = link->sendBootLoaderInit();
         if (code != 0)
             return keyboardFailure ("The upgrade did not start", code);
@@ -398,9 +398,9 @@ namespace tovi::cli
         auto lastSeen = juce::Time::getMillisecondCounter();
         const auto ended = pumpUntil ([this, &lastSeen]
         {
-            if (link->connectedNormal || link->connectedBootLoader || link->upgradeInProgress == false)
+            if (link->isConnectedNormal() || link->isConnectedBootLoader() || link->isUpgradeInProgress() == false)
                 lastSeen = juce::Time::getMillisecondCounter();
-            return (link->isTransferFinished() && ! link->upgradeInProgress)
+            return (link->isTransferFinished() && ! link->isUpgradeInProgress())
                      || juce::Time::getMillisecondCounter() - lastSeen > (juce::uint32) lostKeyboardMs;
         }, upgradeTimeoutMs);
         progress.finish();
@@ -424,7 +424,7 @@ namespace tovi::cli
     int Session::checkForUpdate()
     {
         // Nothing else runs while the server answers, so the request may block this thread.
-        const auto request = firmware::makeRequestFacts (link->identity);
+        const auto request = firmware::makeRequestFacts (link->getIdentity());
         const auto answer = WebRequest::fetch (firmware::makeCheckUrl (options.updateServerUrl, request), updateCheckTimeoutMs);
 
         firmware::FirmwareUpdateInfo received;
@@ -434,8 +434,8 @@ namespace tovi::cli
             return serverError;
         }
 
-        const auto comparison = firmware::compare (received.latestFirmwareVersion, link->identity.firmwareVersion);
-        options.out ("keyboard: " + DeviceIdentity::formatVersion (link->identity.firmwareVersion) + "\n"
+        const auto comparison = firmware::compare (received.latestFirmwareVersion, link->getIdentity().firmwareVersion);
+        options.out ("keyboard: " + DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) + "\n"
                      "latest:   " + DeviceIdentity::formatVersion (received.latestFirmwareVersion) + "\n"
                      + firmware::statusText (comparison).trim() + "\n");
         return ok;

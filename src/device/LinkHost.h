@@ -36,6 +36,12 @@ namespace tovi
         // The firmware upgrade's display: its status in the page's own words, the status
         // area, cable warning and progress.
         virtual void showUpgradeStatus (UpgradeStatus status) = 0;
+
+        // The upgrade of the keyboard with this serial ended: 0 when it was programmed, else
+        // the error. The view shows the end, remembers a programmed keyboard (the settings'
+        // reset key) for the factory reset that follows, and tells the user. Called while the
+        // upgrade still counts as running; the cable warning is hidden afterwards.
+        virtual void upgradeEnded (int code, const juce::String& serial) = 0;
         virtual void showStatusArea() = 0;
         virtual void showErasing() = 0;
         virtual void showProgrammingProgress() = 0;

@@ -123,7 +123,7 @@ namespace tovi
     void MidiController::initialise()
     {
         isWindowsXp = platform::isWindowsXp (platform::getFacts());
-        portChoice = isWindowsXp ? PortScanStrategy::chosenByUser (*ports, [this] { return mainContent; })
+        portChoice = isWindowsXp ? PortScanStrategy::chosenByUser (*ports, [this] { return host; })
                                  : PortScanStrategy::byName (*ports);
 
         connected = connectedBootLoader = connectedNormal = false;
@@ -281,25 +281,25 @@ namespace tovi
 
     void MidiController::setPagesEnabled (bool shouldBeEnabled)
     {
-        if (mainContent == nullptr)
+        if (host == nullptr)
             return;
 
         for (auto owner : { params::Page::velocityCurves, params::Page::assignments,
                             params::Page::sensitivity, params::Page::timings })
-            if (auto* page = mainContent->getParameterPage (owner))
+            if (auto* page = host->getParameterPage (owner))
                 page->setPageEnabled (shouldBeEnabled);
     }
 
     void MidiController::disableInfoActions()
     {
-        if (mainContent != nullptr)
-            mainContent->getInfoView()->disableActions();
+        if (host != nullptr)
+            host->getInfoView()->disableActions();
     }
 
     void MidiController::updateInfoActions()
     {
-        if (mainContent != nullptr)
-            mainContent->getInfoView()->updateActionButtons();
+        if (host != nullptr)
+            host->getInfoView()->updateActionButtons();
     }
 
     void MidiController::showInfo (const juce::String& text)

@@ -36,9 +36,9 @@ namespace tovi
     // the message thread; replies arrive on the MIDI input thread, which takes the
     // message-manager lock once, through the reply gate, before it touches any state of the
     // link or calls a page. So every field below is written and read with the message
-    // thread's lock held, and pages read them freely from the message thread; nothing else
-    // needs a lock of its own (the outstanding-request claim has its mutex because the
-    // watchdog and the reply race for it).
+    // thread's lock held, and pages read them freely through the accessors from the message
+    // thread; nothing else needs a lock of its own (the outstanding-request claim has its
+    // mutex because the watchdog and the reply race for it).
     class MidiController final : private juce::Timer,
                                  private juce::AsyncUpdater,
                                  private FirmwareUpgradeOperation::Observer,
@@ -76,13 +76,34 @@ namespace tovi
         int getScanIntervalMs() const noexcept      { return getTimerInterval(); }
 
         //==============================================================================
-        // Connection state, identity and ports.
-        bool connected = false;
-        bool connectedBootLoader = false;
-        bool connectedNormal = false;
-        bool firmwareReady = false;
-        bool scanBusy = false;
-        DeviceIdentity identity;
+        // Connection state, identity and ports; written by the link alone.
+
+        // The scan holds the ports of a keyboard, in normal mode or in its boot loader; false
+        // once it counts as gone, and until the next tick finds it again.
+        bool isConnected() const noexcept                       { return connected; }
+        bool isConnectedNormal() const noexcept                 { return connectedNormal; }
+        bool isConnectedBootLoader() const noexcept             { return connectedBootLoader; }
+
+        // A verified image is armed: a keyboard coming back in its boot loader is programmed.
+        bool isFirmwareReady() const noexcept                   { return firmwareReady; }
+
+        // A probe is under way: the next tick waits for it.
+        bool isScanBusy() const noexcept                        { return scanBusy; }
+
+        // Who answered the last probe; empty while no keyboard is connected.
+        const DeviceIdentity& getIdentity() const noexcept      { return identity; }
+
+        // The window the link reports to; none in tests that drive the link alone.
+        void setHost (LinkHost* newHost) noexcept               { host = newHost; }
+        LinkHost* getHost() const noexcept                      { return host; }
+
+        // The user picked other ports (Windows XP) or rescanned: the keyboard found on the
+        // old ones counts as gone, without ending what ran on it, so that the next probe
+        // identifies whatever answers now.
+        void forgetKeyboard();
+
+        // Lets the next tick probe again, whatever the probe under way still awaits.
+        void releaseScan() noexcept                             { scanBusy = false; }
 
         void refreshInputPortList();
         void refreshOutputPortList();
@@ -143,12 +164,15 @@ namespace tovi
     public:
         // The words the keyboard confirmed: the confirmed side of the device state.
         DeviceState::Table& paramMirror = deviceState.getConfirmedTable();
-        juce::uint8 currentParam = 0;
 
-        LinkHost* mainContent = nullptr;
+        // The parameter of the last read or write sent; a failed list stops on it.
+        int getCurrentParam() const noexcept                    { return currentParam; }
 
-        bool upgradeInProgress = false;
-        bool factoryResetInProgress = false;
+        // From the restart into the boot loader until the upgrade ends, programmed or not.
+        bool isUpgradeInProgress() const noexcept               { return upgradeInProgress; }
+
+        // From the reset command until its acknowledge, its time-out or the keyboard's loss.
+        bool isFactoryResetInProgress() const noexcept          { return factoryResetInProgress; }
 
         // A read or a write awaits the keyboard's reply.
         bool isReadInProgress() const noexcept                  { return readInProgress; }
@@ -158,7 +182,7 @@ namespace tovi
         bool isTransferFinished() const noexcept                { return transferFinished; }
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
-        FirmwareTransfer transfer;
+        const FirmwareTransfer& getTransfer() const noexcept    { return transfer; }
 
         // One read or write outside any list (tests use them to reach a transaction directly).
         void sendReadRequest (int index);
@@ -171,8 +195,12 @@ namespace tovi
         // Firmware upgrade and factory reset, started on the message thread by the
         // information page. Every later step runs where the keyboard's reply arrives.
 
-        // Hands the verified image over and sets firmwareReady.
+        // Hands the verified image over and arms it.
         void setFirmwareImage (juce::MemoryBlock image);
+
+        // Disarms the image handed over before: while a new one is fetched or checked, a
+        // keyboard coming back in its boot loader waits instead of being programmed.
+        void disarmFirmware() noexcept                          { firmwareReady = false; }
 
         // 0 or 17; restarts a keyboard in normal mode into its boot loader.
         int restartInBootLoader();
@@ -180,7 +208,8 @@ namespace tovi
         // Sends the boot loader's init command; its status reply drives the transfer.
         int sendBootLoaderInit();
 
-        // Ends an upgrade (0 = success): status, message, settings key, warning hidden.
+        // Ends an upgrade (0 = success): the information page hears of it, then the upgrade
+        // is over and the cable warning hidden.
         void firmwareUpgradeFinished (int code);
 
         // Sends the factory reset (with its scope byte above firmware 1.15); 0 or an error.
@@ -208,8 +237,34 @@ namespace tovi
         // edited without the keyboard (message thread).
         PortSwitch& getPortSwitch() noexcept                    { return *portSwitch; }
 
+        //==============================================================================
+        // Tests and the reply fuzzer stage what the simulated keyboard cannot show on its
+        // own: a keyboard taken as connected in normal mode without a probe, a firmware
+        // version it never reports, an upgrade under way without a keyboard.
+        void setConnectedNormalForTesting() noexcept            { connected = connectedNormal = true; connectedBootLoader = false; }
+        void setFirmwareVersionForTesting (float version) noexcept     { identity.firmwareVersion = version; }
+        void setUpgradeInProgressForTesting (bool upgrading) noexcept  { upgradeInProgress = upgrading; }
+
     private:
         MidiController();
+
+        //==============================================================================
+        // Connection state and identity (see the accessors above).
+        bool connected = false;
+        bool connectedBootLoader = false;
+        bool connectedNormal = false;
+        bool firmwareReady = false;
+        bool scanBusy = false;
+        DeviceIdentity identity;
+
+        LinkHost* host = nullptr;
+
+        bool upgradeInProgress = false;
+        bool factoryResetInProgress = false;
+        juce::uint8 currentParam = 0;
+
+        // The firmware upgrade: the boot loader's steps and the image being sent.
+        FirmwareTransfer transfer;
 
         //==============================================================================
         // The scan (message thread).

@@ -26,12 +26,12 @@ namespace tovi
         stopTimer();
         buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
 
-        if (mainContent != nullptr)
+        if (host != nullptr)
         {
-            mainContent->updateConnectionState();
+            host->updateConnectionState();
 
-            mainContent->getInfoView()->showUpgradeStatus (isWindowsXp ? InfoView::UpgradeStatus::waitingForBootLoaderPorts
-                                                                       : InfoView::UpgradeStatus::restarting);
+            host->getInfoView()->showUpgradeStatus (isWindowsXp ? InfoView::UpgradeStatus::waitingForBootLoaderPorts
+                                                                : InfoView::UpgradeStatus::restarting);
         }
 
         connectedNormal = connectedBootLoader = false;
@@ -42,12 +42,12 @@ namespace tovi
         // Nothing may be written to a keyboard that is restarting.
         setPagesEnabled (false);
 
-        if (isWindowsXp && mainContent != nullptr)
+        if (isWindowsXp && host != nullptr)
         {
-            mainContent->getInfoView()->clearPortLists();
+            host->getInfoView()->clearPortLists();
             connectionLost (false);
-            mainContent->getInfoView()->showStatusArea();
-            mainContent->getInfoView()->enableRescan();
+            host->getInfoView()->showStatusArea();
+            host->getInfoView()->enableRescan();
         }
 
         if (! isTimerRunning())
@@ -82,14 +82,14 @@ namespace tovi
 
     void MidiController::upgradeErasing()
     {
-        if (mainContent != nullptr)
-            mainContent->getInfoView()->showErasing();
+        if (host != nullptr)
+            host->getInfoView()->showErasing();
     }
 
     void MidiController::upgradeProgressed()
     {
-        if (mainContent != nullptr)
-            mainContent->getInfoView()->showProgrammingProgress();
+        if (host != nullptr)
+            host->getInfoView()->showProgrammingProgress();
     }
 
     void MidiController::firmwareUpgradeFinished (int code)
@@ -97,7 +97,7 @@ namespace tovi
         // Whatever was awaited from the boot loader is no longer.
         claimReply (Awaiting::bootLoader);
 
-        if (mainContent == nullptr)
+        if (host == nullptr)
         {
             transferFinished = true;
             upgradeInProgress = false;
@@ -105,25 +105,10 @@ namespace tovi
             return;
         }
 
-        auto* info = mainContent->getInfoView();
-        juce::String message;
-
-        if (code == 0)
-        {
-            info->showUpgradeStatus (InfoView::UpgradeStatus::upgraded);
-            if (auto* settings = mainContent->getSettings())
-                settings->setValue (LinkHost::resetKey, identity.serial);
-            message = "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
-        }
-        else
-        {
-            info->showUpgradeStatus (InfoView::UpgradeStatus::failed);
-            message = "ERROR WHILE UPGRADING DEVICE\n\n" + errorText (code) + "\n\nDisconnect USB cable and try again";
-        }
-
-        // Still upgrading here, so the actions stay disabled until the next connection change.
-        info->updateActionButtons();
-        showInfo (message);
+        // Still upgrading while the page tells of the end, so its actions stay disabled
+        // until the next connection change.
+        auto* info = host->getInfoView();
+        info->upgradeEnded (code, identity.serial);
 
         transferFinished = true;
         upgradeInProgress = false;
@@ -148,17 +133,17 @@ namespace tovi
 
     void MidiController::keyboardResetFinished (int code)
     {
-        if (mainContent != nullptr)
-            mainContent->getInfoView()->handleFactoryReset (code);
+        if (host != nullptr)
+            host->getInfoView()->handleFactoryReset (code);
     }
 
     void MidiController::assignmentsResetFinished (int code)
     {
-        if (mainContent == nullptr)
+        if (host == nullptr)
             return;
 
         updateInfoActions();
-        mainContent->assignmentsResetDone (code);
+        host->assignmentsResetDone (code);
     }
 
     int MidiController::sendFactoryReset()

@@ -103,13 +103,13 @@ namespace tovi
 
     void MidiController::refreshInputPortList()
     {
-        if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
+        if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
             info->fillMidiInList (ports->getInputNames());
     }
 
     void MidiController::refreshOutputPortList()
     {
-        if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
+        if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
             info->fillMidiOutList (ports->getOutputNames());
     }
 
@@ -128,7 +128,7 @@ namespace tovi
             else if (wasUnavailable)
                 juce::Logger::writeToLog ("MIDI is available again");
 
-            if (auto* info = mainContent != nullptr ? mainContent->getInfoView() : nullptr)
+            if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
                 info->showMidiUnavailable (message);
         }
 
@@ -199,11 +199,11 @@ namespace tovi
         connectedNormal = ! identity.bootLoaderMode;
 
         {
-            if (mainContent == nullptr)
+            if (host == nullptr)
                 return;
 
-            mainContent->updateConnectionState();
-            auto* info = mainContent->getInfoView();
+            host->updateConnectionState();
+            auto* info = host->getInfoView();
 
             if (identity.bootLoaderMode)
             {
@@ -223,7 +223,7 @@ namespace tovi
             else
             {
                 transfer.setState (FirmwareTransfer::idle);
-                auto* settings = mainContent->getSettings();
+                auto* settings = host->getSettings();
                 const auto stored = settings != nullptr ? settings->getValue (LinkHost::resetKey, "NoSerial") : juce::String ("NoSerial");
 
                 if (stored != "NoSerial" && stored == identity.serial)
@@ -238,15 +238,22 @@ namespace tovi
             }
         }
 
-        if (mainContent != nullptr)
-            mainContent->checkOnline();
+        if (host != nullptr)
+            host->checkOnline();
+    }
+
+    void MidiController::forgetKeyboard()
+    {
+        connected = connectedBootLoader = connectedNormal = firmwareReady = false;
+        identity = {};
+        transfer.setState (FirmwareTransfer::idle);
     }
 
     void MidiController::connectionLost (bool report)
     {
         connectedBootLoader = connectedNormal = firmwareReady = false;
-        if (mainContent != nullptr)
-            mainContent->resetOnlineCheck();
+        if (host != nullptr)
+            host->resetOnlineCheck();
 
         if (report)
         {
@@ -272,16 +279,16 @@ namespace tovi
         {
             listActive = false;
             clearParamList();
-            if (mainContent != nullptr)
-                mainContent->hideProgress();
+            if (host != nullptr)
+                host->hideProgress();
             notifyListEnded (sysex::keyboardNotFound);
         }
 
         identity = {};
         transfer.setState (FirmwareTransfer::idle);
 
-        if (mainContent != nullptr)
-            mainContent->updateConnectionState();
+        if (host != nullptr)
+            host->updateConnectionState();
 
         transactionEnded();
     }

@@ -180,8 +180,8 @@ namespace tovi
             while (listCount < params::numParams && paramList[listCount] != params::endOfList)
                 ++listCount;
 
-            if (mainContent != nullptr)
-                mainContent->setProgress (0);
+            if (host != nullptr)
+                host->setProgress (0);
         }
 
         return true;
@@ -192,8 +192,8 @@ namespace tovi
         if (listCount != listPos && paramList[listPos] != params::endOfList)
         {
             ++listPos;
-            if (listCount != -1 && mainContent != nullptr)
-                mainContent->setProgress (listPos);
+            if (listCount != -1 && host != nullptr)
+                host->setProgress (listPos);
             return true;
         }
 
@@ -205,8 +205,8 @@ namespace tovi
     {
         clearParamList();
         listActive = false;
-        if (mainContent != nullptr)
-            mainContent->hideProgress();
+        if (host != nullptr)
+            host->hideProgress();
         updateInfoActions();        // actions that wait for an idle link
         notifyListEnded (0);
         transactionEnded();
@@ -225,6 +225,7 @@ namespace tovi
 
     void MidiController::sendReadRequest (int index)
     {
+        currentParam = (juce::uint8) index;
         pendingReadParam = (juce::uint8) index;
         int code = sysex::keyboardNotFound;
 
@@ -276,7 +277,7 @@ namespace tovi
             deviceState.confirmRead (currentParam, values, count);
         }
 
-        if (mainContent == nullptr)
+        if (host == nullptr)
             return;
 
         updateInfoActions();
@@ -284,12 +285,12 @@ namespace tovi
 
         if (code != 0)
         {
-            mainContent->hideProgress();
+            host->hideProgress();
             return;
         }
 
         if (differs)
-            mainContent->paramReadDiffers (currentParam);
+            host->paramReadDiffers (currentParam);
 
         if (auto* page = getOwningPage (currentParam))
             page->handleParamRead (currentParam, values);
@@ -345,8 +346,8 @@ namespace tovi
             juce::uint32 before[params::maxWords] {};
             std::copy (paramMirror[currentParam], paramMirror[currentParam] + params::maxWords, before);
             deviceState.confirmWrite (currentParam, writeWords, writeWordCount);
-            if (mainContent != nullptr)
-                mainContent->paramConfirmed (currentParam, before, paramMirror[currentParam], writeWordCount);
+            if (host != nullptr)
+                host->paramConfirmed (currentParam, before, paramMirror[currentParam], writeWordCount);
         }
 
         // Cleared before the page hears of it: paramWritten may already send the next write.
@@ -369,7 +370,7 @@ namespace tovi
             notifyListEnded (code);
         }
 
-        if (mainContent == nullptr)
+        if (host == nullptr)
             return;
 
         updateInfoActions();
@@ -381,7 +382,7 @@ namespace tovi
         if (code == 0)
             advanceWriteList();
         else
-            mainContent->hideProgress();
+            host->hideProgress();
     }
 
     void MidiController::writeParamList()
@@ -416,9 +417,9 @@ namespace tovi
 
     ParameterPage* MidiController::getOwningPage (int index) const
     {
-        if (mainContent == nullptr || ! params::isValidIndex (index))
+        if (host == nullptr || ! params::isValidIndex (index))
             return nullptr;
 
-        return mainContent->getParameterPage (params::getOwner (index));
+        return host->getParameterPage (params::getOwner (index));
     }
 }

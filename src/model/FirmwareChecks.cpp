@@ -1,4 +1,5 @@
 #include "model/FirmwareChecks.h"
+#include "model/SysExCodec.h"
 
 #include "platform/PlatformFacts.h"
 
@@ -208,6 +209,14 @@ namespace tovi::firmware
             case Comparison::newerAvailable:  break;
         }
         return 0xFF009E37;
+    }
+
+    juce::String upgradeEndedText (int code)
+    {
+        if (code == 0)
+            return "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
+
+        return "ERROR WHILE UPGRADING DEVICE\n\n" + sysex::errorText (code) + "\n\nDisconnect USB cable and try again";
     }
 
     juce::String questionText (const FirmwareUpdateInfo& info, float keyboardVersion)

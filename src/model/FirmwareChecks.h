@@ -72,6 +72,9 @@ namespace tovi::firmware
 
     inline constexpr const char* checkFailedText = "Error while searching latest available firmware\n\nPlease check your Internet connexion";
 
+    // What the user is told when an upgrade ends: programmed (0), or the error and what to do.
+    juce::String upgradeEndedText (int code);
+
     //==============================================================================
     enum FileError
     {

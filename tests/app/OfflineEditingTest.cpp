@@ -56,7 +56,7 @@ protected:
     void unplugAndOpen (const juce::File& file)
     {
         keyboard().unplug();
-        ASSERT_TRUE (pumpUntil ([this] { return ! link().connected; }));
+        ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnected(); }));
         ASSERT_TRUE (info().loadSetupButton.isEnabled());
         EXPECT_EQ (info().loadSetupButton.getButtonText(), "Open setup...");
 
@@ -182,7 +182,7 @@ TEST_F (OfflineEditingTest, AFileThatFailsTheChecksDoesNotOpen)
 {
     start();
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return link().scanBusy == false && ! link().connected; }));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isScanBusy() == false && ! link().isConnected(); }));
 
     const auto bad = home.getChildFile ("bad.syx");
     bad.replaceWithText ("not a setup");

@@ -40,7 +40,7 @@ TEST_F (FactoryResetAckTest, AnAssignmentsScopeReachesTheAssignmentsPageAndEndsT
 
     acknowledge (0x22, 0);
 
-    EXPECT_FALSE (link().factoryResetInProgress);
+    EXPECT_FALSE (link().isFactoryResetInProgress());
     EXPECT_TRUE (assignments.globalCurveToggle.getToggleState());      // its factory state
 
     // The page reads its own parameters back, and only those.
@@ -58,7 +58,7 @@ TEST_F (FactoryResetAckTest, AScopeTheEditorCannotPlaceEndsTheResetAsAMalformedR
     startResetAwaitingAck();
     acknowledge (0x33, 0);
 
-    EXPECT_FALSE (link().factoryResetInProgress);
+    EXPECT_FALSE (link().isFactoryResetInProgress());
     EXPECT_FALSE (link().isBusy());
     EXPECT_TRUE (resetButtonEnabled());
     EXPECT_EQ (recorder->size(), 1);

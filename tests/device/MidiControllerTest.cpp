@@ -37,7 +37,7 @@ TEST_F (LinkFixture, ConnectsIdentifiesAndReadsEveryParameterInOrder)
     EXPECT_EQ (commands.front(), sysex::cmdIdentity);
     EXPECT_EQ (receivedReads(), readAllAbove115);
 
-    EXPECT_EQ (link().identity.serial, "00000012ABCDEF0100000000");
+    EXPECT_EQ (link().getIdentity().serial, "00000012ABCDEF0100000000");
     auto* info = content->getInfoPage();
     EXPECT_EQ (info->group.getText(), "Tovi connected");
     EXPECT_EQ (info->firmwareValue.getText(), "1.6");
@@ -58,12 +58,12 @@ TEST_F (LinkFixture, OnlyTheExactPortNameIsTheKeyboard)
     pumpFor (2500);
 
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
-    EXPECT_FALSE (link().connectedNormal);
+    EXPECT_FALSE (link().isConnectedNormal());
     EXPECT_FALSE (pagesEnabled());
     EXPECT_NEAR (content->getTimingPage()->getAlpha(), 0.7f, 0.01f);
 
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal; }, 3000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }, 3000));
 }
 
 TEST_F (LinkFixture, IdentifiesAKeyboardInItsBootLoader)
@@ -74,9 +74,9 @@ TEST_F (LinkFixture, IdentifiesAKeyboardInItsBootLoader)
     auto* info = content->getInfoPage();
     ASSERT_TRUE (pumpUntil ([info] { return info->usbModeValue.getText() == "Boot Loader"; }, 4000));
 
-    EXPECT_TRUE (link().connectedBootLoader);
-    EXPECT_FALSE (link().connectedNormal);
-    EXPECT_EQ (link().transfer.getState(), 1);
+    EXPECT_TRUE (link().isConnectedBootLoader());
+    EXPECT_FALSE (link().isConnectedNormal());
+    EXPECT_EQ (link().getTransfer().getState(), 1);
     EXPECT_FALSE (pagesEnabled());
     EXPECT_TRUE (receivedReads().empty());
 }
@@ -126,7 +126,7 @@ TEST_F (LinkFixture, UnplugDuringAReadEndsItWithKeyboardNotFound)
     ASSERT_TRUE (pumpUntil ([this] { return link().isReadInProgress() && keyboard().getNumQueuedReplies() == 1; }));
 
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 3000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 3000));
 
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (17)));
     EXPECT_FALSE (link().isReadInProgress());
@@ -134,7 +134,7 @@ TEST_F (LinkFixture, UnplugDuringAReadEndsItWithKeyboardNotFound)
     EXPECT_EQ (content->getInfoPage()->group.getText(), "Tovi not connected");
     EXPECT_EQ (content->getInfoPage()->serialValue.getText(), "-");
     EXPECT_NEAR (content->getTimingPage()->getAlpha(), 0.7f, 0.01f);
-    EXPECT_EQ (link().identity.serial, DeviceIdentity::noSerial);
+    EXPECT_EQ (link().getIdentity().serial, DeviceIdentity::noSerial);
 }
 
 // A cable re-seated faster than a scan: the name never disappears, but the ports held
@@ -152,7 +152,7 @@ TEST_F (LinkFixture, AKeyboardPluggedBackAtOnceIsReopenedIdentifiedAndReadAgain)
     keyboard().plugIn();
 
     // The read in flight fails; the keyboard is identified and read again on its new ports.
-    ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == readAllAbove115.size() && link().connectedNormal
+    ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == readAllAbove115.size() && link().isConnectedNormal()
                                             && listIdle() && pagesEnabled(); }, 10000));
     EXPECT_EQ (receivedCommands().front(), sysex::cmdIdentity);
     EXPECT_EQ (receivedReads(), readAllAbove115);
@@ -175,7 +175,7 @@ TEST_F (LinkFixture, UnplugDuringAWriteEndsItWithKeyboardNotFound)
     ASSERT_TRUE (link().isWriteInProgress());
 
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 3000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 3000));
     EXPECT_TRUE (hasBox ("Tovi Param update error", readError (17)));
     EXPECT_FALSE (link().isWriteInProgress());
 }
@@ -413,7 +413,7 @@ TEST_F (LinkFixture, AnIdentityRequestWithNoAnswerIsRetried)
     start();
     ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdIdentity) == 1; }, 3000));
     keyboard().setAnswering (true);
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal; }, 6000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }, 6000));
     EXPECT_GE (countReceived (sysex::cmdIdentity), 2);
 }
 
@@ -423,7 +423,7 @@ TEST_F (LinkFixture, StoredSerialStartsAFactoryResetInsteadOfAReadAll)
     keyboard().setSerial (0x00350041, 0x32385107, 0x20363934);
     start();
     content->rememberDeviceToReset ("003500413238510720363934");
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && countReceived (sysex::cmdFactoryReset) == 1; }, 4000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && countReceived (sysex::cmdFactoryReset) == 1; }, 4000));
 
     // The reset comes first; the keyboard's restored values are read after its acknowledge.
     EXPECT_FALSE (content->settings->containsKey (MainContent::resetKey));
@@ -436,7 +436,7 @@ TEST_F (LinkFixture, StoredSerialOfAnotherKeyboardStaysAndTheKeyboardIsRead)
 {
     start();
     content->rememberDeviceToReset ("0123456789ABCDEF01234567");
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
 
     EXPECT_EQ (content->settings->getValue (MainContent::resetKey), "0123456789ABCDEF01234567");
     EXPECT_EQ (receivedReads(), readAllAbove115);
@@ -487,7 +487,7 @@ TEST_F (LinkFixture, WindowsXpUsesTheSelectedPortsAndStopsProbingWhileConnected)
     // The user picks the keyboard's ports.
     info->midiInComboBoxXp.setSelectedItemIndex (1, juce::sendNotificationSync);
     info->midiOutComboBoxXp.setSelectedItemIndex (1, juce::sendNotificationSync);
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle(); }, 10000));
 
     const auto identities = countReceived (sysex::cmdIdentity);
     pumpFor (2500);

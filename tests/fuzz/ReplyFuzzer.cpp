@@ -67,9 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     const auto index = (data[0] & 0x7F) % params::numParams;
-    link->connected = link->connectedNormal = true;
-    link->connectedBootLoader = false;
-    link->identity.firmwareVersion = (data[0] & 0x80) != 0 ? 1.6f : 1.1f;
+    link->setConnectedNormalForTesting();
+    link->setFirmwareVersionForTesting ((data[0] & 0x80) != 0 ? 1.6f : 1.1f);
 
     // One outstanding request, as a page or a list would leave it.
     link->clearParamList();
@@ -79,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
     else
     {
-        link->currentParam = (juce::uint8) index;
         link->sendReadRequest (index);
     }
 

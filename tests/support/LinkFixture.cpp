@@ -49,7 +49,7 @@ namespace tovi::test
     void LinkFixture::startConnected()
     {
         start();
-        ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+        ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
     }
 
     void LinkFixture::startReadList (std::initializer_list<int> indexes)

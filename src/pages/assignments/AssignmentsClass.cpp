@@ -414,7 +414,7 @@ namespace tovi
         // With nothing selected, the channel and curve stay open while their global toggle
         // is on and a keyboard is connected: a change then goes to every control.
         auto* link = getLink();
-        const bool open = link != nullptr && link->connectedNormal && selectedControl == noControl;
+        const bool open = link != nullptr && link->isConnectedNormal() && selectedControl == noControl;
         controlEditor.setFieldsEnabled (shouldBeEnabled, open && globalOptions.globalChannelToggle.getToggleState(),
                                         open && globalOptions.globalCurveToggle.getToggleState());
     }
@@ -465,7 +465,7 @@ namespace tovi
     float AssignmentsClass::getFirmwareVersion() const
     {
         auto* link = getLink();
-        return link != nullptr ? link->identity.firmwareVersion : 0.0f;
+        return link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
     }
 
     void AssignmentsClass::writeSingle (int index)

@@ -179,7 +179,7 @@ namespace tovi
     void GlobalOptionsPanel::updateAfterTouchOptions()
     {
         auto* link = MidiController::getInstance();
-        const bool on = afterTouchTypeSelector.getSelectedItemIndex() != afterTouchNone && link != nullptr && link->connectedNormal;
+        const bool on = afterTouchTypeSelector.getSelectedItemIndex() != afterTouchNone && link != nullptr && link->isConnectedNormal();
         firstAfterTouchSelector.setEnabled (on);
         afterTouchFollowsCurveToggle.setEnabled (on);
     }

@@ -210,7 +210,7 @@ namespace tovi
         if (show)
         {
             const auto* link = MidiController::getInstance();
-            show = ! page.statusLine.isVisible() && ! (link != nullptr && link->upgradeInProgress);
+            show = ! page.statusLine.isVisible() && ! (link != nullptr && link->isUpgradeInProgress());
         }
 
         page.connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText : juce::String (ToviClass::connectHintText),
@@ -281,7 +281,7 @@ namespace tovi
         {
             portChanged();
             if (auto* link = MidiController::getInstance())
-                link->scanBusy = false;
+                link->releaseScan();
         }
     }
 
@@ -291,9 +291,7 @@ namespace tovi
         if (link == nullptr)
             return;
 
-        link->connected = link->connectedBootLoader = link->connectedNormal = link->firmwareReady = false;
-        link->identity = {};
-        link->transfer.setState (FirmwareTransfer::idle);
+        link->forgetKeyboard();
 
         pageHost->resetOnlineCheck();
         pageHost->updateConnectionState();
@@ -305,10 +303,10 @@ namespace tovi
         if (link == nullptr)
             return;
 
-        if (link->connected)
+        if (link->isConnected())
             portChanged();
 
-        link->scanBusy = false;
+        link->releaseScan();
         link->refreshInputPortList();
         link->refreshOutputPortList();
     }

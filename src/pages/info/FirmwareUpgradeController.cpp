@@ -17,7 +17,7 @@ namespace tovi
     firmware::RequestFacts FirmwareUpgradeController::requestFacts() const
     {
         auto* link = MidiController::getInstance();
-        return firmware::makeRequestFacts (link != nullptr ? link->identity : DeviceIdentity());
+        return firmware::makeRequestFacts (link != nullptr ? link->getIdentity() : DeviceIdentity());
     }
 
     void FirmwareUpgradeController::checkForNewFirmware()
@@ -53,7 +53,7 @@ namespace tovi
         updateInfo = received;
 
         auto* link = MidiController::getInstance();
-        const auto keyboardVersion = link != nullptr ? link->identity.firmwareVersion : 0.0f;
+        const auto keyboardVersion = link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
         const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
         page.setStatus (firmware::statusText (comparison), firmware::statusColour (comparison));
 
@@ -77,7 +77,7 @@ namespace tovi
         // A keyboard waiting in its boot loader needs a firmware: without the server, a file
         // from disk is the way back, and the status line says so until something else runs.
         auto* link = MidiController::getInstance();
-        if (link != nullptr && link->connectedBootLoader)
+        if (link != nullptr && link->isConnectedBootLoader())
         {
             page.setStatus (bootLoaderFileHint, style::textWhite.getARGB());
             page.statusLine.setVisible (true);
@@ -119,7 +119,7 @@ namespace tovi
         page.setups.backupThen ("upgrade", [safePage]
         {
             auto* link = MidiController::getInstance();
-            if (safePage != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->connectedBootLoader)
+            if (safePage != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->isConnectedBootLoader())
                 safePage->upgrade.startBootLoader();
         });
     }
@@ -143,7 +143,7 @@ namespace tovi
     {
         page.setups.rememberFolder (firmwareFolderKey, file);
         auto* link = MidiController::getInstance();
-        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->isBusy())
+        if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()) || link->isBusy())
         {
             boxes::show ({ boxes::Icon::warning, "Tovi Error", "A firmware file can be programmed only while a Tovi is connected and idle." });
             return;
@@ -167,14 +167,14 @@ namespace tovi
     void FirmwareUpgradeController::firmwareFileAccepted (const juce::File& file, float fileVersion)
     {
         auto* link = MidiController::getInstance();
-        link->firmwareReady = false;
+        link->disarmFirmware();
         page.disableActions();
         page.setStatus ("File successfully checked", style::successGreen.getARGB());
         page.progress = 0.0;
         page.showStatusArea();
 
-        const auto question = firmware::localFileQuestion (file.getFileName(), fileVersion, link->identity.firmwareVersion,
-                                                           link->connectedBootLoader);
+        const auto question = firmware::localFileQuestion (file.getFileName(), fileVersion, link->getIdentity().firmwareVersion,
+                                                           link->isConnectedBootLoader());
         juce::Component::SafePointer<ToviClass> safePage (&page);
         boxes::show ({ boxes::Icon::question, "Tovi Firmware", question, true }, [safePage] (bool ok)
         {
@@ -185,7 +185,7 @@ namespace tovi
                     return;
 
                 // The keyboard may have gone, or changed mode, while the question was open.
-                if (! ok || ! (l->connectedNormal || l->connectedBootLoader) || l->isBusy())
+                if (! ok || ! (l->isConnectedNormal() || l->isConnectedBootLoader()) || l->isBusy())
                 {
                     safePage->hideStatusArea();
                     safePage->updateActionButtons();
@@ -206,8 +206,8 @@ namespace tovi
         juce::String serial;
         if (auto* link = MidiController::getInstance())
         {
-            link->firmwareReady = false;
-            serial = link->identity.serial;
+            link->disarmFirmware();
+            serial = link->getIdentity().serial;
         }
 
         page.setStatus ("Downloading latest firmware file ...", style::statusOrange.getARGB());
@@ -227,7 +227,7 @@ namespace tovi
             // A keyboard that left during the download gets nothing, and neither does the next
             // one to appear: arming the link would program it as soon as it showed up.
             auto* link = MidiController::getInstance();
-            if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader) || link->identity.serial != serial)
+            if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()) || link->getIdentity().serial != serial)
             {
                 upgrade.firmwareImage.reset();
                 view.progressBar.setVisible (false);
@@ -308,6 +308,21 @@ namespace tovi
         }
     }
 
+    void FirmwareUpgradeController::upgradeEnded (int code, const juce::String& serial)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        showUpgradeStatus (code == 0 ? InfoView::UpgradeStatus::upgraded : InfoView::UpgradeStatus::failed);
+
+        // The keyboard comes back in normal mode with its old settings: the next connection
+        // of this serial starts the factory reset.
+        if (code == 0)
+            if (auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr)
+                settings->setValue (LinkHost::resetKey, serial);
+
+        page.updateActionButtons();
+        boxes::show ({ boxes::Icon::info, "Tovi Info", firmware::upgradeEndedText (code) });
+    }
+
     void FirmwareUpgradeController::showProgrammingProgress()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
@@ -315,8 +330,8 @@ namespace tovi
         if (link == nullptr)
             return;
 
-        const auto address = (juce::uint32) link->transfer.getCurrentAddress();
-        const auto size = (juce::uint32) link->transfer.getImageSize();
+        const auto address = (juce::uint32) link->getTransfer().getCurrentAddress();
+        const auto size = (juce::uint32) link->getTransfer().getImageSize();
 
         page.setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), style::statusOrange.getARGB());
         page.progress = size > 0 ? (double) ((float) address / (float) size) : 0.0;

@@ -52,6 +52,10 @@ namespace tovi
         void showProgrammingProgress();
         void showUpgradeStatus (InfoView::UpgradeStatus status);
 
+        // The upgrade ended (0 = programmed): status, the reset key for this serial when it
+        // was programmed, the actions (still disabled), then the box that tells the user.
+        void upgradeEnded (int code, const juce::String& serial);
+
         bool isRequestRunning() const noexcept  { return serverRequest.isRunning(); }
         static constexpr const char* keyboardLeftText = "The Tovi was disconnected during the download: nothing was programmed";
 

@@ -31,7 +31,7 @@ namespace tovi
             if (link != nullptr && link->isBusy())
                 return;
             restoreTimer.stopTimer();
-            if (link != nullptr && link->connectedNormal)
+            if (link != nullptr && link->isConnectedNormal())
                 loadSetupFrom (pendingRestore);
             else
                 showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
@@ -72,7 +72,7 @@ namespace tovi
     void SetupsAndBackups::readSetup (std::function<void (int, const juce::MemoryBlock&)> done)
     {
         auto* link = MidiController::getInstance();
-        const auto list = readorder::wholeKeyboard (link->identity.firmwareVersion);
+        const auto list = readorder::wholeKeyboard (link->getIdentity().firmwareVersion);
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
         // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
@@ -126,7 +126,7 @@ namespace tovi
     {
         rememberFolder (ToviClass::setupFolderKey, file);
         auto* link = MidiController::getInstance();
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+        if (link == nullptr || ! link->isConnectedNormal() || link->isBusy())
         {
             showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
             return;
@@ -170,14 +170,14 @@ namespace tovi
 
         // A keyboard in its boot loader has no setup to save; the backup made before it got
         // there stays the one to offer.
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+        if (link == nullptr || ! link->isConnectedNormal() || link->isBusy())
             return next();
 
         lastBackup = juce::File();
         backupRunning = true;
         backupAction = action;
         page.disableActions();
-        const auto serial = link->identity.serial;
+        const auto serial = link->getIdentity().serial;
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
         readSetup ([safePage, serial, next, notStarted, action] (int code, const juce::MemoryBlock& bytes)
@@ -238,7 +238,7 @@ namespace tovi
             const auto stored = settings->getValue (ToviClass::restoreKey);
             const auto* link = MidiController::getInstance();
             if (file == juce::File() && juce::File::isAbsolutePath (stored) && link != nullptr
-                 && juce::File (stored).existsAsFile() && juce::File (stored).getParentDirectory().getFileName() == link->identity.serial)
+                 && juce::File (stored).existsAsFile() && juce::File (stored).getParentDirectory().getFileName() == link->getIdentity().serial)
                 file = juce::File (stored);
             settings->removeValue (ToviClass::restoreKey);
         }
@@ -269,10 +269,10 @@ namespace tovi
         auto* link = MidiController::getInstance();
 
         // Without a keyboard the file opens for editing on its own.
-        if (link != nullptr && ! link->connected && pageHost != nullptr)
+        if (link != nullptr && ! link->isConnected() && pageHost != nullptr)
             return pageHost->openSetupWithoutKeyboard (file);
 
-        if (link == nullptr || ! link->connectedNormal || link->isBusy())
+        if (link == nullptr || ! link->isConnectedNormal() || link->isBusy())
         {
             showSetupBox (boxes::Icon::warning, "A setup can be loaded only while a Tovi is connected and idle.");
             return;
@@ -284,7 +284,7 @@ namespace tovi
                                                   + reason + "\n\nNothing was written to the Tovi.");
         };
 
-        const auto version = link->identity.firmwareVersion;
+        const auto version = link->getIdentity().firmwareVersion;
         const auto parsed = setupfile::load (file, version, readorder::wholeKeyboard (version));
         if (! parsed.ok())
             return refuse (parsed.error);
@@ -312,7 +312,7 @@ namespace tovi
     {
         // Whether every write succeeded or one failed, the pages show what the keyboard holds.
         auto* link = MidiController::getInstance();
-        if (link != nullptr && link->connectedNormal && ! link->isBusy())
-            link->startReadList (readorder::wholeKeyboard (link->identity.firmwareVersion));
+        if (link != nullptr && link->isConnectedNormal() && ! link->isBusy())
+            link->startReadList (readorder::wholeKeyboard (link->getIdentity().firmwareVersion));
     }
 }

@@ -224,9 +224,9 @@ namespace tovi
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         auto* link = MidiController::getInstance();
-        const bool upgrading = link == nullptr || link->upgradeInProgress;
+        const bool upgrading = link == nullptr || link->isUpgradeInProgress();
         // A firmware check or download under way is an action of its own.
-        const bool enable = ! upgrading && ! upgrade.isRequestRunning() && (link->connectedNormal || link->connectedBootLoader);
+        const bool enable = ! upgrading && ! upgrade.isRequestRunning() && (link->isConnectedNormal() || link->isConnectedBootLoader());
 
         // A setup file's stand-in has no firmware to upgrade and no factory state to go back to.
         const bool standIn = pageHost != nullptr && pageHost->isEditingWithoutKeyboard();
@@ -234,8 +234,8 @@ namespace tovi
         resetButton.setEnabled (enable && ! standIn);
 
         // Without a keyboard, a setup file opens to be edited on its own.
-        const bool noKeyboard = link != nullptr && ! link->connected && ! upgrading;
-        const bool setupReady = link != nullptr && link->connectedNormal && ! link->isBusy();
+        const bool noKeyboard = link != nullptr && ! link->isConnected() && ! upgrading;
+        const bool setupReady = link != nullptr && link->isConnectedNormal() && ! link->isBusy();
         saveSetupButton.setEnabled (setupReady);
         loadSetupButton.setEnabled (setupReady || noKeyboard);
         loadSetupButton.setButtonText (noKeyboard ? "Open setup..." : "Load setup...");
@@ -269,7 +269,7 @@ namespace tovi
     void ToviClass::requestReadAll()
     {
         if (auto* link = MidiController::getInstance())
-            link->startReadList (readorder::wholeKeyboard (link->identity.firmwareVersion));
+            link->startReadList (readorder::wholeKeyboard (link->getIdentity().firmwareVersion));
     }
 
     //==============================================================================
@@ -278,6 +278,7 @@ namespace tovi
     void ToviClass::showErasing()                       { upgrade.showErasing(); }
     void ToviClass::showProgrammingProgress()           { upgrade.showProgrammingProgress(); }
     void ToviClass::showUpgradeStatus (UpgradeStatus status)    { upgrade.showUpgradeStatus (status); }
+    void ToviClass::upgradeEnded (int code, const juce::String& serial)    { upgrade.upgradeEnded (code, serial); }
 
     void ToviClass::hideCableWarning()
     {
@@ -289,7 +290,7 @@ namespace tovi
     int ToviClass::startFactoryReset()
     {
         auto* link = MidiController::getInstance();
-        if (link == nullptr || ! (link->connectedNormal || link->connectedBootLoader))
+        if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()))
             return sysex::keyboardNotFound;
 
         setStatus ("Reseting to factory defaults ...", style::textWhite.getARGB());
@@ -306,10 +307,7 @@ namespace tovi
     void ToviClass::factoryResetDone (int result)
     {
         // Runs on the MIDI input thread (or on the message thread after the time-out), with
-        // the message-manager lock held.
-        auto* link = MidiController::getInstance();
-        if (link != nullptr)
-            link->factoryResetInProgress = false;
+        // the message-manager lock held; the link has already ended the reset.
         updateActionButtons();
 
         if (result != 0)
@@ -332,7 +330,7 @@ namespace tovi
 
         if (button == &checkButton)
         {
-            if (link != nullptr && (link->connectedNormal || link->connectedBootLoader))
+            if (link != nullptr && (link->isConnectedNormal() || link->isConnectedBootLoader()))
             {
                 disableActions();
                 checkForNewFirmware();

@@ -64,6 +64,7 @@ namespace tovi
         void showErasing() override;
         void showProgrammingProgress() override;
         void showUpgradeStatus (UpgradeStatus status) override;
+        void upgradeEnded (int code, const juce::String& serial) override;
         void hideCableWarning() override;
 
         // 0 when the command went out, 17 without a keyboard, else the link's error.

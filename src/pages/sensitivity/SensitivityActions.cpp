@@ -22,7 +22,7 @@ namespace tovi
         float firmwareVersion()
         {
             auto* link = getLink();
-            return link != nullptr ? link->identity.firmwareVersion : 0.0f;
+            return link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
         }
     }
 
@@ -190,7 +190,7 @@ namespace tovi
     void SensitivityClass::writeCalibratedGains (const std::vector<std::pair<int, juce::uint32>>& gains)
     {
         auto* link = getLink();
-        if (link == nullptr || ! link->connectedNormal)
+        if (link == nullptr || ! link->isConnectedNormal())
             return calibrationWriteFinished (false);
 
         // The new gains show at once and count as the keyboard's once it acknowledges them;
@@ -344,7 +344,7 @@ namespace tovi
         }
         else if (index == params::adcFilter)
         {
-            showAdcValue (values[0], link->identity.firmwareVersion);
+            showAdcValue (values[0], link->getIdentity().firmwareVersion);
         }
     }
 
@@ -395,7 +395,7 @@ namespace tovi
         if (! writer.isPending (params::adcFilter))
         {
             state.revert (params::adcFilter);
-            showAdcValue (link->paramMirror[params::adcFilter][0], link->identity.firmwareVersion);
+            showAdcValue (link->paramMirror[params::adcFilter][0], link->getIdentity().firmwareVersion);
         }
     }
 }

@@ -288,7 +288,7 @@ namespace tovi
 
         // Strokes counted on a keyboard that has gone say nothing about the next one.
         auto* link = getLink();
-        if (! shouldBeEnabled && (link == nullptr || ! link->connectedNormal))
+        if (! shouldBeEnabled && (link == nullptr || ! link->isConnectedNormal()))
             closeCalibration();
     }
 

@@ -126,7 +126,7 @@ namespace tovi
         strokeVisible = true;
         repaint();
 
-        if (! link->connectedNormal)
+        if (! link->isConnectedNormal())
             return;
 
         onCurveDrawn();

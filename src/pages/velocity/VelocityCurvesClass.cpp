@@ -33,7 +33,7 @@ namespace tovi
         float getFirmwareVersion()
         {
             auto* link = getLink();
-            return link != nullptr ? link->identity.firmwareVersion : 0.0f;
+            return link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
         }
 
         Capabilities capabilities()   { return Capabilities::forFirmware (getFirmwareVersion()); }

@@ -14,7 +14,7 @@ namespace tovi
         Capabilities capabilities()
         {
             auto* link = getLink();
-            return Capabilities::forFirmware (link != nullptr ? link->identity.firmwareVersion : 0.0f);
+            return Capabilities::forFirmware (link != nullptr ? link->getIdentity().firmwareVersion : 0.0f);
         }
     }
 

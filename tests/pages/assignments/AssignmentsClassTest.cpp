@@ -187,7 +187,7 @@ TEST_P (AssignmentsGatingTest, FirmwareDecidesWhatShows)
 {
     const auto& c = GetParam();
     start();
-    link().identity.firmwareVersion = c.version;
+    link().setFirmwareVersionForTesting (c.version);
     page().applyFirmwareGating();
     auto& p = page();
 
@@ -945,7 +945,7 @@ TEST_F (AssignmentsPageTest, TheGuardIgnoresThePreviousKeyboardsRecords)
     ASSERT_FALSE (page().globalOptions.transposeToggle.getToggleState());
 
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }));
     packAssignment (getDefaultAssignment (sustainButton), words);
     keyboard().setParam (params::assignment0 + sustainButton, { words[0], words[1] });
     keyboard().setParam (params::globalOptions, { 16 + 256 });

@@ -151,8 +151,8 @@ TEST_F (ConnectHintTest, WithoutAKeyboardThePageSaysSoAtOnceAndHelpsToConnectAft
     // Listed again on the next click: now with the keyboard's ports.
     keyboard().plugIn();
     info().showMidiPortsLink.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return info().midiPortList.isVisible() || link().connectedNormal; }, 1000));
-    if (! link().connectedNormal)
+    ASSERT_TRUE (pumpUntil ([this] { return info().midiPortList.isVisible() || link().isConnectedNormal(); }, 1000));
+    if (! link().isConnectedNormal())
     {
         EXPECT_EQ (info().midiPortList.getText(),
                    "MIDI inputs: \"Midi Through Port-0\", \"Tovi  \"\nMIDI outputs: \"Midi Through Port-0\", \"Tovi  \"");
@@ -195,7 +195,7 @@ TEST_F (ConnectHintTest, HintWaitsWhileTheStatusAreaOrAnUpgradeIsBusy)
     keyboard().unplug();
     start();
     info().showStatusArea();
-    link().upgradeInProgress = true;
+    link().setUpgradeInProgressForTesting (true);
 
     pumpFor (ToviClass::connectHintDelayMs + 500);
     EXPECT_FALSE (hintShown());
@@ -205,7 +205,7 @@ TEST_F (ConnectHintTest, HintWaitsWhileTheStatusAreaOrAnUpgradeIsBusy)
     pumpFor (1500);
     EXPECT_FALSE (hintShown());
 
-    link().upgradeInProgress = false;
+    link().setUpgradeInProgressForTesting (false);
     ASSERT_TRUE (pumpUntil ([this] { return hintShown(); }, 2000));
 
     // A new step hides the hint at once.
@@ -237,7 +237,7 @@ TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItRet
 
     // The scan kept running: the keyboard is found as soon as MIDI works.
     service->unavailableReason = {};
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 6000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 6000));
     EXPECT_FALSE (hintShown());
     EXPECT_EQ (log.get().size(), 2u);
     EXPECT_EQ (log.get().back(), "MIDI is available again");
@@ -246,7 +246,7 @@ TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItRet
     const juce::String noPermission = "the ALSA sequencer cannot be opened (Permission denied)";
     service->unavailableReason = noPermission;
     ASSERT_TRUE (pumpUntil ([this] { return showsNotConnected() && hintShown(); }, 2500));
-    EXPECT_FALSE (link().connectedNormal);
+    EXPECT_FALSE (link().isConnectedNormal());
     EXPECT_FALSE (pagesEnabled());
     EXPECT_TRUE (info().connectHint.getText().startsWith (MidiController::midiUnavailablePrefix + noPermission));
     pumpFor (2 * MidiController::scanPeriodMs + 200);

@@ -56,7 +56,7 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
         EXPECT_EQ (static_cast<const juce::uint8*> (commands[0].getData())[7], sysex::scopeEverything);
     }
 
-    EXPECT_FALSE (link().factoryResetInProgress);
+    EXPECT_FALSE (link().isFactoryResetInProgress());
     EXPECT_TRUE (info().resetButton.isEnabled());
     EXPECT_EQ (content->getVelocityPage()->curveIndexSegment.getSelectedItemIndex(), 4);
     EXPECT_EQ (link().paramMirror[params::afterTouchPeriod][0], keyboard().getParam (params::afterTouchPeriod)[0]);
@@ -98,7 +98,7 @@ TEST_F (FactoryReset, SilentKeyboardTimesOutAndGivesTheActionsBack)
     info().resetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (sysex::noAnswer)); }, 8000));
     EXPECT_TRUE (info().resetButton.isEnabled());
-    EXPECT_FALSE (link().factoryResetInProgress);
+    EXPECT_FALSE (link().isFactoryResetInProgress());
 }
 
 TEST_F (FactoryReset, WithoutKeyboardNothingHappens)
@@ -115,7 +115,7 @@ TEST_F (FactoryReset, StoredSerialOfAnotherKeyboardIsKeptAndEverythingIsRead)
 {
     start();
     content->settings->setValue (MainContent::resetKey, "00000000000000000000ABCD");
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && receivedReads().size() == 73; }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && receivedReads().size() == 73; }, 10000));
     EXPECT_EQ (countReceived (sysex::cmdFactoryReset), 0);
     EXPECT_EQ (content->settings->getValue (MainContent::resetKey), "00000000000000000000ABCD");
 }
@@ -141,7 +141,7 @@ TEST_F (FactoryReset, AWriteAskedForDuringTheResetWaitsForItsAcknowledge)
     keyboard().releaseHeldReplies();
     ASSERT_TRUE (pumpUntil ([this] { return receivedReads().size() == 73 && receivedWrites().size() == 1 && listIdle()
                                             && pagesEnabled(); }, 15000));
-    EXPECT_FALSE (link().factoryResetInProgress);
+    EXPECT_FALSE (link().isFactoryResetInProgress());
     const auto commands = receivedCommands();
     EXPECT_EQ (commands.front(), (int) sysex::cmdFactoryReset);
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::afterTouchPeriod });
@@ -156,14 +156,14 @@ TEST_F (FactoryReset, AKeyboardUnpluggedDuringTheResetEndsIt)
     ASSERT_EQ (info().startFactoryReset(), 0);
 
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 5000));
-    EXPECT_FALSE (link().factoryResetInProgress);
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 5000));
+    EXPECT_FALSE (link().isFactoryResetInProgress());
     EXPECT_FALSE (link().isBusy());
     EXPECT_TRUE (hasBox ("Tovi Error", sysex::errorText (sysex::keyboardNotFound)));
 
     keyboard().setAnswering (true);
     keyboard().clearReceivedMessages();
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && receivedReads().size() == 73 && listIdle(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && receivedReads().size() == 73 && listIdle(); }, 10000));
     EXPECT_TRUE (pagesEnabled());
 }

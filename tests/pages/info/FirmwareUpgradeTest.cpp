@@ -49,7 +49,7 @@ protected:
         info().checkButton.triggerClick();
     }
 
-    bool ended() const          { return link().isTransferFinished() && ! link().upgradeInProgress; }
+    bool ended() const          { return link().isTransferFinished() && ! link().isUpgradeInProgress(); }
     bool flashHoldsServerImage() const      { return keyboard().getFlash() == server->getImage(); }
 
     int countBoxes (const juce::String& title) const
@@ -88,14 +88,14 @@ TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
     EXPECT_TRUE (flashHoldsServerImage());
     EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.7");
     EXPECT_EQ (countReceived (sysex::cmdFirmwareBlock), 384);
-    EXPECT_EQ (content->settings->getValue (MainContent::resetKey), link().identity.serial);
+    EXPECT_EQ (content->settings->getValue (MainContent::resetKey), link().getIdentity().serial);
 
     // Re-plugged, it comes back in normal mode: the key is used once for a factory reset.
     keyboard().clearReceivedMessages();
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedBootLoader; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedBootLoader(); }, 5000));
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && countReceived (sysex::cmdFactoryReset) == 1 && listIdle()
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && countReceived (sysex::cmdFactoryReset) == 1 && listIdle()
                                             && receivedReads().size() >= 73; }, 20000));
     EXPECT_FALSE (content->settings->containsKey (MainContent::resetKey));
     EXPECT_EQ (info().firmwareValue.getText(), "1.7");
@@ -103,7 +103,7 @@ TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
     // The setup backed up before the upgrade is offered (the recorder answers OK) and restored.
     ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 73 && receivedReads().size() == 146 && listIdle(); }, 20000));
     EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
-    EXPECT_EQ (info().setups.backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
+    EXPECT_EQ (info().setups.backupRoot.getChildFile (link().getIdentity().serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
     EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
 
     const auto requests = server->getRequests();
@@ -138,7 +138,7 @@ TEST_P (UpgradeServerFault, EndsWithItsMessageAndSendsNothing)
 
     ASSERT_TRUE (pumpUntil ([this] { return hasBox (GetParam().title, GetParam().text) && info().checkButton.isEnabled(); }, 10000));
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
-    EXPECT_FALSE (link().firmwareReady);
+    EXPECT_FALSE (link().isFirmwareReady());
     EXPECT_FALSE (info().progressBar.isVisible());
 }
 
@@ -171,21 +171,21 @@ TEST_F (UpgradeTest, ADownloadEndingAfterTheKeyboardLeftArmsNothing)
     ASSERT_TRUE (pumpUntil ([this] { return server->getRequests().joinIntoString ("\n").contains ("downloadFirmware.php"); }, 10000));
 
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 5000));
     server->setFault ("none");
     ASSERT_TRUE (pumpUntil ([this] { return ! info().upgrade.isRequestRunning(); }, 10000));
     EXPECT_EQ (info().statusLine.getText(), FirmwareUpgradeController::keyboardLeftText);
     EXPECT_TRUE (info().statusLine.isVisible());
     EXPECT_FALSE (info().progressBar.isVisible());
-    EXPECT_FALSE (link().firmwareReady);
+    EXPECT_FALSE (link().isFirmwareReady());
 
     recorder->answerCancel (true);
     keyboard().clearReceivedMessages();
     keyboard().plugIn (true);
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader && countBoxes ("Tovi Firmware") == 2
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedBootLoader() && countBoxes ("Tovi Firmware") == 2
                                             && info().checkButton.isEnabled(); }, 10000));
     EXPECT_EQ (countReceived (sysex::cmdBootLoaderInit), 0);
-    EXPECT_FALSE (link().upgradeInProgress);
+    EXPECT_FALSE (link().isUpgradeInProgress());
 }
 
 // A download that completes while the backup before a factory reset is being read does not
@@ -209,7 +209,7 @@ TEST_F (UpgradeTest, AnUpgradeArrivingDuringTheResetsBackupIsRefusedVisibly)
     ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedReads().size() == 146
                                             && listIdle(); }, 20000));
     EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
-    EXPECT_FALSE (link().upgradeInProgress);
+    EXPECT_FALSE (link().isUpgradeInProgress());
 }
 
 // A download the server cuts short is checked as it came: too short, with both sizes, not a
@@ -227,7 +227,7 @@ TEST_F (UpgradeTest, ADownloadCutShortIsReportedWithItsSize)
     ASSERT_TRUE (text.startsWith (lead)) << text;
     EXPECT_LT (text.fromFirstOccurrenceOf (lead, false, false).getIntValue(), 49148);
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
-    EXPECT_FALSE (link().firmwareReady);
+    EXPECT_FALSE (link().isFirmwareReady());
 }
 
 TEST_F (UpgradeTest, NoServerGivesTheConnectionMessage)
@@ -315,7 +315,7 @@ TEST_P (UpgradeUnplugged, EndsWithKeyboardNotFoundAndASecondUpgradeSucceeds)
 
     recorder->clear();
     keyboard().plugIn (c.holdButtons);
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedBootLoader(); }, 5000));
     ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Info", upgraded); }, 60000));
     EXPECT_TRUE (flashHoldsServerImage());
     EXPECT_TRUE (keyboard().hasVerifiedFirmware());
@@ -418,7 +418,7 @@ TEST_F (UpgradeTest, OnlineCheckShowsTheNewerEditorOncePerConnection)
     EXPECT_EQ (server->getRequests().joinIntoString ("\n").indexOf ("simpleLogFromApp"), server->getRequests().joinIntoString ("\n").lastIndexOf ("simpleLogFromApp"));
 
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 5000));
     keyboard().plugIn();
     ASSERT_TRUE (pumpUntil ([this] { return countBoxes ("Tovi Rivi Update") == 2; }, 10000));
 }
@@ -438,7 +438,7 @@ TEST_F (UpgradeTest, WindowsXpRestartAsksForARescanWithEmptyPortLists)
 {
     platform::ScopedFacts facts ({ "Windows XP", "en", "00-11-22-33-44-55", false });
     start();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle(); }, 10000));
 
     link().setFirmwareImage (server->getImage());
     ASSERT_EQ (link().restartInBootLoader(), 0);
@@ -486,7 +486,7 @@ TEST_F (UpgradeFromFileTest, ProgramsTheFileAfterABackup)
     EXPECT_TRUE (hasBox ("Tovi Info", upgraded));
     EXPECT_EQ (keyboard().getFlash(), image);
     EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.8");
-    EXPECT_EQ (info().setups.backupRoot.getChildFile (link().identity.serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
+    EXPECT_EQ (info().setups.backupRoot.getChildFile (link().getIdentity().serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
     EXPECT_EQ (content->settings->getValue (FirmwareUpgradeController::firmwareFolderKey), home.getFullPathName());
     EXPECT_FALSE (askedTheServerForFirmware());
 }
@@ -554,7 +554,7 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
     stopServer();
     recorder->clear();
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedBootLoader && hasBox ("Error", firmware::checkFailedText)
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedBootLoader() && hasBox ("Error", firmware::checkFailedText)
                                             && info().upgradeFileButton.isEnabled(); }, 10000));
     EXPECT_FALSE (keyboard().hasVerifiedFirmware());
     EXPECT_TRUE (info().statusLine.isVisible());
@@ -610,5 +610,45 @@ TEST_F (LinkFixture, UpgradeStatusesReadAlikeOnThePageAndTheCommandLine)
         EXPECT_EQ (page.statusLine.findColour (juce::Label::textColourId), c.colour);
         EXPECT_EQ (host.upgradeStatus, c.text);
         EXPECT_EQ (host.upgradeSucceeded, c.status == Status::upgraded);
+    }
+}
+
+// The end of an upgrade shows the same box on the page and on the command line; only the
+// page, which has settings, remembers a programmed keyboard for the reset that follows.
+TEST_F (LinkFixture, UpgradeEndReadsAlikeOnThePageAndTheCommandLine)
+{
+    struct Case { int code; juce::String box; const char* status; bool remembered; };
+    const Case cases[] = {
+        { sysex::noAnswer, upgradeFailed (sysex::noAnswer), "ERROR WHILE UPGRADING TOVI", false },
+        { sysex::keyboardNotFound, upgradeFailed (sysex::keyboardNotFound), "ERROR WHILE UPGRADING TOVI", false },
+        { 0, upgraded, "TOVI SUCCESSFULLY UPGRADED", true },
+    };
+
+    keyboard().unplug();
+    start();
+    auto& page = *content->getInfoPage();
+    cli::HeadlessHost host;
+    const juce::String serial ("00000000000000000000ABCD");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.code);
+        recorder->clear();
+        page.upgradeEnded (c.code, serial);
+        host.upgradeEnded (c.code, serial);
+
+        const auto shown = recorder->getBoxes();
+        ASSERT_EQ (shown.size(), 2u);
+        for (const auto& box : shown)
+        {
+            EXPECT_EQ (box.icon, boxes::Icon::info);
+            EXPECT_EQ (box.title, "Tovi Info");
+            EXPECT_EQ (box.text, c.box);
+        }
+
+        EXPECT_EQ (page.statusLine.getText(), c.status);
+        EXPECT_EQ (host.upgradeStatus, c.status);
+        EXPECT_EQ (host.upgradeSucceeded, c.code == 0);
+        EXPECT_EQ (content->settings->getValue (MainContent::resetKey, "NoSerial"), c.remembered ? serial : juce::String ("NoSerial"));
     }
 }

@@ -129,7 +129,7 @@ TEST_F (SetupSaveLoad, ParametersTheFirmwareLacksAreSkippedAndNamed)
     startConnected();       // 1.6: assignments and the on/off curve value
     save();
     keyboard().setFirmwareVersion ("1.1");
-    link().identity.firmwareVersion = 1.1f;
+    link().setFirmwareVersionForTesting (1.1f);
     keyboard().clearReceivedMessages();
     recorder->clear();
 
@@ -180,7 +180,7 @@ TEST_F (SetupSaveLoad, ResetIsBackedUpFirstAndTheBackupRestoredAfterIt)
     ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedReads().size() == 3 * readAll().size()
                                                   && listIdle() && pagesEnabled(); }, 30000));
 
-    const auto files = info().setups.backupRoot.getChildFile (link().identity.serial).findChildFiles (juce::File::findFiles, false, "*.syx");
+    const auto files = info().setups.backupRoot.getChildFile (link().getIdentity().serial).findChildFiles (juce::File::findFiles, false, "*.syx");
     ASSERT_EQ (files.size(), 1);
     juce::MemoryBlock backup;
     ASSERT_TRUE (files[0].loadFileAsData (backup));

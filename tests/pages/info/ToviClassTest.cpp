@@ -199,7 +199,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     EXPECT_TRUE (rescanEnabled());
 
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
     EXPECT_TRUE (actionsEnabled());
     EXPECT_TRUE (rescanEnabled());
 
@@ -215,7 +215,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     EXPECT_TRUE (rescanEnabled());
 
     // An upgrade keeps everything disabled, even when a transaction ends meanwhile.
-    link().upgradeInProgress = true;
+    link().setUpgradeInProgressForTesting (true);
     info().updateActionButtons();
     EXPECT_TRUE (actionsDisabled());
     EXPECT_FALSE (rescanEnabled());
@@ -225,7 +225,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     EXPECT_FALSE (rescanEnabled());
     info().enableRescan();
     EXPECT_TRUE (rescanEnabled());
-    link().upgradeInProgress = false;
+    link().setUpgradeInProgressForTesting (false);
     info().updateActionButtons();
     EXPECT_TRUE (actionsEnabled());
 }
@@ -256,7 +256,7 @@ TEST_P (InfoPageReadAll, ListsParametersForTheFirmware)
 {
     keyboard().unplug();
     start();
-    link().identity.firmwareVersion = GetParam().firmware;
+    link().setFirmwareVersionForTesting (GetParam().firmware);
 
     // With no keyboard the first read fails at once and the list is left as it was built.
     info().requestReadAll();
@@ -285,7 +285,7 @@ TEST_F (InfoPageTest, FillingTheXpSelectorsIsNoPortChangeButTheUsersChoiceIs)
 {
     platform::ScopedFacts facts ({ "WinXP", "en", {}, false });
     start();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
     content->checkDone = true;
 
     info().fillMidiInList ({});
@@ -303,23 +303,23 @@ TEST_F (InfoPageTest, FillingTheXpSelectorsIsNoPortChangeButTheUsersChoiceIs)
     pumpFor (50);
 
     // Filling changed nothing of the connection.
-    EXPECT_TRUE (link().connectedNormal);
+    EXPECT_TRUE (link().isConnectedNormal());
     EXPECT_EQ (info().group.getText(), "Tovi connected");
     EXPECT_TRUE (content->checkDone);
 
     // The user's choice drops the connection until the scan opens the chosen ports.
     info().midiInComboBoxXp.setSelectedItemIndex (1, juce::sendNotificationSync);
-    EXPECT_FALSE (link().connected);
-    EXPECT_FALSE (link().connectedNormal);
-    EXPECT_FALSE (link().scanBusy);
-    EXPECT_EQ (link().identity.serial, DeviceIdentity::noSerial);
+    EXPECT_FALSE (link().isConnected());
+    EXPECT_FALSE (link().isConnectedNormal());
+    EXPECT_FALSE (link().isScanBusy());
+    EXPECT_EQ (link().getIdentity().serial, DeviceIdentity::noSerial);
     EXPECT_FALSE (content->checkDone);
     EXPECT_EQ (info().group.getText(), "Tovi not connected");
     EXPECT_TRUE (actionsDisabled());
 
     // Back on the first entry, which is the keyboard's port among the system's.
     info().midiInComboBoxXp.setSelectedItemIndex (0, juce::sendNotificationSync);
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
     EXPECT_EQ (info().group.getText(), "Tovi connected");
 
     info().clearPortLists();
@@ -332,15 +332,15 @@ TEST_F (InfoPageTest, RescanDropsTheConnectionRefillsTheListsAndReconnects)
 {
     platform::ScopedFacts facts ({ "Windows XP", "en", {}, false });
     start();
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
     const auto identities = countReceived (sysex::cmdIdentity);
 
     info().fillMidiInList ({ "Tovi  ", "stale" });
     info().rescanMidiDevicesButtonXp.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().connectedNormal; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 1000));
     EXPECT_EQ (info().getMidiInItems(), juce::StringArray ({ "Tovi  " }));
     EXPECT_EQ (info().group.getText(), "Tovi not connected");
 
-    ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && listIdle() && pagesEnabled(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
     EXPECT_EQ (countReceived (sysex::cmdIdentity), identities + 1);
 }

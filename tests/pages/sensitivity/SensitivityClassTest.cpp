@@ -472,11 +472,11 @@ TEST_P (SensitivityFirmwareTest, HardFilterAndSpeedFollowTheFirmware)
     auto& speed = page().adSamplingTimeCombobox;
 
     // The connection applied the rules for the version the keyboard reported.
-    const auto reported = link().identity.firmwareVersion;
+    const auto reported = link().getIdentity().firmwareVersion;
     EXPECT_EQ (filter.isItemEnabled (4), tovi::Capabilities::forFirmware (reported).hardFilter);
     EXPECT_EQ (speed.isEnabled(), tovi::Capabilities::forFirmware (reported).adcSpeedSetting);
 
-    link().identity.firmwareVersion = c.version;
+    link().setFirmwareVersionForTesting (c.version);
     page().applyFirmwareRules();
     EXPECT_EQ (filter.isItemEnabled (4), c.hard);
     EXPECT_TRUE (filter.isItemEnabled (3));

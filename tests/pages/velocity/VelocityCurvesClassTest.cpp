@@ -83,7 +83,7 @@ TEST_F (VelocityPageTest, HintsAndTheBarFollowTheCurveAndTheFirmware)
     {
         keyboard().setFirmwareVersion (c.firmware);
         start();
-        ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && idle(); }, 10000));
+        ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && idle(); }, 10000));
 
         page().selectCurveSilently (c.curve);
         EXPECT_EQ (page().hintLabel.getText(), c.hint) << c.firmware << " " << c.curve;
@@ -108,9 +108,9 @@ TEST_F (VelocityPageTest, ResetAllWritesTheCurvesTheFirmwareKnows)
         keyboard().setParam (params::userCurve2, packed (halfCurve()));
         keyboard().setParam (params::onOffCurveValue, { 30 });
         start();
-        ASSERT_TRUE (pumpUntil ([this] { return link().connectedNormal && idle(); }, 10000));
+        ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && idle(); }, 10000));
         if (c.exactVersion != 0.0f)
-            link().identity.firmwareVersion = c.exactVersion;
+            link().setFirmwareVersionForTesting (c.exactVersion);
 
         page().selectCurveSilently (1);
         ASSERT_EQ (row (1), halfCurve()) << "read at connection";
