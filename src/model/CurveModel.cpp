@@ -70,16 +70,6 @@ namespace tovi::curves
         }
     }
 
-    void resetAllCurves (Table& table, Mirror& mirror, uint8 onOffValue) noexcept
-    {
-        for (int curve = 0; curve < numCurves; ++curve)
-        {
-            loadDefaultCurve (table, curve, onOffValue);
-            if (isUserCurve (curve))
-                params::packCurveRow (table[curve], mirror[params::userCurve1 + curve]);
-        }
-    }
-
     uint8 curveMaximum (const Table& table, int curveIndex) noexcept
     {
         uint8 result = 0;

@@ -22,7 +22,6 @@ namespace tovi::curves
 
     // Row r holds curve r: byte i is the output velocity for input velocity i.
     using Table = uint8[numCurves][numPoints];
-    using Mirror = uint32[params::numParams][params::maxWords];
 
     // The keyboard's factory user curves, packed as parameters 0..3 carry them.
     extern const uint32 defaultUserCurves[numUserCurves][numWords];
@@ -36,8 +35,6 @@ namespace tovi::curves
     // as `onOffValue` everywhere. Touches neither the mirror nor the keyboard.
     void loadDefaultCurve (Table& table, int curveIndex, uint8 onOffValue) noexcept;
 
-    // Every curve at its default, and mirror entries 0..3 packed from the user curves.
-    void resetAllCurves (Table& table, Mirror& mirror, uint8 onOffValue) noexcept;
 
     void fillRow (Table& table, int curveIndex, uint8 value) noexcept;
 

@@ -82,14 +82,16 @@ TEST (CurveModel, DefaultsLoadPerCurveAndTheResetFillsTheMirror)
     EXPECT_EQ (curves::curveMinimum (table, curves::onOffCurve), 90);
     EXPECT_EQ (curves::curveMaximum (table, curves::onOffCurve), 90);
 
-    static curves::Mirror mirror;
-    std::memset (mirror, 0xAB, sizeof (mirror));
-    curves::resetAllCurves (table, mirror, 64);
-
+    // A factory curve loaded into the table packs back into exactly the words the keyboard
+    // ships, so the page can count them as confirmed.
+    for (int c = 0; c < curves::numCurves; ++c)
+        curves::loadDefaultCurve (table, c, 64);
     for (int c = 0; c < curves::numUserCurves; ++c)
-        EXPECT_TRUE (std::equal (mirror[c], mirror[c] + 32, curves::defaultUserCurves[c])) << "curve " << c;
-    EXPECT_EQ (mirror[params::userCurve4][0], 0u);
-    EXPECT_EQ (mirror[4][0], 0xABABABABu) << "only entries 0..3 belong to the curves";
+    {
+        juce::uint32 words[curves::numWords] {};
+        params::packCurveRow (table[c], words);
+        EXPECT_TRUE (std::equal (words, words + curves::numWords, curves::defaultUserCurves[c])) << "curve " << c;
+    }
     EXPECT_EQ (table[curves::onOffCurve][0], 64);
     EXPECT_EQ (table[curves::onOffCurve][127], 64);
     EXPECT_EQ (table[curves::linearCurve][100], 100);

@@ -125,7 +125,7 @@ namespace tovi
         // The keyboard is taken to hold its factory records until it is read.
         auto* link = getLink();
         if (link != nullptr)
-            link->paramMirror[params::globalOptions][0] = resetGlobalWord;
+            link->getDeviceState().confirmRead (params::globalOptions, &resetGlobalWord, 1);
 
         for (int n = 0; n < numControls; ++n)
         {
@@ -207,7 +207,6 @@ namespace tovi
 
         if (index == params::globalOptions)
         {
-            link->paramMirror[index][0] = words[0];
             showGlobalOptionsWord (words[0], getFirmwareVersion());
         }
         else if (index >= params::assignment0 && index <= params::assignment30)

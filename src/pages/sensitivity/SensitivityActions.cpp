@@ -327,7 +327,6 @@ namespace tovi
 
         // What the keyboard holds now supersedes a write of the same parameter still waiting.
         writer.cancel (index);
-        link->paramMirror[index][0] = values[0];
 
         if (isGainParam (index))
         {

@@ -242,7 +242,6 @@ namespace tovi
             return;
 
         getSliderFor (param)->setValue ((double) values[0], juce::dontSendNotification);
-        link->paramMirror[param][0] = values[0];
 
         // The slider now shows what the keyboard holds; a write still waiting for it is moot.
         writer.cancel (param);

@@ -250,9 +250,16 @@ namespace tovi
 
         if (alsoMirror)
         {
-            link->paramMirror[params::onOffCurveValue][0] = curves::defaultOnOffValue;
-            link->paramMirror[params::velocityCurveIndex][0] = curves::linearCurve;
-            curves::resetAllCurves (curveTable, link->paramMirror, onOffCurve.onOffValue);
+            // The factory state counts as what the keyboard holds until it is read.
+            auto& state = link->getDeviceState();
+            const juce::uint32 onOffWord = curves::defaultOnOffValue, indexWord = curves::linearCurve;
+            state.confirmRead (params::onOffCurveValue, &onOffWord, 1);
+            state.confirmRead (params::velocityCurveIndex, &indexWord, 1);
+
+            for (int curve = 0; curve < curves::numCurves; ++curve)
+                curves::loadDefaultCurve (curveTable, curve, onOffCurve.onOffValue);
+            for (int curve = 0; curve < curves::numUserCurves; ++curve)
+                state.confirmRead (params::userCurve1 + curve, curves::defaultUserCurves[curve], curves::numWords);
         }
         else
         {

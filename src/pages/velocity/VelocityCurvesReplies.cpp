@@ -34,8 +34,6 @@ namespace tovi
             // A refused curve goes back to what the keyboard last confirmed.
             if (code != 0)
                 params::unpackCurveWords (mirror[index], curveTable[index]);
-            else
-                params::packCurveRow (curveTable[index], mirror[index]);
 
             refreshDrawing();
         }
