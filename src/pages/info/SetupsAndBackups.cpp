@@ -25,18 +25,16 @@ namespace tovi
     SetupsAndBackups::SetupsAndBackups (ToviClass& owner, PageHost* host) : page (owner), pageHost (host)
     {
         backupRoot = backups::defaultRoot();
-        restoreTimer.onTick = [this]
-        {
-            auto* link = MidiController::getInstance();
-            if (link != nullptr && link->isBusy())
-                return;
-            restoreTimer.stopTimer();
-            if (link != nullptr && link->isConnectedNormal())
-                loadSetupFrom (pendingRestore);
-            else
-                showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
-                                                      + " with \"Load setup...\" once it is back.");
-        };
+    }
+
+    void SetupsAndBackups::restorePending()
+    {
+        auto* link = MidiController::getInstance();
+        if (link != nullptr && link->isConnectedNormal())
+            loadSetupFrom (pendingRestore);
+        else
+            showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
+                                                  + " with \"Load setup...\" once it is back.");
     }
 
     SetupsAndBackups::~SetupsAndBackups() = default;
@@ -257,7 +255,14 @@ namespace tovi
                                  return;
                              // Loaded once the read-back of the reset keyboard is done.
                              safePage->setups.pendingRestore = file;
-                             safePage->setups.restoreTimer.startTimer (100);
+                             if (auto* link = MidiController::getInstance())
+                                 link->callWhenIdle ([safePage]
+                                 {
+                                     if (safePage != nullptr)
+                                         safePage->setups.restorePending();
+                                 });
+                             else
+                                 safePage->setups.restorePending();
                          });
                      });
     }

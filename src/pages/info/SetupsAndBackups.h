@@ -57,16 +57,12 @@ namespace tovi
         void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
         void readBackAfterLoad();
 
-        struct RestoreTimer final : public juce::Timer
-        {
-            std::function<void()> onTick;
-            void timerCallback() override       { if (onTick) onTick(); }
-        };
+        // Loads the setup waiting to be restored once the link is idle.
+        void restorePending();
 
         ToviClass& page;
         PageHost* pageHost;
         std::unique_ptr<juce::FileChooser> setupChooser;
-        RestoreTimer restoreTimer;
         juce::File pendingRestore;
         bool backupRunning = false;
         juce::String backupAction;      // what waits for the running backup
