@@ -144,6 +144,7 @@ namespace tovi
         void callWhenLinkIdle();
         void linkIdle();
         bool waitingForIdleLink = false;
+        void createHistory();
         void showHistory();
         bool moveInHistory (bool back);
 

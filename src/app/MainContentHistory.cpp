@@ -1,11 +1,52 @@
 #include "app/MainContent.h"
 #include "app/EditDescriptions.h"
 #include "device/MidiController.h"
+#include "pages/PageStyle.h"
+#include "platform/MessageBoxes.h"
 
 // Undo and redo: the keyboard's confirmed writes gathered into steps, and the buttons and
 // keys that move through the history.
 namespace tovi
 {
+    // The undo and redo buttons, and the history whose steps write through the link.
+    void MainContent::createHistory()
+    {
+        undoButton = std::make_unique<juce::TextButton> ("Undo");
+        redoButton = std::make_unique<juce::TextButton> ("Redo");
+        undoButton->setComponentID ("undoButton");
+        redoButton->setComponentID ("redoButton");
+        undoButton->onClick = [this] { undo(); };
+        redoButton->onClick = [this] { redo(); };
+        for (auto* button : { undoButton.get(), redoButton.get() })
+        {
+            button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
+            button->setWantsKeyboardFocus (false);
+            addAndMakeVisible (*button);
+        }
+
+        editHistory = std::make_unique<EditHistory> ([this] (const std::vector<int>& order, const EditHistory::Words& words,
+                                                             std::function<void (bool)> done)
+        {
+            auto* link = MidiController::getInstance();
+            if (link == nullptr || ! link->isConnectedNormal())
+                return done (false);
+
+            link->startWriteList (order, words, [order, done] (int code)
+            {
+                done (code == 0);
+                // The pages show what the keyboard holds now.
+                if (auto* l = MidiController::getInstance(); l != nullptr && l->isConnectedNormal())
+                    l->startReadList (order);
+            });
+        });
+        editHistory->onChange = [this] { showHistory(); };
+        editHistory->onFailure = [] (const juce::String& message)
+        {
+            boxes::show ({ boxes::Icon::warning, "Tovi Param update error", message });
+        };
+        showHistory();
+    }
+
     void MainContent::paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count)
     {
         if (isEditingWithoutKeyboard() && before != nullptr && ! std::equal (before, before + count, after))
