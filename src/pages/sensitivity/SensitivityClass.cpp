@@ -104,6 +104,33 @@ namespace tovi
         group.setColour (juce::GroupComponent::textColourId, style::textOrange);
         addAndMakeVisible (group);
 
+        setUpLabels();
+        setUpControls();
+        setUpButtons();
+
+        const auto centred = juce::Justification::centred;
+        const juce::Font percentFont ("Arial", 11.5f, juce::Font::bold);
+
+        for (int k = 0; k < numSensors; ++k)
+        {
+            auto& label = percentLabels[(size_t) k];
+            setUpLabel (label, "label" + juce::String (k), "100%", percentFont, centred);
+            label.setComponentID (label.getName());
+            addAndMakeVisible (label);
+
+            showTick (k);
+        }
+
+        background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
+        setSize (style::pageWidth, style::pageHeight);
+
+        setPageEnabled (false);
+        setDefaults();
+    }
+
+    // The captions, the warning, the hint and the "No key selected" label.
+    void SensitivityClass::setUpLabels()
+    {
         const auto centredLeft = juce::Justification::centredLeft;
         const auto centred = juce::Justification::centred;
 
@@ -126,6 +153,12 @@ namespace tovi
         for (auto* label : { &warningLabel, &noiseLabel, &filterLabel, &gainsLabel, &gainCaption, &hintLabel,
                              &noKeyLabel, &percentSignLabel, &speedLabel })
             addAndMakeVisible (label);
+    }
+
+    // The converter's filter and speed, the gain and the noise floor.
+    void SensitivityClass::setUpControls()
+    {
+        const auto centred = juce::Justification::centred;
 
         filterTypeCombo.setComponentID ("filterTypeCombo");
         filterTypeCombo.addItemList ({ "No Filter", "Soft", "Medium", "Hard" }, 1);
@@ -165,7 +198,11 @@ namespace tovi
             slider->addListener (this);
             addAndMakeVisible (slider);
         }
+    }
 
+    // Reset all, Read all, Select all and Calibrate.
+    void SensitivityClass::setUpButtons()
+    {
         resetAllButton.setComponentID ("resetAllButton");
         resetAllButton.setTooltip ("Click to reset this panel to default values");
         readAllButton.setComponentID ("readAllButton");
@@ -183,24 +220,6 @@ namespace tovi
             button->addListener (this);
             addAndMakeVisible (button);
         }
-
-        const juce::Font percentFont ("Arial", 11.5f, juce::Font::bold);
-
-        for (int k = 0; k < numSensors; ++k)
-        {
-            auto& label = percentLabels[(size_t) k];
-            setUpLabel (label, "label" + juce::String (k), "100%", percentFont, centred);
-            label.setComponentID (label.getName());
-            addAndMakeVisible (label);
-
-            showTick (k);
-        }
-
-        background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
-        setSize (style::pageWidth, style::pageHeight);
-
-        setPageEnabled (false);
-        setDefaults();
     }
 
     SensitivityClass::~SensitivityClass()

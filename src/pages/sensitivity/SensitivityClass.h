@@ -100,6 +100,11 @@ namespace tovi
         std::array<juce::Label, sensitivity::numSensors> percentLabels;
 
     private:
+        // The constructor's parts: the page's labels, its controls and its buttons.
+        void setUpLabels();
+        void setUpControls();
+        void setUpButtons();
+
         void sliderValueChanged (juce::Slider*) override;
         void comboBoxChanged (juce::ComboBox*) override;
         void buttonClicked (juce::Button*) override;
