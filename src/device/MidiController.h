@@ -30,7 +30,8 @@ namespace tovi
 
     // The editor's only path to the keyboard: finds it among the MIDI ports, identifies it,
     // and runs the one-at-a-time request/reply transactions that read and write its
-    // parameters. Created by MainContent, deleted by it.
+    // parameters. Created and deleted by the editor's main content, or by the command
+    // line's session.
     //
     // Threads: the scan, the time-outs and the first request of every transaction run on
     // the message thread; replies arrive on the MIDI input thread, which takes the
