@@ -2,6 +2,7 @@
 
 #include "app/MainContent.h"
 #include "device/MidiController.h"
+#include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
@@ -98,6 +99,28 @@ namespace tovi::bench
 
         std::printf ("the simulated keyboard was not read at connection\n");
         return nullptr;
+    }
+
+    // The editor's read-all of the connected keyboard, `runs` times over, started by the
+    // information page as after a connection. One time per run; empty (and a message) when a
+    // read-all does not finish. `afterFirstStart` runs once, while the first read-all is under way.
+    inline std::vector<double> timeReadAlls (MainContent& content, int runs, const std::function<void()>& afterFirstStart = {})
+    {
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run)
+        {
+            const auto start = now();
+            content.getInfoPage()->requestReadAll();
+            if (run == 0 && afterFirstStart != nullptr)
+                afterFirstStart();
+            if (! pumpUntil (linkIdle, 20000))
+            {
+                std::printf ("a read-all did not finish\n");
+                return {};
+            }
+            times.push_back (now() - start);
+        }
+        return times;
     }
 
     // The bare loop a link is measured against: each request sent on the keyboard's own

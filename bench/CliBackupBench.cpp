@@ -5,7 +5,6 @@
 
 #include "BenchSupport.h"
 #include "cli/Session.h"
-#include "pages/info/ToviClass.h"
 
 #include <cstdio>
 
@@ -28,17 +27,9 @@ int main()
         if (content == nullptr)
             return 1;
 
-        for (int run = 0; run < runs; ++run)
-        {
-            const auto start = now();
-            content->getInfoPage()->requestReadAll();
-            if (! pumpUntil (linkIdle, 20000))
-            {
-                std::printf ("a read-all did not finish\n");
-                return 1;
-            }
-            editorTimes.push_back (now() - start);
-        }
+        editorTimes = timeReadAlls (*content, runs);
+        if (editorTimes.empty())
+            return 1;
     }
 
     const auto setup = rig.home.getChildFile ("setup.syx");

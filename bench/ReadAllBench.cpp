@@ -8,7 +8,6 @@
 #include "device/MidiController.h"
 #include "model/ParamTable.h"
 #include "model/SysExCodec.h"
-#include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
@@ -44,19 +43,9 @@ int main()
         if (content == nullptr)
             return 1;
 
-        for (int run = 0; run < runs; ++run)
-        {
-            const auto start = now();
-            content->getInfoPage()->requestReadAll();
-            if (run == 0)
-                indexes = readAllIndexes (*MidiController::getInstance());
-            if (! pumpUntil (linkIdle, 20000))
-            {
-                std::printf ("a read-all did not finish\n");
-                return 1;
-            }
-            linkTimes.push_back (now() - start);
-        }
+        linkTimes = timeReadAlls (*content, runs, [&indexes] { indexes = readAllIndexes (*MidiController::getInstance()); });
+        if (linkTimes.empty())
+            return 1;
     }
 
     // A bare loop of the same round trips on the same simulated ports.

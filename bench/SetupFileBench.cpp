@@ -67,7 +67,7 @@ int main()
     for (int run = 0; run < parseRuns; ++run)
     {
         const auto begin = now();
-        const auto parsed = setupfile::parse (bytes.getData(), bytes.getSize(), 1.6f, list);
+        const auto parsed = setupfile::parse (bytes.getData(), bytes.getSize(), 1.6f);
         parse.push_back (now() - begin);
         if (! parsed.ok() || parsed.entries.size() != list.size())
         {

@@ -26,7 +26,7 @@ namespace tovi
         for (auto& version : firmwareVersions())
         {
             const auto number = version.getFloatValue();
-            const auto parsed = setupfile::parse (data.getData(), data.getSize(), number, readorder::wholeKeyboard (number));
+            auto parsed = setupfile::parse (data.getData(), data.getSize(), number);
             if (! parsed.ok())
             {
                 if (choice.error.isEmpty() && choice.firmware.isEmpty())
@@ -38,9 +38,9 @@ namespace tovi
                 continue;
 
             if (parsed.skipped.empty())
-                return { version, {} };
+                return { version, {}, std::move (parsed.entries) };
             if (choice.firmware.isEmpty())
-                choice = { version, {} };
+                choice = { version, {}, std::move (parsed.entries) };
         }
 
         if (choice.firmware.isEmpty() && choice.error.isEmpty())
@@ -63,11 +63,8 @@ namespace tovi
         if (choice.firmware.isEmpty())
             return choice.error;
 
-        const auto number = choice.firmware.getFloatValue();
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), number, readorder::wholeKeyboard (number));
-
         auto standIn = std::make_shared<sim::SimulatedKeyboard> (choice.firmware);
-        for (auto& entry : parsed.entries)
+        for (auto& entry : choice.entries)
             standIn->setParam (entry.index, entry.words);
 
         close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SetupFile.h"
 #include "sim/SimulatedKeyboard.h"
 
 #include <juce_core/juce_core.h>
@@ -26,10 +27,12 @@ namespace tovi
 
         // The newest firmware whose checks the whole file passes without skipping any of its
         // parameters, else the newest it passes at all; the first check's complaint when the
-        // file passes none (as `error`).
+        // file passes none (as `error`). `entries` are the file's parameters as checked for
+        // the chosen firmware.
         struct Choice
         {
             juce::String firmware, error;
+            std::vector<setupfile::Entry> entries;
         };
         static Choice chooseFirmware (const juce::MemoryBlock& data);
 

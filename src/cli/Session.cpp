@@ -251,7 +251,7 @@ namespace tovi::cli
             return keyboardError;
 
         const auto version = link->getIdentity().firmwareVersion;
-        const auto parsed = setupfile::load (file, version, readorder::wholeKeyboard (version));
+        const auto parsed = setupfile::load (file, version);
         if (! parsed.ok())
             return refuse (parsed.error);
 

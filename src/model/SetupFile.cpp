@@ -1,4 +1,5 @@
 #include "model/SetupFile.h"
+#include "model/ReadOrder.h"
 #include "model/SysExCodec.h"
 
 #include <algorithm>
@@ -82,9 +83,10 @@ namespace tovi::setupfile
         }
     }
 
-    Parsed parse (const void* data, size_t size, float firmwareVersion, const std::vector<int>& supported)
+    Parsed parse (const void* data, size_t size, float firmwareVersion)
     {
         Parsed result;
+        const auto supported = readorder::wholeKeyboard (firmwareVersion);
 
         if (data == nullptr || size == 0)
         {
@@ -151,7 +153,7 @@ namespace tovi::setupfile
         return names.joinIntoString (", ");
     }
 
-    Parsed load (const juce::File& file, float firmwareVersion, const std::vector<int>& supported)
+    Parsed load (const juce::File& file, float firmwareVersion)
     {
         Parsed refused;
         if (! file.existsAsFile())
@@ -165,7 +167,7 @@ namespace tovi::setupfile
         if (! refused.ok())
             return refused;
 
-        auto parsed = parse (data.getData(), data.getSize(), firmwareVersion, supported);
+        auto parsed = parse (data.getData(), data.getSize(), firmwareVersion);
         if (parsed.ok() && parsed.entries.empty())
         {
             const auto skipped = skippedText (parsed.skipped);

@@ -36,13 +36,13 @@ namespace tovi::setupfile
     // Checks every message before anything may be sent: frame, header, command, index,
     // word count, value bytes, checksum, end byte, then the same value checks as a page's
     // write for `firmwareVersion`. The first failing message is named in `error` by its
-    // number (from 1) and the reason. Parameters outside `supported` (the read-all list of
-    // the connected firmware) are moved to `skipped`, not written.
-    Parsed parse (const void* data, size_t size, float firmwareVersion, const std::vector<int>& supported);
+    // number (from 1) and the reason. Parameters the firmware does not have (outside its
+    // read order, readorder::wholeKeyboard) are moved to `skipped`, not written.
+    Parsed parse (const void* data, size_t size, float firmwareVersion);
 
     // A setup file from disk, read and parsed as above. A missing, oversized or unreadable
     // file is refused in `error`, and so is one that holds nothing this firmware has.
-    Parsed load (const juce::File& file, float firmwareVersion, const std::vector<int>& supported);
+    Parsed load (const juce::File& file, float firmwareVersion);
 
     // "userCurve1, keyGain5, ..." for the message that lists skipped parameters.
     juce::String describe (const std::vector<int>& indexes);

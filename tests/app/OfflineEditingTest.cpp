@@ -14,7 +14,7 @@ namespace
     {
         juce::MemoryBlock data;
         file.loadFileAsData (data);
-        const auto parsed = setupfile::parse (data.getData(), data.getSize(), 1.6f, readorder::wholeKeyboard (1.6f));
+        const auto parsed = setupfile::parse (data.getData(), data.getSize(), 1.6f);
         std::map<int, std::vector<juce::uint32>> words;
         for (auto& entry : parsed.entries)
             words[entry.index] = entry.words;

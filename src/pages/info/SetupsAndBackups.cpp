@@ -290,7 +290,7 @@ namespace tovi
         };
 
         const auto version = link->getIdentity().firmwareVersion;
-        const auto parsed = setupfile::load (file, version, readorder::wholeKeyboard (version));
+        const auto parsed = setupfile::load (file, version);
         if (! parsed.ok())
             return refuse (parsed.error);
 

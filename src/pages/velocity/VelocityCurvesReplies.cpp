@@ -27,7 +27,7 @@ namespace tovi
         if (link == nullptr)
             return;
 
-        auto& mirror = link->paramMirror;
+        const auto& mirror = link->paramMirror;
 
         if (index >= params::userCurve1 && index <= params::userCurve4)
         {
@@ -125,14 +125,12 @@ namespace tovi
             if (capabilities().singleKeyboardCurve && values[0] < (juce::uint32) curves::numCurves)
                 curveIndexSegment.setSelectedItemIndex ((int) values[0], juce::dontSendNotification);
 
-            mirror[index][0] = values[0];
             updateHint();
             placeOnOffBar();
             refreshDrawing();
         }
         else if (index == params::onOffCurveValue)
         {
-            mirror[index][0] = values[0];
             showOnOffWord (values[0]);
         }
 

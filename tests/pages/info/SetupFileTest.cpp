@@ -59,7 +59,7 @@ TEST (SetupFile, BuildIsTheEditorsOwnWriteRequestsInOrder)
         }
         EXPECT_EQ (file, expected);
 
-        const auto parsed = setupfile::parse (file.data(), file.size(), version, readorder::wholeKeyboard (version));
+        const auto parsed = setupfile::parse (file.data(), file.size(), version);
         ASSERT_TRUE (parsed.ok()) << parsed.error;
         EXPECT_TRUE (parsed.skipped.empty());
         ASSERT_EQ (parsed.entries.size(), entries.size());
@@ -86,7 +86,7 @@ class SetupFileRefuses : public ::testing::TestWithParam<BadFile> {};
 TEST_P (SetupFileRefuses, NamesTheFirstBadMessage)
 {
     const auto bytes = GetParam().bytes();
-    const auto parsed = setupfile::parse (bytes.data(), bytes.size(), 1.6f, readorder::wholeKeyboard (1.6f));
+    const auto parsed = setupfile::parse (bytes.data(), bytes.size(), 1.6f);
     EXPECT_EQ (parsed.error, juce::String (GetParam().error));
     EXPECT_TRUE (parsed.entries.empty());
 }
@@ -135,7 +135,7 @@ TEST (SetupFile, ParametersTheFirmwareLacksAreSkippedAndListed)
     // The assignments and the on/off curve value exist only above 1.15; the velocity curve
     // index only below it.
     const auto file = bytesOf (setupfile::build (sampleSetup (1.6f)));
-    const auto parsed = setupfile::parse (file.data(), file.size(), 1.1f, readorder::wholeKeyboard (1.1f));
+    const auto parsed = setupfile::parse (file.data(), file.size(), 1.1f);
     ASSERT_TRUE (parsed.ok()) << parsed.error;
 
     std::vector<int> expectedSkipped;
@@ -149,7 +149,7 @@ TEST (SetupFile, ParametersTheFirmwareLacksAreSkippedAndListed)
 
     // A file holding nothing the firmware has: nothing to write, and it says why.
     const auto only = writeRequest (params::assignment0 + 3, { 0, 0 });
-    const auto none = setupfile::parse (only.data(), only.size(), 1.1f, readorder::wholeKeyboard (1.1f));
+    const auto none = setupfile::parse (only.data(), only.size(), 1.1f);
     EXPECT_TRUE (none.entries.empty());
     EXPECT_EQ (none.skipped, std::vector<int> { params::assignment0 + 3 });
 }
@@ -158,6 +158,6 @@ TEST (SetupFile, ValueChecksFollowTheConnectedFirmware)
 {
     // An AD speed of 2 is refused above 1.55 and allowed below it.
     const auto file = writeRequest (params::adcFilter, { 2u << 2 });
-    EXPECT_FALSE (setupfile::parse (file.data(), file.size(), 1.6f, readorder::wholeKeyboard (1.6f)).ok());
-    EXPECT_TRUE (setupfile::parse (file.data(), file.size(), 1.5f, readorder::wholeKeyboard (1.5f)).ok());
+    EXPECT_FALSE (setupfile::parse (file.data(), file.size(), 1.6f).ok());
+    EXPECT_TRUE (setupfile::parse (file.data(), file.size(), 1.5f).ok());
 }
