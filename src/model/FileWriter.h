@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The one way the editor and the command line write a file the user relies on (setups,
+// backups, kept edits): whole or not at all. The bytes go to a temporary file beside the
+// target, which is written, flushed to the disk and checked, then renamed over the target.
+// A failure leaves the target as it was and removes the temporary file. Any thread.
+namespace tovi::files
+{
+    // Ok, or why the file was not written, in words for the user.
+    juce::Result writeWhole (const juce::File& target, const void* data, size_t size);
+
+    inline juce::Result writeWhole (const juce::File& target, const juce::MemoryBlock& bytes)
+    {
+        return writeWhole (target, bytes.getData(), bytes.getSize());
+    }
+}
