@@ -1,5 +1,6 @@
 #include "app/ToviDuvuApplication.h"
 #include "app/MainContent.h"
+#include "model/FileWriter.h"
 #include "platform/PortsLock.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
@@ -7,6 +8,7 @@ namespace tovi
 {
     void ToviDuvuApplication::initialise (const juce::String&)
     {
+        files::failWritesPastTheSizeLimit();
         wineRepaintPump = std::make_unique<platform::WineRepaintPump>();
 
         // A simulated keyboard is the editor's own; the system's ports are shared with the

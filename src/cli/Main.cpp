@@ -2,6 +2,7 @@
 #include "cli/Session.h"
 #include "model/FirmwareChecks.h"
 #include "model/BackupStore.h"
+#include "model/FileWriter.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
 #include <cstdlib>
@@ -45,6 +46,7 @@ namespace
 int main (int argc, char* argv[])
 {
     using namespace tovi;
+    files::failWritesPastTheSizeLimit();
 
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)

@@ -4,6 +4,7 @@
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
 #include "model/BackupStore.h"
+#include "model/FileWriter.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PortsLock.h"
 #include "platform/WebRequest.h"
@@ -225,13 +226,21 @@ namespace tovi::cli
         if (! requireNormalMode ("be backed up"))
             return keyboardError;
 
+        // The writer would make a missing folder; a mistyped one is the user's to correct.
+        if (! file.getParentDirectory().isDirectory())
+        {
+            say ("The setup could not be written to " + file.getFullPathName() + ": the folder "
+                 + file.getParentDirectory().getFullPathName() + " does not exist.");
+            return badFile;
+        }
+
         juce::MemoryBlock setup;
         if (const auto code = readSetup (setup))
             return keyboardFailure ("The setup was not saved: the Tovi could not be read", code);
 
-        if (! file.replaceWithData (setup.getData(), setup.getSize()))
+        if (const auto written = files::writeWhole (file, setup); written.failed())
         {
-            say ("The setup could not be written to " + file.getFullPathName() + ": check that the folder exists and can be written.");
+            say ("The setup was not saved: " + written.getErrorMessage() + " A file already there was left as it was.");
             return badFile;
         }
 

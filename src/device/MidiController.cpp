@@ -197,9 +197,9 @@ namespace tovi
     }
 
     //==============================================================================
-    void MidiController::expectReply (Awaiting what, int timeoutMs)
+    bool MidiController::expectReply (Awaiting what, int timeoutMs)
     {
-        requests.expect (what, nowMs() + timeoutMs);
+        return requests.expect (what, nowMs() + timeoutMs);
     }
 
     bool MidiController::claimReply (Awaiting what)
@@ -209,8 +209,11 @@ namespace tovi
 
     int MidiController::sendAwaitingReply (Awaiting what, int timeoutMs)
     {
-        // Armed before sending: the reply may arrive on the input thread at once.
-        expectReply (what, timeoutMs);
+        // Armed before sending: the reply may arrive on the input thread at once. A request
+        // started out of turn never takes the place of the one awaiting its reply.
+        if (! expectReply (what, timeoutMs))
+            return sysex::wrongSequence;
+
         if (sendPendingMessage())
             return 0;
 

@@ -203,8 +203,12 @@ namespace tovi
         // keyboard coming back in its boot loader waits instead of being programmed.
         void disarmFirmware() noexcept                          { firmwareReady = false; }
 
-        // 0 or 17; restarts a keyboard in normal mode into its boot loader.
-        int restartInBootLoader();
+        // 0 or 17; restarts a keyboard in normal mode into its boot loader. Asked for while the
+        // link is busy, the restart waits its turn behind the running request and those
+        // waiting, as they do. `completion` hears once whether the command went out (0) or
+        // not (17, also when it was dropped with the keyboard); a keyboard already in its boot
+        // loader needs no command and hears 0 at once.
+        int restartInBootLoader (Completion completion = {});
 
         // Sends the boot loader's init command; its status reply drives the transfer.
         int sendBootLoaderInit();
@@ -214,7 +218,11 @@ namespace tovi
         void firmwareUpgradeFinished (int code);
 
         // Sends the factory reset (with its scope byte above firmware 1.15); 0 or an error.
-        int sendFactoryReset();
+        // Asked for while the link is busy, the reset waits its turn like a read or a write
+        // (0 is returned), and no request is sent between it and its acknowledge. The host's
+        // information page hears how it ended; `completion` hears it too, once: 0 after the
+        // acknowledge of a whole reset, else the code (17 when it was dropped with the keyboard).
+        int sendFactoryReset (Completion completion = {});
 
         //==============================================================================
         void setPagesEnabled (bool shouldBeEnabled);
@@ -324,6 +332,14 @@ namespace tovi
         void transactionEnded();
         void startRequest (RequestQueue::Request request);
 
+        // The keyboard-wide commands, once their turn has come.
+        int startFactoryResetNow (Completion completion);
+        void restartNow (Completion completion);
+
+        // The running factory reset's completion; endReset calls it once.
+        Completion resetCompletion;
+        void endReset (int code);
+
         // Waiting for the link to be idle (callWhenIdle); called from handleAsyncUpdate.
         std::vector<std::function<void()>> idleCallbacks;
         void callIdleCallbacks();
@@ -339,8 +355,9 @@ namespace tovi
 
         FactoryResetOperation factoryReset { *this };
 
-        void expectReply (Awaiting what, int timeoutMs);
-        // Sends pendingMessage and waits for its reply; 17 when the port cannot send.
+        bool expectReply (Awaiting what, int timeoutMs);
+        // Sends pendingMessage and waits for its reply; 17 when the port cannot send, and
+        // wrongSequence (nothing sent) while another request's reply is still awaited.
         int sendAwaitingReply (Awaiting what, int timeoutMs);
         bool claimReply (Awaiting what);
         void checkReplyTimeout();

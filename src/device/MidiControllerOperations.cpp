@@ -11,17 +11,31 @@ namespace tovi
         firmwareReady = true;
     }
 
-    int MidiController::restartInBootLoader()
+    int MidiController::restartInBootLoader (Completion completion)
     {
-        transferFinished = false;
-
         if (! connectedNormal && ! connectedBootLoader)
             return sysex::keyboardNotFound;
 
-        upgradeInProgress = true;
-
         if (connectedBootLoader)
+        {
+            transferFinished = false;
+            upgradeInProgress = true;
+            if (completion != nullptr)
+                completion (0);
             return 0;
+        }
+
+        RequestQueue::Request request;
+        request.kind = RequestQueue::Kind::bootLoaderRestart;
+        request.completion = std::move (completion);
+        startWhenIdle (std::move (request));
+        return 0;
+    }
+
+    void MidiController::restartNow (Completion completion)
+    {
+        transferFinished = false;
+        upgradeInProgress = true;
 
         stopTimer();
         buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
@@ -37,7 +51,7 @@ namespace tovi
         connectedNormal = connectedBootLoader = false;
 
         // No reply is awaited: the keyboard leaves normal mode and comes back as "MOX BL".
-        sendPendingMessage();
+        const auto sent = sendPendingMessage();
 
         // Nothing may be written to a keyboard that is restarting.
         setPagesEnabled (false);
@@ -56,7 +70,8 @@ namespace tovi
             startTimer (scanPeriodMs);
         }
 
-        return 0;
+        if (completion != nullptr)
+            completion (sent ? 0 : (int) sysex::keyboardNotFound);
     }
 
     int MidiController::sendBootLoaderInit()
@@ -135,24 +150,52 @@ namespace tovi
     {
         if (host != nullptr)
             host->getInfoView()->handleFactoryReset (code);
+        endReset (code);
     }
 
     void MidiController::assignmentsResetFinished (int code)
     {
-        if (host == nullptr)
-            return;
-
-        updateInfoActions();
-        host->assignmentsResetDone (code);
+        if (host != nullptr)
+        {
+            updateInfoActions();
+            host->assignmentsResetDone (code);
+        }
+        endReset (code);
     }
 
-    int MidiController::sendFactoryReset()
+    void MidiController::endReset (int code)
+    {
+        if (auto completion = std::exchange (resetCompletion, nullptr))
+            completion (code);
+    }
+
+    int MidiController::sendFactoryReset (Completion completion)
     {
         if (! connectedNormal && ! connectedBootLoader)
             return sysex::keyboardNotFound;
 
+        RequestQueue::Request request;
+        request.kind = RequestQueue::Kind::factoryReset;
+        request.completion = std::move (completion);
+
+        if (mustWait() || requests.hasWaiting())
+        {
+            requests.add (std::move (request));
+            return 0;
+        }
+
+        return startFactoryResetNow (std::move (request.completion));
+    }
+
+    int MidiController::startFactoryResetNow (Completion completion)
+    {
+        resetCompletion = std::move (completion);
+
         if (const auto code = buildMessage (sysex::cmdFactoryReset, 0, nullptr, 0))
+        {
+            endReset (code);
             return code;
+        }
 
         disableInfoActions();
         factoryResetInProgress = true;
@@ -161,6 +204,7 @@ namespace tovi
         if (const auto code = sendAwaitingReply (Awaiting::factoryReset, factoryResetTimeoutMs))
         {
             factoryReset.notSent();
+            endReset (code);
             return code;
         }
 

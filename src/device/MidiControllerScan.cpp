@@ -273,6 +273,7 @@ namespace tovi
         {
             claimReply (Awaiting::factoryReset);
             factoryReset.keyboardLost (report);
+            endReset (sysex::keyboardNotFound);
         }
 
         if (listActive)

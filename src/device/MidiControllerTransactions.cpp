@@ -34,7 +34,7 @@ namespace tovi
 
     void MidiController::startWhenIdle (RequestQueue::Request request)
     {
-        if (request.indexes.empty())
+        if (request.kind == RequestQueue::Kind::parameters && request.indexes.empty())
             return;
 
         if (mustWait() || requests.hasWaiting())
@@ -48,6 +48,17 @@ namespace tovi
 
     void MidiController::startRequest (RequestQueue::Request request)
     {
+        if (request.kind == RequestQueue::Kind::factoryReset)
+        {
+            // A reset that cannot go out when its turn comes ends there, as a failed one does.
+            if (const auto code = startFactoryResetNow (std::move (request.completion)); code != 0 && host != nullptr)
+                host->getInfoView()->handleFactoryReset (code);
+            return;
+        }
+
+        if (request.kind == RequestQueue::Kind::bootLoaderRestart)
+            return restartNow (std::move (request.completion));
+
         if (request.single)
         {
             clearParamList();

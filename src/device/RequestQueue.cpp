@@ -2,11 +2,20 @@
 
 namespace tovi
 {
-    void RequestQueue::expect (Awaiting what, juce::int64 deadlineMs)
+    bool RequestQueue::expect (Awaiting what, juce::int64 deadlineMs)
     {
         const std::lock_guard<std::mutex> guard (awaitingLock);
+
+        // Replacing the awaited reply would leave its request waiting for good.
+        if (awaiting != Awaiting::nothing)
+        {
+            jassertfalse;
+            return false;
+        }
+
         awaiting = what;
         replyDeadline = deadlineMs;
+        return true;
     }
 
     bool RequestQueue::claim (Awaiting what)

@@ -11,8 +11,9 @@
 namespace tovi
 {
     // The link's requests: at most one outstanding, awaiting its reply until a deadline, and
-    // the parameter requests made meanwhile, waiting in the order they were made. It sends
-    // nothing and knows no clock: the link tells it the time, what it sent and what came back.
+    // the requests made meanwhile (parameter lists and writes, a factory reset, the restart
+    // into the boot loader), waiting in the order they were made. It sends nothing and knows
+    // no clock: the link tells it the time, what it sent and what came back.
     //
     // Threads: the outstanding reply is claimed exactly once, by the reply (MIDI input
     // thread), its time-out or a lost keyboard (message thread), so it has a mutex of its
@@ -26,7 +27,12 @@ namespace tovi
         // Ends a request: 0 after its last step, else the failing step's code.
         using Completion = std::function<void (int code)>;
 
-        // A read list, a write list or a single write, made while another one was running.
+        // What a request does: reads or writes parameters (indexes, write, single and words
+        // say which), or one of the keyboard-wide commands.
+        enum class Kind { parameters, factoryReset, bootLoaderRestart };
+
+        // A read list, a write list, a single write, a factory reset or a restart into the boot
+        // loader, made while another request was running.
         struct Request
         {
             std::vector<int> indexes;
@@ -34,11 +40,14 @@ namespace tovi
             bool single = false;
             std::map<int, std::vector<juce::uint32>> words;     // a setup file's words, by parameter
             Completion completion;
+            Kind kind = Kind::parameters;
         };
 
         //==============================================================================
-        // Arms the outstanding request; a reply arriving after deadlineMs has expired.
-        void expect (Awaiting what, juce::int64 deadlineMs);
+        // Arms the outstanding request; a reply arriving after deadlineMs has expired. One reply
+        // is awaited at a time: while another is, nothing changes and the answer is false (a
+        // fault of the caller, which must wait for the link to be idle).
+        bool expect (Awaiting what, juce::int64 deadlineMs);
 
         // True once, for the reply, time-out or loss that ends the outstanding request.
         bool claim (Awaiting what);

@@ -1,4 +1,5 @@
 #include "model/BackupStore.h"
+#include "model/FileWriter.h"
 
 namespace tovi::backups
 {
@@ -41,9 +42,11 @@ namespace tovi::backups
         for (int n = 2; file.exists(); ++n)
             file = folder.getChildFile (stem + "_" + juce::String (n) + ".syx");
 
-        if (! file.replaceWithData (setup.getData(), setup.getSize()))
+        // Whole or not at all: a backup that did not reach the disk must not push a good one
+        // out of the last keepPerKeyboard.
+        if (const auto written = files::writeWhole (file, setup); written.failed())
         {
-            saved.error = "The backup " + file.getFullPathName() + " could not be written.";
+            saved.error = "The backup " + written.getErrorMessage();
             return saved;
         }
 

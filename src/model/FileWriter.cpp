@@ -1,5 +1,9 @@
 #include "model/FileWriter.h"
 
+#if ! JUCE_WINDOWS
+ #include <csignal>
+#endif
+
 namespace tovi::files
 {
     namespace
@@ -55,5 +59,12 @@ namespace tovi::files
         }
 
         return juce::Result::ok();
+    }
+
+    void failWritesPastTheSizeLimit()
+    {
+       #if ! JUCE_WINDOWS
+        std::signal (SIGXFSZ, SIG_IGN);
+       #endif
     }
 }

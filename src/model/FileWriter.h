@@ -15,4 +15,9 @@ namespace tovi::files
     {
         return writeWhole (target, bytes.getData(), bytes.getSize());
     }
+
+    // A write past the process's file-size limit (ulimit -f) then fails and is reported as one
+    // on a full disk is, instead of ending the program (POSIX sends SIGXFSZ) with the user's
+    // edits. The editor and the command line call it once, at start.
+    void failWritesPastTheSizeLimit();
 }

@@ -11,6 +11,10 @@ namespace tovi::boxes
 
         void showNative (const Box& box, Answer answer)
         {
+            // What the user is told also goes to the log (standard error, with no logger set),
+            // one line per box, so a report or a test run shows it.
+            juce::Logger::writeToLog ("Box \"" + box.title + "\": " + box.text.replace ("\n", " ").trim());
+
             juce::MessageManager::callAsync ([box, answer]
             {
                 const auto iconType = box.icon == Icon::warning  ? juce::MessageBoxIconType::WarningIcon

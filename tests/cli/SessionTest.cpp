@@ -6,6 +6,7 @@
 #include "pages/info/ToviClass.h"
 #include "sim/FirmwareImage.h"
 #include "UpdateServer.h"
+#include "support/FileSizeLimit.h"
 
 #include <atomic>
 #include <thread>
@@ -112,6 +113,48 @@ TEST_F (CliSession, BackupIntoAFolderThatDoesNotExistIsABadFile)
     const auto result = runCli ({ "backup", home.getChildFile ("missing/setup.syx").getFullPathName() });
     EXPECT_EQ (result.code, cli::badFile);
     EXPECT_TRUE (result.err.contains ("could not be written")) << result.err;
+}
+
+// A disk that fills up: `backup` says the setup was not saved and leaves the file that was
+// there, and a reset or an upgrade whose backup failed is not done.
+TEST_F (CliSession, OnAFullDiskNothingIsReportedAsSavedAndNothingIsDone)
+{
+    changeSomeParameters();
+    ASSERT_TRUE (file ("setup.syx").replaceWithText ("last week's setup"));
+    const auto image = sim::makeFirmwareImage (49148, "1.7");
+    ASSERT_TRUE (file ("tovi-1.7.bin").replaceWithData (image.getData(), image.getSize()));
+
+    struct Case { const char* name; juce::StringArray arguments; int command; };
+    const Case cases[] {
+        { "backup", { "backup", file ("setup.syx").getFullPathName() }, -1 },
+        { "reset", { "reset" }, sysex::cmdFactoryReset },
+        { "upgrade", { "upgrade", file ("tovi-1.7.bin").getFullPathName() }, sysex::cmdEnterBootLoader },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        keyboard().clearReceivedMessages();
+        Result result;
+        {
+            const tovi::testing::FileSizeLimit full (512);
+            result = runCli (c.arguments);
+        }
+
+        EXPECT_EQ (result.code, cli::badFile) << result.err;
+        EXPECT_TRUE (result.err.contains ("could not be written")) << result.err;
+        EXPECT_FALSE (result.err.contains ("saved to") || result.err.contains ("backed up to")) << result.err;
+        if (c.command >= 0)
+        {
+            EXPECT_TRUE (result.err.contains ("Nothing was done")) << result.err;
+            EXPECT_EQ (countReceived (c.command), 0);
+        }
+    }
+
+    EXPECT_EQ (file ("setup.syx").loadFileAsString(), "last week's setup");
+    EXPECT_TRUE (backups().isEmpty());
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150 });
+    EXPECT_EQ (keyboard().getFirmwareVersionText(), "1.6");
 }
 
 TEST_F (CliSession, RestorePutsBackWhatTheBackupHeld)

@@ -85,3 +85,19 @@ TEST (RequestQueue, WaitingRequestsLeaveInOrderAndDroppedOnesHearTheirCode)
     EXPECT_FALSE (queue.hasWaiting());
     EXPECT_TRUE (queue.takeNext().indexes.empty());
 }
+
+// One reply is awaited at a time: arming another while one is awaited is refused and changes
+// nothing, so the request already out still ends by its reply or its time-out.
+TEST (RequestQueue, ARequestNeverTakesTheAwaitedSlotOfAnother)
+{
+    RequestQueue queue;
+    ASSERT_TRUE (queue.expect (Awaiting::read, 2000));
+
+    EXPECT_FALSE (queue.expect (Awaiting::factoryReset, 5000));
+    EXPECT_FALSE (queue.claim (Awaiting::factoryReset));
+    EXPECT_EQ (queue.takeExpired (2000), Awaiting::read);
+
+    // Once it has ended, the slot is free again.
+    EXPECT_TRUE (queue.expect (Awaiting::factoryReset, 5000));
+    EXPECT_TRUE (queue.claim (Awaiting::factoryReset));
+}

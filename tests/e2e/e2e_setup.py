@@ -8,14 +8,21 @@ parameter in read-all order. It then moves the first timing slider, loads the fi
 the chooser again (by its bare name: the chooser opens in the folder saved to) and
 checks the keyboard receives exactly the file's messages, the timing with its saved value
 among them, followed by a read-all.
+
+setup_save_disk_full saves a setup, then lets no file of the editor grow past half of it
+(a disk that has filled up meanwhile) and saves over the same file: the box must say the
+setup was not saved, and the file saved before must be there byte for byte.
 """
+import glob
 import os
+import resource
 import shutil
 import time
 
 from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, decode_group, fail,
                  log_lines, read_replies, read_requests, run, wait_read_all, wait_ready, window_geometry,
                  window_origin, xdotool)
+from e2e_first_run import editor_output
 from e2e_upgrade import answer_ok, box, click_button
 
 SAVE_BUTTON = (617, 89, 136, 24)        # "Save setup..." on the information page
@@ -24,6 +31,7 @@ INFO_TAB_CENTRE = (10 + 33, 10 + 15)    # first tab, 66 wide
 SAVE_TITLE = "Save the Tovi's setup"
 LOAD_TITLE = "Load a setup into the Tovi"
 SETUP_TITLE = "Tovi Setup"
+OVERWRITE_TITLE = "File already exists"     # JUCE's chooser, before it replaces a file
 
 # The first timing row, "Note interval time" (parameter 34, 10 to 200 ms): the slider's
 # bounds on the page, its value box taking the right 80 pixels.
@@ -172,5 +180,83 @@ def setup_save_change_load(editor):
           "then a read-all; screenshot at %s" % (len(saved), saved_timing, changed_to, len(restored), shot))
 
 
+def setup_boxes(editor):
+    """The texts of the "Tovi Setup" boxes shown so far, as the editor logs them."""
+    prefix = 'Box "%s": ' % SETUP_TITLE
+    return [l[len(prefix):] for l in editor_output(editor) if l.startswith(prefix)]
+
+
+def save_over(editor, name):
+    """Saves the setup over the file of this name in the folder the chooser opens at: the
+    chooser asks before replacing it, and the answer is Overwrite (its left button)."""
+    for _ in range(3):
+        click_button(editor, SAVE_BUTTON)
+        deadline = time.time() + 5
+        while time.time() < deadline and box(editor, SAVE_TITLE) is None:
+            time.sleep(0.1)
+        if box(editor, SAVE_TITLE) is not None:
+            break
+    editor.wait_for(lambda: box(editor, SAVE_TITLE) is not None, 1, "the \"%s\" chooser" % SAVE_TITLE)
+    time.sleep(0.5)
+    for _ in range(3):
+        window = box(editor, SAVE_TITLE)
+        if window is None or box(editor, OVERWRITE_TITLE) is not None:
+            break
+        x, y, w, h = window_geometry(editor, window)
+        click(editor, x + FILENAME_FROM_LEFT, y + h - FILENAME_FROM_BOTTOM)
+        time.sleep(0.3)
+        xdotool(editor, "key", "ctrl+a")
+        xdotool(editor, "type", "--delay", 20, name)
+        xdotool(editor, "key", "Return")
+        deadline = time.time() + 3
+        while time.time() < deadline and box(editor, OVERWRITE_TITLE) is None:
+            time.sleep(0.1)
+    answer_ok(editor, OVERWRITE_TITLE, 5, two_buttons=True)
+    editor.wait_for(lambda: box(editor, SAVE_TITLE) is None, 5, "the chooser to close")
+
+
+def setup_save_disk_full(editor):
+    wait_ready(editor)
+    path = os.path.join(editor.work, "my setup.syx")
+
+    # 1. A setup saved while the disk has room.
+    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
+    answer_ok(editor, SETUP_TITLE)
+    with open(path, "rb") as f:
+        good = f.read()
+    if len(good) < 1000 or setup_boxes(editor) != ["The setup was saved to " + path]:
+        fail("the first save did not work: %d bytes, boxes %s" % (len(good), setup_boxes(editor)))
+
+    # 2. The disk fills up: from now on no file of the editor grows past half the setup.
+    limit = len(good) // 2
+    output_size = os.path.getsize(os.path.join(editor.work, "editor.out"))
+    if output_size > limit - 400:
+        fail("the editor's output (%d bytes) leaves no room under the limit of %d bytes for the box's line"
+             % (output_size, limit))
+    _, hard = resource.prlimit(editor.process.pid, resource.RLIMIT_FSIZE)
+    resource.prlimit(editor.process.pid, resource.RLIMIT_FSIZE, (limit, hard))
+
+    # 3. Saving over the same file fails, says so, and leaves it as it was.
+    save_over(editor, os.path.basename(path))
+    editor.wait_for(lambda: box(editor, SETUP_TITLE) is not None, 20, "the \"%s\" box" % SETUP_TITLE)
+    time.sleep(0.5)
+    shot = editor.screenshot("setup_not_saved.png", box(editor, SETUP_TITLE))
+    texts = setup_boxes(editor)
+    if len(texts) != 2 or not texts[1].startswith("The setup was not saved: " + path + " could not be written"):
+        fail("the box after saving to a full disk does not say the setup was not saved: %s" % texts[1:])
+    answer_ok(editor, SETUP_TITLE)
+    if editor.process.poll() is not None:
+        fail("the editor ended while the disk was full")
+    with open(path, "rb") as f:
+        if f.read() != good:
+            fail("the setup saved before was changed by the failed save")
+    left_over = glob.glob(os.path.join(editor.work, ".my setup.syx*"))
+    if left_over:
+        fail("the failed save left %s" % left_over)
+    print("saved %d bytes; with no file allowed past %d bytes the box said \"%s\" and the file stayed as it was; "
+          "screenshot at %s" % (len(good), limit, texts[1], shot))
+
+
 if __name__ == "__main__":
-    run({"setup_save_change_load": (setup_save_change_load, 0)})
+    run({"setup_save_change_load": (setup_save_change_load, 0),
+         "setup_save_disk_full": (setup_save_disk_full, 0)})

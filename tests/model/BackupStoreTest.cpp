@@ -1,4 +1,5 @@
 #include "model/BackupStore.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,39 @@ TEST (BackupStore, SerialCannotLeaveTheRootAndAnUnwritableFolderIsReported)
     EXPECT_FALSE (saved.ok());
     EXPECT_FALSE (saved.file.exists());
     EXPECT_TRUE (saved.error.contains ("could not be created")) << saved.error;
+}
+
+// A disk that fills up: the backup that did not reach it is reported and leaves nothing
+// behind, and the last twenty good ones stay, byte for byte.
+TEST (BackupStore, ABackupTheDiskCannotHoldKeepsTheLastTwenty)
+{
+    TempRoot root;
+    const juce::Time start (2026, 11, 12, 20, 0, 0);
+    const auto good = [] (int i) { const auto text = "good backup " + juce::String (i); return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    for (int i = 0; i < backups::keepPerKeyboard; ++i)
+        ASSERT_TRUE (backups::save (root.dir, "0012", good (i), start + juce::RelativeTime::seconds (i)).ok());
+    const auto before = backups::list (root.dir, "0012");
+
+    juce::MemoryBlock setup (8000);
+    setup.fillWith (0x42);
+    backups::Saved saved;
+    {
+        const tovi::testing::FileSizeLimit full (1024);
+        saved = backups::save (root.dir, "0012", setup, start + juce::RelativeTime::hours (1));
+    }
+
+    EXPECT_FALSE (saved.ok());
+    EXPECT_EQ (saved.file, juce::File());
+    EXPECT_TRUE (saved.error.startsWith ("The backup " + backups::folderFor (root.dir, "0012").getFullPathName())) << saved.error;
+    EXPECT_TRUE (saved.error.contains ("could not be written")) << saved.error;
+
+    EXPECT_EQ (backups::list (root.dir, "0012"), before);
+    for (int i = 0; i < before.size(); ++i)
+    {
+        juce::MemoryBlock data;
+        ASSERT_TRUE (before[i].loadFileAsData (data));
+        EXPECT_EQ (data, good (i));
+    }
+    EXPECT_EQ (backups::folderFor (root.dir, "0012").getNumberOfChildFiles (juce::File::findFiles, "*"), backups::keepPerKeyboard)
+        << "no temporary file is left";
 }

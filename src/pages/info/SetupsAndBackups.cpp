@@ -6,6 +6,7 @@
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
 #include "model/BackupStore.h"
+#include "model/FileWriter.h"
 
 #include <map>
 
@@ -14,12 +15,7 @@ namespace tovi
     namespace
     {
         // The last line of the box offered when the backup before an action failed.
-        juce::String goOnQuestion (const juce::String& action)
-        {
-            if (action == "reset")      return "Reset anyway?";
-            if (action == "upgrade")    return "Upgrade anyway?";
-            return "Go on with the " + action + " anyway?";
-        }
+        constexpr const char* goOnQuestion = "Go on without a backup?";
     }
 
     SetupsAndBackups::SetupsAndBackups (ToviClass& owner, PageHost* host) : page (owner), pageHost (host)
@@ -137,15 +133,16 @@ namespace tovi
             {
                 showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
             }
-            else if (file.replaceWithData (bytes.getData(), bytes.getSize()))
+            else if (const auto written = files::writeWhole (file, bytes); written.wasOk())
             {
                 if (safePage != nullptr && safePage->setups.pageHost != nullptr)
                     safePage->setups.pageHost->setupSaved (file);
                 showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
             }
             else
-                showSetupBox (boxes::Icon::warning, "The setup could not be written to " + file.getFullPathName()
-                                                      + ".\n\nCheck that the folder exists and can be written.");
+                showSetupBox (boxes::Icon::warning, "The setup was not saved: " + written.getErrorMessage()
+                                                      + "\n\nA file already there was left as it was. Check that the disk "
+                                                        "has room and the folder can be written.");
         });
     }
 
@@ -168,7 +165,7 @@ namespace tovi
 
         // A keyboard in its boot loader has no setup to save; the backup made before it got
         // there stays the one to offer.
-        if (link == nullptr || ! link->isConnectedNormal() || link->isBusy())
+        if (link == nullptr || ! link->isConnectedNormal())
             return next();
 
         lastBackup = juce::File();
@@ -177,6 +174,31 @@ namespace tovi
         page.disableActions();
         const auto serial = link->getIdentity().serial;
         juce::Component::SafePointer<ToviClass> safePage (&page);
+
+        // What the link is doing now (an undo's writes, a read-all) ends first: the backup
+        // holds what the keyboard holds once it is idle, and the action comes after it.
+        if (link->isBusy() || link->getNumWaitingRequests() > 0)
+        {
+            link->callWhenIdle ([safePage, serial, action, next, notStarted]
+            {
+                if (safePage == nullptr)
+                    return;
+
+                auto& setups = safePage->setups;
+                setups.backupRunning = false;
+                auto* l = MidiController::getInstance();
+                if (l != nullptr && l->isConnectedNormal() && l->getIdentity().serial == serial)
+                    return setups.backupThen (action, next, notStarted);
+
+                // The keyboard went while it was busy: nothing was backed up, nothing is done.
+                safePage->updateActionButtons();
+                showSetupBox (boxes::Icon::warning, "The " + action + " did not start: the Tovi left before its setup "
+                                                    "could be backed up.");
+                if (notStarted)
+                    notStarted();
+            });
+            return;
+        }
 
         readSetup ([safePage, serial, next, notStarted, action] (int code, const juce::MemoryBlock& bytes)
         {
@@ -208,7 +230,7 @@ namespace tovi
             // Never blocks the reset: the user is told and decides.
             boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
                            "The setup could not be backed up before the " + action + ":\n\n" + saved.error
-                             + "\n\n" + goOnQuestion (action), true },
+                             + "\n\n" + goOnQuestion, true },
                          [safePage, next, notStarted] (bool ok)
                          {
                              juce::MessageManager::callAsync ([safePage, next, notStarted, ok]

@@ -30,10 +30,11 @@ namespace tovi
         void loadSetupFrom (const juce::File& file);
 
         // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
-        // reset or an upgrade, named by `action`). A backup that cannot be made asks whether to
-        // go on without it; the answer OK runs `next`. A keyboard in its boot loader has
-        // nothing to back up. `notStarted` runs instead of `next` when the action is refused
-        // (another backup is running) or the user chooses not to go on without a backup.
+        // reset or an upgrade, named by `action`). While the link is busy, the backup waits for
+        // it to be idle. A backup that cannot be made (or written whole) asks "Go on without a
+        // backup?"; the answer OK runs `next`. A keyboard in its boot loader has nothing to back
+        // up. `notStarted` runs instead of `next` when the action is refused (another backup is
+        // running), the keyboard left before the backup, or the user chose not to go on.
         void backupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted = {});
         bool isBackupRunning() const noexcept       { return backupRunning; }
 

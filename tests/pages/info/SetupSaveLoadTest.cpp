@@ -2,6 +2,8 @@
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "model/ReadOrder.h"
+#include "model/BackupStore.h"
+#include "support/FileSizeLimit.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -207,7 +209,101 @@ TEST_F (SetupSaveLoad, UnwritableBackupFolderDoesNotStopTheReset)
 
     ASSERT_EQ (recorder->size(), 1);
     EXPECT_TRUE (recorder->getBoxes()[0].text.startsWith ("The setup could not be backed up before the reset:"));
-    EXPECT_TRUE (recorder->getBoxes()[0].text.endsWith ("Reset anyway?"));
+    EXPECT_TRUE (recorder->getBoxes()[0].text.endsWith ("Go on without a backup?"));
     EXPECT_NE (keyboard().getParam (params::afterTouchPeriod)[0], 150u);
     EXPECT_TRUE (receivedWrites().empty());
+}
+
+// A disk that is full when "Save setup..." writes: the box says the setup was not saved, and
+// the file that was there before is left as it was.
+TEST_F (SetupSaveLoad, OnAFullDiskSaveSaysItFailedAndLeavesTheOldFile)
+{
+    startConnected();
+    ASSERT_TRUE (setupFile().replaceWithText ("the setup saved last week"));
+
+    {
+        const tovi::testing::FileSizeLimit full (512);
+        recorder->clear();
+        info().saveSetupTo (setupFile());
+        ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && listIdle(); }, 15000));
+    }
+
+    ASSERT_EQ (recorder->size(), 1);
+    const auto box = recorder->getBoxes()[0];
+    EXPECT_EQ (box.icon, boxes::Icon::warning);
+    EXPECT_TRUE (box.text.startsWith ("The setup was not saved: " + setupFile().getFullPathName() + " could not be written")) << box.text;
+    EXPECT_FALSE (box.text.contains ("was saved")) << box.text;
+    EXPECT_EQ (setupFile().loadFileAsString(), "the setup saved last week");
+    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, ".setup*").size(), 0) << "no temporary file is left";
+}
+
+// The backup before a reset fails on a full disk: the user is asked, and Cancel leaves the
+// keyboard as it was and the last twenty backups with it.
+TEST_F (SetupSaveLoad, ABackupTheDiskCannotHoldStopsTheResetUnlessTheUserGoesOn)
+{
+    startConnected();
+    info().setups.backupRoot = home.getChildFile ("backups");
+    const auto serial = link().getIdentity().serial;
+    for (int i = 0; i < backups::keepPerKeyboard; ++i)
+        ASSERT_TRUE (backups::save (info().setups.backupRoot, serial, juce::MemoryBlock ("old", 3),
+                                    juce::Time (2026, 0, 1, 0, 0, i)).ok());
+    const auto before = backups::list (info().setups.backupRoot, serial);
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
+    keyboard().clearReceivedMessages();
+    recorder->answerCancel (true);
+
+    {
+        const tovi::testing::FileSizeLimit full (512);
+        info().resetButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 15000));
+        pumpFor (300);
+    }
+
+    ASSERT_EQ (recorder->size(), 1);
+    const auto box = recorder->getBoxes()[0];
+    EXPECT_TRUE (box.text.startsWith ("The setup could not be backed up before the reset:")) << box.text;
+    EXPECT_TRUE (box.text.contains ("could not be written")) << box.text;
+    EXPECT_TRUE (box.text.endsWith ("Go on without a backup?")) << box.text;
+    EXPECT_EQ (countReceived (sysex::cmdFactoryReset), 0);
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
+    EXPECT_EQ (backups::list (info().setups.backupRoot, serial), before);
+    EXPECT_TRUE (info().resetButton.isEnabled());
+}
+
+// An action asked for while the link is busy (Accept in the calibration panel during an
+// undo's writes) is backed up once the link is idle, with what the keyboard then holds, and
+// runs after the backup.
+TEST_F (SetupSaveLoad, TheBackupBeforeAnActionWaitsForABusyLink)
+{
+    startConnected();
+    info().setups.backupRoot = home.getChildFile ("backups");
+    keyboard().setHoldingReplies (true);
+    keyboard().clearReceivedMessages();
+    link().startReadList ({ params::noiseFloor, params::adcFilter });
+    link().writeSingle (params::afterTouchPeriod);
+    ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() == 1; }));
+
+    int ran = 0;
+    content->backUpSetupThen ("calibration", [&ran] { ++ran; }, {});
+    pumpFor (200);
+    EXPECT_EQ (ran, 0) << "the action runs only after its backup";
+
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&ran] { return ran > 0; }, 15000));
+    pumpFor (100);
+    EXPECT_EQ (ran, 1);
+
+    const auto saved = backups::list (info().setups.backupRoot, link().getIdentity().serial);
+    ASSERT_EQ (saved.size(), 1);
+    juce::MemoryBlock backup;
+    ASSERT_TRUE (saved[0].loadFileAsData (backup));
+    EXPECT_EQ (hex (backup), keyboardAsFile());
+
+    // The whole keyboard was read for the backup after the write had gone out.
+    const auto commands = receivedCommands();
+    const auto write = std::find (commands.begin(), commands.end(), (int) sysex::cmdWriteParam);
+    ASSERT_NE (write, commands.end());
+    EXPECT_EQ (std::count (write, commands.end(), (int) sysex::cmdReadParam), (std::ptrdiff_t) readAll().size());
+    EXPECT_EQ (recorder->size(), 0);
 }
