@@ -34,6 +34,7 @@ namespace tovi
             bool single = false;
             std::map<int, std::vector<juce::uint32>> words;     // a setup file's words, by parameter
             Completion completion;
+            bool quiet = false;         // the requester tells the user of a failure itself
         };
 
         //==============================================================================
