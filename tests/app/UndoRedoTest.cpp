@@ -63,12 +63,13 @@ protected:
         keyboard().forceStatus (status, sysex::cmdWriteParam);
     }
 
-    juce::StringArray boxTexts() const
+    // Every box shown, as "title: text", joined by " | ".
+    juce::String boxTexts() const
     {
         juce::StringArray texts;
         for (auto& box : recorder->getBoxes())
             texts.add (box.title + ": " + box.text);
-        return texts;
+        return texts.joinIntoString (" | ");
     }
 };
 
@@ -172,7 +173,7 @@ TEST_F (UndoRedoTest, WithoutAKeyboardUndoIsOffAndTheSameKeyboardBackUndoesTheNe
     pressUndo();
     pressUndo();
     pumpFor (300);
-    EXPECT_EQ (boxTexts(), juce::StringArray()) << "nothing to write to, nothing to say";
+    EXPECT_EQ (boxTexts(), "") << "nothing to write to, nothing to say";
     EXPECT_TRUE (history().canUndo());
     EXPECT_FALSE (history().canRedo());
 
@@ -186,7 +187,7 @@ TEST_F (UndoRedoTest, WithoutAKeyboardUndoIsOffAndTheSameKeyboardBackUndoesTheNe
     settle();
     EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 35, before } }));
     EXPECT_EQ (keyboard().getParam (34)[0], 90u);
-    EXPECT_EQ (boxTexts(), juce::StringArray());
+    EXPECT_EQ (boxTexts(), "");
 }
 
 TEST_F (UndoRedoTest, AKeyboardLostDuringAnUndoShowsOneBoxAndKeepsTheHistory)
@@ -204,7 +205,7 @@ TEST_F (UndoRedoTest, AKeyboardLostDuringAnUndoShowsOneBoxAndKeepsTheHistory)
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal() && ! history().isWriting(); }));
     pumpFor (300);
 
-    EXPECT_EQ (boxTexts(), juce::StringArray ({ "Tovi Param update error: The undo could not be written to the Tovi: it keeps its values." }));
+    EXPECT_EQ (boxTexts(), "Tovi Param update error: The undo could not be written to the Tovi: it keeps its values.");
     EXPECT_TRUE (history().canUndo());
     EXPECT_FALSE (history().canRedo());
 }
@@ -234,8 +235,8 @@ TEST_F (UndoRedoTest, AnUndoTakenInPartIsRecordedAsTakenAndSaysWhat)
     using C = EditHistory::Change;
     const auto undone = describeEdit ({ C { 34, { first34 }, { 90 } } });
     const auto kept = describeEdit ({ C { 39, { first39 }, { 12 } } });
-    EXPECT_EQ (boxTexts(), juce::StringArray ({ "Tovi Param update error: The undo could be written to the Tovi only in part.\n\nUndone: "
-                                                + undone + ".\nNot undone, the Tovi keeps its values: " + kept + "." }));
+    EXPECT_EQ (boxTexts(), "Tovi Param update error: The undo could be written to the Tovi only in part.\n\nUndone: "
+                           + undone + ".\nNot undone, the Tovi keeps its values: " + kept + ".");
     EXPECT_EQ (history().getUndoDescription(), kept);
     EXPECT_EQ (history().getRedoDescription(), undone);
 
