@@ -1,5 +1,7 @@
 #include "support/LinkFixture.h"
 #include "app/EditDescriptions.h"
+#include "model/ReadOrder.h"
+#include "pages/info/ToviClass.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/timings/TimingClass.h"
@@ -274,6 +276,43 @@ TEST_F (UndoRedoTest, APageResetTakenInPartSaysHowFarItGotAndIsAStep)
     ASSERT_TRUE (content->undo());
     settle();
     EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, 90 } }));
+}
+
+// A load the keyboard refuses part-way: one box says how far it got, the keyboard is read
+// back once, and the step holds what the load changed, counted as such.
+TEST_F (UndoRedoTest, ALoadRefusedPartWaySaysHowFarItGotAndIsAStepOfWhatChanged)
+{
+    startConnectedAndClear();
+    auto& info = *content->getInfoPage();
+    const auto file = home.getChildFile ("setup.syx");
+    info.saveSetupTo (file);
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && listIdle(); }, 15000));
+
+    // Two gains changed meanwhile; the editor has read them.
+    const auto order = readorder::wholeKeyboard (keyboard().getFirmwareVersion());
+    ASSERT_EQ (std::vector<int> (order.begin(), order.begin() + 4), (std::vector<int> { 40, 41, 4, 5 }));
+    const auto gain4 = keyboard().getParam (4)[0], gain5 = keyboard().getParam (5)[0];
+    keyboard().setParam (4, { 700 });
+    keyboard().setParam (5, { 700 });
+    link().startReadList ({ 4, 5 });
+    settle();
+    recorder->clear();
+    keyboard().clearReceivedMessages();
+
+    refuseWriteAfter (5, 5);
+    info.loadSetupFrom (file);
+    settle();
+
+    EXPECT_EQ (receivedWrites(), std::vector<int> (order.begin(), order.begin() + 6));
+    EXPECT_EQ (receivedReads(), order) << "read back once";
+    EXPECT_EQ (keyboard().getParam (4)[0], gain4);
+    EXPECT_EQ (keyboard().getParam (5)[0], gain5);
+    ASSERT_EQ (recorder->size(), 1) << boxTexts();
+    EXPECT_TRUE (recorder->getBoxes()[0].text.endsWith ("Of the " + juce::String ((int) order.size()) + " parameters written "
+                                                        "together, the Tovi took the first 5; the other " + juce::String ((int) order.size() - 5)
+                                                        + " keep the values the Tovi had. The pages show what the Tovi holds."))
+        << boxTexts();
+    EXPECT_EQ (history().getUndoDescription(), "2 gains");
 }
 
 // A step holds the writes of one keyboard: what the one before acknowledged is no step of
