@@ -253,11 +253,13 @@ namespace tovi
 
     void MidiController::readCompleted (int code)
     {
-        // Cleared first: paramRead may already have sent the next read of a list.
+        // Cleared first: paramRead may already have sent the next read of a list. Whether the
+        // box is the link's belongs to this request, not to one its end has started.
         readInProgress = false;
+        const auto quiet = failuresToldByRequester;
         paramRead (code, readValues);
 
-        if (code != 0 && ! std::exchange (failuresToldByRequester, false))
+        if (code != 0 && ! quiet)
             showErrorBox (" Param read error", code);
         transactionEnded();
     }
@@ -346,6 +348,7 @@ namespace tovi
         // how far it got.
         const auto written = listActive ? listPos : 0;
         const auto listed = listActive ? listCount : 0;
+        const auto quiet = failuresToldByRequester;
 
         // Only words the keyboard confirmed become the mirror, before the page hears of it.
         if (code == 0 && params::isValidIndex (currentParam))
@@ -362,7 +365,7 @@ namespace tovi
 
         paramWritten (code);
 
-        if (code != 0 && ! std::exchange (failuresToldByRequester, false))
+        if (code != 0 && ! quiet)
             showErrorBox (" Param update error", code, written > 0 ? partlyWrittenText (written, listed) : juce::String());
         if (auto completion = std::exchange (singleWriteCompletion, nullptr))
             completion (code);
@@ -375,9 +378,9 @@ namespace tovi
         {
             listActive = false;     // a failed step ends its list
 
-            // What the keyboard took of it comes back to the pages (the requester's own
+            // What the keyboard took of it comes back to the pages (through the requester's own
             // read-back, when it tells of the failure itself).
-            if (listPos > 0 && code != sysex::keyboardNotFound && ! failuresToldByRequester)
+            if (host != nullptr && listPos > 0 && code != sysex::keyboardNotFound && ! failuresToldByRequester)
                 requests.add ({ std::vector<int> (paramList, paramList + juce::jmax (0, listCount)), false, false, {}, {}, true });
 
             notifyListEnded (code);

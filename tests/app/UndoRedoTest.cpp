@@ -192,24 +192,41 @@ TEST_F (UndoRedoTest, WithoutAKeyboardUndoIsOffAndTheSameKeyboardBackUndoesTheNe
     EXPECT_EQ (boxTexts(), "");
 }
 
-TEST_F (UndoRedoTest, AKeyboardLostDuringAnUndoShowsOneBoxAndKeepsTheHistory)
+// The undo's write fails, whichever way: one box, the history as it was.
+TEST_F (UndoRedoTest, AnUndoThatFailsShowsOneBoxAndKeepsTheHistory)
 {
     startConnectedAndClear();
     moveTiming (34, 90);
     settle();
-    recorder->clear();
-    keyboard().clearReceivedMessages();
 
-    keyboard().setHoldingReplies (true);
-    ASSERT_TRUE (content->undo());
-    ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 1; }));
-    keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal() && ! history().isWriting(); }));
-    pumpFor (300);
+    enum class Way { unplugged, unanswered };
+    for (auto way : { Way::unanswered, Way::unplugged })
+    {
+        SCOPED_TRACE (way == Way::unplugged ? "unplugged during the write" : "no answer to the write nor to the read-back");
+        recorder->clear();
+        keyboard().clearReceivedMessages();
 
-    EXPECT_EQ (boxTexts(), "Tovi Param update error: The undo could not be written to the Tovi: it keeps its values.");
-    EXPECT_TRUE (history().canUndo());
-    EXPECT_FALSE (history().canRedo());
+        if (way == Way::unplugged)
+        {
+            keyboard().setHoldingReplies (true);
+            ASSERT_TRUE (content->undo());
+            ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 1; }));
+            keyboard().unplug();
+            ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal() && ! history().isWriting(); }));
+            pumpFor (300);
+        }
+        else
+        {
+            keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdWriteParam);
+            keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdReadParam);
+            ASSERT_TRUE (content->undo());
+            settle();
+        }
+
+        EXPECT_EQ (boxTexts(), "Tovi Param update error: The undo could not be written to the Tovi: it keeps its values.");
+        EXPECT_TRUE (history().canUndo());
+        EXPECT_FALSE (history().canRedo());
+    }
 }
 
 // A list the keyboard takes part of: the part it took is undone, the rest stays to undo,
