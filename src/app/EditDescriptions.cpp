@@ -63,8 +63,13 @@ namespace tovi
         }
     }
 
-    juce::String describeEdit (const std::vector<EditHistory::Change>& changes)
+    juce::String describeEdit (const std::vector<EditHistory::Change>& allChanges)
     {
+        // A parameter written with the words it already held is no part of what changed.
+        std::vector<EditHistory::Change> changes;
+        std::copy_if (allChanges.begin(), allChanges.end(), std::back_inserter (changes),
+                      [] (const EditHistory::Change& c) { return c.before != c.after; });
+
         if (changes.empty())
             return {};
         if (changes.size() == 1)

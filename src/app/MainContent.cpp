@@ -297,6 +297,8 @@ namespace tovi
         if (link->isConnectedNormal() && editHistory != nullptr)
             editHistory->keyboardConnected (isEditingWithoutKeyboard() ? "file " + offlineSetup->getFile().getFullPathName()
                                                                        : link->getIdentity().serial);
+        if (editHistory != nullptr)
+            showHistory();      // undo and redo need a keyboard to write to
 
         // A Tovi came while a file was edited without it: once it has been read, the user
         // says whether it takes the file's setup.

@@ -150,6 +150,14 @@ namespace tovi
 
         std::unique_ptr<EditHistory> editHistory;
         std::vector<EditHistory::Change> stepChanges;
+        juce::String stepKeyboard;              // whose acknowledged writes stepChanges holds
+        size_t historyWritesAcknowledged = 0;   // of the history's own write list under way
+
+        // Ctrl+Z or Ctrl+Y while edits are still waiting to be written or gathered: those
+        // edits are the newest step, so the move waits until they are written and recorded.
+        enum class Move { none, undo, redo };
+        Move waitingMove = Move::none;
+        bool canMoveInHistory() const;
 
         // A keyboard came while a file was being edited without it: the question waits until
         // the keyboard has been read.

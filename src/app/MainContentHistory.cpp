@@ -1,6 +1,7 @@
 #include "app/MainContent.h"
 #include "app/EditDescriptions.h"
 #include "device/MidiController.h"
+#include "pages/DelayedWriter.h"
 #include "pages/PageStyle.h"
 #include "platform/MessageBoxes.h"
 
@@ -24,21 +25,24 @@ namespace tovi
             addAndMakeVisible (*button);
         }
 
+        // The history's box says what its failure means (what was written and what not):
+        // the link shows none of its own for these writes, nor for the read-back.
         editHistory = std::make_unique<EditHistory> ([this] (const std::vector<int>& order, const EditHistory::Words& words,
-                                                             std::function<void (bool)> done)
+                                                             std::function<void (size_t)> done)
         {
             auto* link = MidiController::getInstance();
             if (link == nullptr || ! link->isConnectedNormal())
-                return done (false);
+                return done (0);
 
-            link->startWriteList (order, words, [order, done] (int code)
+            historyWritesAcknowledged = 0;
+            link->startWriteList (order, words, [this, order, done] (int code)
             {
-                done (code == 0);
-                // The pages show what the keyboard holds now.
+                // The pages show what the keyboard holds now, whatever it took.
                 if (auto* l = MidiController::getInstance(); l != nullptr && l->isConnectedNormal())
-                    l->startReadList (order);
-            });
-        });
+                    l->startReadList (order, {}, MidiController::Failures::toldByRequester);
+                done (code == 0 ? order.size() : historyWritesAcknowledged);
+            }, MidiController::Failures::toldByRequester);
+        }, [] (const std::vector<EditHistory::Change>& changes) { return describeEdit (changes); });
         editHistory->onChange = [this] { showHistory(); };
         editHistory->onFailure = [] (const juce::String& message)
         {
@@ -56,8 +60,21 @@ namespace tovi
         }
 
         // The history's own writes are its steps already.
-        if (editHistory == nullptr || editHistory->isWriting())
+        if (editHistory == nullptr)
             return;
+        if (editHistory->isWriting())
+        {
+            ++historyWritesAcknowledged;
+            return;
+        }
+
+        // A step holds the writes of one keyboard: what another one acknowledged before it
+        // came is no step of this one.
+        if (stepChanges.empty() || stepKeyboard != editHistory->getKeyboard())
+        {
+            stepChanges.clear();
+            stepKeyboard = editHistory->getKeyboard();
+        }
 
         EditHistory::Change change { index, { before, before + count }, { after, after + count } };
         auto existing = std::find_if (stepChanges.begin(), stepChanges.end(), [index] (auto& c) { return c.index == index; });
@@ -102,14 +119,33 @@ namespace tovi
         {
             auto changes = std::exchange (stepChanges, {});
             const auto description = describeEdit (changes);
-            editHistory->record (std::move (changes), description);
+            editHistory->record (std::move (changes), description, stepKeyboard);
         }
+
+        // A move waits for the newest edits to be written and recorded first.
+        if (waitingMove != Move::none)
+        {
+            auto* link = MidiController::getInstance();
+            if (link == nullptr || ! link->isConnectedNormal())
+                waitingMove = Move::none;
+            else if (link->isBusy() || DelayedWriter::anyPending())
+                callWhenLinkIdle();
+            else if (const auto back = std::exchange (waitingMove, Move::none) == Move::undo; back ? editHistory->undo() : editHistory->redo())
+                showHistory();
+        }
+    }
+
+    bool MainContent::canMoveInHistory() const
+    {
+        // Undo and redo write to the keyboard (or the file's stand-in): not without one.
+        auto* link = MidiController::getInstance();
+        return link != nullptr && link->isConnectedNormal() && ! editHistory->isWriting();
     }
 
     void MainContent::showHistory()
     {
-        const auto canUndo = editHistory->canUndo() && ! editHistory->isWriting();
-        const auto canRedo = editHistory->canRedo() && ! editHistory->isWriting();
+        const auto canUndo = editHistory->canUndo() && canMoveInHistory();
+        const auto canRedo = editHistory->canRedo() && canMoveInHistory();
         undoButton->setEnabled (canUndo);
         redoButton->setEnabled (canRedo);
         undoButton->setTooltip (canUndo ? "Undo: " + editHistory->getUndoDescription() : juce::String ("Nothing to undo"));
@@ -121,10 +157,20 @@ namespace tovi
 
     bool MainContent::moveInHistory (bool back)
     {
-        // Not while the link is busy or the writes of a step are still being gathered.
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || link->isBusy() || ! stepChanges.empty())
+        if (! canMoveInHistory() || waitingMove != Move::none)
             return false;
+
+        // Edits still waiting for their quiet period, or whose writes are still being
+        // gathered, are the newest step: they go out and are recorded first, then the move.
+        auto* link = MidiController::getInstance();
+        if (DelayedWriter::anyPending() || ! stepChanges.empty() || link->isBusy())
+        {
+            waitingMove = back ? Move::undo : Move::redo;
+            DelayedWriter::writeAllPendingNow();
+            callWhenLinkIdle();
+            return true;
+        }
+
         const auto started = back ? editHistory->undo() : editHistory->redo();
         showHistory();
         return started;

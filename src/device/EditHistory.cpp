@@ -1,61 +1,22 @@
 #include "device/EditHistory.h"
 
+#include <algorithm>
+
 namespace tovi
 {
-    // One step in JUCE's undo manager. Its first perform is the edit the user already made;
-    // later performs (redo) and undos write through the history's writer, whose answer comes
-    // later: the manager moves at once, and a failed write moves it back without writing.
-    struct EditHistory::Step final : public juce::UndoableAction
-    {
-        Step (EditHistory& h, std::vector<Change> c) : history (h), changes (std::move (c)) {}
-
-        bool perform() override
-        {
-            if (std::exchange (firstPerform, false) || history.replaying)
-                return true;
-            write (false);
-            return true;
-        }
-
-        bool undo() override
-        {
-            if (! history.replaying)
-                write (true);
-            return true;
-        }
-
-        void write (bool earlier)
-        {
-            std::vector<int> order;
-            Words words;
-            for (auto& c : changes)
-            {
-                order.push_back (c.index);
-                words[c.index] = earlier ? c.before : c.after;
-            }
-
-            auto* h = &history;
-            history.writer (order, words, [h, earlier, generation = history.generation] (bool ok)
-            {
-                if (generation == h->generation)
-                    h->finished (earlier, ok);
-            });
-        }
-
-        bool touches (int index) const
-        {
-            return std::any_of (changes.begin(), changes.end(), [index] (const Change& c) { return c.index == index; });
-        }
-
-        EditHistory& history;
-        std::vector<Change> changes;
-        bool firstPerform = true;
-    };
-
-    EditHistory::EditHistory (Writer w) : writer (std::move (w)) {}
+    EditHistory::EditHistory (Writer w, Describer d) : writer (std::move (w)), describer (std::move (d)) {}
 
     void EditHistory::record (std::vector<Change> changes, const juce::String& description)
     {
+        record (std::move (changes), description, serial);
+    }
+
+    void EditHistory::record (std::vector<Change> changes, const juce::String& description, const juce::String& keyboard)
+    {
+        // Another keyboard's acknowledged writes are nothing this one could take back.
+        if (keyboard != serial)
+            return;
+
         changes.erase (std::remove_if (changes.begin(), changes.end(), [] (const Change& c) { return c.before == c.after; }),
                        changes.end());
         if (changes.empty())
@@ -64,55 +25,111 @@ namespace tovi
         for (auto& c : changes)
             touched.insert (c.index);
 
-        steps.beginNewTransaction (description);
-        steps.perform (new Step (*this, std::move (changes)));
+        steps.resize (position);
+        steps.push_back ({ std::move (changes), description });
+        if (steps.size() > maxSteps)
+            steps.erase (steps.begin());
+        position = steps.size();
         changed();
     }
 
-    bool EditHistory::canUndo() const                       { return steps.canUndo(); }
-    bool EditHistory::canRedo() const                       { return steps.canRedo(); }
-    juce::String EditHistory::getUndoDescription() const    { return steps.getUndoDescription(); }
-    juce::String EditHistory::getRedoDescription() const    { return steps.getRedoDescription(); }
+    juce::String EditHistory::getUndoDescription() const    { return canUndo() ? steps[position - 1].description : juce::String(); }
+    juce::String EditHistory::getRedoDescription() const    { return canRedo() ? steps[position].description : juce::String(); }
 
     bool EditHistory::undo()
     {
-        if (writing || ! steps.canUndo())
+        if (writing || ! canUndo())
             return false;
-
-        writing = true;
-        steps.undo();
+        move (true);
         return true;
     }
 
     bool EditHistory::redo()
     {
-        if (writing || ! steps.canRedo())
+        if (writing || ! canRedo())
             return false;
-
-        writing = true;
-        steps.redo();
+        move (false);
         return true;
     }
 
-    void EditHistory::finished (bool wasUndo, bool ok)
+    void EditHistory::move (bool back)
+    {
+        const auto& step = steps[back ? position - 1 : position];
+        std::vector<int> order;
+        Words words;
+        for (auto& c : step.changes)
+        {
+            order.push_back (c.index);
+            words[c.index] = back ? c.before : c.after;
+        }
+
+        // The history stays where it is until the keyboard has answered, however soon the
+        // writer calls back.
+        writing = true;
+        changed();
+        writer (order, words, [this, back, g = generation] (size_t acknowledged)
+        {
+            if (g == generation)
+                finished (back, acknowledged);
+        });
+    }
+
+    void EditHistory::finished (bool back, size_t acknowledged)
     {
         writing = false;
 
-        if (! ok)
+        const auto at = back ? position - 1 : position;
+        auto& changes = steps[at].changes;
+        acknowledged = std::min (acknowledged, changes.size());
+        const auto what = juce::String (back ? "The undo" : "The redo");
+
+        if (acknowledged == changes.size())
         {
-            // Back to where the history stood: the keyboard kept the words it had.
-            replaying = true;
-            if (wasUndo)
-                steps.redo();
+            position = back ? position - 1 : position + 1;
+        }
+        else if (acknowledged == 0)
+        {
+            if (onFailure)
+                onFailure (what + " could not be written to the Tovi: it keeps its values.");
+        }
+        else
+        {
+            // The keyboard took the first writes and not the rest: the part it took moves to
+            // the other side of the history, the rest stays where it was.
+            std::vector<Change> taken (changes.begin(), changes.begin() + (std::ptrdiff_t) acknowledged);
+            std::vector<Change> kept (changes.begin() + (std::ptrdiff_t) acknowledged, changes.end());
+            const auto takenText = describe (taken), keptText = describe (kept);
+
+            Step takenStep { std::move (taken), takenText };
+            Step keptStep { std::move (kept), keptText };
+
+            if (back)
+            {
+                // [..., kept (on the keyboard) | taken (can be redone), ...]
+                steps[at] = std::move (keptStep);
+                steps.insert (steps.begin() + (std::ptrdiff_t) at + 1, std::move (takenStep));
+            }
             else
-                steps.undo();
-            replaying = false;
+            {
+                // [..., taken (on the keyboard) | kept (can be redone), ...]
+                steps[at] = std::move (takenStep);
+                steps.insert (steps.begin() + (std::ptrdiff_t) at + 1, std::move (keptStep));
+                ++position;
+            }
 
             if (onFailure)
-                onFailure (juce::String (wasUndo ? "The undo" : "The redo") + " could not be written to the Tovi: it keeps its values.");
+                onFailure (what + " could be written to the Tovi only in part.\n\n" + (back ? "Undone: " : "Redone: ") + takenText
+                           + ".\n" + (back ? "Not undone" : "Not redone") + ", the Tovi keeps its values: " + keptText + ".");
         }
 
         changed();
+    }
+
+    juce::String EditHistory::describe (const std::vector<Change>& changes) const
+    {
+        if (describer != nullptr)
+            return describer (changes);
+        return juce::String ((int) changes.size()) + (changes.size() == 1 ? " parameter" : " parameters");
     }
 
     void EditHistory::keyboardConnected (const juce::String& newSerial)
@@ -132,7 +149,8 @@ namespace tovi
 
     void EditHistory::clear()
     {
-        steps.clearUndoHistory();
+        steps.clear();
+        position = 0;
         touched.clear();
         writing = false;
         ++generation;       // the answer of a write still under way no longer moves anything

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_core/juce_core.h>
 
 #include <functional>
 #include <map>
@@ -14,11 +14,13 @@ namespace tovi
     // setup), with the words the keyboard held before and after each parameter.
     //
     // Undo writes the earlier words back through the writer (and redo the later ones); the
-    // history moves only once the keyboard has acknowledged them: a failed write leaves it
-    // as it was. The history belongs to one keyboard, and a parameter found changed outside
-    // the editor ends every step that touches it.
+    // history moves only once the keyboard has acknowledged them. A write that fails leaves
+    // it as it was; a list that fails part-way splits the step into the part the keyboard
+    // took and the part it did not, so the history says what the keyboard holds. The history
+    // belongs to one keyboard, and a parameter found changed outside the editor ends every
+    // step that touches it.
     //
-    // Message thread only.
+    // Message thread only (or under the message-manager lock).
     class EditHistory final
     {
     public:
@@ -30,18 +32,28 @@ namespace tovi
 
         using Words = std::map<int, std::vector<juce::uint32>>;
 
-        // Writes the words of these parameters in this order, then calls done (true when the
-        // keyboard acknowledged every one).
-        using Writer = std::function<void (const std::vector<int>& order, const Words& words, std::function<void (bool ok)> done)>;
+        // Writes the words of these parameters in this order, then calls done with how many
+        // of them, from the first, the keyboard acknowledged (all of them: order.size()).
+        // done may be called before the writer returns.
+        using Writer = std::function<void (const std::vector<int>& order, const Words& words,
+                                           std::function<void (size_t acknowledged)> done)>;
 
-        explicit EditHistory (Writer writer);
+        // What a step says: "Note interval time 60 → 80 ms", "3 gains".
+        using Describer = std::function<juce::String (const std::vector<Change>& changes)>;
 
-        // A step the user made and the keyboard acknowledged. Steps that change nothing are
-        // not kept; a new step ends whatever could be redone.
+        static constexpr size_t maxSteps = 200;
+
+        explicit EditHistory (Writer writer, Describer describer = {});
+
+        // A step the user made and the keyboard acknowledged. Parameters whose words did not
+        // change are left out, and a step that changes nothing is not kept; a new step ends
+        // whatever could be redone. A step gathered from another keyboard's writes than the
+        // one the history belongs to is not kept either.
         void record (std::vector<Change> changes, const juce::String& description);
+        void record (std::vector<Change> changes, const juce::String& description, const juce::String& keyboard);
 
-        bool canUndo() const;
-        bool canRedo() const;
+        bool canUndo() const noexcept                   { return position > 0; }
+        bool canRedo() const noexcept                   { return position < steps.size(); }
         juce::String getUndoDescription() const;        // "Note interval time 60 → 80 ms"; empty when none
         juce::String getRedoDescription() const;
         bool isWriting() const noexcept                 { return writing; }
@@ -53,6 +65,7 @@ namespace tovi
 
         // A different keyboard (serial) forgets the history; the same one keeps it.
         void keyboardConnected (const juce::String& serial);
+        const juce::String& getKeyboard() const noexcept    { return serial; }
 
         // The keyboard holds words for this parameter that no step put there.
         void changedOutside (int index);
@@ -60,19 +73,27 @@ namespace tovi
         void clear();
 
         // Called whenever what can be undone or redone changes, and with a message when a
-        // write of the history failed.
+        // write of the history failed in whole or in part.
         std::function<void()> onChange;
         std::function<void (const juce::String& message)> onFailure;
 
     private:
-        struct Step;
-        void finished (bool wasUndo, bool ok);
+        struct Step
+        {
+            std::vector<Change> changes;
+            juce::String description;
+        };
+
+        void move (bool back);
+        void finished (bool back, size_t acknowledged);
+        juce::String describe (const std::vector<Change>& changes) const;
         void changed();
 
         Writer writer;
-        juce::UndoManager steps { 0, 200 };
+        Describer describer;
+        std::vector<Step> steps;
+        size_t position = 0;            // steps[0, position) are on the keyboard, the rest can be redone
         bool writing = false;
-        bool replaying = false;
         int generation = 0;
         std::set<int> touched;          // every parameter a kept step writes
         juce::String serial;

@@ -310,8 +310,8 @@ namespace tovi
         boxes::show ({ boxes::Icon::info, "Tovi Info", text });
     }
 
-    void MidiController::showErrorBox (const juce::String& titleSuffix, int code)
+    void MidiController::showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail)
     {
-        boxes::show ({ boxes::Icon::warning, "Tovi" + titleSuffix, errorText (code) });
+        boxes::show ({ boxes::Icon::warning, "Tovi" + titleSuffix, detail.isEmpty() ? errorText (code) : errorText (code) + "\n\n" + detail });
     }
 }

@@ -131,7 +131,12 @@ namespace tovi
         // runs under the message-manager lock, on the message thread or the MIDI input thread,
         // before the owning page hears of the failing step.
         using Completion = RequestQueue::Completion;
-        void startReadList (const std::vector<int>& indexes, Completion completion = {});
+
+        // Who tells the user that a request failed: the link, with a box, or the requester,
+        // which says what the failure means for what it was doing (one box, not two).
+        enum class Failures { shown, toldByRequester };
+
+        void startReadList (const std::vector<int>& indexes, Completion completion = {}, Failures failures = Failures::shown);
         void startWriteList (const std::vector<int>& indexes, Completion completion = {});
         void writeSingle (int index, Completion completion = {});
         bool isBusy() const noexcept;
@@ -144,7 +149,7 @@ namespace tovi
 
         // A write list whose words come from the caller (a setup file), not from the pages.
         void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
-                             Completion completion = {});
+                             Completion completion = {}, Failures failures = Failures::shown);
 
         // The parameters of the running list from the step in flight to its last one. A list
         // that a failing step stopped keeps them until the next request, so the page hearing
@@ -346,6 +351,7 @@ namespace tovi
 
         // The completions of the running list and of the running single write.
         Completion listCompletion, singleWriteCompletion;
+        bool failuresToldByRequester = false;      // the running request's failure shows no box of the link's
 
         // FactoryResetOperation::Observer. factoryResetEnded clears the reset's state and gives
         // the pages back (they stay disabled while it runs); the others tell the window.
@@ -393,7 +399,9 @@ namespace tovi
 
         FirmwareUpgradeOperation upgrade;
         bool transferFinished = false;
-        void showErrorBox (const juce::String& titleSuffix, int code);
+        void showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail = {});
+        // "Of the 5 parameters written together, the Tovi took the first 3; ..."
+        static juce::String partlyWrittenText (int written, int listed);
 
         ChannelMessageRelay channelMessages;
         std::unique_ptr<MidiPortBackend> ports;

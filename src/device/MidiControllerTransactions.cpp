@@ -6,9 +6,9 @@ namespace tovi
     // Reads and writes of parameters: the requests pages make, the lists they run as, and
     // every step's reply.
 
-    void MidiController::startReadList (const std::vector<int>& indexes, Completion completion)
+    void MidiController::startReadList (const std::vector<int>& indexes, Completion completion, Failures failures)
     {
-        startWhenIdle ({ indexes, false, false, {}, std::move (completion) });
+        startWhenIdle ({ indexes, false, false, {}, std::move (completion), failures == Failures::toldByRequester });
     }
 
     void MidiController::startWriteList (const std::vector<int>& indexes, Completion completion)
@@ -22,9 +22,9 @@ namespace tovi
     }
 
     void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
-                                         Completion completion)
+                                         Completion completion, Failures failures)
     {
-        startWhenIdle ({ indexes, true, false, std::move (words), std::move (completion) });
+        startWhenIdle ({ indexes, true, false, std::move (words), std::move (completion), failures == Failures::toldByRequester });
     }
 
     bool MidiController::mustWait()
@@ -48,6 +48,8 @@ namespace tovi
 
     void MidiController::startRequest (RequestQueue::Request request)
     {
+        failuresToldByRequester = request.quiet;
+
         if (request.kind == RequestQueue::Kind::factoryReset)
         {
             // A reset that cannot go out when its turn comes ends there, as a failed one does.
@@ -219,6 +221,7 @@ namespace tovi
         if (host != nullptr)
             host->hideProgress();
         updateInfoActions();        // actions that wait for an idle link
+        failuresToldByRequester = false;
         notifyListEnded (0);
         transactionEnded();
     }
@@ -262,11 +265,13 @@ namespace tovi
 
     void MidiController::readCompleted (int code)
     {
-        // Cleared first: paramRead may already have sent the next read of a list.
+        // Cleared first: paramRead may already have sent the next read of a list. Whether the
+        // box is the link's belongs to this request, not to one its end has started.
         readInProgress = false;
+        const auto quiet = failuresToldByRequester;
         paramRead (code, readValues);
 
-        if (code != 0)
+        if (code != 0 && ! quiet)
             showErrorBox (" Param read error", code);
         transactionEnded();
     }
@@ -351,6 +356,12 @@ namespace tovi
 
     void MidiController::writeCompleted (int code)
     {
+        // A list that fails after its first writes changed the keyboard in part: the box says
+        // how far it got.
+        const auto written = listActive ? listPos : 0;
+        const auto listed = listActive ? listCount : 0;
+        const auto quiet = failuresToldByRequester;
+
         // Only words the keyboard confirmed become the mirror, before the page hears of it.
         if (code == 0 && params::isValidIndex (currentParam))
         {
@@ -366,8 +377,8 @@ namespace tovi
 
         paramWritten (code);
 
-        if (code != 0)
-            showErrorBox (" Param update error", code);
+        if (code != 0 && ! quiet)
+            showErrorBox (" Param update error", code, written > 0 ? partlyWrittenText (written, listed) : juce::String());
         if (auto completion = std::exchange (singleWriteCompletion, nullptr))
             completion (code);
         transactionEnded();
@@ -378,6 +389,12 @@ namespace tovi
         if (code != 0 && listActive)
         {
             listActive = false;     // a failed step ends its list
+
+            // What the keyboard took of it comes back to the pages (through the requester's own
+            // read-back, when it tells of the failure itself).
+            if (host != nullptr && listPos > 0 && code != sysex::keyboardNotFound && ! failuresToldByRequester)
+                requests.add ({ std::vector<int> (paramList, paramList + juce::jmax (0, listCount)), false, false, {}, {}, true });
+
             notifyListEnded (code);
         }
 
@@ -406,6 +423,13 @@ namespace tovi
     {
         if (advanceList())
             writeParamList();
+    }
+
+    juce::String MidiController::partlyWrittenText (int written, int listed)
+    {
+        return "Of the " + juce::String (listed) + " parameters written together, the Tovi took the first " + juce::String (written)
+               + "; the other " + juce::String (listed - written) + " keep the values the Tovi had."
+               + " The pages show what the Tovi holds.";
     }
 
     //==============================================================================

@@ -5,11 +5,42 @@
 
 namespace tovi
 {
-    DelayedWriter::DelayedWriter (int quietPeriod) : quietPeriodMs (quietPeriod) {}
+    namespace
+    {
+        // The live writers; message thread only.
+        std::vector<DelayedWriter*>& allWriters()
+        {
+            static std::vector<DelayedWriter*> writers;
+            return writers;
+        }
+    }
+
+    DelayedWriter::DelayedWriter (int quietPeriod) : quietPeriodMs (quietPeriod)
+    {
+        allWriters().push_back (this);
+    }
 
     DelayedWriter::~DelayedWriter()
     {
         stopTimer();
+        auto& writers = allWriters();
+        writers.erase (std::remove (writers.begin(), writers.end(), this), writers.end());
+    }
+
+    bool DelayedWriter::anyPending()
+    {
+        auto& writers = allWriters();
+        return std::any_of (writers.begin(), writers.end(), [] (auto* w) { return w->hasPending(); });
+    }
+
+    void DelayedWriter::writeAllPendingNow()
+    {
+        for (auto* w : std::vector<DelayedWriter*> (allWriters()))
+            if (w->hasPending() && w->isTimerRunning())
+            {
+                w->stopTimer();
+                w->writeWhenIdle();
+            }
     }
 
     void DelayedWriter::changed (int index)

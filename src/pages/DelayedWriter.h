@@ -26,6 +26,12 @@ namespace tovi
         void cancelAll();
 
         bool isPending (int index) const;
+
+        // Every writer of the window, for undo and redo: the newest edit is one that still
+        // waits for its quiet period, and it goes out first.
+        static bool anyPending();
+        static void writeAllPendingNow();
+
         bool hasPending() const noexcept            { return ! pending.empty(); }
         const std::vector<int>& getPending() const noexcept   { return pending; }
 

@@ -1,5 +1,7 @@
 #include "support/LinkFixture.h"
 #include "app/EditDescriptions.h"
+#include "model/ReadOrder.h"
+#include "pages/info/ToviClass.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/timings/TimingClass.h"
@@ -51,6 +53,25 @@ protected:
         startConnected();
         settle();
         keyboard().clearReceivedMessages();
+    }
+
+    void pressUndo()        { pressKeys ('z', juce::ModifierKeys::commandModifier); }
+
+    // The keyboard takes the next `taken` writes, then answers the one after with `status`.
+    void refuseWriteAfter (int taken, juce::uint8 status)
+    {
+        for (int i = 0; i < taken; ++i)
+            keyboard().forceStatus (0, sysex::cmdWriteParam);
+        keyboard().forceStatus (status, sysex::cmdWriteParam);
+    }
+
+    // Every box shown, as "title: text", joined by " | ".
+    juce::String boxTexts() const
+    {
+        juce::StringArray texts;
+        for (auto& box : recorder->getBoxes())
+            texts.add (box.title + ": " + box.text);
+        return texts.joinIntoString (" | ");
     }
 };
 
@@ -137,6 +158,240 @@ TEST_F (UndoRedoTest, AFailedUndoKeepsTheHistoryAndSaysSo)
     EXPECT_TRUE (hasBox ("Tovi Param update error", "The undo could not be written to the Tovi: it keeps its values."));
 }
 
+TEST_F (UndoRedoTest, WithoutAKeyboardUndoIsOffAndTheSameKeyboardBackUndoesTheNewestStep)
+{
+    startConnectedAndClear();
+    moveTiming (34, 90);
+    settle();
+    const auto before = keyboard().getParam (35)[0];
+    moveTiming (35, before + 15);
+    settle();
+    recorder->clear();
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }));
+    EXPECT_FALSE (content->undoButton->isEnabled());
+    EXPECT_FALSE (content->redoButton->isEnabled());
+    pressUndo();
+    pressUndo();
+    pumpFor (300);
+    EXPECT_EQ (boxTexts(), "") << "nothing to write to, nothing to say";
+    EXPECT_TRUE (history().canUndo());
+    EXPECT_FALSE (history().canRedo());
+
+    // The same keyboard again: the newest step is the first to go back.
+    keyboard().plugIn();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }));
+    settle();
+    ASSERT_TRUE (content->undoButton->isEnabled());
+    keyboard().clearReceivedMessages();
+    pressUndo();
+    settle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 35, before } }));
+    EXPECT_EQ (keyboard().getParam (34)[0], 90u);
+    EXPECT_EQ (boxTexts(), "");
+}
+
+// The undo's write fails, whichever way: one box, the history as it was.
+TEST_F (UndoRedoTest, AnUndoThatFailsShowsOneBoxAndKeepsTheHistory)
+{
+    startConnectedAndClear();
+    moveTiming (34, 90);
+    settle();
+
+    enum class Way { unplugged, unanswered };
+    for (auto way : { Way::unanswered, Way::unplugged })
+    {
+        SCOPED_TRACE (way == Way::unplugged ? "unplugged during the write" : "no answer to the write nor to the read-back");
+        recorder->clear();
+        keyboard().clearReceivedMessages();
+
+        if (way == Way::unplugged)
+        {
+            keyboard().setHoldingReplies (true);
+            ASSERT_TRUE (content->undo());
+            ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 1; }));
+            keyboard().unplug();
+            ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal() && ! history().isWriting(); }));
+            pumpFor (300);
+        }
+        else
+        {
+            keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdWriteParam);
+            keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdReadParam);
+            ASSERT_TRUE (content->undo());
+            settle();
+        }
+
+        EXPECT_EQ (boxTexts(), "Tovi Param update error: The undo could not be written to the Tovi: it keeps its values.");
+        EXPECT_TRUE (history().canUndo());
+        EXPECT_FALSE (history().canRedo());
+    }
+}
+
+// A list the keyboard takes part of: the part it took is undone, the rest stays to undo,
+// the pages show what the keyboard holds and one box says which is which.
+TEST_F (UndoRedoTest, AnUndoTakenInPartIsRecordedAsTakenAndSaysWhat)
+{
+    startConnectedAndClear();
+    const auto first34 = keyboard().getParam (34)[0], first39 = keyboard().getParam (39)[0];
+    moveTiming (34, 90);
+    moveTiming (39, 12);        // one quiet period: one step of two writes
+    settle();
+    ASSERT_EQ (history().getUndoDescription(), "2 timings");
+    recorder->clear();
+    keyboard().clearReceivedMessages();
+
+    refuseWriteAfter (1, 5);
+    ASSERT_TRUE (content->undo());
+    settle();
+
+    EXPECT_EQ (keyboard().getParam (34)[0], first34);
+    EXPECT_EQ (keyboard().getParam (39)[0], 12u);
+    EXPECT_EQ (timings().getSliderFor (34)->getValue(), (double) first34);
+    EXPECT_EQ (timings().getSliderFor (39)->getValue(), 12.0);
+
+    using C = EditHistory::Change;
+    const auto undone = describeEdit ({ C { 34, { first34 }, { 90 } } });
+    const auto kept = describeEdit ({ C { 39, { first39 }, { 12 } } });
+    EXPECT_EQ (boxTexts(), "Tovi Param update error: The undo could be written to the Tovi only in part.\n\nUndone: "
+                           + undone + ".\nNot undone, the Tovi keeps its values: " + kept + ".");
+    EXPECT_EQ (history().getUndoDescription(), kept);
+    EXPECT_EQ (history().getRedoDescription(), undone);
+
+    // The rest goes back as a step of its own.
+    keyboard().clearReceivedMessages();
+    ASSERT_TRUE (content->undo());
+    settle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 39, first39 } }));
+}
+
+// A page's list that the keyboard refuses part-way: one box that says how far it got, the
+// pages read back, and the part the keyboard took is a step to undo.
+TEST_F (UndoRedoTest, APageResetTakenInPartSaysHowFarItGotAndIsAStep)
+{
+    startConnectedAndClear();
+    moveTiming (34, 90);
+    settle();
+    moveTiming (39, 12);
+    settle();
+    recorder->clear();
+    keyboard().clearReceivedMessages();
+
+    refuseWriteAfter (1, 5);        // 34 back to its default, then 39 refused
+    timings().resetAllButton.triggerClick();
+    settle();
+
+    ASSERT_EQ (recorder->size(), 1);
+    EXPECT_TRUE (recorder->getBoxes()[0].text.endsWith ("\n\nOf the 6 parameters written together, the Tovi took the first 1; the other 5 "
+                                                        "keep the values the Tovi had. The pages show what the Tovi holds."))
+        << recorder->getBoxes()[0].text;
+    EXPECT_EQ (timings().getSliderFor (39)->getValue(), 12.0) << "never written";
+    EXPECT_EQ (receivedReads(), listOrder) << "read back";
+    ASSERT_TRUE (history().canUndo());
+    keyboard().clearReceivedMessages();
+    ASSERT_TRUE (content->undo());
+    settle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, 90 } }));
+}
+
+// A load the keyboard refuses part-way: one box says how far it got, the keyboard is read
+// back once, and the step holds what the load changed, counted as such.
+TEST_F (UndoRedoTest, ALoadRefusedPartWaySaysHowFarItGotAndIsAStepOfWhatChanged)
+{
+    startConnectedAndClear();
+    auto& info = *content->getInfoPage();
+    const auto file = home.getChildFile ("setup.syx");
+    info.saveSetupTo (file);
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && listIdle(); }, 15000));
+
+    // Two gains changed meanwhile; the editor has read them.
+    const auto order = readorder::wholeKeyboard (keyboard().getFirmwareVersion());
+    ASSERT_EQ (std::vector<int> (order.begin(), order.begin() + 4), (std::vector<int> { 40, 41, 4, 5 }));
+    const auto gain4 = keyboard().getParam (4)[0], gain5 = keyboard().getParam (5)[0];
+    keyboard().setParam (4, { 700 });
+    keyboard().setParam (5, { 700 });
+    link().startReadList ({ 4, 5 });
+    settle();
+    recorder->clear();
+    keyboard().clearReceivedMessages();
+
+    refuseWriteAfter (5, 5);
+    info.loadSetupFrom (file);
+    settle();
+
+    EXPECT_EQ (receivedWrites(), std::vector<int> (order.begin(), order.begin() + 6));
+    EXPECT_EQ (receivedReads(), order) << "read back once";
+    EXPECT_EQ (keyboard().getParam (4)[0], gain4);
+    EXPECT_EQ (keyboard().getParam (5)[0], gain5);
+    ASSERT_EQ (recorder->size(), 1) << boxTexts();
+    EXPECT_TRUE (recorder->getBoxes()[0].text.endsWith ("Of the " + juce::String ((int) order.size()) + " parameters written "
+                                                        "together, the Tovi took the first 5; the other " + juce::String ((int) order.size() - 5)
+                                                        + " keep the values the Tovi had. The pages show what the Tovi holds."))
+        << boxTexts();
+    EXPECT_EQ (history().getUndoDescription(), "2 gains");
+}
+
+// A step holds the writes of one keyboard: what the one before acknowledged is no step of
+// the keyboard that comes next.
+TEST_F (UndoRedoTest, WritesOfTheKeyboardBeforeAreNoStepOfTheNextOne)
+{
+    startConnectedAndClear();
+    moveTiming (34, 90);
+    moveTiming (39, 12);
+    settle();
+    keyboard().clearReceivedMessages();
+
+    // The page's reset: the first write is acknowledged, then another keyboard takes the port.
+    keyboard().setHoldingReplies (true);
+    timings().resetAllButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 1; }));
+    keyboard().releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 2; }));
+    const auto firstSerial = link().getIdentity().serial;
+    keyboard().unplug();
+    keyboard().setSerial (7, 7, 7);
+    keyboard().setHoldingReplies (false);
+    keyboard().plugIn();
+    ASSERT_TRUE (pumpUntil ([&] { return link().isConnectedNormal() && link().getIdentity().serial != firstSerial; }));
+    settle();
+
+    EXPECT_FALSE (history().canUndo()) << history().getUndoDescription();
+}
+
+// Ctrl+Z while an edit still waits for its quiet period: that edit is the newest step. It
+// goes out first and is the one undone, on the same parameter as the step before or on
+// another, and it can be redone.
+class UndoWithinTheQuietPeriod : public UndoRedoTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P (UndoWithinTheQuietPeriod, TheWaitingEditIsTheStepUndone)
+{
+    const auto param = GetParam();
+    startConnectedAndClear();
+    moveTiming (34, 90);
+    settle();
+    const auto held = keyboard().getParam (param)[0];
+
+    moveTiming (param, held + 10);
+    ASSERT_TRUE (timings().isWritePending());
+    keyboard().clearReceivedMessages();
+    pressUndo();
+    settle();
+
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { param, held + 10 }, { param, held } }));
+    EXPECT_EQ (keyboard().getParam (param)[0], held);
+    EXPECT_EQ (keyboard().getParam (34)[0], param == 34 ? held : 90u) << "the step before is still on the keyboard";
+    EXPECT_EQ (timings().getSliderFor (param)->getValue(), (double) held);
+
+    keyboard().clearReceivedMessages();
+    ASSERT_TRUE (content->redo());
+    settle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { param, held + 10 } }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Parameters, UndoWithinTheQuietPeriod, ::testing::Values (34, 36),
+                          [] (const auto& info) { return info.param == 34 ? std::string ("sameParameter") : std::string ("anotherParameter"); });
+
 TEST_F (UndoRedoTest, AValueChangedOutsideTheEditorEndsTheHistory)
 {
     startConnectedAndClear();
@@ -164,6 +419,10 @@ TEST (EditDescriptions, StepsSayWhatChangedInThePagesWords)
         { { C { 73, { 1, 2 }, { 3, 4 } } }, "Assignment of SUSTAIN" },
         { { C { 4, { 1 }, { 2 } }, C { 6, { 1 }, { 2 } } }, "2 gains" },
         { { C { 34, { 1 }, { 2 } }, C { 40, { 1 }, { 2 } } }, "2 parameters" },
+        // Parameters written with the words they held are no part of what changed.
+        { { C { 34, { 60 }, { 80 } }, C { 40, { 4 }, { 4 } } }, "Note interval time 60" + arrow + "80 ms" },
+        { { C { 4, { 1 }, { 2 } }, C { 5, { 1 }, { 1 } }, C { 6, { 1 }, { 2 } }, C { 34, { 60 }, { 60 } } }, "2 gains" },
+        { { C { 73, { 1, 2 }, { 1, 2 } } }, "" },
     };
     for (auto& c : cases)
         EXPECT_EQ (describeEdit (c.changes), c.text);

@@ -5,6 +5,9 @@ undo_in_window: on a simulated keyboard (firmware 1.6) one click on the first ti
 slider writes a new note interval time; Ctrl+Z, typed into the window, writes the old value
 back and Ctrl+Y the new one again.
 
+undo_unplugged: with the keyboard unplugged, Ctrl+Z (typed three times) shows no box and
+moves nothing; plugged in again, Ctrl+Z writes the old value back.
+
 offline_then_send: the setup is saved through the chooser, the keyboard is unplugged, the
 file is opened with "Open setup..." and its timing changed on the stand-in the editor makes
 of it; the keyboard is plugged in again and the editor asks whether it takes the file's
@@ -15,11 +18,11 @@ import subprocess
 import tempfile
 import time
 
-from e2e import (PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, env, fail, log_lines, run,
+from e2e import (PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, env, fail, log_lines, read_replies, run,
                  wait_read_all, wait_ready, window_origin, xdotool)
 from e2e_setup import (INFO_TAB_CENTRE, LOAD_BUTTON, LOAD_TITLE, SAVE_BUTTON, SAVE_TITLE, SETUP_TITLE, TIMING_PARAM,
                        TIMING_SLIDER, VALUE_BOX_WIDTH, choose_file, write_index, write_value, writes)
-from e2e_upgrade import answer_ok
+from e2e_upgrade import answer_ok, box
 
 CONTROL_FILE = os.path.join(tempfile.gettempdir(), "tovi-e2e-offline-%d.ctl" % os.getpid())
 
@@ -66,6 +69,43 @@ def undo_in_window(editor):
     if timing_writes(editor, since) != [edited]:
         fail("Ctrl+Y wrote %s, expected %d again" % (timing_writes(editor, since), edited))
     print("one click wrote %d ms, Ctrl+Z wrote %d ms back, Ctrl+Y %d ms again" % (edited, before, edited))
+
+
+def undo_unplugged(editor):
+    wait_ready(editor)
+    click_timing(editor, 0.5)
+    editor.wait_for(lambda: timing_writes(editor), 10, "the changed timing written")
+    time.sleep(1.0)
+    edited = timing_writes(editor)[-1]
+
+    control("unplug")
+    time.sleep(2.5)
+    since = len(log_lines(editor.log))
+    for _ in range(3):
+        keys(editor, "ctrl+z")
+        time.sleep(0.3)
+    time.sleep(1.0)
+    editor.screenshot("undo_unplugged.png")
+    if box(editor, "Tovi Param update error") is not None:
+        fail("Ctrl+Z without the keyboard showed a box")
+    if timing_writes(editor, since):
+        fail("Ctrl+Z without the keyboard wrote %s" % timing_writes(editor, since))
+
+    # The same keyboard again: Ctrl+Z takes the click back.
+    reads = len(read_replies(log_lines(editor.log)))
+    control("plug")
+    wait_read_all(editor, reads)
+    time.sleep(1.0)
+    since = len(log_lines(editor.log))
+    keys(editor, "ctrl+z")
+    editor.wait_for(lambda: timing_writes(editor, since), 10, "the undo's write after the keyboard came back")
+    before = 60
+    if timing_writes(editor, since) != [before]:
+        fail("Ctrl+Z wrote %s once the keyboard was back, expected the old value %d" % (timing_writes(editor, since), before))
+    if box(editor, "Tovi Param update error") is not None:
+        fail("a box after the undo")
+    print("Ctrl+Z without the keyboard: no box, nothing written; plugged in again, Ctrl+Z wrote %d ms back over %d ms"
+          % (before, edited))
 
 
 def title(editor):
@@ -133,6 +173,7 @@ if __name__ == "__main__":
     open(CONTROL_FILE, "w").close()
     try:
         run({"undo_in_window": (undo_in_window, 0),
+             "undo_unplugged": (undo_unplugged, 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE}),
              "offline_then_send": (offline_then_send, 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE})})
     finally:
         os.remove(CONTROL_FILE)

@@ -337,9 +337,10 @@ namespace tovi
 
     void SetupsAndBackups::readBackAfterLoad()
     {
-        // Whether every write succeeded or one failed, the pages show what the keyboard holds.
+        // Whether every write succeeded or one failed, the pages show what the keyboard holds
+        // (a list that failed part-way is read back by the link already).
         auto* link = MidiController::getInstance();
-        if (link != nullptr && link->isConnectedNormal() && ! link->isBusy())
+        if (link != nullptr && link->isConnectedNormal() && ! link->isBusy() && link->getNumWaitingRequests() == 0)
             link->startReadList (readorder::wholeKeyboard (link->getIdentity().firmwareVersion));
     }
 }

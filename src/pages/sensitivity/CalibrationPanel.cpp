@@ -95,7 +95,7 @@ namespace tovi
         show (step);
     }
 
-    void CalibrationPanel::writeFinished (bool ok)
+    void CalibrationPanel::writeFinished (bool ok, int written, int total)
     {
         if (step != Step::writing)
             return;
@@ -103,7 +103,10 @@ namespace tovi
         if (! ok)
         {
             show (Step::proposal);
-            message.setText ("The gains could not be written: the Tovi keeps the gains it had.", juce::dontSendNotification);
+            message.setText (written > 0 ? "The Tovi took " + juce::String (written) + " of the " + juce::String (total)
+                                               + " gains before the write failed; the others keep the gains it had."
+                                         : juce::String ("The gains could not be written: the Tovi keeps the gains it had."),
+                             juce::dontSendNotification);
             return;
         }
 

@@ -29,8 +29,9 @@ namespace tovi
 
         // Message thread: a stroke of a sensing control (0..27) with its velocity.
         void strokeHeard (int sensor, int velocity);
-        // The page's answer to onAccept: true when every gain was written.
-        void writeFinished (bool ok);
+        // The page's answer to onAccept: true when every gain was written; otherwise how many
+        // of them the keyboard took before the write failed.
+        void writeFinished (bool ok, int written = 0, int total = 0);
 
         Step getStep() const noexcept                       { return step; }
         const calibration::Proposal& getProposal() const    { return proposal; }

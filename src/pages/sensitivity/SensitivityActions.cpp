@@ -213,17 +213,29 @@ namespace tovi
             return calibrationWriteFinished (true);
 
         juce::Component::SafePointer<SensitivityClass> safeThis (this);
-        link->startWriteList (order, [safeThis] (int code)
+        link->startWriteList (order, [safeThis, gains] (int code)
         {
-            if (safeThis != nullptr)
-                safeThis->calibrationWriteFinished (code == 0);
+            auto* l = safeThis != nullptr ? getLink() : nullptr;
+            if (l == nullptr)
+                return;
+
+            // A list stops at its first failed write: the gains before it are the keyboard's.
+            int written = 0, total = 0;
+            for (const auto& [sensor, gain] : gains)
+            {
+                if (! juce::isPositiveAndBelow (sensor, numSensors) || ! isUsableGain (gain))
+                    continue;
+                ++total;
+                written += l->paramMirror[params::keyGain0 + sensor][0] == gain ? 1 : 0;
+            }
+            safeThis->calibrationWriteFinished (code == 0, written, total);
         });
     }
 
-    void SensitivityClass::calibrationWriteFinished (bool ok)
+    void SensitivityClass::calibrationWriteFinished (bool ok, int written, int total)
     {
         if (calibration != nullptr)
-            calibration->writeFinished (ok);
+            calibration->writeFinished (ok, written, total);
     }
 
     void SensitivityClass::sliderValueChanged (juce::Slider* slider)

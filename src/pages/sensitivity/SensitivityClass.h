@@ -137,7 +137,7 @@ namespace tovi
 
         void closeCalibration();
         void writeCalibratedGains (const std::vector<std::pair<int, juce::uint32>>& gains);
-        void calibrationWriteFinished (bool ok);
+        void calibrationWriteFinished (bool ok, int written = 0, int total = 0);
 
         LiveStrokes liveStrokes { keyboard };
         std::unique_ptr<CalibrationPanel> calibration;

@@ -165,19 +165,39 @@ TEST_F (LiveKeysAndCalibrationTest, CancellingAtTheProposalWritesNothing)
     EXPECT_EQ (backupsMade(), 0);
 }
 
-TEST_F (LiveKeysAndCalibrationTest, ARefusedGainWriteSaysSoAndKeepsTheKeyboardsGains)
+// The keyboard refuses the first gain, or takes one and refuses the next: the panel says
+// how many it took, one box says what happened, the pages show the keyboard's gains and
+// what it took is a step to undo.
+TEST_F (LiveKeysAndCalibrationTest, ARefusedGainWriteSaysHowManyTheKeyboardTook)
 {
     startConnected();
     keyboard().spreadSensitivities (0.6f, 1.0f);
     collectStrokes();
+    const auto total = (int) panel()->getProposal().gainsToWrite().size();
+    ASSERT_GT (total, 2);
 
-    keyboard().forceStatus (5, sysex::cmdWriteParam);
-    press (panel()->acceptButton);
-    ASSERT_TRUE (pumpUntil ([this] { return panel()->getStep() == Step::proposal && listIdle(); }, 10000));
+    struct Case { int taken; const char* message; };
+    const Case cases[] {
+        { 0, "The gains could not be written: the Tovi keeps the gains it had." },
+        { 1, "The Tovi took 1 of the %d gains before the write failed; the others keep the gains it had." },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.taken);
+        recorder->clear();
+        for (int i = 0; i < c.taken; ++i)
+            keyboard().forceStatus (0, sysex::cmdWriteParam);
+        keyboard().forceStatus (5, sysex::cmdWriteParam);
+        press (panel()->acceptButton);
+        ASSERT_TRUE (pumpUntil ([this] { return panel()->getStep() == Step::proposal && listIdle(); }, 10000));
+        pumpFor (200);
 
-    EXPECT_TRUE (panel()->message.getText().contains ("could not be written"));
-    for (int s = 0; s < keyboardLayout::numSensors; ++s)
-        EXPECT_EQ (sensitivityPage().getPendingGain (s), keyboard().getParam (4 + s)[0]) << s;
+        EXPECT_EQ (panel()->message.getText(), juce::String (c.message).replace ("%d", juce::String (total)));
+        EXPECT_EQ (recorder->size(), 1);
+        for (int s = 0; s < keyboardLayout::numSensors; ++s)
+            EXPECT_EQ (sensitivityPage().getPendingGain (s), keyboard().getParam (4 + s)[0]) << s;
+        EXPECT_EQ (content->getEditHistory().canUndo(), c.taken > 0);
+    }
 }
 
 TEST_F (LiveKeysAndCalibrationTest, TheAssistantClosesWhenTheKeyboardLeaves)
