@@ -40,8 +40,8 @@ namespace tovi
             bool single = false;
             std::map<int, std::vector<juce::uint32>> words;     // a setup file's words, by parameter
             Completion completion;
-            Kind kind = Kind::parameters;
             bool quiet = false;         // the requester tells the user of a failure itself
+            Kind kind = Kind::parameters;
         };
 
         //==============================================================================
