@@ -26,8 +26,7 @@ namespace tovi
 
         static constexpr int retryMs = 500;
         static constexpr const char* waitingText =
-            "tovi-rivi-cli is using the Tovi: Tovi Rivi leaves its MIDI ports alone until the command has finished, "
-            "then connects by itself.";
+            "tovi-rivi-cli is using the Tovi: Tovi Rivi leaves the MIDI ports to it until the command has finished.";
 
     private:
         void timerCallback() override;
