@@ -6,7 +6,7 @@ namespace tovi
     namespace layout
     {
         constexpr int panelWidth = 720, panelHeight = 440;
-        constexpr int margin = 20, titleHeight = 30, messageHeight = 150;
+        constexpr int margin = 20, titleHeight = 30, messageHeight = 195;
         constexpr int cellWidth = 46, cellHeight = 44, cellGap = 4, cellsPerRow = 14;
         constexpr int buttonWidth = 150, buttonHeight = 30;
     }
