@@ -227,8 +227,8 @@ TEST_P (CalibrationOfAnOddSensor, IsNotTakenAtFaceValue)
     ASSERT_NE (panel(), nullptr);
     press (panel()->startButton);
 
-    const auto measured = [this] (int sensor) { return panel()->getSkippedSensors().end()
-                                                         == std::find (panel()->getSkippedSensors().begin(), panel()->getSkippedSensors().end(), sensor); };
+    const auto skipped = panel()->getSkippedSensors();
+    const auto measured = [&skipped] (int sensor) { return std::find (skipped.begin(), skipped.end(), sensor) == skipped.end(); };
     for (int round = 1; round <= calibration::strokesNeeded; ++round)
     {
         for (int s = 0; s < keyboardLayout::numSensors; ++s)
