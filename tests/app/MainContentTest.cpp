@@ -233,4 +233,6 @@ TEST_F (LinkFixture, TheEditorWaitsForACommandOnThePortsToFinish)
     // The editor now holds the lock: a command finds it taken.
     platform::PortsLock later (lockName);
     EXPECT_FALSE (later.tryEnter());
+    stopContent();
+    juce::File ("/tmp/" + lockName + ".lock").deleteFile();
 }

@@ -465,4 +465,6 @@ TEST_F (CliSession, TheLockOnThePortsIsHeldForTheWholeCommand)
 
     platform::PortsLock editor (portsLockName);
     EXPECT_TRUE (editor.tryEnter());
+    editor.exit();
+    juce::File ("/tmp/" + portsLockName + ".lock").deleteFile();
 }

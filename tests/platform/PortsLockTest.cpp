@@ -34,6 +34,8 @@ TEST (PortsLock, OneHolderAtATimeUntilItLetsGo)
     second.exit();
     PortsLock fourth (name);
     EXPECT_TRUE (fourth.tryEnter());
+    fourth.exit();
+    juce::File ("/tmp/" + name + ".lock").deleteFile();
 }
 
 TEST (PortsLock, EveryUserCanTakeTheSharedFileAndNoneCanWriteIt)
