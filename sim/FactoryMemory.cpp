@@ -1,4 +1,5 @@
 #include "sim/FactoryMemory.h"
+#include "model/AssignmentRecord.h"
 
 namespace tovi::sim::factory
 {
@@ -63,12 +64,6 @@ namespace tovi::sim::factory
         constexpr uint32 filterMedium = 2;
         constexpr uint32 speedNormalCode = 5;
 
-        // Global options: channel 1, polyphonic key pressure, first aftertouch value from
-        // the note's velocity, aftertouch following the velocity curve, no transpose.
-        constexpr uint32 polyKeyPressure = 1u << 4;
-        constexpr uint32 afterTouchFromVelocity = 1u << 9;
-        constexpr uint32 afterTouchFollowsCurve = 1u << 10;
-
         struct Timing { int index; uint32 milliseconds; };
 
         constexpr Timing timings[] {
@@ -122,12 +117,8 @@ namespace tovi::sim::factory
         for (int key = 0; key < firstGlobal - firstKeyGain; ++key)
             *param (firstKeyGain + key) = key < numKeys ? keyGain : buttonGain;
 
-        uint32 options = 0;
-        if (isAbove (firmwareVersion, v115))
-            options |= polyKeyPressure;
-        if (isAbove (firmwareVersion, v125))
-            options |= afterTouchFromVelocity | afterTouchFollowsCurve;
-        *param (globalOptions) = options;
+        // The editor's own factory table: the fields this firmware knows.
+        *param (globalOptions) = tovi::factoryGlobalOptionsWord (firmwareVersion);
 
         *param (velocityCurveIndex) = linearCurve;
 

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/PortsGate.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
@@ -58,7 +59,7 @@ namespace tovi
         return options;
     }
 
-    MainContent::MainContent()
+    MainContent::MainContent (const juce::String& portsLockName)
     {
         setName ("mainContent");
 
@@ -126,13 +127,17 @@ namespace tovi
         if (auto* link = MidiController::getInstance())
         {
             link->setHost (this);
-            link->initialise();
             link->getChannelMessages().addListener (this);
             offlineSetup = std::make_unique<OfflineSetup> (link->getPortSwitch());
         }
 
         progressBar->setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar->setVisible (false);
+
+        // The link scans only once the ports are free: tovi-rivi-cli may be working on them.
+        portsGate = std::make_unique<PortsGate> (portsLockName,
+                                                 [] { if (auto* link = MidiController::getInstance()) link->initialise(); },
+                                                 [this] (const juce::String& text) { getInfoPage()->showMidiUnavailable (text); });
 
     }
 
@@ -147,6 +152,7 @@ namespace tovi
         if (auto* link = MidiController::getInstance())
             link->getChannelMessages().removeListener (this);
         MidiController::deleteInstance();
+        portsGate = nullptr;        // the ports are closed: the command line may have them
 
         tabs = nullptr;
         progressBar = nullptr;

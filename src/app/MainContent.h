@@ -18,6 +18,7 @@ namespace tovi
     class AssignmentsClass;
     class SensitivityClass;
     class TimingClass;
+    class PortsGate;
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
@@ -29,7 +30,9 @@ namespace tovi
                               private ChannelMessageRelay::Listener
     {
     public:
-        MainContent();
+        // portsLockName: the lock on the system's MIDI ports to take before the link scans
+        // (platform::portsLockName); empty for a simulated keyboard, which is the editor's own.
+        explicit MainContent (const juce::String& portsLockName = {});
         ~MainContent() override;
 
         void paint (juce::Graphics&) override;
@@ -164,6 +167,8 @@ namespace tovi
         void askAboutOpenSetup();
         void updateTitle();
         std::unique_ptr<OfflineSetup> offlineSetup;
+        // Holds the lock on the system's ports from the link's first scan until it has gone.
+        std::unique_ptr<PortsGate> portsGate;
         bool questionWaiting = false;
 
         // The width a tab button needs for its icon and its whole text on one line.

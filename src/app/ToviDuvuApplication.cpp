@@ -12,21 +12,16 @@ namespace tovi
         wineRepaintPump = std::make_unique<platform::WineRepaintPump>();
 
         // A simulated keyboard is the editor's own; the system's ports are shared with the
-        // command line, which refuses to run while this lock is held.
-        if (juce::SystemStats::getEnvironmentVariable (sim::SimulatedMidiPortBackend::keyboardVariable, {}).isEmpty())
-        {
-            portsLock = std::make_unique<juce::InterProcessLock> (platform::portsLockName);
-            portsLock->enter (0);
-        }
-
-        mainWindow = std::make_unique<MainWindow>();
+        // command line: the main content takes their lock before it scans, and waits while a
+        // command holds it.
+        const auto simulated = juce::SystemStats::getEnvironmentVariable (sim::SimulatedMidiPortBackend::keyboardVariable, {}).isNotEmpty();
+        mainWindow = std::make_unique<MainWindow> (simulated ? juce::String() : juce::String (platform::portsLockName));
     }
 
     void ToviDuvuApplication::shutdown()
     {
         mainWindow = nullptr;
         wineRepaintPump = nullptr;
-        portsLock = nullptr;
     }
 
     void ToviDuvuApplication::systemRequestedQuit()
@@ -38,12 +33,12 @@ namespace tovi
         content->confirmQuit ([] { juce::JUCEApplication::quit(); });
     }
 
-    ToviDuvuApplication::MainWindow::MainWindow()
+    ToviDuvuApplication::MainWindow::MainWindow (const juce::String& portsLockName)
         : DocumentWindow (juce::String ("Tovi Rivi V") + applicationVersion, juce::Colour (0xffd3d3d3),
                           juce::DocumentWindow::allButtons, true)
     {
         setUsingNativeTitleBar (true);
-        auto* content = new MainContent();
+        auto* content = new MainContent (portsLockName);
         setContentOwned (content, true);
         addKeyListener (content);       // undo and redo wherever the focus is
         centreWithSize (getWidth(), getHeight());

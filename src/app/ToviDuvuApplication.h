@@ -28,7 +28,8 @@ namespace tovi
         class MainWindow final : public juce::DocumentWindow
         {
         public:
-            MainWindow();
+            // portsLockName: as MainContent takes it; empty for a simulated keyboard.
+            explicit MainWindow (const juce::String& portsLockName = {});
             ~MainWindow() override;
             void closeButtonPressed() override;
 
@@ -38,8 +39,6 @@ namespace tovi
 
     private:
         std::unique_ptr<platform::WineRepaintPump> wineRepaintPump;
-        // Held while the editor uses the system's MIDI ports, so that tovi-rivi-cli stays away.
-        std::unique_ptr<juce::InterProcessLock> portsLock;
         std::unique_ptr<MainWindow> mainWindow;
     };
 }

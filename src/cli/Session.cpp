@@ -47,9 +47,11 @@ namespace tovi::cli
     {
         boxes::setHandler ({});
 
-        // The link stops its scan and its input before it goes; the host outlives it.
+        // The link stops its scan and its input before it goes; the host outlives it, and the
+        // lock is let go once the ports are closed.
         if (link != nullptr)
             MidiController::deleteInstance();
+        portsLock = nullptr;
     }
 
     bool Session::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -77,8 +79,8 @@ namespace tovi::cli
 
         if (options.checkEditorLock)
         {
-            juce::InterProcessLock editorLock (platform::portsLockName);
-            if (! editorLock.enter (0))
+            portsLock = std::make_unique<platform::PortsLock> (options.portsLockName);
+            if (! portsLock->tryEnter())
             {
                 say (editorRunningText);
                 return portsInUse;
@@ -103,6 +105,9 @@ namespace tovi::cli
         if (invocation.command == Command::list)
             return list();
 
+        if (const auto code = checkBeforeKeyboard (invocation))
+            return code;
+
         link->initialise();
         if (! findKeyboard())
             return noKeyboard;
@@ -110,19 +115,108 @@ namespace tovi::cli
         switch (invocation.command)
         {
             case Command::info:     return info (invocation.json);
-            case Command::backup:   return backup (juce::File::getCurrentWorkingDirectory().getChildFile (invocation.file));
-            case Command::restore:  return restore (juce::File::getCurrentWorkingDirectory().getChildFile (invocation.file));
+            case Command::backup:   return backup (fileOf (invocation));
+            case Command::restore:  return restore (fileOf (invocation));
             case Command::get:      return get (invocation.parameter);
             case Command::set:      return set (invocation.parameter, invocation.values);
             case Command::reset:    return reset (! invocation.noBackup);
-            case Command::upgrade:  return invocation.checkOnly ? checkForUpdate()
-                                                                : upgrade (juce::File::getCurrentWorkingDirectory().getChildFile (invocation.file));
+            case Command::upgrade:  return invocation.checkOnly ? checkForUpdate() : upgrade (fileOf (invocation));
             case Command::help:
             case Command::list:
                 break;
         }
 
         return failed;
+    }
+
+    juce::File Session::fileOf (const Invocation& invocation) const
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (invocation.file);
+    }
+
+    int Session::checkBeforeKeyboard (const Invocation& invocation)
+    {
+        const auto file = fileOf (invocation);
+
+        switch (invocation.command)
+        {
+            case Command::get:
+            case Command::set:
+            {
+                const auto index = findParameter (invocation.parameter);
+                if (! index.has_value())
+                {
+                    say ("No parameter is named " + invocation.parameter + ": give a name such as afterTouchPeriod, or an index from 0 to 73.");
+                    return usage;
+                }
+
+                if (invocation.command == Command::get)
+                    break;
+
+                const auto words = parseValues (invocation.values);
+                if (! words.has_value())
+                {
+                    say ("A value is not a whole number from 0 to 4294967295 (or 0x0 to 0xFFFFFFFF): nothing was written.");
+                    return valueRefused;
+                }
+
+                // The word count is the same for every firmware; the values' rules wait for its version.
+                if ((int) words->size() != params::getWordCount (*index))
+                {
+                    say (params::getName (*index) + ": Wrong parameter length (should be " + juce::String (params::getWordCount (*index))
+                         + ")\nNothing was written.");
+                    return valueRefused;
+                }
+                break;
+            }
+
+            case Command::restore:
+            {
+                // The whole file is checked against the keyboard's firmware once it answers;
+                // one that cannot be read at all is refused now.
+                juce::String reason;
+                if (! file.existsAsFile())
+                    reason = "The file does not exist.";
+                else if (file.getSize() > (juce::int64) setupfile::maxFileSize)
+                    reason = "The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).";
+                else if (juce::FileInputStream stream (file); ! stream.openedOk())
+                    reason = "The file could not be read.";
+
+                if (reason.isNotEmpty())
+                {
+                    say ("The setup file " + file.getFileName() + " was not loaded:\n" + reason + "\nNothing was written to the Tovi.");
+                    return badFile;
+                }
+                break;
+            }
+
+            case Command::backup:
+                if (! file.getParentDirectory().isDirectory() || file.isDirectory())
+                {
+                    say ("The setup could not be written to " + file.getFullPathName() + ": check that the folder exists and can be written.");
+                    return badFile;
+                }
+                break;
+
+            case Command::upgrade:
+                if (invocation.checkOnly)
+                    break;
+
+                if (const auto reason = firmware::loadLocalFirmwareFile (file, firmwareImage, firmwareFileVersion); reason.isNotEmpty())
+                {
+                    say ("The file " + file.getFileName() + " cannot be programmed into the Tovi:\n" + reason);
+                    return badFile;
+                }
+                break;
+
+            case Command::help:
+            case Command::list:
+            case Command::info:
+            case Command::reset:
+                break;
+        }
+
+        return ok;
     }
 
     //==============================================================================
@@ -364,6 +458,11 @@ namespace tovi::cli
         if (! pumpUntil ([this] { return host.factoryResetCode != -1; }, resetTimeoutMs))
             return keyboardFailure ("The factory reset was not acknowledged", sysex::noAnswer);
 
+        if (host.factoryResetCode == sysex::keyboardNotFound)
+            return keyboardFailure ("The Tovi went away during the factory reset: plug it in again and check its settings "
+                                    "(tovi-rivi-cli reset resets it again)", host.factoryResetCode);
+        if (host.factoryResetCode == sysex::noAnswer)
+            return keyboardFailure ("The factory reset was not acknowledged", host.factoryResetCode);
         if (host.factoryResetCode != 0)
             return keyboardFailure ("The Tovi refused the factory reset", host.factoryResetCode);
 
@@ -373,16 +472,9 @@ namespace tovi::cli
 
     int Session::upgrade (const juce::File& file)
     {
-        const auto refuse = [this, &file] (const juce::String& reason)
-        {
-            say ("The file " + file.getFileName() + " cannot be programmed into the Tovi:\n" + reason);
-            return (int) badFile;
-        };
-
-        juce::MemoryBlock image;
-        float fileVersion = 0.0f;
-        if (const auto reason = firmware::loadLocalFirmwareFile (file, image, fileVersion); reason.isNotEmpty())
-            return refuse (reason);
+        // The file was read and checked before the keyboard was looked for.
+        auto image = std::move (firmwareImage);
+        const auto fileVersion = firmwareFileVersion;
 
         if (const auto code = backupFirst ("upgrade"))
             return code;

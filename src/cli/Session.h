@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/HeadlessHost.h"
 #include "device/MidiController.h"
+#include "platform/PortsLock.h"
 
 #include <functional>
 
@@ -24,8 +25,11 @@ namespace tovi::cli
             // The ports: the system's when empty.
             MidiController::BackendFactory ports;
 
-            // Whether the editor's lock on the system's ports must be free first.
+            // Whether the lock on the system's ports is taken, and held for the whole command:
+            // while the editor holds it the command refuses to run, and while the command
+            // holds it the editor waits.
             bool checkEditorLock = true;
+            juce::String portsLockName = platform::portsLockName;
 
             juce::File backupRoot;                              // automatic backups, per serial
             juce::String updateServerUrl;                       // firmware::updateServerBaseUrl() for users
@@ -40,7 +44,8 @@ namespace tovi::cli
         int run (const Invocation& invocation);
 
         static constexpr const char* editorRunningText =
-            "Tovi Rivi is running and holds the Tovi's ports: close it, then run tovi-rivi-cli again.";
+            "Tovi Rivi or another tovi-rivi-cli is using the Tovi's ports: close the editor or let the other command "
+            "finish, then run tovi-rivi-cli again.";
 
     private:
         int list();
@@ -52,6 +57,12 @@ namespace tovi::cli
         int reset (bool withBackup);
         int upgrade (const juce::File& file);
         int checkForUpdate();
+
+        // What needs no keyboard, checked before looking for one: parameter names, values
+        // that are not words, files that cannot be read or folders that do not exist.
+        // 0, or the exit code (with the message said).
+        int checkBeforeKeyboard (const Invocation& invocation);
+        juce::File fileOf (const Invocation& invocation) const;
 
         // Waits for the keyboard; false (with the message said) when none answers.
         bool findKeyboard();
@@ -71,11 +82,18 @@ namespace tovi::cli
         void say (const juce::String& line)         { options.err (line + "\n"); }
 
         Options options;
+        // Held from the start of a command on the system's ports until the session ends,
+        // after the link has let the ports go.
+        std::unique_ptr<platform::PortsLock> portsLock;
         HeadlessHost host;
         Progress progress;
         MidiController* link = nullptr;
         juce::String lastBoxText;
         juce::String currentWhat;       // what the progress shows
+
+        // The firmware file of an upgrade, read and checked before the keyboard is looked for.
+        juce::MemoryBlock firmwareImage;
+        float firmwareFileVersion = 0.0f;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Session)
     };

@@ -99,4 +99,21 @@ namespace tovi
             options.followsCurve = ((word >> 10) & 1u) != 0;
         }
     }
+
+    GlobalOptions factoryGlobalOptions() noexcept
+    {
+        GlobalOptions options;
+        options.channelIndex = 0;
+        options.legacyChannelIndex = 0;
+        options.afterTouchType = 1;
+        options.transpose = false;
+        options.firstAfterTouchValue = 1;
+        options.followsCurve = true;
+        return options;
+    }
+
+    uint32 factoryGlobalOptionsWord (float firmwareVersion) noexcept
+    {
+        return packGlobalOptions (factoryGlobalOptions(), firmwareVersion);
+    }
 }

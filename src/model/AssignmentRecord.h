@@ -124,4 +124,14 @@ namespace tovi
     // A word read from the keyboard: the legacy channel always, the other fields only
     // where this firmware carries them; the rest of `options` is left as it was.
     void unpackGlobalOptions (uint32 word, float firmwareVersion, GlobalOptions& options) noexcept;
+
+    // The global options a keyboard leaves the factory with, and holds again after a factory
+    // reset: channel 1, "Poly. key pressure", no transpose, first value "Note velocity",
+    // aftertouch following the velocity curve.
+    GlobalOptions factoryGlobalOptions() noexcept;
+
+    // That word as a keyboard of this firmware holds it (fields it does not know are 0):
+    // 0 up to 1.15, 0x10 above it, 0x610 above 1.25. The simulator, the pages' reset and the
+    // factory reset all take it from here.
+    uint32 factoryGlobalOptionsWord (float firmwareVersion) noexcept;
 }

@@ -1,9 +1,42 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace tovi::platform
 {
-    // The editor holds this inter-process lock while it uses the system's MIDI ports; the
-    // command line tries it without waiting and refuses to run while someone holds it, so
-    // the two never talk to one keyboard at once. A simulated keyboard needs no lock.
+    // The editor holds this lock while it uses the system's MIDI ports, and tovi-rivi-cli for
+    // the whole of a command, so the two never talk to one keyboard at once. The ports belong
+    // to the machine, not to one user, so neither does the lock: every user's editor and
+    // command line meet at the same one. A simulated keyboard needs no lock.
     inline constexpr const char* portsLockName = "ToviRivi.keyboardPorts";
+
+    // One holder of the ports lock, taken without waiting. On Linux it is an flock on a file
+    // in /tmp that its creator leaves readable by all and writable by none (an flock needs
+    // no write access, and the sticky folder lets no other user replace the file); on
+    // Windows a named mutex in the global namespace that every user may open. The lock goes
+    // when its holder does, also when the process ends without cleaning up. Enter and exit
+    // on one thread (a Windows mutex belongs to the thread that took it).
+    class PortsLock final
+    {
+    public:
+        explicit PortsLock (juce::String name = portsLockName);
+        ~PortsLock();
+
+        // True when this holder has the lock now (at once if it already had it).
+        bool tryEnter();
+        void exit();
+        bool isHeld() const noexcept        { return held; }
+
+    private:
+        juce::String name;
+        bool held = false;
+
+       #if JUCE_WINDOWS
+        void* mutex = nullptr;
+       #else
+        int descriptor = -1;
+       #endif
+
+        JUCE_DECLARE_NON_COPYABLE (PortsLock)
+    };
 }

@@ -4,6 +4,8 @@
 #include "pages/timings/TimingClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
 #include "platform/PlatformFacts.h"
+#include "platform/PortsLock.h"
+#include "app/PortsGate.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -204,4 +206,33 @@ TEST_F (LinkFixture, ClosingTheWindowLeavesTheDesktopBeforeTheLookAndFeelGoesBac
 
     EXPECT_EQ (probe.heardOnDesktop, 0);
     EXPECT_EQ (dynamic_cast<LookAndFeelCustom*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+// While tovi-rivi-cli holds the ports, the editor says so and waits without touching them;
+// once the command lets go, it finds the keyboard by itself.
+TEST_F (LinkFixture, TheEditorWaitsForACommandOnThePortsToFinish)
+{
+    const auto lockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
+    auto command = std::make_unique<platform::PortsLock> (lockName);
+    ASSERT_TRUE (command->tryEnter());
+
+    MidiController::allowRecreationForTesting();
+    content = std::make_unique<MainContent> (lockName);
+    pumpFor (3 * PortsGate::retryMs);
+
+    auto& info = *content->getInfoPage();
+    EXPECT_TRUE (info.connectHint.getText().contains (PortsGate::waitingText)) << info.connectHint.getText();
+    EXPECT_TRUE (info.connectHint.isVisible());
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0) << "no port touched while the command runs";
+    EXPECT_FALSE (link().isConnectedNormal());
+
+    command = nullptr;
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle(); }, 10000));
+    EXPECT_FALSE (info.connectHint.getText().contains (PortsGate::waitingText));
+
+    // The editor now holds the lock: a command finds it taken.
+    platform::PortsLock later (lockName);
+    EXPECT_FALSE (later.tryEnter());
+    stopContent();
+    juce::File ("/tmp/" + lockName + ".lock").deleteFile();
 }

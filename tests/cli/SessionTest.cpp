@@ -25,7 +25,7 @@ protected:
         juce::String out, err;
     };
 
-    Result runCli (const juce::StringArray& arguments, const juce::String& serverUrl = "http://127.0.0.1:9/")
+    Result runCli (const juce::StringArray& arguments, const juce::String& serverUrl = "http://127.0.0.1:9/", int findTimeoutMs = 3000)
     {
         Result result;
         const auto invocation = cli::parse (arguments);
@@ -33,18 +33,29 @@ protected:
 
         MidiController::allowRecreationForTesting();
         cli::Session::Options options;
-        options.out = [&result] (const juce::String& text) { result.out << text; };
+        options.out = [this, &result] (const juce::String& text)
+        {
+            result.out << text;
+            if (onOut)
+                onOut();
+        };
         options.err = [&result] (const juce::String& text) { result.err << text; };
         options.ports = [this] { return std::make_unique<sim::SimulatedMidiPortBackend> (simulated); };
-        options.checkEditorLock = false;
+        options.checkEditorLock = portsLockName.isNotEmpty();
+        options.portsLockName = portsLockName;
         options.backupRoot = backupRoot();
         options.updateServerUrl = serverUrl;
-        options.findTimeoutMs = 3000;
+        options.findTimeoutMs = findTimeoutMs;
 
         cli::Session session (std::move (options));
         result.code = session.run (invocation);
         return result;
     }
+
+    // Not empty: the command takes this lock on the ports, as it takes the real one.
+    juce::String portsLockName;
+    // Runs on the message thread while the command prints its result.
+    std::function<void()> onOut;
 
     juce::File backupRoot() const       { return home.getChildFile ("backups"); }
     juce::Array<juce::File> backups() const { return backupRoot().findChildFiles (juce::File::findFiles, true, "*.syx"); }
@@ -410,4 +421,93 @@ TEST_F (CliSession, NoKeyboardIsSaidAndHasItsOwnCode)
 
     EXPECT_EQ (result.code, cli::noKeyboard);
     EXPECT_TRUE (result.err.startsWith ("No Tovi found")) << result.err;
+}
+
+TEST_F (CliSession, WhatNeedsNoKeyboardIsCheckedBeforeLookingForOne)
+{
+    keyboard().unplug();
+    const auto firmware = sim::makeFirmwareImage (49148, "1.7", 0x08000000u);
+    file ("bad.bin").replaceWithData (firmware.getData(), firmware.getSize());
+    file ("folder.syx").createDirectory();
+
+    struct Case { const char* name; juce::StringArray arguments; int code; const char* message; };
+    const Case cases[] {
+        { "unknown parameter to get",   { "get", "nosuch" },                                      cli::usage,        "No parameter is named nosuch" },
+        { "unknown parameter to set",   { "set", "nosuch", "5" },                                 cli::usage,        "No parameter is named nosuch" },
+        { "a value that is not a word", { "set", "afterTouchPeriod", "1,5" },                     cli::valueRefused, "not a whole number" },
+        { "too many words",             { "set", "afterTouchPeriod", "50", "60" },                cli::valueRefused, "Wrong parameter length (should be 1)" },
+        { "a missing setup file",       { "restore", file ("missing.syx").getFullPathName() },    cli::badFile,      "The file does not exist." },
+        { "a folder for a setup",       { "restore", file ("folder.syx").getFullPathName() },     cli::badFile,      "The file does not exist." },
+        { "a backup into no folder",    { "backup", file ("none/setup.syx").getFullPathName() },  cli::badFile,      "check that the folder exists" },
+        { "a missing firmware file",    { "upgrade", file ("missing.bin").getFullPathName() },    cli::badFile,      "cannot be programmed" },
+        { "a firmware file that fails", { "upgrade", file ("bad.bin").getFullPathName() },        cli::badFile,      "cannot be programmed" },
+        { "info needs the keyboard",    { "info" },                                               cli::noKeyboard,   "No Tovi found" },
+        { "a good get needs it too",    { "get", "afterTouchPeriod" },                            cli::noKeyboard,   "No Tovi found" },
+        { "a good set needs it too",    { "set", "afterTouchPeriod", "100" },                     cli::noKeyboard,   "No Tovi found" },
+        { "a readable setup needs it",  { "restore", file ("folder.syx").getParentDirectory().getChildFile ("bad.bin").getFullPathName() },
+                                                                                                  cli::noKeyboard,   "No Tovi found" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = runCli (c.arguments, "http://127.0.0.1:9/", 200);
+        EXPECT_EQ (result.code, c.code) << result.err;
+        EXPECT_TRUE (result.err.contains (c.message)) << result.err;
+        EXPECT_TRUE (result.out.isEmpty());
+    }
+}
+
+TEST_F (CliSession, AKeyboardThatLeavesDuringTheResetIsNotSaidToRefuseIt)
+{
+    keyboard().setReplyDelay (300);
+
+    std::atomic<bool> done { false };
+    std::thread puller ([this, &done]
+    {
+        while (! done && countReceived (sysex::cmdFactoryReset) == 0)
+            juce::Thread::sleep (1);
+        keyboard().unplug();
+    });
+
+    const auto result = runCli ({ "reset", "--no-backup" });
+    done = true;
+    puller.join();
+
+    EXPECT_EQ (result.code, cli::noKeyboard) << result.err;
+    EXPECT_TRUE (result.err.contains ("went away during the factory reset")) << result.err;
+    EXPECT_FALSE (result.err.contains ("refused")) << result.err;
+}
+
+TEST_F (CliSession, TheLockOnThePortsIsHeldForTheWholeCommand)
+{
+    portsLockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
+    keyboard().setParam (params::afterTouchPeriod, { 150 });
+
+    // While the editor holds the lock the command refuses, and sends the keyboard nothing.
+    {
+        platform::PortsLock editor (portsLockName);
+        ASSERT_TRUE (editor.tryEnter());
+        const auto refused = runCli ({ "get", "afterTouchPeriod" });
+        EXPECT_EQ (refused.code, cli::portsInUse);
+        EXPECT_TRUE (refused.err.contains (cli::Session::editorRunningText)) << refused.err;
+        EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    }
+
+    // While the command works, an editor finds the lock held; once it ends, it is free.
+    bool heldWhileWorking = false;
+    onOut = [this, &heldWhileWorking]
+    {
+        platform::PortsLock editor (portsLockName);
+        heldWhileWorking = ! editor.tryEnter();
+    };
+    const auto result = runCli ({ "get", "afterTouchPeriod" });
+    EXPECT_EQ (result.code, cli::ok) << result.err;
+    EXPECT_EQ (result.out, "150\n");
+    EXPECT_TRUE (heldWhileWorking);
+
+    platform::PortsLock editor (portsLockName);
+    EXPECT_TRUE (editor.tryEnter());
+    editor.exit();
+    juce::File ("/tmp/" + portsLockName + ".lock").deleteFile();
 }

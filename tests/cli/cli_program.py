@@ -98,16 +98,36 @@ def backup_and_restore_as_lines(cli, work):
 
 
 def refuses_while_editor_holds_ports(cli, work):
-    # Where JUCE keeps an inter-process lock on Linux: a file under /var/tmp with an fcntl lock.
-    folder = "/var/tmp" if os.path.isdir("/var/tmp") else "/tmp"
-    with open(os.path.join(folder, "ToviRivi.keyboardPorts"), "a+") as lock:
-        fcntl.lockf(lock, fcntl.LOCK_EX)
+    # The lock every user's editor and command line share: an flock on a file in /tmp.
+    path = "/tmp/ToviRivi.keyboardPorts.lock"
+    with os.fdopen(os.open(path, os.O_RDONLY | os.O_CREAT, 0o444)) as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
         _, err = expect_code(cli.run("info"), 4, "info while the editor holds the ports")
-        check("Tovi Rivi is running and holds the Tovi's ports: close it, then run tovi-rivi-cli again." in err,
-              "the refusal says why", err)
+        check("Tovi Rivi or another tovi-rivi-cli is using the Tovi's ports" in err, "the refusal says why", err)
         # A simulated keyboard is not the system's: nothing to refuse.
         expect_code(cli.run("--simulated", "1.6", "info"), 0, "info on a simulated keyboard")
-        fcntl.lockf(lock, fcntl.LOCK_UN)
+        fcntl.flock(lock, fcntl.LOCK_UN)
+
+    # The command holds the lock for as long as it works (here: while it looks for a Tovi
+    # that is not there), and the file lets any user take it after.
+    process = cli.start("info")
+    try:
+        held = False
+        deadline = time.monotonic() + 3.0
+        while not held and process.poll() is None and time.monotonic() < deadline:
+            with open(path, "r") as lock:
+                try:
+                    fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                    fcntl.flock(lock, fcntl.LOCK_UN)
+                    time.sleep(0.05)
+                except BlockingIOError:
+                    held = True
+    finally:
+        process.wait(timeout=60)
+    check(held, "the lock is held while the command runs")
+    check(process.returncode == 3, "no Tovi on the system's ports", process.stderr.read())
+    mode = os.stat(path).st_mode & 0o777
+    check(mode == 0o444, "the lock file is readable by every user and writable by none", oct(mode))
 
 
 def loads_no_gui_library(cli, work):

@@ -13,9 +13,6 @@ namespace tovi
     {
         // The Linear item of the control editor's curve selector.
         constexpr int curveLinear = ControlEditorPanel::curveLinear;
-
-        // What the cached word of parameter 32 holds after a page reset: "Poly. key pressure".
-        constexpr juce::uint32 resetGlobalWord = 16;
     }
 
     //==============================================================================
@@ -125,7 +122,10 @@ namespace tovi
         // The keyboard is taken to hold its factory records until it is read.
         auto* link = getLink();
         if (link != nullptr)
-            link->getDeviceState().confirmRead (params::globalOptions, &resetGlobalWord, 1);
+        {
+            const auto factoryWord = factoryGlobalOptionsWord (getFirmwareVersion());
+            link->getDeviceState().confirmRead (params::globalOptions, &factoryWord, 1);
+        }
 
         for (int n = 0; n < numControls; ++n)
         {

@@ -12,7 +12,6 @@ namespace tovi
     namespace
     {
         constexpr int afterTouchNone = 0;
-        constexpr int afterTouchPoly = 1;
 
     }
 
@@ -186,10 +185,11 @@ namespace tovi
 
     void GlobalOptionsPanel::resetDisplay()
     {
-        midiChannelSegmentComboBox.setSelectedItemIndex (0, juce::dontSendNotification);
-        afterTouchTypeSelector.setSelectedItemIndex (afterTouchPoly, juce::dontSendNotification);
-        firstAfterTouchSelector.setSelectedItemIndex (1, juce::dontSendNotification);
-        afterTouchFollowsCurveToggle.setToggleState (true, juce::dontSendNotification);
+        const auto factory = factoryGlobalOptions();
+        midiChannelSegmentComboBox.setSelectedItemIndex (factory.legacyChannelIndex, juce::dontSendNotification);
+        afterTouchTypeSelector.setSelectedItemIndex (factory.afterTouchType, juce::dontSendNotification);
+        firstAfterTouchSelector.setSelectedItemIndex (factory.firstAfterTouchValue, juce::dontSendNotification);
+        afterTouchFollowsCurveToggle.setToggleState (factory.followsCurve, juce::dontSendNotification);
     }
 
     //==============================================================================

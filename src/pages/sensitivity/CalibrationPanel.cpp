@@ -6,7 +6,7 @@ namespace tovi
     namespace layout
     {
         constexpr int panelWidth = 720, panelHeight = 440;
-        constexpr int margin = 20, titleHeight = 30, messageHeight = 150;
+        constexpr int margin = 20, titleHeight = 30, messageHeight = 195;
         constexpr int cellWidth = 46, cellHeight = 44, cellGap = 4, cellsPerRow = 14;
         constexpr int buttonWidth = 150, buttonHeight = 30;
     }
@@ -26,6 +26,11 @@ namespace tovi
         int completeSensors (const calibration::StrokeLog& log)
         {
             return calibration::numSensors - (int) log.sensorsStillNeeded().size();
+        }
+
+        juce::String namedLine (const juce::String& what, const std::vector<int>& sensors)
+        {
+            return sensors.empty() ? juce::String() : "\n" + what + ": " + joinNames (sensors);
         }
 
         juce::String tenths (double value)      { return juce::String (value, 1); }
@@ -53,7 +58,13 @@ namespace tovi
             addChildComponent (button);
         }
 
-        startButton.onClick = [this] { strokes.clear(); show (Step::collecting); };
+        startButton.onClick = [this]
+        {
+            strokes.clear();
+            if (currentResponses)
+                responses = currentResponses();
+            show (Step::collecting);
+        };
         proposeButton.onClick = [this] { propose(); };
         acceptButton.onClick = [this]
         {
@@ -83,16 +94,81 @@ namespace tovi
         }
     }
 
-    void CalibrationPanel::strokeHeard (int sensor, int velocity)
+    void CalibrationPanel::strokeHeard (int sensor, int value)
     {
-        if (step == Step::collecting)
-            strokes.add (sensor, velocity);
-        else if (step == Step::checking)
-            checkStrokes.add (sensor, velocity);
-        else
+        if ((step != Step::collecting && step != Step::checking) || ! juce::isPositiveAndBelow (sensor, calibration::numSensors)
+             || isSkipped (sensor))
             return;
 
+        // The value goes back through the sensor's curve and range to the strength it came
+        // from; a stroke at a limit is counted apart and never taken for a strength.
+        const auto reading = calibration::read (responses[(size_t) sensor], value);
+        (step == Step::collecting ? strokes : checkStrokes).add (sensor, reading);
         show (step);
+    }
+
+    bool CalibrationPanel::isSkipped (int sensor) const
+    {
+        return responses[(size_t) sensor].use != calibration::SensorResponse::Use::measured;
+    }
+
+    std::vector<int> CalibrationPanel::getSkippedSensors() const
+    {
+        std::vector<int> skipped;
+        for (int sensor = 0; sensor < calibration::numSensors; ++sensor)
+            if (isSkipped (sensor))
+                skipped.push_back (sensor);
+        return skipped;
+    }
+
+    std::vector<int> CalibrationPanel::sensorsStillNeeded (const calibration::StrokeLog& log) const
+    {
+        std::vector<int> needed;
+        for (auto sensor : log.sensorsStillNeeded())
+            if (! isSkipped (sensor))
+                needed.push_back (sensor);
+        return needed;
+    }
+
+    juce::String CalibrationPanel::skippedText() const
+    {
+        using Use = calibration::SensorResponse::Use;
+        std::vector<int> noVelocity, fixed, hidden;
+        for (int sensor = 0; sensor < calibration::numSensors; ++sensor)
+        {
+            switch (responses[(size_t) sensor].use)
+            {
+                case Use::noVelocity:           noVelocity.push_back (sensor); break;
+                case Use::fixedVelocity:        fixed.push_back (sensor); break;
+                case Use::curveHidesStrength:   hidden.push_back (sensor); break;
+                case Use::measured:             break;
+            }
+        }
+
+        return namedLine ("Left out, their message carries no velocity", noVelocity)
+               + namedLine ("Left out, they send one fixed velocity", fixed)
+               + namedLine ("Left out, their curve or range hides the strength", hidden);
+    }
+
+    juce::String CalibrationPanel::collectingText() const
+    {
+        using Limit = calibration::Reading::Limit;
+        std::vector<int> toPlay, tooHard, tooSoft;
+        for (auto sensor : sensorsStillNeeded (strokes))
+        {
+            const auto limit = strokes.lastLimit (sensor);
+            (limit == Limit::high ? tooHard : limit == Limit::low ? tooSoft : toPlay).push_back (sensor);
+        }
+
+        juce::String text = "Play every key and sensing button " + juce::String (calibration::strokesNeeded)
+                            + " times or more with the same medium strength.\n";
+        if (toPlay.empty() && tooHard.empty() && tooSoft.empty())
+            text << "\nEvery sensor has its strokes: propose the gains.";
+        text << namedLine ("Still to play", toPlay)
+             << namedLine ("At their highest value, so left out (play them more softly)", tooHard)
+             << namedLine ("At their lowest value, so left out (play them more strongly)", tooSoft)
+             << skippedText();
+        return text;
     }
 
     void CalibrationPanel::writeFinished (bool ok, int written, int total)
@@ -160,11 +236,7 @@ namespace tovi
 
             case Step::collecting:
             {
-                const auto needed = strokes.sensorsStillNeeded();
-                text = "Play every key and sensing button " + juce::String (calibration::strokesNeeded)
-                       + " times or more with the same medium strength.\n\n"
-                       + (needed.empty() ? juce::String ("Every sensor has its strokes: propose the gains.")
-                                         : "Still to play: " + joinNames (needed));
+                text = collectingText();
                 proposeButton.setVisible (true);
                 proposeButton.setEnabled (completeSensors (strokes) >= minimumForAProposal);
                 cancelButton.setVisible (true);
@@ -174,7 +246,8 @@ namespace tovi
             case Step::proposal:
                 if (! proposal.changesAnything())
                 {
-                    text = "The sensors answer evenly: no gain needs to change.\n\nSpread of the sensors: " + evennessText (mediansBefore);
+                    text = "The sensors answer evenly: no gain needs to change.\n\nSpread of the sensors: " + evennessText (mediansBefore)
+                           + skippedText();
                     cancelButton.setButtonText ("Close");
                 }
                 else
@@ -184,12 +257,12 @@ namespace tovi
                         if (s.median > 0)
                             expected.push_back (s.expectedVelocity);
 
-                    text = "Proposed gains (below, in %) bring every sensor to a velocity of " + juce::String (proposal.target)
-                           + " for the same stroke.\n\nSpread of the sensors now: " + evennessText (mediansBefore)
-                           + "\nExpected after: " + evennessText (expected);
+                    text = "Proposed gains (below, in %) bring every sensor to a strength of " + juce::String (proposal.target)
+                           + " (the velocity before its curve) for the same stroke.\n\nSpread of the sensors now: "
+                           + evennessText (mediansBefore) + "\nExpected after: " + evennessText (expected);
                     if (! proposal.cappedSensors.empty())
                         text << "\n\nCapped at " << sensitivity::maxPercent << " % (they stay weaker): " << joinNames (proposal.cappedSensors);
-                    text << "\n\nAccept backs the setup up, then writes the gains.";
+                    text << skippedText() << "\n\nAccept backs the setup up, then writes the gains.";
                     acceptButton.setVisible (true);
                 }
                 cancelButton.setVisible (true);
@@ -201,7 +274,8 @@ namespace tovi
 
             case Step::checking:
                 text = "Gains written. Play every key and sensing button again, the same way, to check the result.\n\n"
-                       + juce::String (completeSensors (checkStrokes)) + " of " + juce::String (calibration::numSensors)
+                       + juce::String (completeSensors (checkStrokes)) + " of "
+                       + juce::String (calibration::numSensors - (int) getSkippedSensors().size())
                        + " sensors played.";
                 checkButton.setVisible (true);
                 checkButton.setEnabled (completeSensors (checkStrokes) >= minimumForAProposal);
@@ -244,10 +318,19 @@ namespace tovi
             auto colour = style::textWhite;
             const auto& log = step == Step::checking || step == Step::result ? checkStrokes : strokes;
 
-            if (step == Step::collecting || step == Step::checking)
+            if (isSkipped (sensor))
             {
+                value = "-";
+                colour = style::textWhite.withAlpha (0.4f);
+            }
+            else if (step == Step::collecting || step == Step::checking)
+            {
+                // Strokes read; a stroke at a limit shows as a red "!" until one is read again.
                 value = juce::String (log.count (sensor));
-                colour = log.isComplete (sensor) ? style::successGreen : style::statusOrange;
+                if (log.lastLimit (sensor) != calibration::Reading::Limit::none)
+                    value << "!";
+                colour = log.isComplete (sensor) ? style::successGreen
+                       : log.lastLimit (sensor) != calibration::Reading::Limit::none ? style::errorRed : style::statusOrange;
             }
             else if (step == Step::proposal || step == Step::writing)
             {

@@ -22,19 +22,28 @@ namespace tovi
 
         // The gains the keyboard holds now, sensor by sensor; asked when a proposal is made.
         std::function<std::array<juce::uint32, calibration::numSensors>()> currentGains;
+        // How each sensor's strength shows in what it sends (its record and curve, as the
+        // keyboard holds them); asked at Start. Without it, the factory's.
+        std::function<calibration::Responses()> currentResponses;
         // The user accepted: write these (sensor, gain word) pairs; writeFinished follows.
         std::function<void (std::vector<std::pair<int, juce::uint32>>)> onAccept;
         // The assistant is done (closed, cancelled, or the result read).
         std::function<void()> onClose;
 
-        // Message thread: a stroke of a sensing control (0..27) with its velocity.
-        void strokeHeard (int sensor, int velocity);
+        // Message thread: a stroke of a sensing control (0..27) with the value it sent (a
+        // velocity, a controller value or a bend's size; 0 for a message without one).
+        void strokeHeard (int sensor, int value);
+
+        // The sensors the assistant leaves out, whatever is played: their message carries no
+        // velocity, or their curve and range hide the strength.
+        std::vector<int> getSkippedSensors() const;
         // The page's answer to onAccept: true when every gain was written; otherwise how many
         // of them the keyboard took before the write failed.
         void writeFinished (bool ok, int written = 0, int total = 0);
 
         Step getStep() const noexcept                       { return step; }
         const calibration::Proposal& getProposal() const    { return proposal; }
+        const calibration::StrokeLog& getStrokes() const    { return strokes; }
 
         void paint (juce::Graphics&) override;
         void resized() override;
@@ -52,6 +61,12 @@ namespace tovi
         std::vector<int> medians (const calibration::StrokeLog& log) const;
 
         Step step = Step::intro;
+        juce::String collectingText() const;
+        juce::String skippedText() const;
+        std::vector<int> sensorsStillNeeded (const calibration::StrokeLog& log) const;
+        bool isSkipped (int sensor) const;
+
+        calibration::Responses responses = calibration::factoryResponses();
         calibration::StrokeLog strokes, checkStrokes;
         calibration::Proposal proposal;
         std::vector<int> mediansBefore;

@@ -60,6 +60,33 @@ namespace tovi
         return gains;
     }
 
+    calibration::Responses SensitivityClass::getSensorResponses() const
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return calibration::factoryResponses();
+
+        const auto& state = link->getDeviceState();
+        curves::Table table {};
+        for (int curve = 0; curve < curves::numUserCurves; ++curve)
+            params::unpackCurveWords (state.getConfirmed (params::userCurve1 + curve), table[curve]);
+        curves::loadDefaultCurve (table, curves::linearCurve, 0);
+        curves::fillRow (table, curves::onOffCurve, (juce::uint8) juce::jlimit (0u, 127u, state.getConfirmed (params::onOffCurveValue)[0]));
+
+        // Older firmware plays every key through the one keyboard curve.
+        const auto perKeyCurves = Capabilities::forFirmware (link->getIdentity().firmwareVersion).assignmentRecords;
+
+        calibration::Responses responses;
+        for (int sensor = 0; sensor < numSensors; ++sensor)
+        {
+            auto record = unpackAssignment (state.getConfirmed (getAssignmentParam (sensor)));
+            if (! perKeyCurves)
+                record.setCurve ((int) state.getConfirmed (params::velocityCurveIndex)[0]);
+            responses[(size_t) sensor] = calibration::responseOf (record, table);
+        }
+        return responses;
+    }
+
     void SensitivityClass::noteEdit (int index, juce::uint32 word)
     {
         if (auto* link = getLink())
@@ -152,6 +179,7 @@ namespace tovi
 
         calibration = std::make_unique<CalibrationPanel>();
         calibration->currentGains = [this] { return getDeviceGains(); };
+        calibration->currentResponses = [this] { return getSensorResponses(); };
         calibration->onClose = [this] { closeCalibration(); };
         calibration->onAccept = [this] (std::vector<std::pair<int, juce::uint32>> gains)
         {

@@ -127,6 +127,9 @@ namespace tovi
         void revertUnconfirmedEdits();
 
         std::array<juce::uint32, sensitivity::numSensors> getDeviceGains() const;
+        // How each sensor's strength shows in what it sends, from the records and curves the
+        // keyboard holds.
+        calibration::Responses getSensorResponses() const;
 
         std::array<juce::uint32, sensitivity::numSensors> pendingGains {};
         std::array<bool, sensitivity::numSensors> selected {};

@@ -168,7 +168,9 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
     EXPECT_TRUE (p.globalOptions.globalCurveToggle.getToggleState());
     EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_FALSE (p.saveModifiedButton.isEnabled());
-    EXPECT_EQ (link().paramMirror[params::globalOptions][0], 16u);
+    // Before a keyboard tells its firmware, only the channel of the factory word is known.
+    EXPECT_EQ (link().paramMirror[params::globalOptions][0], factoryGlobalOptionsWord (0.0f));
+    EXPECT_EQ (factoryGlobalOptionsWord (0.0f), 0u);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
 #include "model/ReadOrder.h"
+#include "pages/assignments/AssignmentsClass.h"
+#include "sim/FactoryMemory.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -167,3 +169,44 @@ TEST_F (FactoryReset, AKeyboardUnpluggedDuringTheResetEndsIt)
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && receivedReads().size() == 73 && listIdle(); }, 10000));
     EXPECT_TRUE (pagesEnabled());
 }
+
+namespace
+{
+    struct FactoryWordCase { const char* name; const char* firmware; juce::uint32 word; };
+    void PrintTo (const FactoryWordCase& c, std::ostream* os)     { *os << c.name; }
+}
+
+class FactoryGlobalOptions : public LinkFixture, public ::testing::WithParamInterface<FactoryWordCase> {};
+
+// One factory word per firmware, the same in the model, in the simulated keyboard's memory,
+// and in what the pages take the keyboard to hold once it was reset.
+TEST_P (FactoryGlobalOptions, TheModelTheKeyboardAndThePagesAgree)
+{
+    const auto& c = GetParam();
+    keyboard().setFirmwareVersion (c.firmware);
+    const auto version = keyboard().getFirmwareVersion();
+
+    EXPECT_EQ (factoryGlobalOptionsWord (version), c.word);
+    EXPECT_EQ (sim::factory::makeMemory (version)[(size_t) sim::protocol::wordOffset (params::globalOptions)], c.word);
+
+    startConnected();
+    keyboard().setParam (params::globalOptions, { 0x123u });
+    content->showFactoryStateOnPages();
+    EXPECT_EQ (link().paramMirror[params::globalOptions][0], c.word);
+
+    // The page's own reset writes the word it shows, which is the factory word too.
+    keyboard().clearReceivedMessages();
+    content->getAssignmentsPage()->resetAll();
+    ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && listIdle(); }, 15000));
+    EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], c.word);
+    EXPECT_EQ (link().paramMirror[params::globalOptions][0], c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryReset, FactoryGlobalOptions, ::testing::Values (
+    FactoryWordCase { "firmware11", "1.1", 0u },
+    FactoryWordCase { "firmware115", "1.15", 0u },
+    FactoryWordCase { "firmware12", "1.2", 0x10u },
+    FactoryWordCase { "firmware125", "1.25", 0x10u },
+    FactoryWordCase { "firmware13", "1.3", 0x610u },
+    FactoryWordCase { "firmware16", "1.6", 0x610u }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });

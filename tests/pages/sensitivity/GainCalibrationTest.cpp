@@ -111,3 +111,83 @@ TEST (GainCalibration, StandardDeviation)
     EXPECT_DOUBLE_EQ (standardDeviation ({ 5 }), 0.0);
     EXPECT_DOUBLE_EQ (standardDeviation ({ 2, 4, 4, 4, 5, 5, 7, 9 }), 2.0);
 }
+
+namespace
+{
+    struct ReadingCase
+    {
+        const char* name;
+        std::function<void (AssignmentRecord&)> change;     // of key 0's factory record
+        SensorResponse::Use use;
+        int sent;                                           // the value heard
+        int strength;
+        Reading::Limit limit;
+    };
+
+    void loadFactoryCurves (curves::Table& table)
+    {
+        for (int curve = 0; curve < curves::numCurves; ++curve)
+            curves::loadDefaultCurve (table, curve, curves::defaultOnOffValue);
+    }
+}
+
+// What a heard value says of the stroke's strength, through the key's curve and range.
+TEST (GainCalibration, AValueIsReadBackThroughItsCurveAndRange)
+{
+    using Use = SensorResponse::Use;
+    using Limit = Reading::Limit;
+    const auto keep = [] (AssignmentRecord&) {};
+
+    const ReadingCase cases[] {
+        { "linear, in the middle",          keep, Use::measured, 64, 64, Limit::none },
+        { "linear, at the top",             keep, Use::measured, 127, 0, Limit::high },
+        { "linear, at the bottom",          keep, Use::measured, 1, 0, Limit::low },
+        { "user curve 4 (below the line)",  [] (AssignmentRecord& r) { r.setCurve (3); }, Use::measured, 20, 64, Limit::none },
+        { "user curve 1 (above the line)",  [] (AssignmentRecord& r) { r.setCurve (0); }, Use::measured, 96, 65, Limit::none },
+        { "user curve 1 where it is flat",  [] (AssignmentRecord& r) { r.setCurve (0); }, Use::measured, 126, 0, Limit::high },
+        { "user curve 4 where it is flat",  [] (AssignmentRecord& r) { r.setCurve (3); }, Use::measured, 2, 0, Limit::low },
+        { "held to a maximum of 40",        [] (AssignmentRecord& r) { r.setMaximum (40); }, Use::measured, 40, 0, Limit::high },
+        { "below a maximum of 40",          [] (AssignmentRecord& r) { r.setMaximum (40); }, Use::measured, 30, 30, Limit::none },
+        { "held to a minimum of 30",        [] (AssignmentRecord& r) { r.setMinimum (30); }, Use::measured, 30, 0, Limit::low },
+        { "a range of 60 to 70",            [] (AssignmentRecord& r) { r.setMinimum (60); r.setMaximum (70); }, Use::curveHidesStrength, 65, 65, Limit::none },
+        { "a range of one value",           [] (AssignmentRecord& r) { r.setMinimum (80); r.setMaximum (80); }, Use::fixedVelocity, 80, 0, Limit::none },
+        { "the On/Off curve",               [] (AssignmentRecord& r) { r.setCurve (curves::onOffCurve); }, Use::fixedVelocity, 127, 0, Limit::none },
+        { "a controller, reversed range",   [] (AssignmentRecord& r) { r.setKind (kindControlChange); r.setMinimum (100); r.setMaximum (20); },
+                                            Use::measured, 50, 50, Limit::none },
+        { "a program change",               [] (AssignmentRecord& r) { r.setKind (kindProgramChange); }, Use::noVelocity, 0, 0, Limit::none },
+        { "no message",                     [] (AssignmentRecord& r) { r.setKind (kindNone); }, Use::noVelocity, 0, 0, Limit::none },
+        { "a value the curve never sends",  [] (AssignmentRecord& r) { r.setCurve (2); }, Use::measured, 13, 0, Limit::none },
+    };
+
+    curves::Table table {};
+    loadFactoryCurves (table);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto record = getDefaultAssignment (0);
+        c.change (record);
+        const auto response = responseOf (record, table);
+        EXPECT_EQ (response.use, c.use);
+
+        const auto reading = read (response, c.sent);
+        EXPECT_EQ (reading.strength, response.use == Use::measured || response.use == Use::curveHidesStrength ? c.strength : 0);
+        EXPECT_EQ (reading.limit, c.limit);
+    }
+}
+
+TEST (GainCalibration, StrokesAtALimitAreCountedApartAndNeverMeasured)
+{
+    StrokeLog log;
+    log.add (3, Reading { 0, Reading::Limit::high });
+    log.add (3, Reading { 60, Reading::Limit::none });
+    log.add (3, Reading { 0, Reading::Limit::high });
+
+    EXPECT_EQ (log.count (3), 1);
+    EXPECT_EQ (log.countAtLimit (3), 2);
+    EXPECT_EQ (log.median (3), 60);
+    EXPECT_EQ (log.lastLimit (3), Reading::Limit::high);
+    EXPECT_FALSE (log.isComplete (3));
+
+    log.add (3, Reading { 0, Reading::Limit::none });       // nothing to read: not counted
+    EXPECT_EQ (log.lastLimit (3), Reading::Limit::high);
+}

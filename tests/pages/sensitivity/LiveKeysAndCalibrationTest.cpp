@@ -210,3 +210,90 @@ TEST_F (LiveKeysAndCalibrationTest, TheAssistantClosesWhenTheKeyboardLeaves)
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return panel() == nullptr; }));
 }
+
+namespace
+{
+    // A key or button whose record the keyboard holds otherwise than the factory's.
+    struct OddSensor
+    {
+        const char* name;
+        int sensor;
+        std::function<void (AssignmentRecord&)> change;
+        float sensitivity;                  // 1.0: as even as the others
+        const char* collectingText;         // what the assistant says of it while strokes come
+    };
+
+    void PrintTo (const OddSensor& c, std::ostream* os)     { *os << c.name; }
+}
+
+class CalibrationOfAnOddSensor : public LiveKeysAndCalibrationTest, public ::testing::WithParamInterface<OddSensor> {};
+
+// Every sensor is as strong as the others (one plays too hard); what differs is what the odd
+// one sends for the same strength. The assistant measures strengths, so nothing is raised.
+TEST_P (CalibrationOfAnOddSensor, IsNotTakenAtFaceValue)
+{
+    const auto& c = GetParam();
+    auto record = getDefaultAssignment (c.sensor);
+    c.change (record);
+    juce::uint32 words[params::maxWords] {};
+    packAssignment (record, words);
+    keyboard().setParam (getAssignmentParam (c.sensor), { words[0], words[1] });
+    keyboard().setSensitivity (c.sensor, c.sensitivity);
+    for (int s = 0; s < keyboardLayout::numSensors; ++s)
+        keyboard().setParam (params::keyGain0 + s, { sensitivity::defaultKeyGain });     // every sensor at 100 %
+    startConnected();
+
+    press (sensitivityPage().calibrateButton);
+    ASSERT_NE (panel(), nullptr);
+    press (panel()->startButton);
+
+    const auto skipped = panel()->getSkippedSensors();
+    const auto measured = [&skipped] (int sensor) { return std::find (skipped.begin(), skipped.end(), sensor) == skipped.end(); };
+    for (int round = 1; round <= calibration::strokesNeeded; ++round)
+    {
+        for (int s = 0; s < keyboardLayout::numSensors; ++s)
+            keyboard().play (s, mediumStrength);
+
+        // Every stroke of a sensor that is measured arrives, read or at a limit.
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            const auto& log = panel()->getStrokes();
+            for (int s = 0; s < keyboardLayout::numSensors; ++s)
+                if (measured (s) && log.count (s) + log.countAtLimit (s) < round)
+                    return false;
+            return true;
+        }, 5000)) << "round " << round;
+    }
+    pumpFor (50);
+
+    const auto text = panel()->message.getText();
+    EXPECT_TRUE (text.contains (c.collectingText)) << text;
+    EXPECT_FALSE (text.contains ("Still to play")) << text;
+
+    press (panel()->proposeButton);
+    ASSERT_EQ (panel()->getStep(), Step::proposal);
+    const auto& proposal = panel()->getProposal();
+    EXPECT_FALSE (proposal.changesAnything()) << panel()->message.getText();
+    EXPECT_TRUE (proposal.cappedSensors.empty());
+    EXPECT_FALSE (proposal.sensors[(size_t) c.sensor].changes);
+    EXPECT_LE (proposal.target, 66) << "a medium stroke, not the ceiling";
+}
+
+INSTANTIATE_TEST_SUITE_P (Calibration, CalibrationOfAnOddSensor, ::testing::Values (
+    OddSensor { "oneKeyPlayedTooHard", 9, [] (AssignmentRecord&) {}, 2.5f,
+                "At their highest value, so left out (play them more softly): A1" },
+    OddSensor { "aKeyOnAUserCurveBelowTheLine", 5, [] (AssignmentRecord& r) { r.setCurve (3); }, 1.0f,
+                "Every sensor has its strokes" },
+    OddSensor { "aKeyOnAUserCurveAboveTheLine", 4, [] (AssignmentRecord& r) { r.setCurve (0); }, 1.0f,
+                "Every sensor has its strokes" },
+    OddSensor { "aKeyHeldBelowItsStrokes", 7, [] (AssignmentRecord& r) { r.setMaximum (40); }, 1.0f,
+                "At their highest value, so left out (play them more softly): G1" },
+    OddSensor { "aKeyWithANarrowRange", 2, [] (AssignmentRecord& r) { r.setMinimum (60); r.setMaximum (70); }, 1.0f,
+                "Left out, their curve or range hides the strength: D1" },
+    OddSensor { "aKeyOnTheOnOffCurve", 3, [] (AssignmentRecord& r) { r.setCurve (5); }, 1.0f,
+                "Left out, they send one fixed velocity: D#1" },
+    OddSensor { "aKeySendingAProgramChange", 11, [] (AssignmentRecord& r) { r.setKind (kindProgramChange); }, 1.0f,
+                "Left out, their message carries no velocity: B1" },
+    OddSensor { "aButtonSendingNothing", 27, [] (AssignmentRecord& r) { r.setKind (kindNone); }, 1.0f,
+                "Left out, their message carries no velocity: Mod" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -1,0 +1,47 @@
+#include "app/PortsGate.h"
+
+namespace tovi
+{
+    PortsGate::PortsGate (const juce::String& lockName, std::function<void()> opened,
+                          std::function<void (const juce::String&)> waiting)
+        : onOpen (std::move (opened)), onWaiting (std::move (waiting))
+    {
+        if (lockName.isNotEmpty())
+            lock = std::make_unique<platform::PortsLock> (lockName);
+
+        if (tryOpen())
+            return;
+
+        juce::Logger::writeToLog (waitingText);
+        if (onWaiting)
+            onWaiting (waitingText);
+        startTimer (retryMs);
+    }
+
+    PortsGate::~PortsGate()
+    {
+        stopTimer();
+    }
+
+    bool PortsGate::tryOpen()
+    {
+        if (lock != nullptr && ! lock->tryEnter())
+            return false;
+
+        open = true;
+        if (onOpen)
+            onOpen();
+        return true;
+    }
+
+    void PortsGate::timerCallback()
+    {
+        if (lock != nullptr && ! lock->tryEnter())
+            return;
+
+        stopTimer();
+        if (onWaiting)
+            onWaiting ({});
+        tryOpen();
+    }
+}
