@@ -56,13 +56,15 @@ TEST (FileWriter, AFailedWriteSaysWhyAndLeavesTheOldFile)
         TempFolder folder;
         auto target = c.prepare (folder.dir);
         if (! target.exists())
+        {
             ASSERT_TRUE (target.replaceWithText ("old"));
+        }
 
         juce::Result result = juce::Result::ok();
         {
-            std::unique_ptr<testing::FileSizeLimit> full;
+            std::unique_ptr<tovi::testing::FileSizeLimit> full;
             if (juce::String (c.name) == "disk full")
-                full = std::make_unique<testing::FileSizeLimit> (4096);
+                full = std::make_unique<tovi::testing::FileSizeLimit> (4096);
             result = files::writeWhole (target, bytes (c.size, 'n'));
         }
 
@@ -70,7 +72,9 @@ TEST (FileWriter, AFailedWriteSaysWhyAndLeavesTheOldFile)
         EXPECT_TRUE (result.getErrorMessage().contains (c.words)) << result.getErrorMessage();
         EXPECT_TRUE (result.getErrorMessage().contains (target.getFullPathName())) << result.getErrorMessage();
         if (! target.isDirectory())
+        {
             EXPECT_EQ (target.loadFileAsString(), "old");
+        }
         EXPECT_EQ (target.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file is left";
     }
 }
