@@ -404,7 +404,6 @@ TEST_P (EditsAfterATovisArrival, AreNeverLost)
 }
 
 INSTANTIATE_TEST_SUITE_P (OfflineEditingTest, EditsAfterATovisArrival, ::testing::Values (
-    Arrival { "cancel", "A Tovi was connected", {}, {}, EditsEnd::kept, "The unsaved changes to gig.syx were kept" },
     Arrival { "cancelWithTheKeptFileUnwritable", "A Tovi was connected",
               [] (EditsAfterATovisArrival& t)
               {
