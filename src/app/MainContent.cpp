@@ -308,7 +308,8 @@ namespace tovi
 
         // A Tovi came while a file was edited without it: once it has been read, the user
         // says whether it takes the file's setup.
-        if (link->isConnectedNormal() && offlineSetup != nullptr && offlineSetup->isOpen() && ! isEditingWithoutKeyboard())
+        if (link->getConnection() == MidiController::Connection::normal && offlineSetup != nullptr && offlineSetup->isOpen()
+             && ! fileTransferRunning)
         {
             questionWaiting = true;
             callWhenLinkIdle();

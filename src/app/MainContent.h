@@ -72,6 +72,7 @@ namespace tovi
         void openSetupWithoutKeyboard (const juce::File& file) override;
         bool isEditingWithoutKeyboard() const override;
         void setupSaved (const juce::File& file) override;
+        juce::String keepWhatTheFileHolds (std::vector<setupfile::Entry>& entries) const override;
 
         // The setup file being edited without the keyboard, if any.
         OfflineSetup& getOfflineSetup() noexcept               { return *offlineSetup; }
@@ -163,13 +164,20 @@ namespace tovi
         bool canMoveInHistory() const;
 
         // A keyboard came while a file was being edited without it: the question waits until
-        // the keyboard has been read.
+        // the keyboard has been read. Until the answer has been carried out the file stays
+        // open; it closes once its setup is on the Tovi, or its unsaved edits are kept in a
+        // file of their own (the user is told where), and stays open otherwise.
         void askAboutOpenSetup();
+        void sendOpenSetup();
+        void keepUnsavedEdits();
+        void fileStaysOpen();
+        void openSetupNow (const juce::File& file);
         void updateTitle();
         std::unique_ptr<OfflineSetup> offlineSetup;
         // Holds the lock on the system's ports from the link's first scan until it has gone.
         std::unique_ptr<PortsGate> portsGate;
         bool questionWaiting = false;
+        bool fileTransferRunning = false;       // from the question until its answer is carried out
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

@@ -16,7 +16,7 @@ namespace tovi
 
     const juce::StringArray& OfflineSetup::firmwareVersions()
     {
-        static const juce::StringArray versions { "1.6", "1.55", "1.35", "1.25", "1.15" };
+        static const juce::StringArray versions { "1.6", "1.55", "1.35", "1.25", "1.15", "1.1" };
         return versions;
     }
 
@@ -72,6 +72,10 @@ namespace tovi
         file = newFile;
         firmware = choice.firmware;
         modified = false;
+        for (auto& entry : choice.entries)
+            held.insert (entry.index);
+        for (auto index : readorder::wholeKeyboard (firmware.getFloatValue()))
+            atOpen[index] = keyboard->getParam (index);
         ports.setStandIn (std::make_unique<sim::SimulatedMidiPortBackend> (keyboard));
         return {};
     }
@@ -86,23 +90,48 @@ namespace tovi
         file = juce::File();
         firmware = {};
         modified = false;
+        held.clear();
+        atOpen.clear();
     }
 
-    void OfflineSetup::saved (const juce::File& savedAs)
+    void OfflineSetup::saved (const juce::File& savedAs, const std::vector<int>& heldNow)
     {
         if (! isOpen())
             return;
         file = savedAs;
         modified = false;
+        held = std::set<int> (heldNow.begin(), heldNow.end());
+    }
+
+    bool OfflineSetup::editedSinceOpened (int index) const
+    {
+        const auto before = atOpen.find (index);
+        return keyboard != nullptr && (before == atOpen.end() || before->second != keyboard->getParam (index));
+    }
+
+    std::vector<int> OfflineSetup::paramsToSave() const
+    {
+        std::vector<int> indexes;
+        if (keyboard != nullptr)
+            for (auto index : readorder::wholeKeyboard (firmware.getFloatValue()))
+                if (held.count (index) != 0 || editedSinceOpened (index))
+                    indexes.push_back (index);
+        return indexes;
+    }
+
+    std::vector<int> OfflineSetup::addedByEdits() const
+    {
+        std::vector<int> indexes;
+        for (auto index : paramsToSave())
+            if (held.count (index) == 0)
+                indexes.push_back (index);
+        return indexes;
     }
 
     juce::MemoryBlock OfflineSetup::currentSetup() const
     {
-        if (keyboard == nullptr)
-            return {};
-
         std::vector<setupfile::Entry> entries;
-        for (auto index : readorder::wholeKeyboard (firmware.getFloatValue()))
+        for (auto index : paramsToSave())
             entries.push_back ({ index, keyboard->getParam (index) });
         return setupfile::build (entries);
     }

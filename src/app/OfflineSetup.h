@@ -5,7 +5,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace tovi
 {
@@ -49,17 +52,28 @@ namespace tovi
         // Edited since opened or last saved.
         bool isModified() const noexcept                { return modified; }
         void markModified() noexcept                    { modified = isOpen(); }
-        void saved (const juce::File& savedAs);
+        // Saved as `savedAs`, holding `heldNow` (the parameters written to it).
+        void saved (const juce::File& savedAs, const std::vector<int>& heldNow);
 
-        // What the stand-in holds now, as a setup file of its firmware's parameters.
+        // What a saved file holds: the parameters the file held and those edited since it
+        // was opened, in read order; the stand-in's factory values of the others are not the
+        // file's. `added` are the edited ones the file did not hold.
+        std::vector<int> paramsToSave() const;
+        std::vector<int> addedByEdits() const;
+
+        // What the stand-in holds now of paramsToSave(), as a setup file.
         juce::MemoryBlock currentSetup() const;
 
     private:
+        bool editedSinceOpened (int index) const;
+
         PortSwitch& ports;
         std::shared_ptr<sim::SimulatedKeyboard> keyboard;
         juce::File file;
         juce::String firmware;
         bool modified = false;
+        std::set<int> held;                                     // the parameters the file holds
+        std::map<int, std::vector<juce::uint32>> atOpen;        // the stand-in's words when opened
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OfflineSetup)
     };

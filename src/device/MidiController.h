@@ -79,9 +79,16 @@ namespace tovi
         //==============================================================================
         // Connection state, identity and ports; written by the link alone.
 
-        // The scan holds the ports of a keyboard, in normal mode or in its boot loader; false
-        // once it counts as gone, and until the next tick finds it again.
+        // The port the scan probes this tick answers: it reads false on every boot-loader
+        // probe while a keyboard is connected normally, so no decision about the keyboard
+        // may rest on it; those ask getConnection().
         bool isConnected() const noexcept                       { return connected; }
+
+        // The one true state of the connection, whatever the scan probes this tick: a Tovi
+        // in normal mode, one in its boot loader, the stand-in keyboard of a setup file
+        // edited without the keyboard, or none. Where a setup goes is decided on it.
+        enum class Connection { none, normal, bootLoader, standIn };
+        Connection getConnection() const noexcept;
         bool isConnectedNormal() const noexcept                 { return connectedNormal; }
         bool isConnectedBootLoader() const noexcept             { return connectedBootLoader; }
 

@@ -1,4 +1,5 @@
 #include "device/MidiController.h"
+#include "device/PortSwitch.h"
 
 namespace tovi
 {
@@ -74,6 +75,15 @@ namespace tovi
             return;
 
         scanBusy = false;
+    }
+
+    MidiController::Connection MidiController::getConnection() const noexcept
+    {
+        if (connectedBootLoader)
+            return Connection::bootLoader;
+        if (! connectedNormal)
+            return Connection::none;
+        return portSwitch != nullptr && portSwitch->isOnStandIn() ? Connection::standIn : Connection::normal;
     }
 
     int MidiController::findInputPort (const juce::String& name)

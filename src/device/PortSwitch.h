@@ -26,6 +26,9 @@ namespace tovi
         bool hasStandIn() const noexcept                    { return standIn != nullptr; }
         // True while the stand-in's ports are in the lists.
         bool isStandInShown();
+        // True while the link holds the stand-in's ports (or those of one taken away and not
+        // yet closed), whatever the lists show now.
+        bool isOnStandIn() const noexcept       { return inputSide == Side::standIn || outputSide == Side::standIn; }
 
         MidiPortBackend& getSystemPorts() noexcept          { return *system; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SetupFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
@@ -53,6 +55,10 @@ namespace tovi
         virtual void openSetupWithoutKeyboard (const juce::File& file) = 0;
         virtual bool isEditingWithoutKeyboard() const = 0;
         virtual void setupSaved (const juce::File& file) = 0;
+        // Saving while a setup file is edited without the keyboard: leaves in `entries` (the
+        // stand-in's every parameter) only those the file held and those edited since it was
+        // opened; returns what to tell the user about parameters the file gains, else nothing.
+        virtual juce::String keepWhatTheFileHolds (std::vector<setupfile::Entry>& entries) const = 0;
 
         // For the information page: the update server's base URL, the settings file, a fresh
         // start of the online check, and the window's reaction to a changed connection.

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 // Every message box of the editor goes through show(). The real handler opens an
 // asynchronous native box on the message thread; tests install a handler of their own
@@ -39,10 +41,18 @@ namespace tovi::boxes
         int size() const;
         void clear();
         void answerCancel (bool shouldCancel) { cancel = shouldCancel; }
+        // Answers Cancel to the questions whose text contains `text` (none when empty), OK to others.
+        void answerCancelTo (const juce::String& text);
+        // While held, questions wait for answerHeld, oldest first (false when none waits).
+        void holdAnswers (bool shouldHold);
+        bool answerHeld (bool ok);
 
     private:
         mutable std::mutex lock;
         std::vector<Box> boxes;
         std::atomic<bool> cancel { false };
+        juce::String cancelText;        // under `lock`, as are the two below
+        bool holding = false;
+        std::vector<Answer> held;
     };
 }

@@ -12,6 +12,10 @@ among them, followed by a read-all.
 setup_save_disk_full saves a setup, then lets no file of the editor grow past half of it
 (a disk that has filled up meanwhile) and saves over the same file: the box must say the
 setup was not saved, and the file saved before must be there byte for byte.
+
+load_at_any_moment: "Load setup..." several times, at moments spread over the scan's
+ticks (every other tick probes the boot loader's port while the keyboard stays connected
+normally): every load writes the file to the keyboard, and none opens it on its own.
 """
 import glob
 import os
@@ -257,6 +261,45 @@ def setup_save_disk_full(editor):
           "screenshot at %s" % (len(good), limit, texts[1], shot))
 
 
+def load_at_any_moment(editor):
+    from e2e_undo_offline import title
+    wait_ready(editor)
+    path = os.path.join(editor.work, "gig.syx")
+    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
+    wait_read_all(editor, len(READ_ALL_ABOVE_115))
+    answer_ok(editor, SETUP_TITLE)
+    with open(path, "rb") as f:
+        saved = messages(f.read())
+
+    loads = 6
+    for attempt in range(loads):
+        # A third of a tick further each time, so that the loads fall on both kinds of tick.
+        time.sleep((attempt * 0.33) % 1.0)
+        since = len(log_lines(editor.log))
+        reads_before = len(read_replies(log_lines(editor.log)))
+        choose_file(editor, LOAD_BUTTON, LOAD_TITLE, os.path.basename(path))
+
+        deadline = time.time() + 20
+        while len(writes(log_lines(editor.log)[since:])) < len(saved):
+            if "gig.syx" in title(editor):
+                editor.screenshot("load_opened_on_its_own.png")
+                fail("load %d of %d opened the file on its own instead of writing it to the keyboard (title %r)"
+                     % (attempt + 1, loads, title(editor)))
+            if time.time() > deadline:
+                fail("load %d of %d wrote %d of the file's %d messages to the keyboard"
+                     % (attempt + 1, loads, len(writes(log_lines(editor.log)[since:])), len(saved)))
+            time.sleep(0.1)
+        wait_read_all(editor, reads_before)
+        time.sleep(0.5)
+        if writes(log_lines(editor.log)[since:]) != saved:
+            fail("load %d of %d wrote other messages than the file's" % (attempt + 1, loads))
+        if "gig.syx" in title(editor) or box(editor, SETUP_TITLE) is not None:
+            fail("load %d of %d: the title names the file (%r) or a box is open" % (attempt + 1, loads, title(editor)))
+    print("%d loads at moments spread over the scan's ticks each wrote the file's %d messages to the keyboard"
+          % (loads, len(saved)))
+
+
 if __name__ == "__main__":
     run({"setup_save_change_load": (setup_save_change_load, 0),
-         "setup_save_disk_full": (setup_save_disk_full, 0)})
+         "setup_save_disk_full": (setup_save_disk_full, 0),
+         "load_at_any_moment": (load_at_any_moment, 0)})

@@ -26,7 +26,7 @@ namespace tovi
     void SetupsAndBackups::restorePending()
     {
         auto* link = MidiController::getInstance();
-        if (link != nullptr && link->isConnectedNormal())
+        if (link != nullptr && link->getConnection() == MidiController::Connection::normal)
             loadSetupFrom (pendingRestore);
         else
             showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
@@ -63,7 +63,7 @@ namespace tovi
         });
     }
 
-    void SetupsAndBackups::readSetup (std::function<void (int, const juce::MemoryBlock&)> done)
+    void SetupsAndBackups::readSetup (std::function<void (int, const juce::MemoryBlock&, const juce::String&)> done)
     {
         auto* link = MidiController::getInstance();
         const auto list = readorder::wholeKeyboard (link->getIdentity().firmwareVersion);
@@ -79,7 +79,7 @@ namespace tovi
                 if (safePage == nullptr || l == nullptr)
                     return;
                 if (code != 0)
-                    return done (code, {});
+                    return done (code, {}, {});
 
                 std::vector<setupfile::Entry> entries;
                 for (int index : list)
@@ -89,7 +89,12 @@ namespace tovi
                     const auto count = juce::jlimit (0, params::maxWords, l->gatherParamWords (index, words));
                     entries.push_back ({ index, std::vector<juce::uint32> (words, words + count) });
                 }
-                done (0, setupfile::build (entries));
+
+                // A file edited without the keyboard keeps to what it held and what was edited.
+                juce::String note;
+                if (auto* host = safePage->setups.pageHost; host != nullptr && host->isEditingWithoutKeyboard())
+                    note = host->keepWhatTheFileHolds (entries);
+                done (0, setupfile::build (entries), note);
             });
         });
     }
@@ -120,14 +125,16 @@ namespace tovi
     {
         rememberFolder (ToviClass::setupFolderKey, file);
         auto* link = MidiController::getInstance();
-        if (link == nullptr || ! link->isConnectedNormal() || link->isBusy())
+        using Connection = MidiController::Connection;
+        const auto connection = link != nullptr ? link->getConnection() : Connection::none;
+        if ((connection != Connection::normal && connection != Connection::standIn) || link->isBusy())
         {
             showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
             return;
         }
 
         juce::Component::SafePointer<ToviClass> safePage (&page);
-        readSetup ([file, safePage] (int code, const juce::MemoryBlock& bytes)
+        readSetup ([file, safePage] (int code, const juce::MemoryBlock& bytes, const juce::String& note)
         {
             if (code != 0)
             {
@@ -137,7 +144,7 @@ namespace tovi
             {
                 if (safePage != nullptr && safePage->setups.pageHost != nullptr)
                     safePage->setups.pageHost->setupSaved (file);
-                showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName());
+                showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName() + note);
             }
             else
                 showSetupBox (boxes::Icon::warning, "The setup was not saved: " + written.getErrorMessage()
@@ -200,7 +207,7 @@ namespace tovi
             return;
         }
 
-        readSetup ([safePage, serial, next, notStarted, action] (int code, const juce::MemoryBlock& bytes)
+        readSetup ([safePage, serial, next, notStarted, action] (int code, const juce::MemoryBlock& bytes, const juce::String&)
         {
             if (safePage == nullptr)
                 return;
@@ -294,27 +301,48 @@ namespace tovi
         if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
             rememberFolder (ToviClass::setupFolderKey, file);
         auto* link = MidiController::getInstance();
+        using Connection = MidiController::Connection;
+        const auto connection = link != nullptr ? link->getConnection() : Connection::none;
 
-        // Without a keyboard the file opens for editing on its own.
-        if (link != nullptr && ! link->isConnected() && pageHost != nullptr)
+        // Without a keyboard, or while a file's stand-in stands for it, the file opens for
+        // editing on its own.
+        const auto opensFile = connection == Connection::standIn
+                               || (connection == Connection::none && link != nullptr && ! link->isUpgradeInProgress());
+        if (opensFile && pageHost != nullptr)
             return pageHost->openSetupWithoutKeyboard (file);
 
-        if (link == nullptr || ! link->isConnectedNormal() || link->isBusy())
+        if (connection != Connection::normal || link->isBusy())
         {
             showSetupBox (boxes::Icon::warning, "A setup can be loaded only while a Tovi is connected and idle.");
             return;
         }
 
-        const auto refuse = [&file] (const juce::String& reason)
-        {
-            showSetupBox (boxes::Icon::warning, "The setup file " + file.getFileName() + " was not loaded:\n\n"
-                                                  + reason + "\n\nNothing was written to the Tovi.");
-        };
+        writeSetup (setupfile::load (file, link->getIdentity().firmwareVersion), file.getFileName(), {});
+    }
 
-        const auto version = link->getIdentity().firmwareVersion;
-        const auto parsed = setupfile::load (file, version);
+    void SetupsAndBackups::sendSetup (const juce::MemoryBlock& setup, const juce::String& name, Sent done)
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || link->getConnection() != MidiController::Connection::normal)
+        {
+            if (done)
+                done (false);
+            return;
+        }
+
+        writeSetup (setupfile::parse (setup.getData(), setup.getSize(), link->getIdentity().firmwareVersion), name, std::move (done));
+    }
+
+    void SetupsAndBackups::writeSetup (const setupfile::Parsed& parsed, const juce::String& name, Sent done)
+    {
         if (! parsed.ok())
-            return refuse (parsed.error);
+        {
+            showSetupBox (boxes::Icon::warning, "The setup file " + name + " was not loaded:\n\n"
+                                                  + parsed.error + "\n\nNothing was written to the Tovi.");
+            if (done)
+                done (false);
+            return;
+        }
 
         const auto skippedText = setupfile::skippedText (parsed.skipped);
         if (skippedText.isNotEmpty())
@@ -325,12 +353,14 @@ namespace tovi
         juce::Component::SafePointer<ToviClass> safePage (&page);
         // Under the message-manager lock, possibly on the MIDI input thread: the read-back
         // starts on the message thread once the link has finished with the list.
-        link->startWriteList (plan.order, std::move (plan.words), [safePage] (int)
+        MidiController::getInstance()->startWriteList (plan.order, std::move (plan.words), [safePage, done] (int code)
         {
-            juce::MessageManager::callAsync ([safePage]
+            juce::MessageManager::callAsync ([safePage, done, code]
             {
                 if (safePage != nullptr)
                     safePage->setups.readBackAfterLoad();
+                if (done)
+                    done (code == 0);
             });
         });
     }

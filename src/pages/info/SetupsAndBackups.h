@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SetupFile.h"
 #include "platform/MessageBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,7 +28,17 @@ namespace tovi
         // Asks for a file with an asynchronous chooser, then saves or loads it.
         void chooseSetupFile (bool forSaving);
         void saveSetupTo (const juce::File& file);
+        // Writes the file into a Tovi connected in normal mode; without one, or while a file's
+        // stand-in stands for it, opens the file for editing without the keyboard instead.
         void loadSetupFrom (const juce::File& file);
+
+        // Writes a setup's bytes (named `name` in what the user is told) into the Tovi
+        // connected in normal mode, checked as a loaded file is, then reads it back. `done`
+        // hears, on the message thread, true once every write was acknowledged; false when
+        // no Tovi is connected in normal mode, the setup was refused (the user was told why)
+        // or a write failed.
+        using Sent = std::function<void (bool written)>;
+        void sendSetup (const juce::MemoryBlock& setup, const juce::String& name, Sent done);
 
         // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
         // reset or an upgrade, named by `action`). While the link is busy, the backup waits for
@@ -55,7 +66,10 @@ namespace tovi
         juce::File lastBackup;      // offered for restoring once the reset has succeeded
 
     private:
-        void readSetup (std::function<void (int code, const juce::MemoryBlock& setup)> done);
+        // Reads every parameter and builds the setup file; a file edited without the keyboard
+        // keeps to its own parameters, and `note` tells the user why it holds more.
+        void readSetup (std::function<void (int code, const juce::MemoryBlock& setup, const juce::String& note)> done);
+        void writeSetup (const setupfile::Parsed& parsed, const juce::String& name, Sent done);
         void readBackAfterLoad();
 
         // Loads the setup waiting to be restored once the link is idle.

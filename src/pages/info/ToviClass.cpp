@@ -233,12 +233,16 @@ namespace tovi
         checkButton.setEnabled (enable && ! standIn);
         resetButton.setEnabled (enable && ! standIn);
 
-        // Without a keyboard, a setup file opens to be edited on its own.
-        const bool noKeyboard = link != nullptr && ! link->isConnected() && ! upgrading;
-        const bool setupReady = link != nullptr && link->isConnectedNormal() && ! link->isBusy();
+        // Without a keyboard, or while a file's stand-in stands for it, a setup file opens to
+        // be edited on its own; a Tovi in normal mode takes the setup.
+        using Connection = MidiController::Connection;
+        const auto connection = link != nullptr ? link->getConnection() : Connection::none;
+        const bool opensFile = ! upgrading && (connection == Connection::none || connection == Connection::standIn);
+        const bool setupReady = link != nullptr && (connection == Connection::normal || connection == Connection::standIn)
+                                && ! link->isBusy();
         saveSetupButton.setEnabled (setupReady);
-        loadSetupButton.setEnabled (setupReady || noKeyboard);
-        loadSetupButton.setButtonText (noKeyboard ? "Open setup..." : "Load setup...");
+        loadSetupButton.setEnabled (connection == Connection::none ? opensFile : setupReady);
+        loadSetupButton.setButtonText (opensFile ? "Open setup..." : "Load setup...");
         upgradeFileButton.setEnabled (enable && ! standIn && ! link->isBusy());
 
         // A rescan is how an XP user finds a keyboard plugged in after the ports were
