@@ -28,6 +28,9 @@ namespace tovi
         if (lock != nullptr && ! lock->tryEnter())
             return false;
 
+        if (lock != nullptr && lock->getUnavailableReason().isNotEmpty())
+            juce::Logger::writeToLog ("Using the MIDI ports without a lock: " + lock->getUnavailableReason());
+
         open = true;
         if (onOpen)
             onOpen();

@@ -85,6 +85,8 @@ namespace tovi::cli
                 say (editorRunningText);
                 return portsInUse;
             }
+            if (portsLock->getUnavailableReason().isNotEmpty())
+                say ("Going on without a lock: " + portsLock->getUnavailableReason() + ".");
         }
 
         // The link's boxes become lines: the command reports its own result, so a box only

@@ -8,6 +8,7 @@
  #include <sys/stat.h>
  #include <unistd.h>
  #include <cerrno>
+ #include <cstring>
 #endif
 
 namespace tovi::platform
@@ -63,7 +64,11 @@ namespace tovi::platform
 
             mutex = CreateMutexW (&attributes, FALSE, ("Global\\" + name).toWideCharPointer());
             if (mutex == nullptr)
-                return false;
+            {
+                unavailableReason = "the lock on the MIDI ports could not be made (error "
+                                    + juce::String ((int) GetLastError()) + ")";
+                return true;
+            }
         }
 
         const auto result = WaitForSingleObject ((HANDLE) mutex, 0);
@@ -90,7 +95,11 @@ namespace tovi::platform
         if (descriptor < 0)
             descriptor = openShared (lockPath (name));
         if (descriptor < 0)
-            return false;
+        {
+            unavailableReason = "the lock on the MIDI ports, " + lockPath (name) + ", could not be opened ("
+                                + juce::String (std::strerror (errno)) + ")";
+            return true;
+        }
 
         int result;
         do

@@ -22,14 +22,20 @@ namespace tovi::platform
         explicit PortsLock (juce::String name = portsLockName);
         ~PortsLock();
 
-        // True when this holder has the lock now (at once if it already had it).
+        // True when this holder has the lock now (at once if it already had it), or when no
+        // lock can be made here at all (see getUnavailableReason): then there is nothing to
+        // share through, and waiting for it would wait for ever. False while another holds it.
         bool tryEnter();
         void exit();
         bool isHeld() const noexcept        { return held; }
 
+        // Why no lock could be made (its file cannot be opened, say), or empty.
+        const juce::String& getUnavailableReason() const noexcept   { return unavailableReason; }
+
     private:
         juce::String name;
         bool held = false;
+        juce::String unavailableReason;
 
        #if JUCE_WINDOWS
         void* mutex = nullptr;

@@ -75,13 +75,9 @@ def writes(lines):
     return [l[2:] for l in lines if l.startswith(WRITE_PREFIX)]
 
 
-def choose_file(editor, button, title, path):
-    """Clicks the button that opens the chooser, then types a path or a bare file name into
-    the chooser's file name box and confirms it with Return, as a user would. For a full
-    path, the first Return moves the chooser into the file's folder and the second one
-    picks the file. On a busy machine the button may still be disabled by the last reply's
-    handling, and a chooser only just mapped can miss the click that focuses the box: the
-    click, or the whole entry, is then tried again."""
+def open_chooser(editor, button, title):
+    """Clicks the button until its file chooser shows (on a busy machine the button may
+    still be disabled by the last reply's handling), then lets the chooser settle."""
     for _ in range(3):
         click_button(editor, button)
         deadline = time.time() + 5
@@ -91,6 +87,16 @@ def choose_file(editor, button, title, path):
             break
     editor.wait_for(lambda: box(editor, title) is not None, 1, "the \"%s\" chooser" % title)
     time.sleep(0.5)
+
+
+def choose_file(editor, button, title, path):
+    """Clicks the button that opens the chooser, then types a path or a bare file name into
+    the chooser's file name box and confirms it with Return, as a user would. For a full
+    path, the first Return moves the chooser into the file's folder and the second one
+    picks the file. On a busy machine the button may still be disabled by the last reply's
+    handling, and a chooser only just mapped can miss the click that focuses the box: the
+    click, or the whole entry, is then tried again."""
+    open_chooser(editor, button, title)
     for attempt in range(3):
         window = box(editor, title)
         if window is None:
@@ -193,15 +199,7 @@ def setup_boxes(editor):
 def save_over(editor, name):
     """Saves the setup over the file of this name in the folder the chooser opens at: the
     chooser asks before replacing it, and the answer is Overwrite (its left button)."""
-    for _ in range(3):
-        click_button(editor, SAVE_BUTTON)
-        deadline = time.time() + 5
-        while time.time() < deadline and box(editor, SAVE_TITLE) is None:
-            time.sleep(0.1)
-        if box(editor, SAVE_TITLE) is not None:
-            break
-    editor.wait_for(lambda: box(editor, SAVE_TITLE) is not None, 1, "the \"%s\" chooser" % SAVE_TITLE)
-    time.sleep(0.5)
+    open_chooser(editor, SAVE_BUTTON, SAVE_TITLE)
     for _ in range(3):
         window = box(editor, SAVE_TITLE)
         if window is None or box(editor, OVERWRITE_TITLE) is not None:

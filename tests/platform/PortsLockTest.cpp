@@ -55,13 +55,17 @@ TEST (PortsLock, EveryUserCanTakeTheSharedFileAndNoneCanWriteIt)
     ASSERT_EQ (::stat (path.toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0444u);
 
-    // A link planted under the name is not followed.
+    // A link planted under the name is not followed, and cannot keep the editor or a command
+    // away from the ports for ever: with no lock to be had there is nothing to wait for.
     juce::File (path).deleteFile();
     const auto target = juce::File::createTempFile ("target");
     ASSERT_TRUE (target.create());
     ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), path.toRawUTF8()), 0);
     PortsLock planted (name);
-    EXPECT_FALSE (planted.tryEnter());
+    EXPECT_TRUE (planted.tryEnter());
+    EXPECT_FALSE (planted.isHeld());
+    EXPECT_TRUE (planted.getUnavailableReason().contains (path)) << planted.getUnavailableReason();
+    EXPECT_EQ (target.getSize(), 0) << "the link's target is left alone";
     juce::File (path).deleteFile();
     target.deleteFile();
 }
