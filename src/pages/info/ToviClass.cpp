@@ -236,12 +236,12 @@ namespace tovi
         // Without a keyboard, or while a file's stand-in stands for it, a setup file opens to
         // be edited on its own; a Tovi in normal mode takes the setup.
         using Connection = MidiController::Connection;
-        const auto connection = link != nullptr ? link->getConnection() : Connection::none;
-        const bool opensFile = ! upgrading && (connection == Connection::none || connection == Connection::standIn);
-        const bool setupReady = link != nullptr && (connection == Connection::normal || connection == Connection::standIn)
+        const auto linkState = link != nullptr ? link->getConnection() : Connection::none;
+        const bool opensFile = ! upgrading && (linkState == Connection::none || linkState == Connection::standIn);
+        const bool setupReady = link != nullptr && (linkState == Connection::normal || linkState == Connection::standIn)
                                 && ! link->isBusy();
         saveSetupButton.setEnabled (setupReady);
-        loadSetupButton.setEnabled (connection == Connection::none ? opensFile : setupReady);
+        loadSetupButton.setEnabled (linkState == Connection::none ? opensFile : setupReady);
         loadSetupButton.setButtonText (opensFile ? "Open setup..." : "Load setup...");
         upgradeFileButton.setEnabled (enable && ! standIn && ! link->isBusy());
 
