@@ -405,32 +405,32 @@ TEST_P (EditsAfterATovisArrival, AreNeverLost)
 
 INSTANTIATE_TEST_SUITE_P (OfflineEditingTest, EditsAfterATovisArrival, ::testing::Values (
     Arrival { "cancelWithTheKeptFileUnwritable", "A Tovi was connected",
-              [] (EditsAfterATovisArrival& t)
+              [] (EditsAfterATovisArrival& fixture)
               {
-                  const auto root = t.infoPage().setups.backupRoot;
+                  const auto root = fixture.infoPage().setups.backupRoot;
                   root.createDirectory();
                   root.getChildFile ("unsaved").replaceWithText ("not a folder");
               },
               {}, EditsEnd::stayOpen, "The unsaved changes to gig.syx could not be kept:" },
     Arrival { "backupDeclined", "Go on with",
-              [] (EditsAfterATovisArrival& t)
+              [] (EditsAfterATovisArrival& fixture)
               {
                   // The keyboard's backup folder is a file: its backup fails.
-                  const auto root = t.infoPage().setups.backupRoot;
+                  const auto root = fixture.infoPage().setups.backupRoot;
                   root.createDirectory();
-                  root.getChildFile (t.serial).replaceWithText ("not a folder");
+                  root.getChildFile (fixture.serial).replaceWithText ("not a folder");
               },
               {}, EditsEnd::kept, "The unsaved changes to gig.syx were kept" },
     Arrival { "loadRefused", "",
-              [] (EditsAfterATovisArrival& t) { t.keyboard().forceStatus (7, sysex::cmdWriteParam); },
+              [] (EditsAfterATovisArrival& fixture) { fixture.keyboard().forceStatus (7, sysex::cmdWriteParam); },
               {}, EditsEnd::kept, "The unsaved changes to gig.syx were kept" },
     Arrival { "keyboardLeavesDuringTheWrite", "",
-              [] (EditsAfterATovisArrival& t)
-              { t.keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdWriteParam); },
-              [] (EditsAfterATovisArrival& t)
+              [] (EditsAfterATovisArrival& fixture)
+              { fixture.keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdWriteParam); },
+              [] (EditsAfterATovisArrival& fixture)
               {
-                  t.waitForAWrite();
-                  t.keyboard().unplug();
+                  fixture.waitForAWrite();
+                  fixture.keyboard().unplug();
               },
               EditsEnd::stayOpen, "The Tovi went away before the setup of gig.syx was written to it." }),
     [] (const ::testing::TestParamInfo<Arrival>& c) { return std::string (c.param.name); });

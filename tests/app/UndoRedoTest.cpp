@@ -390,7 +390,7 @@ TEST_P (UndoWithinTheQuietPeriod, TheWaitingEditIsTheStepUndone)
 }
 
 INSTANTIATE_TEST_SUITE_P (Parameters, UndoWithinTheQuietPeriod, ::testing::Values (34, 36),
-                          [] (const auto& info) { return info.param == 34 ? std::string ("sameParameter") : std::string ("anotherParameter"); });
+                          [] (const auto& c) { return c.param == 34 ? std::string ("sameParameter") : std::string ("anotherParameter"); });
 
 TEST_F (UndoRedoTest, AValueChangedOutsideTheEditorEndsTheHistory)
 {

@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P (LinkFixture, KeyboardCommandTurn, ::testing::Values (
     TurnCase { Command::bootLoaderRestart, Outstanding::readList,    Ending::unplugged },
     TurnCase { Command::bootLoaderRestart, Outstanding::singleWrite, Ending::unplugged },
     TurnCase { Command::bootLoaderRestart, Outstanding::writeList,   Ending::unplugged }),
-    [] (const ::testing::TestParamInfo<TurnCase>& info)
+    [] (const ::testing::TestParamInfo<TurnCase>& c)
     {
         std::ostringstream name;
-        PrintTo (info.param, &name);
+        PrintTo (c.param, &name);
         return name.str();
     });
