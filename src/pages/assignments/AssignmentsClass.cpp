@@ -4,8 +4,8 @@
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
 #include "pages/assignments/AssignmentCheck.h"
-#include "pages/assignments/AssignmentRules.h"
-#include "pages/assignments/MidiCatalogue.h"
+#include "model/AssignmentRules.h"
+#include "model/MidiCatalogue.h"
 #include "model/CurveModel.h"
 #include "pages/PageHost.h"
 

@@ -4,7 +4,7 @@
 #include "pages/HeardMessage.h"
 #include "pages/KeyboardPicture.h"
 #include "model/AssignmentRecord.h"
-#include "pages/assignments/AssignmentRules.h"
+#include "model/AssignmentRules.h"
 #include "pages/assignments/ControlEditorPanel.h"
 #include "pages/assignments/GlobalOptionsPanel.h"
 
