@@ -329,7 +329,7 @@ namespace tovi
             for (int n = 0; n < numControls; ++n)
                 held[n] = unpackAssignment (link->getDeviceState().getConfirmed (getAssignmentParam (n)));
 
-        return heard::identify (message, held.data(), numControls);
+        return heard::identify (message.getRawData(), message.getRawDataSize(), held.data(), numControls);
     }
 
     void AssignmentsClass::messageHeard (const juce::MidiMessage& message, const heard::Heard& heard)
@@ -338,7 +338,7 @@ namespace tovi
         if (! heard.press || heard.control < 0 || heard.control != selectedControl)
             return;
 
-        controlEditor.showHeard (heard::bytesText (message), heardShownMs);
+        controlEditor.showHeard (heard::bytesText (message.getRawData(), message.getRawDataSize()), heardShownMs);
     }
 
     void AssignmentsClass::selectControl (int control)
