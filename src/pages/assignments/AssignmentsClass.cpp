@@ -3,7 +3,6 @@
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
-#include "pages/assignments/AssignmentCheck.h"
 #include "model/AssignmentRules.h"
 #include "model/MidiCatalogue.h"
 #include "model/CurveModel.h"
