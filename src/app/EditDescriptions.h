@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/EditHistory.h"
+#include "model/EditHistory.h"
 
 namespace tovi
 {

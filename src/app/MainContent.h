@@ -4,7 +4,7 @@
 #include "platform/WebRequest.h"
 #include "device/ChannelMessageRelay.h"
 #include "app/OfflineSetup.h"
-#include "device/EditHistory.h"
+#include "model/EditHistory.h"
 #include "device/LinkHost.h"
 #include "pages/PageHost.h"
 

@@ -200,17 +200,6 @@ namespace tovi::firmware
         return "A newer version of firmware is available";
     }
 
-    juce::uint32 statusColour (Comparison c)
-    {
-        switch (c)
-        {
-            case Comparison::keyboardNewer:   return 0xFFDE0000;
-            case Comparison::same:            return 0xFFFF7300;
-            case Comparison::newerAvailable:  break;
-        }
-        return 0xFF009E37;
-    }
-
     juce::String upgradeEndedText (int code)
     {
         if (code == 0)

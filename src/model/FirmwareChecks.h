@@ -63,11 +63,12 @@ namespace tovi::firmware
     int leadingInt (const juce::String& text);
 
     //==============================================================================
+    // Where the keyboard's firmware stands against the latest the server announced; the page
+    // words it with statusText and picks its colour.
     enum class Comparison { keyboardNewer, same, newerAvailable };
 
     Comparison compare (float latest, float keyboard);
     juce::String statusText (Comparison);
-    juce::uint32 statusColour (Comparison);
     juce::String questionText (const FirmwareUpdateInfo& info, float keyboardVersion);
 
     inline constexpr const char* checkFailedText = "Error while searching latest available firmware\n\nPlease check your Internet connexion";

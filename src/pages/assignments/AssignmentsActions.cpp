@@ -1,5 +1,5 @@
 #include "pages/assignments/AssignmentsClass.h"
-#include "pages/assignments/AssignmentCheck.h"
+#include "model/AssignmentCheck.h"
 #include "pages/PageHost.h"
 #include "model/ReadOrder.h"
 #include "device/MidiController.h"
@@ -13,6 +13,12 @@ namespace tovi
     {
         // The Linear item of the control editor's curve selector.
         constexpr int curveLinear = ControlEditorPanel::curveLinear;
+
+        // The box that names why a record cannot be written; it returns at once.
+        void showAssignError (int code)
+        {
+            boxes::show ({ boxes::Icon::warning, "Tovi Assign Error", getAssignErrorText (code) });
+        }
     }
 
     //==============================================================================

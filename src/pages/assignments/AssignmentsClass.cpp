@@ -3,9 +3,8 @@
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
-#include "pages/assignments/AssignmentCheck.h"
-#include "pages/assignments/AssignmentRules.h"
-#include "pages/assignments/MidiCatalogue.h"
+#include "model/AssignmentRules.h"
+#include "model/MidiCatalogue.h"
 #include "model/CurveModel.h"
 #include "pages/PageHost.h"
 
@@ -329,7 +328,7 @@ namespace tovi
             for (int n = 0; n < numControls; ++n)
                 held[n] = unpackAssignment (link->getDeviceState().getConfirmed (getAssignmentParam (n)));
 
-        return heard::identify (message, held.data(), numControls);
+        return heard::identify (message.getRawData(), message.getRawDataSize(), held.data(), numControls);
     }
 
     void AssignmentsClass::messageHeard (const juce::MidiMessage& message, const heard::Heard& heard)
@@ -338,7 +337,7 @@ namespace tovi
         if (! heard.press || heard.control < 0 || heard.control != selectedControl)
             return;
 
-        controlEditor.showHeard (heard::bytesText (message), heardShownMs);
+        controlEditor.showHeard (heard::bytesText (message.getRawData(), message.getRawDataSize()), heardShownMs);
     }
 
     void AssignmentsClass::selectControl (int control)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "pages/PageComponent.h"
-#include "pages/HeardMessage.h"
 #include "pages/KeyboardPicture.h"
 #include "model/AssignmentRecord.h"
-#include "pages/assignments/AssignmentRules.h"
+#include "model/HeardMessage.h"
+#include "model/AssignmentRules.h"
 #include "pages/assignments/ControlEditorPanel.h"
 #include "pages/assignments/GlobalOptionsPanel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <bitset>

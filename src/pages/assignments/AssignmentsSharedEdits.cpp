@@ -1,5 +1,5 @@
 #include "pages/assignments/AssignmentsClass.h"
-#include "pages/assignments/AssignmentCheck.h"
+#include "model/AssignmentCheck.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/PageHost.h"
 #include "model/CurveModel.h"

@@ -2,7 +2,7 @@
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/KeyboardPicture.h"
 #include "pages/PageStyle.h"
-#include "pages/assignments/MidiCatalogue.h"
+#include "model/MidiCatalogue.h"
 #include "model/CurveModel.h"
 
 namespace tovi

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/AssignmentRecord.h"
-#include "pages/assignments/AssignmentRules.h"
+#include "model/AssignmentRules.h"
 #include "model/CurveModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

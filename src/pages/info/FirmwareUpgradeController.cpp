@@ -55,7 +55,7 @@ namespace tovi
         auto* link = MidiController::getInstance();
         const auto keyboardVersion = link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
         const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
-        page.setStatus (firmware::statusText (comparison), firmware::statusColour (comparison));
+        page.setStatus (firmware::statusText (comparison), comparisonColour (comparison).getARGB());
 
         // The actions stay disabled until the user answers.
         juce::Component::SafePointer<ToviClass> safePage (&page);
@@ -65,6 +65,17 @@ namespace tovi
                          if (safePage != nullptr)
                              safePage->upgrade.firmwareQuestionAnswered (ok);
                      });
+    }
+
+    juce::Colour FirmwareUpgradeController::comparisonColour (firmware::Comparison comparison)
+    {
+        switch (comparison)
+        {
+            case firmware::Comparison::keyboardNewer:   return style::errorRed;
+            case firmware::Comparison::same:            return style::statusOrange;
+            case firmware::Comparison::newerAvailable:  break;
+        }
+        return style::successGreen;
     }
 
     void FirmwareUpgradeController::firmwareCheckFailed()

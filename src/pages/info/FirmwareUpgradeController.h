@@ -57,6 +57,10 @@ namespace tovi
         void upgradeEnded (int code, const juce::String& serial);
 
         bool isRequestRunning() const noexcept  { return serverRequest.isRunning(); }
+
+        // The status line's colour for where the keyboard's firmware stands: green when a
+        // newer one is available, orange when it is the latest, red when the keyboard's is newer.
+        static juce::Colour comparisonColour (firmware::Comparison comparison);
         static constexpr const char* keyboardLeftText = "The Tovi was disconnected during the download: nothing was programmed";
 
         // What the last successful check announced, and the last download.

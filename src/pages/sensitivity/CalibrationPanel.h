@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/sensitivity/GainCalibration.h"
+#include "model/GainCalibration.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,4 @@
 #include "support/LinkFixture.h"
-#include "pages/assignments/AssignmentCheck.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "model/CurveModel.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -464,6 +463,8 @@ TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
     EXPECT_EQ (receivedWrites(), std::vector<int> {});
     EXPECT_EQ (recorder->size(), 1);
     EXPECT_TRUE (hasBox ("Tovi Assign Error", "Min value is higher than Max value"));
+    EXPECT_EQ (recorder->getBoxes()[0].icon, boxes::Icon::warning);
+    EXPECT_FALSE (recorder->getBoxes()[0].okCancel);
     EXPECT_EQ (marker (3), modifiedSign);
     EXPECT_EQ (marker (7), modifiedSign);
     EXPECT_TRUE (p.saveModifiedButton.isEnabled());

@@ -123,6 +123,20 @@ TEST_F (UpgradeTest, CancelLeavesTheImageAndReenablesTheActions)
     EXPECT_EQ (countReceived (sysex::cmdEnterBootLoader), 0);
 }
 
+// The model says where the firmware stands; the page colours the status line for it.
+TEST (FirmwareStatusColour, FollowsTheComparison)
+{
+    using firmware::Comparison;
+    const std::pair<Comparison, juce::uint32> cases[] {
+        { Comparison::newerAvailable, 0xFF009E37u },
+        { Comparison::same, 0xFFFF7300u },
+        { Comparison::keyboardNewer, 0xFFDE0000u },
+    };
+
+    for (auto [comparison, argb] : cases)
+        EXPECT_EQ (FirmwareUpgradeController::comparisonColour (comparison).getARGB(), argb) << (int) comparison;
+}
+
 //==============================================================================
 struct ServerFaultCase { const char* fault; juce::String title; juce::String text; };
 void PrintTo (const ServerFaultCase& c, std::ostream* os)     { *os << c.fault; }

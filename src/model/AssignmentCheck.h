@@ -3,7 +3,7 @@
 #include "model/AssignmentRecord.h"
 
 // The check a record passes before it is written to the keyboard (the device link does
-// not look inside assignment parameters), and the box that names a failure.
+// not look inside assignment parameters), and the text that names a failure.
 namespace tovi
 {
     namespace assignCheck
@@ -25,7 +25,4 @@ namespace tovi
 
     // The message naming a check code; "Unknown error" for 9 and any code without a message.
     juce::String getAssignErrorText (int code);
-
-    // Shows the " Assign Error" box for a code and returns at once; safe from any thread.
-    void showAssignError (int code);
 }

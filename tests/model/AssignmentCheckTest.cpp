@@ -1,5 +1,4 @@
-#include "pages/assignments/AssignmentCheck.h"
-#include "platform/MessageBoxes.h"
+#include "model/AssignmentCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +31,8 @@ TEST (AssignmentCheck, FirstFailingCheckDecides)
         EXPECT_EQ (checkAssignment (c.record), c.code) << c.why;
 }
 
-TEST (AssignmentCheck, ErrorBoxNamesTheCode)
+TEST (AssignmentCheck, ErrorTextNamesTheCode)
 {
-    boxes::Recorder recorder;
     const std::pair<int, const char*> cases[] {
         { 1, "Controller/Program/Note number is out of range" },
         { 2, "Min value is out of range" },
@@ -50,14 +48,5 @@ TEST (AssignmentCheck, ErrorBoxNamesTheCode)
     };
 
     for (auto [code, text] : cases)
-    {
-        recorder.clear();
-        showAssignError (code);
-        const auto shown = recorder.getBoxes();
-        ASSERT_EQ (shown.size(), 1u) << code;
-        EXPECT_EQ (shown[0].title, "Tovi Assign Error");
-        EXPECT_EQ (shown[0].text, text) << code;
-        EXPECT_EQ (shown[0].icon, boxes::Icon::warning);
-        EXPECT_FALSE (shown[0].okCancel);
-    }
+        EXPECT_EQ (getAssignErrorText (code), text) << code;
 }

@@ -1,4 +1,4 @@
-#include "pages/assignments/MidiCatalogue.h"
+#include "model/MidiCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "pages/assignments/AssignmentCheck.h"
-#include "platform/MessageBoxes.h"
+#include "model/AssignmentCheck.h"
+
+#include <algorithm>
 
 namespace tovi
 {
@@ -39,10 +40,5 @@ namespace tovi
             case assignCheck::curveOutOfRange:      return "Selected velocity curve is out of range";
             default:                                return "Unknown error";
         }
-    }
-
-    void showAssignError (int code)
-    {
-        boxes::show ({ boxes::Icon::warning, "Tovi Assign Error", getAssignErrorText (code) });
     }
 }

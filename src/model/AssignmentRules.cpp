@@ -1,4 +1,4 @@
-#include "pages/assignments/AssignmentRules.h"
+#include "model/AssignmentRules.h"
 #include "model/CurveModel.h"
 
 namespace tovi::assignmentRules

@@ -1,5 +1,6 @@
-#include "pages/HeardMessage.h"
+#include "model/HeardMessage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovi::heard
@@ -22,34 +23,37 @@ namespace tovi::heard
         }
     }
 
-    Heard identify (const juce::MidiMessage& m, const AssignmentRecord* records, int numRecords)
+    Heard identify (const juce::uint8* bytes, int numBytes, const AssignmentRecord* records, int numRecords)
     {
         Heard heard;
-        if (records == nullptr || m.getChannel() == 0)
+        if (records == nullptr || bytes == nullptr || numBytes < 2)
             return heard;
 
-        const auto channel = m.getChannel() - 1;
+        const auto status = bytes[0] & 0xF0;
+        const auto channel = bytes[0] & 0x0F;
+        const auto data1 = (int) bytes[1];
+        const auto data2 = numBytes >= 3 ? (int) bytes[2] : -1;
 
-        if (m.isNoteOnOrOff())
+        if ((status == 0x90 || status == 0x80) && data2 >= 0)
         {
-            heard.control = findControl (records, numRecords, channel, { kindNote }, m.getNoteNumber());
-            heard.press = m.isNoteOn();
-            heard.value = heard.press ? m.getVelocity() : 0;
+            heard.control = findControl (records, numRecords, channel, { kindNote }, data1);
+            heard.press = status == 0x90 && data2 != 0;     // a note on without velocity is a release
+            heard.value = heard.press ? data2 : 0;
         }
-        else if (m.isController())
+        else if (status == 0xB0 && data2 >= 0)
         {
-            heard.control = findControl (records, numRecords, channel, { kindControlChange }, m.getControllerNumber());
-            heard.value = m.getControllerValue();
+            heard.control = findControl (records, numRecords, channel, { kindControlChange }, data1);
+            heard.value = data2;
             heard.press = heard.control >= 0 && heard.value > records[heard.control].getMinimum();
         }
-        else if (m.isProgramChange())
+        else if (status == 0xC0)
         {
-            heard.control = findControl (records, numRecords, channel, { kindProgramChange }, m.getProgramChangeNumber());
+            heard.control = findControl (records, numRecords, channel, { kindProgramChange }, data1);
             heard.press = heard.control >= 0;
         }
-        else if (m.isPitchWheel())
+        else if (status == 0xE0 && data2 >= 0)
         {
-            const auto bend = m.getPitchWheelValue();
+            const auto bend = data1 | (data2 << 7);
             if (bend == bendCentre)
             {
                 heard.control = findControl (records, numRecords, channel, { kindPitchUp, kindPitchDown }, -1);
@@ -68,11 +72,11 @@ namespace tovi::heard
         return heard;
     }
 
-    juce::String bytesText (const juce::MidiMessage& m)
+    juce::String bytesText (const juce::uint8* bytes, int numBytes)
     {
         juce::StringArray pairs;
-        for (int i = 0; i < m.getRawDataSize(); ++i)
-            pairs.add (juce::String::toHexString ((int) m.getRawData()[i]).paddedLeft ('0', 2).toUpperCase());
+        for (int i = 0; bytes != nullptr && i < numBytes; ++i)
+            pairs.add (juce::String::toHexString ((int) bytes[i]).paddedLeft ('0', 2).toUpperCase());
         return pairs.joinIntoString (" ");
     }
 }

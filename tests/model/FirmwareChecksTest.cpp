@@ -80,17 +80,17 @@ TEST (FirmwareChecks, ComparisonTextsAndQuestions)
     EXPECT_EQ (questionText (info, 1.5f),
                "A newer version of firmware is available\n\nYour keyboard firmware is V1.5\nLatest firmware is V1.6"
                "\nWhat's new:\nFix\nWould you like to upgrade it now ?");
-    EXPECT_EQ (statusColour (compare (1.6f, 1.5f)), 0xFF009E37u);
+    EXPECT_EQ (compare (1.6f, 1.5f), Comparison::newerAvailable);
 
     EXPECT_EQ (questionText (info, 1.6f),
                "You already have the latest available firmware\n\nYour keyboard firmware is V1.6\nLatest firmware is V1.6"
                "\n\nWould you like to upgrade it anyway ?");
-    EXPECT_EQ (statusColour (compare (1.6f, 1.6f)), 0xFFFF7300u);
+    EXPECT_EQ (compare (1.6f, 1.6f), Comparison::same);
 
     EXPECT_EQ (questionText (info, 1.7f),
                "You already have a newer firmware version than the latest available !\n\nYour keyboard firmware is V1.7"
                "\nLatest firmware is V1.6\n\nWould you like to upgrade it anyway ?");
-    EXPECT_EQ (statusColour (compare (1.6f, 1.7f)), 0xFFDE0000u);
+    EXPECT_EQ (compare (1.6f, 1.7f), Comparison::keyboardNewer);
 }
 
 TEST (FirmwareChecks, RequestUrlsKeepTheirKeysInOrder)

@@ -1,4 +1,4 @@
-#include "pages/assignments/AssignmentRules.h"
+#include "model/AssignmentRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pages/HeardMessage.h"
+#include "model/HeardMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,7 @@ TEST_P (HeardFromFactoryRecords, NamesTheControlAndItsValue)
 {
     const auto& c = GetParam();
     const auto records = factoryRecords();
-    const juce::MidiMessage message (c.bytes.data(), (int) c.bytes.size());
-    const auto heard = identify (message, records.data(), numControls);
+    const auto heard = identify (c.bytes.data(), (int) c.bytes.size(), records.data(), numControls);
     EXPECT_EQ (heard.control, c.control);
     EXPECT_EQ (heard.value, c.value);
     EXPECT_EQ (heard.press, c.press);
@@ -45,11 +44,39 @@ INSTANTIATE_TEST_SUITE_P (HeardMessage, HeardFromFactoryRecords, ::testing::Valu
     HeardCase { "pitchDownHalfway", { 0xE0, 0x00, 0x20 }, pitchDownButton, 64, true },
     HeardCase { "bendCentre", { 0xE0, 0x00, 0x40 }, pitchDownButton, 0, false },
     HeardCase { "programChangeNoneSends", { 0xC0, 5 }, -1, 0, false },
-    HeardCase { "aftertouchIsNoControl", { 0xA0, 48, 30 }, -1, 0, false }),
+    HeardCase { "aftertouchIsNoControl", { 0xA0, 48, 30 }, -1, 0, false },
+    HeardCase { "noteCutShort", { 0x90, 48 }, -1, 0, false },
+    HeardCase { "controllerCutShort", { 0xB0, 1 }, -1, 0, false },
+    HeardCase { "bendCutShort", { 0xE0, 0x7F }, -1, 0, false },
+    HeardCase { "statusAlone", { 0x90 }, -1, 0, false },
+    HeardCase { "nothing", {}, -1, 0, false },
+    HeardCase { "systemMessage", { 0xF2, 48, 89 }, -1, 0, false }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (HeardMessage, BytesAsHexadecimalPairs)
 {
-    EXPECT_EQ (bytesText (juce::MidiMessage (0x90, 0x30, 0x59)), "90 30 59");
-    EXPECT_EQ (bytesText (juce::MidiMessage (0xC3, 0x05)), "C3 05");
+    const juce::uint8 note[] { 0x90, 0x30, 0x59 }, program[] { 0xC3, 0x05 };
+    EXPECT_EQ (bytesText (note, 3), "90 30 59");
+    EXPECT_EQ (bytesText (program, 2), "C3 05");
+    EXPECT_EQ (bytesText (nullptr, 0), "");
+}
+
+// A program change names the control set to send it, on its channel only; the lower control
+// wins when two send the same message.
+TEST (HeardMessage, ProgramChangeNamesItsControl)
+{
+    auto records = factoryRecords();
+    for (int control : { 7, 3 })
+    {
+        records[(size_t) control].setKind (kindProgramChange);
+        records[(size_t) control].setChannel (2);
+        records[(size_t) control].setNumber (5);
+    }
+
+    const juce::uint8 sent[] { 0xC2, 5 }, otherChannel[] { 0xC0, 5 }, otherProgram[] { 0xC2, 6 };
+    const auto heard = identify (sent, 2, records.data(), numControls);
+    EXPECT_EQ (heard.control, 3);
+    EXPECT_TRUE (heard.press);
+    EXPECT_EQ (identify (otherChannel, 2, records.data(), numControls).control, -1);
+    EXPECT_EQ (identify (otherProgram, 2, records.data(), numControls).control, -1);
 }

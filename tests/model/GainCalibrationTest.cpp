@@ -1,4 +1,4 @@
-#include "pages/sensitivity/GainCalibration.h"
+#include "model/GainCalibration.h"
 
 #include <gtest/gtest.h>
 

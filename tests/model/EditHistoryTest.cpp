@@ -1,4 +1,4 @@
-#include "device/EditHistory.h"
+#include "model/EditHistory.h"
 
 #include <gtest/gtest.h>
 
