@@ -11,7 +11,7 @@ namespace tovi
 
         bool isGain (int index) noexcept        { return index >= params::keyGain0 && index <= params::keyGain27; }
         bool isCurve (int index) noexcept       { return index >= params::userCurve1 && index <= params::userCurve4; }
-        bool isAssignment (int index) noexcept  { return index >= params::assignment0; }
+        bool isAssignment (int index) noexcept  { return index >= params::assignment0 && index <= params::assignment30; }
 
         bool isTiming (int index) noexcept      { return params::isOnPage (index, params::Page::timings); }
 
