@@ -1,5 +1,6 @@
 #include "sim/FactoryMemory.h"
 #include "model/AssignmentRecord.h"
+#include "model/ParamTable.h"
 
 namespace tovi::sim::factory
 {
@@ -63,17 +64,6 @@ namespace tovi::sim::factory
         constexpr uint32 noiseFloorValue = 4;
         constexpr uint32 filterMedium = 2;
         constexpr uint32 speedNormalCode = 5;
-
-        struct Timing { int index; uint32 milliseconds; };
-
-        constexpr Timing timings[] {
-            { noteToNoteLockTime,       60 },
-            { noteToAfterTouchLockTime, 35 },
-            { afterTouchPeriod,         10 },
-            { modPitchPeriod,           10 },
-            { smoothNoteTriggerTime,    15 },
-            { noteOnToOffLockTime,      30 },
-        };
     }
 
     const uint8* getUserCurve (int curve) noexcept
@@ -122,8 +112,10 @@ namespace tovi::sim::factory
 
         *param (velocityCurveIndex) = linearCurve;
 
-        for (const auto& timing : timings)
-            *param (timing.index) = timing.milliseconds;
+        // The editor's own rows: the factory default of every parameter a page shows as one number.
+        for (const auto& row : params::rowsInReadOrder())
+            if (row.display != nullptr)
+                *param (row.first) = (uint32) (juce::int32) params::factoryDefault (*row.display, firmwareVersion);
 
         *param (noiseFloor) = noiseFloorValue;
         *param (adcFilter) = filterMedium | (isAbove (firmwareVersion, v155) ? speedNormalCode << 2 : 0u);

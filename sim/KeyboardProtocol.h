@@ -82,12 +82,6 @@ namespace tovi::sim::protocol
     inline constexpr int firstKeyGain = 4;
     inline constexpr int globalOptions = 32;
     inline constexpr int velocityCurveIndex = 33;
-    inline constexpr int noteToNoteLockTime = 34;
-    inline constexpr int noteToAfterTouchLockTime = 35;
-    inline constexpr int afterTouchPeriod = 36;
-    inline constexpr int modPitchPeriod = 37;
-    inline constexpr int smoothNoteTriggerTime = 38;
-    inline constexpr int noteOnToOffLockTime = 39;
     inline constexpr int noiseFloor = 40;
     inline constexpr int adcFilter = 41;
     inline constexpr int onOffCurveValue = 42;

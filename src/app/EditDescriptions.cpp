@@ -2,7 +2,6 @@
 #include "model/ParamTable.h"
 #include "pages/sensitivity/CalibrationPanel.h"
 #include "model/SensitivityParams.h"
-#include "pages/timings/TimingClass.h"
 
 namespace tovi
 {
@@ -12,15 +11,9 @@ namespace tovi
 
         bool isGain (int index) noexcept        { return index >= params::keyGain0 && index <= params::keyGain27; }
         bool isCurve (int index) noexcept       { return index >= params::userCurve1 && index <= params::userCurve4; }
-        bool isAssignment (int index) noexcept  { return index >= params::assignment0; }
+        bool isAssignment (int index) noexcept  { return index >= params::assignment0 && index <= params::assignment30; }
 
-        const TimingClass::Row* timingRow (int index)
-        {
-            for (auto& row : TimingClass::rows)
-                if (row.param == index)
-                    return &row;
-            return nullptr;
-        }
+        bool isTiming (int index) noexcept      { return params::isOnPage (index, params::Page::timings); }
 
         juce::String controlName (int control)
         {
@@ -42,8 +35,9 @@ namespace tovi
         {
             const auto single = c.before.size() == 1 && c.after.size() == 1;
 
-            if (auto* row = timingRow (c.index); row != nullptr && single)
-                return juce::String (row->caption) + " " + juce::String (c.before[0]) + arrow + juce::String (c.after[0]) + " ms";
+            if (const auto* shown = params::getDisplay (c.index); shown != nullptr && single)
+                return juce::String (shown->caption) + " " + params::showValue (*shown, c.before[0]) + arrow
+                       + params::showValue (*shown, c.after[0]) + " " + shown->unit;
             if (isGain (c.index) && single)
                 return "Gain of " + CalibrationPanel::sensorName (c.index - params::keyGain0) + " " + percentText (c.before[0])
                        + arrow + percentText (c.after[0]) + " %";
@@ -82,7 +76,7 @@ namespace tovi
 
         const auto n = juce::String ((int) changes.size());
         if (all (isGain))                                                   return n + " gains";
-        if (all ([] (int i) { return timingRow (i) != nullptr; }))          return n + " timings";
+        if (all (isTiming))                                                 return n + " timings";
         if (all (isAssignment))                                             return n + " assignments";
         if (all (isCurve))                                                  return n + " user curves";
         return n + " parameters";

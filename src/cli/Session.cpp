@@ -34,6 +34,12 @@ namespace tovi::cli
                 texts.add (juce::String (words[i]));
             return texts.joinIntoString (" ");
         }
+
+        juce::String noSuchParameter (const juce::String& parameter)
+        {
+            return "No parameter is named " + parameter + ": give a name such as " + params::getName (params::afterTouchPeriod)
+                   + ", or an index from 0 to " + juce::String (params::numParams - 1) + ".";
+        }
     }
 
     Session::Session (Options o)
@@ -148,7 +154,7 @@ namespace tovi::cli
                 const auto index = findParameter (invocation.parameter);
                 if (! index.has_value())
                 {
-                    say ("No parameter is named " + invocation.parameter + ": give a name such as afterTouchPeriod, or an index from 0 to 73.");
+                    say (noSuchParameter (invocation.parameter));
                     return usage;
                 }
 
@@ -378,7 +384,7 @@ namespace tovi::cli
         const auto index = findParameter (parameter);
         if (! index.has_value())
         {
-            say ("No parameter is named " + parameter + ": give a name such as afterTouchPeriod, or an index from 0 to 73.");
+            say (noSuchParameter (parameter));
             return usage;
         }
 
@@ -397,7 +403,7 @@ namespace tovi::cli
         const auto index = findParameter (parameter);
         if (! index.has_value())
         {
-            say ("No parameter is named " + parameter + ": give a name such as afterTouchPeriod, or an index from 0 to 73.");
+            say (noSuchParameter (parameter));
             return usage;
         }
 

@@ -5,11 +5,13 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <vector>
 
 // The keyboard's 74 parameters: one row per parameter or family of parameters, in the order
-// the editor reads them, with name, word count, owning page, the firmware that has it and the
-// check applied before a write; the device addresses follow from the word counts. Then the
-// layouts of the words that need no page.
+// the editor reads them, with name, word count, owning page, the firmware that has it, the
+// check applied before a write and, for the parameters a page shows as one number, what it
+// shows (caption, unit, span, factory default, tooltip); the device addresses follow from the
+// word counts. Then the layouts of the words that need no page.
 namespace tovi::params
 {
     using juce::uint8;
@@ -48,6 +50,26 @@ namespace tovi::params
         juce::String message;       // the reason shown to the user, empty when code is 0
     };
 
+    // How a value is shown: as the word's whole number, which a slider moves in steps of 1.
+    enum class Shown { wholeNumber };
+
+    // What a page shows of a parameter it presents as one number with a caption (the
+    // timings): its place, texts and span. The span is also the check before a write
+    // (compared as a signed value), so the page offers what the keyboard takes.
+    struct Display
+    {
+        int position;                       // 0, 1, ...: its row on the page
+        const char* caption;
+        const char* unit;
+        int minimum, maximum;
+        int factoryDefault;                 // what the keyboard leaves the factory with
+        bool Capabilities::* laterDefaultFrom;  // from this firmware on the default is laterDefault; null: never
+        int laterDefault;
+        Shown shown;
+        const char* tooltip;                // followed by "Default value is <default><unit>"
+        const char* outOfRange;             // the check's message
+    };
+
     // One parameter, or a family of parameters that differ only in number (the user curves,
     // the gains, the assignment records).
     struct Row
@@ -59,7 +81,11 @@ namespace tovi::params
         Page owner;
         bool Capabilities::* readWhen;      // the firmware has it; null: every firmware
         Validation (*check) (const uint32* values, int index, float firmwareVersion);   // null: any words
+        const Display* display = nullptr;   // null: its page shows it in a way of its own
     };
+
+    // How many parameters the timings page shows, one row each (the table proves it).
+    inline constexpr int numTimings = 6;
 
     // Every row, in the order the keyboard is read: the pages' lists one after the other
     // (sensitivity, timings, assignments, velocity). Setup files and backups store the
@@ -86,6 +112,22 @@ namespace tovi::params
     uint32 getAddress (int index) noexcept;         // only for indexes from the table
     juce::String getName (int index);               // "userCurve1", "keyGain5", "assignment30", ...
     Page getOwner (int index) noexcept;             // only for indexes from the table
+    bool isOnPage (int index, Page page) noexcept;  // false for an index outside the table
+
+    // The display facts of a parameter; null for one without them or outside the table.
+    const Display* getDisplay (int index) noexcept;
+
+    // The parameters a page shows from their display facts, in their order on the page.
+    std::vector<int> displayedOn (Page page);
+
+    // What a keyboard with this firmware leaves the factory with; the display's default.
+    int factoryDefault (const Display& display, float firmwareVersion) noexcept;
+
+    // A word as the page and the edit history show it ("60"), and the tooltip with the
+    // default of that firmware.
+    juce::String showValue (const Display& display, uint32 word);
+    double stepOf (const Display& display) noexcept;
+    juce::String tooltipOf (const Display& display, float firmwareVersion);
 
     // The checks made before a read request is built: 0, 14 (count differs from the
     // table) or 15 (index or address outside the parameter memory).

@@ -2,14 +2,15 @@
 
 #include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
+#include "model/ParamTable.h"
 
 #include <array>
 
 namespace tovi
 {
-    // The "Timings" tab: the six key-scan timing constants, one slider each, in
-    // milliseconds. Slider moves are written 500 ms after the last movement; the two
-    // buttons write the defaults or read the six values back.
+    // The "Timings" tab: the key-scan timing constants, one slider each, as the parameter
+    // table's display facts describe them. Slider moves are written 500 ms after the last
+    // movement; the two buttons write the defaults or read the values back.
     class TimingClass final : public PageComponent,
                               private juce::Slider::Listener,
                               private juce::Button::Listener
@@ -27,21 +28,13 @@ namespace tovi
         void handleParamWritten (int index, int code) override;
         void setPageEnabled (bool shouldBeEnabled) override;
 
-        // The slider value of a timing parameter (34 to 39), which the link truncates to
-        // the word it writes; 0 for any other index.
+        // The slider value of a timing parameter, which the link truncates to the word it
+        // writes; 0 for any other index.
         double getTimingValue (int index) const;
 
-        // Each row in its order on the page: the parameter, its caption and its tooltip (the
-        // slider's span and default come from timing::limits).
-        struct Row
-        {
-            int param;
-            const char* caption;
-            const char* tooltip;
-        };
-
-        static constexpr int numRows = 6;
-        static const std::array<Row, numRows> rows;
+        // One row per timing parameter, in the order its display facts give; each row's
+        // caption, unit, span, default and tooltip come from the parameter table.
+        static constexpr int numRows = params::numTimings;
 
         static constexpr int writeDelayMs = 500;
 
@@ -63,10 +56,11 @@ namespace tovi
         void buttonClicked (juce::Button*) override;
 
         void scheduleSend (int param);
-        void setDefaults();
+        void setDefaults (float firmwareVersion);
         void startList (bool write);
         void restoreFromMirror (int param);
 
+        const std::vector<int> rowParams;           // the parameter of each row
         DelayedWriter writer { writeDelayMs };
         juce::Image background, emblem;
 
