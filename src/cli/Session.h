@@ -63,6 +63,7 @@ namespace tovi::cli
         // 0, or the exit code (with the message said).
         int checkBeforeKeyboard (const Invocation& invocation);
         juce::File fileOf (const Invocation& invocation) const;
+        static juce::String noSuchParameter (const juce::String& parameter);
 
         // Waits for the keyboard; false (with the message said) when none answers.
         bool findKeyboard();
