@@ -1,4 +1,5 @@
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/assignments/AssignmentsLayout.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
@@ -19,12 +20,6 @@ namespace tovi
         const juce::String modifiedSign (juce::CharPointer_UTF8 ("\xe2\x80\xa2"));
         const juce::String notDefaultSign ("o");
         const juce::String octaveDisabledSign ("x");
-
-        constexpr int markerWidth = keyboardLayout::markerWidth, markerHeight = keyboardLayout::markerHeight;
-
-        // The two rows of action buttons sit relative to the page height.
-        constexpr float firstRowFactor = 0.9409f, secondRowFactor = 0.9855f;
-        constexpr int buttonHeight = 24;
 
         constexpr int maxValue = 127;
 
@@ -135,33 +130,37 @@ namespace tovi
 
     void AssignmentsClass::resized()
     {
+        namespace layout = assignmentsLayout::page;
         const auto h = (float) getHeight();
 
         keyboard.setBounds (getLocalBounds());
         globalOptions.setBounds (getLocalBounds());
         controlEditor.setBounds (getLocalBounds());
 
-        octaveDisabledLabel.setBounds (59, 279, markerWidth, markerHeight);
-        transposePicture.setBounds (18, 259, 36, 263);
-        transposeCaption.setBounds (7, 381, 64, 24);
+        octaveDisabledLabel.setBounds (layout::octaveDisabledLabel);
+        transposePicture.setBounds (layout::transposePicture);
+        transposeCaption.setBounds (layout::transposeCaption);
 
-        octaveLegend.setBounds (98, 538, 232, 24);
-        unsavedLegend.setBounds (395, 538, 176, 24);
-        notDefaultLegend.setBounds (645, 538, 230, 24);
+        octaveLegend.setBounds (layout::octaveLegend);
+        unsavedLegend.setBounds (layout::unsavedLegend);
+        notDefaultLegend.setBounds (layout::notDefaultLegend);
 
-        const auto firstRow = juce::roundToInt (firstRowFactor * h) - buttonHeight;
-        resetSelectedButton.setBounds (117, firstRow, 168, buttonHeight);
-        readSelectedButton.setBounds (301, firstRow, 168, buttonHeight);
-        saveModifiedButton.setBounds (485, firstRow, 168, buttonHeight);
-        cancelButton.setBounds (669, firstRow, 64, buttonHeight);
-        copyButton.setBounds (741, firstRow, 64, buttonHeight);
-        pasteButton.setBounds (813, firstRow, 64, buttonHeight);
+        const auto inRow = [h] (layout::Span span, float bottom)
+        {
+            const auto y = juce::roundToInt (bottom * h) - layout::buttonHeight;
+            return juce::Rectangle<int> (span.x, y, span.width, layout::buttonHeight);
+        };
+        resetSelectedButton.setBounds (inRow (layout::resetSelectedButton, layout::firstRowBottom));
+        readSelectedButton.setBounds (inRow (layout::readSelectedButton, layout::firstRowBottom));
+        saveModifiedButton.setBounds (inRow (layout::saveModifiedButton, layout::firstRowBottom));
+        cancelButton.setBounds (inRow (layout::cancelButton, layout::firstRowBottom));
+        copyButton.setBounds (inRow (layout::copyButton, layout::firstRowBottom));
+        pasteButton.setBounds (inRow (layout::pasteButton, layout::firstRowBottom));
 
-        const auto secondRow = juce::roundToInt (secondRowFactor * h) - buttonHeight;
-        resetDefaultButton.setBounds (317, secondRow, 136, buttonHeight);
-        readParamsFromTovi.setBounds (501, secondRow, 136, buttonHeight);
+        resetDefaultButton.setBounds (inRow (layout::resetDefaultButton, layout::secondRowBottom));
+        readParamsFromTovi.setBounds (inRow (layout::readParamsFromTovi, layout::secondRowBottom));
 
-        moreAssignLaterLabel.setBounds (141, 162, 736, 24);
+        moreAssignLaterLabel.setBounds (layout::moreAssignLaterLabel);
     }
 
     void AssignmentsClass::applyFirmwareGating()

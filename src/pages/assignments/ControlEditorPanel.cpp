@@ -1,9 +1,12 @@
 #include "pages/assignments/ControlEditorPanel.h"
 #include "pages/assignments/PanelWidgets.h"
-#include "pages/KeyboardPicture.h"
+#include "pages/assignments/AssignmentsLayout.h"
 #include "pages/PageStyle.h"
 #include "model/MidiCatalogue.h"
 #include "model/CurveModel.h"
+
+#include <iterator>
+#include <type_traits>
 
 namespace tovi
 {
@@ -12,13 +15,6 @@ namespace tovi
     namespace
     {
         const juce::String notDefaultSign ("o");
-
-        constexpr int markerWidth = keyboardLayout::markerWidth, markerHeight = keyboardLayout::markerHeight;
-
-        // Mode, MIDI channel, Message, Number, Initial value, Velocity curve, range caption.
-        constexpr juce::Point<int> fieldMarkerPositions[] {
-            { 98, 136 }, { 267, 136 }, { 363, 136 }, { 532, 136 }, { 733, 136 }, { 880, 137 }, { 172, 206 }
-        };
 
         constexpr int maxValue = 127;
 
@@ -118,30 +114,34 @@ namespace tovi
 
     void ControlEditorPanel::resized()
     {
-        individualGroup.setBounds (37, 114, 890, 126);
-        modeSelector.setBounds (58, 157, 100, 24);
-        modeCaption.setBounds (58, 133, 48, 24);
-        channelSelector.setBounds (184, 157, 80, 24);
-        channelCaption.setBounds (179, 133, 96, 24);
-        messageSelector.setBounds (301, 157, 150, 24);
-        messageCaption.setBounds (301, 133, 96, 24);
-        numberSelector.setBounds (477, 157, 150, 24);
-        numberCaption.setBounds (475, 133, 96, 24);
-        initialValueSelector.setBounds (656, 157, 90, 24);
-        initialValueCaption.setBounds (655, 133, 96, 24);
-        curveSelector.setBounds (788, 157, 100, 24);
-        curveCaption.setBounds (784, 133, 96, 24);
+        namespace layout = assignmentsLayout::controlEditor;
+        using assignmentsLayout::markerWidth, assignmentsLayout::markerHeight;
 
-        rangeSlider.setBounds (200, 205, 480, 24);
-        rangeCaption.setBounds (56, 202, 128, 24);
-        rangeText.setBounds (324, 188, 348, 24);
-        messagePatternLabel.setBounds (710, 203, 200, 24);
-        heardLabel.setBounds (710, 222, 200, 18);
+        individualGroup.setBounds (layout::individualGroup);
+        modeSelector.setBounds (layout::modeSelector);
+        modeCaption.setBounds (layout::modeCaption);
+        channelSelector.setBounds (layout::channelSelector);
+        channelCaption.setBounds (layout::channelCaption);
+        messageSelector.setBounds (layout::messageSelector);
+        messageCaption.setBounds (layout::messageCaption);
+        numberSelector.setBounds (layout::numberSelector);
+        numberCaption.setBounds (layout::numberCaption);
+        initialValueSelector.setBounds (layout::initialValueSelector);
+        initialValueCaption.setBounds (layout::initialValueCaption);
+        curveSelector.setBounds (layout::curveSelector);
+        curveCaption.setBounds (layout::curveCaption);
+
+        rangeSlider.setBounds (layout::rangeSlider);
+        rangeCaption.setBounds (layout::rangeCaption);
+        rangeText.setBounds (layout::rangeText);
+        messagePatternLabel.setBounds (layout::messagePatternLabel);
+        heardLabel.setBounds (layout::heardLabel);
 
         juce::Label* fieldMarkers[] { &modeMarker, &channelMarker, &messageMarker, &numberMarker,
                                       &initialValueMarker, &curveMarker, &rangeMarker };
+        static_assert (std::extent_v<decltype (fieldMarkers)> == std::size (layout::fieldMarkers));
         for (size_t i = 0; i < std::size (fieldMarkers); ++i)
-            fieldMarkers[i]->setBounds (fieldMarkerPositions[i].x, fieldMarkerPositions[i].y, markerWidth, markerHeight);
+            fieldMarkers[i]->setBounds (juce::Rectangle<int> (markerWidth, markerHeight).withPosition (layout::fieldMarkers[i]));
     }
 
     //==============================================================================

@@ -1,4 +1,5 @@
 #include "pages/assignments/GlobalOptionsPanel.h"
+#include "pages/assignments/AssignmentsLayout.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
@@ -90,21 +91,23 @@ namespace tovi
 
     void GlobalOptionsPanel::resized()
     {
-        afterTouchGroup.setBounds (36, 8, 627, 99);
-        afterTouchTypeCaption.setBounds (52, 27, 150, 24);
-        afterTouchTypeSelector.setBounds (52, 54, 150, 24);
-        afterTouchPatternLabel.setBounds (52, 80, 196, 24);
-        firstAfterTouchCaption.setBounds (248, 27, 150, 24);
-        firstAfterTouchSelector.setBounds (248, 54, 150, 24);
-        afterTouchFollowsCurveToggle.setBounds (455, 45, 187, 40);
+        namespace layout = assignmentsLayout::globalOptions;
 
-        globalGroup.setBounds (686, 8, 240, 99);
-        globalChannelToggle.setBounds (709, 27, 160, 25);
-        globalCurveToggle.setBounds (709, 51, 160, 25);
-        transposeToggle.setBounds (709, 75, 160, 25);
+        afterTouchGroup.setBounds (layout::afterTouchGroup);
+        afterTouchTypeCaption.setBounds (layout::afterTouchTypeCaption);
+        afterTouchTypeSelector.setBounds (layout::afterTouchTypeSelector);
+        afterTouchPatternLabel.setBounds (layout::afterTouchPatternLabel);
+        firstAfterTouchCaption.setBounds (layout::firstAfterTouchCaption);
+        firstAfterTouchSelector.setBounds (layout::firstAfterTouchSelector);
+        afterTouchFollowsCurveToggle.setBounds (layout::afterTouchFollowsCurveToggle);
 
-        midiChannelSegmentComboBox.setBounds (471, 92, 80, 24);
-        midiChannelLabel.setBounds (463, 58, 96, 24);
+        globalGroup.setBounds (layout::globalGroup);
+        globalChannelToggle.setBounds (layout::globalChannelToggle);
+        globalCurveToggle.setBounds (layout::globalCurveToggle);
+        transposeToggle.setBounds (layout::transposeToggle);
+
+        midiChannelSegmentComboBox.setBounds (layout::midiChannelSegmentComboBox);
+        midiChannelLabel.setBounds (layout::midiChannelLabel);
     }
 
     //==============================================================================
