@@ -186,15 +186,15 @@ namespace tovi
         // holds what the keyboard holds once it is idle, and the action comes after it.
         if (link->isBusy() || link->getNumWaitingRequests() > 0)
         {
-            link->callWhenIdle ([safePage, serial, action, next, notStarted]
+            // The link itself calls back, so it is still there.
+            link->callWhenIdle ([link, safePage, serial, action, next, notStarted]
             {
                 if (safePage == nullptr)
                     return;
 
                 auto& setups = safePage->setups;
                 setups.backupRunning = false;
-                auto* l = MidiController::getInstance();
-                if (l != nullptr && l->isConnectedNormal() && l->getIdentity().serial == serial)
+                if (link->isConnectedNormal() && link->getIdentity().serial == serial)
                     return setups.backupThen (action, next, notStarted);
 
                 // The keyboard went while it was busy: nothing was backed up, nothing is done.
