@@ -252,6 +252,9 @@ namespace tovi
     }
 
     //==============================================================================
+    PageLink* MainContent::getLink() const                              { return MidiController::getInstance(); }
+    KeyboardLink* MainContent::getKeyboardLink() const                  { return MidiController::getInstance(); }
+
     bool MainContent::isGlobalCurveOn() const                           { return getAssignmentsPage()->isGlobalCurveOn(); }
     juce::uint32 MainContent::getVelocityCurveIndexWord() const         { return getAssignmentsPage()->getVelocityCurveIndexWord(); }
     std::vector<int> MainContent::applyCurveToAllKeys (int curve)       { return getAssignmentsPage()->applyCurveToAllKeys (curve); }

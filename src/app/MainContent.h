@@ -55,7 +55,9 @@ namespace tovi
         void assignmentsResetDone (int code) override;
         void resetOnlineCheck() override                        { checkDone = false; }
 
-        // PageHost: one page's operations that another page needs.
+        // PageHost: the link, and one page's operations that another page needs.
+        PageLink* getLink() const override;
+        KeyboardLink* getKeyboardLink() const override;
         bool isGlobalCurveOn() const override;
         juce::uint32 getVelocityCurveIndexWord() const override;
         std::vector<int> applyCurveToAllKeys (int curve) override;

@@ -9,6 +9,7 @@
 #include "device/FirmwareUpgradeOperation.h"
 #include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
+#include "device/PageLink.h"
 #include "model/ParamTable.h"
 #include "device/PortScanStrategy.h"
 #include "device/ReplyLock.h"
@@ -44,7 +45,8 @@ namespace tovi
                                  private juce::AsyncUpdater,
                                  private FirmwareUpgradeOperation::Observer,
                                  private FactoryResetOperation::Observer,
-                                 public juce::MidiInputCallback
+                                 public juce::MidiInputCallback,
+                                 public KeyboardLink
     {
     public:
         //==============================================================================
@@ -82,15 +84,12 @@ namespace tovi
         // The port the scan probes this tick answers: it reads false on every boot-loader
         // probe while a keyboard is connected normally, so no decision about the keyboard
         // may rest on it; those ask getConnection().
-        bool isConnected() const noexcept                       { return connected; }
+        bool isConnected() const noexcept override              { return connected; }
 
-        // The one true state of the connection, whatever the scan probes this tick: a Tovi
-        // in normal mode, one in its boot loader, the stand-in keyboard of a setup file
-        // edited without the keyboard, or none. Where a setup goes is decided on it.
-        enum class Connection { none, normal, bootLoader, standIn };
-        Connection getConnection() const noexcept;
-        bool isConnectedNormal() const noexcept                 { return connectedNormal; }
-        bool isConnectedBootLoader() const noexcept             { return connectedBootLoader; }
+        // The one true state of the connection (PageLink::Connection).
+        Connection getConnection() const noexcept override;
+        bool isConnectedNormal() const noexcept override        { return connectedNormal; }
+        bool isConnectedBootLoader() const noexcept override    { return connectedBootLoader; }
 
         // A verified image is armed: a keyboard coming back in its boot loader is programmed.
         bool isFirmwareReady() const noexcept                   { return firmwareReady; }
@@ -99,7 +98,7 @@ namespace tovi
         bool isScanBusy() const noexcept                        { return scanBusy; }
 
         // Who answered the last probe; empty while no keyboard is connected.
-        const DeviceIdentity& getIdentity() const noexcept      { return identity; }
+        const DeviceIdentity& getIdentity() const noexcept override { return identity; }
 
         // The window the link reports to; none in tests that drive the link alone.
         void setHost (LinkHost* newHost) noexcept               { host = newHost; }
@@ -108,13 +107,13 @@ namespace tovi
         // The user picked other ports (Windows XP) or rescanned: the keyboard found on the
         // old ones counts as gone, without ending what ran on it, so that the next probe
         // identifies whatever answers now.
-        void forgetKeyboard();
+        void forgetKeyboard() override;
 
         // Lets the next tick probe again, whatever the probe under way still awaits.
-        void releaseScan() noexcept                             { scanBusy = false; }
+        void releaseScan() noexcept override                    { scanBusy = false; }
 
-        void refreshInputPortList();
-        void refreshOutputPortList();
+        void refreshInputPortList() override;
+        void refreshOutputPortList() override;
 
         // Asks the ports whether the system's MIDI service can be used and tells the log and
         // the information page once per change, not once per tick. While it cannot, the scan
@@ -125,7 +124,7 @@ namespace tovi
         static constexpr const char* midiUnavailablePrefix = "MIDI is not available on this computer: ";
 
         // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
-        void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs);
+        void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs) override;
 
         //==============================================================================
         // What pages use (message thread): a read list, a write list, a single write, and
@@ -137,39 +136,33 @@ namespace tovi
         // last step, else the failing step's code (keyboardNotFound when it was dropped). It
         // runs under the message-manager lock, on the message thread or the MIDI input thread,
         // before the owning page hears of the failing step.
-        using Completion = RequestQueue::Completion;
-
-        // Who tells the user that a request failed: the link, with a box, or the requester,
-        // which says what the failure means for what it was doing (one box, not two).
-        enum class Failures { shown, toldByRequester };
-
-        void startReadList (const std::vector<int>& indexes, Completion completion = {}, Failures failures = Failures::shown);
-        void startWriteList (const std::vector<int>& indexes, Completion completion = {});
-        void writeSingle (int index, Completion completion = {});
-        bool isBusy() const noexcept;
-        int getNumWaitingRequests() const noexcept      { return requests.getNumWaiting(); }
+        void startReadList (const std::vector<int>& indexes, Completion completion = {}, Failures failures = Failures::shown) override;
+        void startWriteList (const std::vector<int>& indexes, Completion completion = {}) override;
+        void writeSingle (int index, Completion completion = {}) override;
+        bool isBusy() const noexcept override;
+        int getNumWaitingRequests() const noexcept override { return requests.getNumWaiting(); }
 
         // Calls `callback` on the message thread once nothing is outstanding or waiting: soon
         // when the link is idle now, else when the running transaction and every request
         // waiting behind it have ended. Callers that may go away guard what they capture.
-        void callWhenIdle (std::function<void()> callback);
+        void callWhenIdle (std::function<void()> callback) override;
 
         // A write list whose words come from the caller (a setup file), not from the pages.
         void startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
-                             Completion completion = {}, Failures failures = Failures::shown);
+                             Completion completion = {}, Failures failures = Failures::shown) override;
 
         // The parameters of the running list from the step in flight to its last one. A list
         // that a failing step stopped keeps them until the next request, so the page hearing
         // of the failure can show what was never written; empty once a list has finished and
         // for a single write.
-        std::vector<int> getListStepsLeft() const;
+        std::vector<int> getListStepsLeft() const override;
 
         // How many steps the running list has; -1 until its first step counts them.
         int getListLength() const noexcept                      { return listCount; }
 
         // What the keyboard holds and what is being edited; the link confirms reads and
         // acknowledged writes into it.
-        DeviceState& getDeviceState() noexcept                  { return deviceState; }
+        DeviceState& getDeviceState() noexcept override         { return deviceState; }
 
     private:
         DeviceState deviceState;
@@ -182,7 +175,7 @@ namespace tovi
         int getCurrentParam() const noexcept                    { return currentParam; }
 
         // From the restart into the boot loader until the upgrade ends, programmed or not.
-        bool isUpgradeInProgress() const noexcept               { return upgradeInProgress; }
+        bool isUpgradeInProgress() const noexcept override      { return upgradeInProgress; }
 
         // From the reset command until its acknowledge, its time-out or the keyboard's loss.
         bool isFactoryResetInProgress() const noexcept          { return factoryResetInProgress; }
@@ -195,7 +188,7 @@ namespace tovi
         bool isTransferFinished() const noexcept                { return transferFinished; }
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
-        const FirmwareTransfer& getTransfer() const noexcept    { return transfer; }
+        const FirmwareTransfer& getTransfer() const noexcept override { return transfer; }
 
         // One read or write outside any list (tests use them to reach a transaction directly).
         void sendReadRequest (int index);
@@ -209,21 +202,21 @@ namespace tovi
         // information page. Every later step runs where the keyboard's reply arrives.
 
         // Hands the verified image over and arms it.
-        void setFirmwareImage (juce::MemoryBlock image);
+        void setFirmwareImage (juce::MemoryBlock image) override;
 
         // Disarms the image handed over before: while a new one is fetched or checked, a
         // keyboard coming back in its boot loader waits instead of being programmed.
-        void disarmFirmware() noexcept                          { firmwareReady = false; }
+        void disarmFirmware() noexcept override                 { firmwareReady = false; }
 
         // 0 or 17; restarts a keyboard in normal mode into its boot loader. Asked for while the
         // link is busy, the restart waits its turn behind the running request and those
         // waiting, as they do. `completion` hears once whether the command went out (0) or
         // not (17, also when it was dropped with the keyboard); a keyboard already in its boot
         // loader needs no command and hears 0 at once.
-        int restartInBootLoader (Completion completion = {});
+        int restartInBootLoader (Completion completion = {}) override;
 
         // Sends the boot loader's init command; its status reply drives the transfer.
-        int sendBootLoaderInit();
+        int sendBootLoaderInit() override;
 
         // Ends an upgrade (0 = success): the information page hears of it, then the upgrade
         // is over and the cable warning hidden.
@@ -234,14 +227,14 @@ namespace tovi
         // (0 is returned), and no request is sent between it and its acknowledge. The host's
         // information page hears how it ended; `completion` hears it too, once: 0 after the
         // acknowledge of a whole reset, else the code (17 when it was dropped with the keyboard).
-        int sendFactoryReset (Completion completion = {});
+        int sendFactoryReset (Completion completion = {}) override;
 
         //==============================================================================
         void setPagesEnabled (bool shouldBeEnabled);
         static juce::String errorText (int code)        { return sysex::errorText (code); }
 
         // The words the link would write for a parameter, gathered from its page now.
-        int gatherParamWords (int index, juce::uint32* words);
+        int gatherParamWords (int index, juce::uint32* words) override;
 
         //==============================================================================
         // The notes, controllers and bends the keyboard sends while it is played, on the

@@ -17,10 +17,11 @@ namespace tovi::readorder
             return list;
         }
 
-        std::vector<int> page (params::Page owner, float firmwareVersion)
-        {
-            return collect (&owner, firmwareVersion);
-        }
+    }
+
+    std::vector<int> page (params::Page owner, float firmwareVersion)
+    {
+        return collect (&owner, firmwareVersion);
     }
 
     std::vector<int> sensitivityPage()                          { return page (params::Page::sensitivity, 0.0f); }

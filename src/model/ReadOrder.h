@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ParamTable.h"
+
 #include <vector>
 
 // The order in which the editor reads (and writes all of) the keyboard's parameters, per page
@@ -18,6 +20,9 @@ namespace tovi::readorder
     // The keyboard's curve choice where it has one curve for all keys, the four user curves,
     // then the on/off value where the firmware has it.
     std::vector<int> velocityPage (float firmwareVersion);
+
+    // The parameters of one page that the firmware has, in the order above.
+    std::vector<int> page (params::Page owner, float firmwareVersion);
 
     // Sensitivity, timings, assignments, velocity.
     std::vector<int> wholeKeyboard (float firmwareVersion);

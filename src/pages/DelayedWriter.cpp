@@ -1,5 +1,5 @@
 #include "pages/DelayedWriter.h"
-#include "device/MidiController.h"
+#include "pages/PageHost.h"
 
 #include <algorithm>
 
@@ -15,7 +15,8 @@ namespace tovi
         }
     }
 
-    DelayedWriter::DelayedWriter (int quietPeriod) : quietPeriodMs (quietPeriod)
+    DelayedWriter::DelayedWriter (int quietPeriod, const PageHost* pageHost)
+        : quietPeriodMs (quietPeriod), host (pageHost)
     {
         allWriters().push_back (this);
     }
@@ -77,7 +78,7 @@ namespace tovi
 
     void DelayedWriter::writeWhenIdle()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = host != nullptr ? host->getLink() : nullptr;
         if (link == nullptr || pending.empty())
         {
             cancelAll();

@@ -6,16 +6,19 @@
 
 namespace tovi
 {
+    class PageHost;
+
     // Writes parameters the user changed once each, with their latest values, after a
     // quiet period with no further change. The writes wait while the link is busy with
     // another request or list, so they never take it over (the link calls back once it is
-    // idle), and go out in the order of each parameter's first change: one as a single write, several as one write list. The link
-    // gathers the words from the owning page when it sends, so the latest value goes out.
-    // Message thread only.
+    // idle), and go out in the order of each parameter's first change: one as a single
+    // write, several as one write list. The link takes the words when it sends, so the
+    // latest value goes out. Message thread only.
     class DelayedWriter final : private juce::Timer
     {
     public:
-        explicit DelayedWriter (int quietPeriodMs);
+        // The writes go through the host's link.
+        DelayedWriter (int quietPeriodMs, const PageHost* host);
         ~DelayedWriter() override;
 
         // The parameter changed: (re)starts the quiet period.
@@ -42,6 +45,7 @@ namespace tovi
         void writeWhenIdle();
 
         const int quietPeriodMs;
+        const PageHost* const host;
         std::vector<int> pending;
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (DelayedWriter)

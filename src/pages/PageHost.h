@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/PageLink.h"
 #include "model/SetupFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -18,6 +19,11 @@ namespace tovi
     {
     public:
         virtual ~PageHost() = default;
+
+        // The keyboard link as a page sees it, and as the information page drives it; null
+        // once the link has gone (while the window closes).
+        virtual PageLink* getLink() const = 0;
+        virtual KeyboardLink* getKeyboardLink() const = 0;
 
         // The assignments page.
         // True while "Global velocity curves" is on.

@@ -20,7 +20,7 @@ namespace
 TEST_F (DelayedWriterTest, WritesEachChangedParameterOnceInOrderOfFirstChangeAfterTheLinkIsFree)
 {
     startConnectedAndClear();
-    DelayedWriter writer (200);
+    DelayedWriter writer (200, content.get());
 
     // Another request holds the link through the quiet period and beyond.
     keyboard().setHoldingReplies (true);
@@ -46,7 +46,7 @@ TEST_F (DelayedWriterTest, WritesEachChangedParameterOnceInOrderOfFirstChangeAft
 TEST_F (DelayedWriterTest, EveryChangeRestartsTheQuietPeriodAndACancelledParameterIsNotWritten)
 {
     startConnectedAndClear();
-    DelayedWriter writer (300);
+    DelayedWriter writer (300, content.get());
 
     writer.changed (params::modPitchPeriod);
     writer.changed (params::smoothNoteTriggerTime);

@@ -155,7 +155,7 @@ namespace tovi
 
         // The aftertouch and global parameters groups, and the legacy channel selector;
         // they lie over the page in its coordinates.
-        GlobalOptionsPanel globalOptions;
+        GlobalOptionsPanel globalOptions { pageHost };
         // The names the velocity page's tests and the assignments benchmark use.
         juce::ToggleButton& globalCurveToggle = globalOptions.globalCurveToggle;
         juce::ToggleButton& globalChannelToggle = globalOptions.globalChannelToggle;

@@ -16,7 +16,8 @@ namespace tovi
 
     }
 
-    GlobalOptionsPanel::GlobalOptionsPanel()
+    GlobalOptionsPanel::GlobalOptionsPanel (const PageHost* host)
+        : writer { 20, host }
     {
         setName ("globalOptionsPanel");
         setInterceptsMouseClicks (false, true);

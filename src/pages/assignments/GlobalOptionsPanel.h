@@ -20,7 +20,8 @@ namespace tovi
     class GlobalOptionsPanel final : public juce::Component
     {
     public:
-        GlobalOptionsPanel();
+        // Its delayed writes go through the host's link.
+        explicit GlobalOptionsPanel (const PageHost* host);
         ~GlobalOptionsPanel() override;
 
         void resized() override;
@@ -82,7 +83,7 @@ namespace tovi
         void afterTouchTypeChanged();
 
         // Parameter 32 as the transpose guard writes it: once the link is free.
-        DelayedWriter writer { 20 };
+        DelayedWriter writer;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalOptionsPanel)
     };

@@ -135,7 +135,7 @@ namespace tovi
         std::array<bool, sensitivity::numSensors> selected {};
         bool selectAllNext = true;
 
-        DelayedWriter writer { writeDelayMs };
+        DelayedWriter writer { writeDelayMs, pageHost };
         void paintPlates (juce::Graphics&);
 
         void closeCalibration();

@@ -61,7 +61,7 @@ namespace tovi
         void restoreFromMirror (int param);
 
         const std::vector<int> rowParams;           // the parameter of each row
-        DelayedWriter writer { writeDelayMs };
+        DelayedWriter writer { writeDelayMs, pageHost };
         juce::Image background, emblem;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimingClass)

@@ -16,7 +16,8 @@ namespace tovi
         // While the keyboard still owes a reply, the send waits this much longer.
     }
 
-    CurveDrawComponent::CurveDrawComponent()
+    CurveDrawComponent::CurveDrawComponent (const PageHost* host)
+        : writer { curveSendDelayMs, host }
     {
         setSize (componentWidth, componentHeight);
         setAlpha (drawingAlpha);

@@ -17,7 +17,8 @@ namespace tovi
     class CurveDrawComponent final : public juce::Component
     {
     public:
-        CurveDrawComponent();
+        // Its delayed writes go through the host's link.
+        explicit CurveDrawComponent (const PageHost* host);
 
         // What the drawing asks of its page: the selected curve, a redraw of it, and the
         // "Reset curve" button made available after a stroke.
@@ -72,7 +73,7 @@ namespace tovi
         int strokeCurve = -1;       // the curve selected when the stroke began
         juce::Point<int> pressPosition { -1, -1 };
         int pendingCurve = 0;
-        DelayedWriter writer { curveSendDelayMs };
+        DelayedWriter writer;
         juce::Image picture;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveDrawComponent)

@@ -15,7 +15,8 @@ namespace tovi
         // While the keyboard still owes a reply, the send waits this much longer.
     }
 
-    OnOffCurveDragComponent::OnOffCurveDragComponent()
+    OnOffCurveDragComponent::OnOffCurveDragComponent (const PageHost* host)
+        : writer { sendDelayMs, host }
     {
         valueLabel.setFont (juce::Font (labelFontHeight, juce::Font::plain));
         valueLabel.setJustificationType (juce::Justification::centredLeft);

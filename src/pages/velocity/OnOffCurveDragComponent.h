@@ -16,7 +16,8 @@ namespace tovi
     class OnOffCurveDragComponent final : public juce::Component
     {
     public:
-        OnOffCurveDragComponent();
+        // Its delayed writes go through the host's link.
+        explicit OnOffCurveDragComponent (const PageHost* host);
 
         // The bar was let go: the page redraws the curve.
         std::function<void()> onReleased;
@@ -61,7 +62,7 @@ namespace tovi
     private:
         bool grabbed = false;
         int topAtPress = 0;
-        DelayedWriter writer { sendDelayMs };
+        DelayedWriter writer;
         juce::Image picture;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffCurveDragComponent)

@@ -80,8 +80,8 @@ namespace tovi
         juce::TextButton readAllButton { "new button" };
         juce::ComboBox curveIndexSegment { "curveIndexSegment" };
         juce::Label hintLabel { "new label", "Select a curve" };
-        CurveDrawComponent curveDraw;
-        OnOffCurveDragComponent onOffCurve;
+        CurveDrawComponent curveDraw { pageHost };
+        OnOffCurveDragComponent onOffCurve { pageHost };
         juce::TextButton resetCurveButton { "resetCurveButton" };
         juce::Label axisMinLabel { "new label", "0" };
         juce::Label axisMaxLabel { "new label", "127" };
