@@ -2,7 +2,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
-#include "device/MidiController.h"
+#include "model/SysExCodec.h"
 
 namespace tovi
 {
@@ -209,7 +209,7 @@ namespace tovi
         // A firmware step owns the status area; the hint waits until it is free again.
         if (show)
         {
-            const auto* link = MidiController::getInstance();
+            const auto* link = page.keyboardLink();
             show = ! page.statusLine.isVisible() && ! (link != nullptr && link->isUpgradeInProgress());
         }
 
@@ -230,7 +230,7 @@ namespace tovi
         if (portListRequested)
         {
             juce::StringArray inputs, outputs;
-            if (auto* link = MidiController::getInstance())
+            if (auto* link = page.keyboardLink())
                 link->getPortNames (inputs, outputs);
 
             page.midiPortList.setText (describePorts ("MIDI inputs", inputs) + "\n" + describePorts ("MIDI outputs", outputs),
@@ -280,14 +280,14 @@ namespace tovi
         if (isWindowsXp && (box == &page.midiInComboBoxXp || box == &page.midiOutComboBoxXp))
         {
             portChanged();
-            if (auto* link = MidiController::getInstance())
+            if (auto* link = page.keyboardLink())
                 link->releaseScan();
         }
     }
 
     void ConnectionPanel::portChanged()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         if (link == nullptr)
             return;
 
@@ -299,7 +299,7 @@ namespace tovi
 
     void ConnectionPanel::rescan()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         if (link == nullptr)
             return;
 

@@ -2,7 +2,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
-#include "device/MidiController.h"
+#include "model/SysExCodec.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 
@@ -16,7 +16,7 @@ namespace tovi
 
     firmware::RequestFacts FirmwareUpgradeController::requestFacts() const
     {
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         return firmware::makeRequestFacts (link != nullptr ? link->getIdentity() : DeviceIdentity());
     }
 
@@ -52,7 +52,7 @@ namespace tovi
 
         updateInfo = received;
 
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         const auto keyboardVersion = link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
         const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
         page.setStatus (firmware::statusText (comparison), comparisonColour (comparison).getARGB());
@@ -87,7 +87,7 @@ namespace tovi
 
         // A keyboard waiting in its boot loader needs a firmware: without the server, a file
         // from disk is the way back, and the status line says so until something else runs.
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         if (link != nullptr && link->isConnectedBootLoader())
         {
             page.setStatus (bootLoaderFileHint, style::textWhite.getARGB());
@@ -129,7 +129,7 @@ namespace tovi
         juce::Component::SafePointer<ToviClass> safePage (&page);
         page.setups.backupThen ("upgrade", [safePage]
         {
-            auto* link = MidiController::getInstance();
+            auto* link = (safePage != nullptr ? safePage->keyboardLink() : nullptr);
             if (safePage != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->isConnectedBootLoader())
                 safePage->upgrade.startBootLoader();
         });
@@ -153,7 +153,7 @@ namespace tovi
     void FirmwareUpgradeController::upgradeFromFile (const juce::File& file)
     {
         page.setups.rememberFolder (firmwareFolderKey, file);
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()) || link->isBusy())
         {
             boxes::show ({ boxes::Icon::warning, "Tovi Error", "A firmware file can be programmed only while a Tovi is connected and idle." });
@@ -177,7 +177,7 @@ namespace tovi
 
     void FirmwareUpgradeController::firmwareFileAccepted (const juce::File& file, float fileVersion)
     {
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         link->disarmFirmware();
         page.disableActions();
         page.setStatus ("File successfully checked", style::successGreen.getARGB());
@@ -191,7 +191,7 @@ namespace tovi
         {
             juce::MessageManager::callAsync ([safePage, ok]
             {
-                auto* l = MidiController::getInstance();
+                auto* l = (safePage != nullptr ? safePage->keyboardLink() : nullptr);
                 if (safePage == nullptr || l == nullptr)
                     return;
 
@@ -215,7 +215,7 @@ namespace tovi
 
         // The image is for the keyboard connected now: the answer checks the serial.
         juce::String serial;
-        if (auto* link = MidiController::getInstance())
+        if (auto* link = page.keyboardLink())
         {
             link->disarmFirmware();
             serial = link->getIdentity().serial;
@@ -237,7 +237,7 @@ namespace tovi
 
             // A keyboard that left during the download gets nothing, and neither does the next
             // one to appear: arming the link would program it as soon as it showed up.
-            auto* link = MidiController::getInstance();
+            auto* link = (safePage != nullptr ? safePage->keyboardLink() : nullptr);
             if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()) || link->getIdentity().serial != serial)
             {
                 upgrade.firmwareImage.reset();
@@ -290,7 +290,7 @@ namespace tovi
     {
         page.setStatus ("Initializing Boot Loader ...", style::textWhite.getARGB());
 
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
     }
 
@@ -337,7 +337,7 @@ namespace tovi
     void FirmwareUpgradeController::showProgrammingProgress()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         if (link == nullptr)
             return;
 

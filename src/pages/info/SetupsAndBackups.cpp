@@ -1,8 +1,8 @@
 #include "pages/info/SetupsAndBackups.h"
 #include "pages/info/ToviClass.h"
 #include "pages/PageHost.h"
+#include "model/SysExCodec.h"
 #include "pages/PageStyle.h"
-#include "device/MidiController.h"
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
 #include "model/BackupStore.h"
@@ -25,8 +25,8 @@ namespace tovi
 
     void SetupsAndBackups::restorePending()
     {
-        auto* link = MidiController::getInstance();
-        if (link != nullptr && link->getConnection() == MidiController::Connection::normal)
+        auto* link = page.keyboardLink();
+        if (link != nullptr && link->getConnection() == KeyboardLink::Connection::normal)
             loadSetupFrom (pendingRestore);
         else
             showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
@@ -65,7 +65,7 @@ namespace tovi
 
     void SetupsAndBackups::readSetup (std::function<void (int, const juce::MemoryBlock&, const juce::String&)> done)
     {
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         const auto list = readorder::wholeKeyboard (link->getIdentity().firmwareVersion);
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
@@ -75,7 +75,7 @@ namespace tovi
         {
             juce::MessageManager::callAsync ([safePage, list, done, code]
             {
-                auto* l = MidiController::getInstance();
+                auto* l = (safePage != nullptr ? safePage->keyboardLink() : nullptr);
                 if (safePage == nullptr || l == nullptr)
                     return;
                 if (code != 0)
@@ -124,8 +124,8 @@ namespace tovi
     void SetupsAndBackups::saveSetupTo (const juce::File& file)
     {
         rememberFolder (ToviClass::setupFolderKey, file);
-        auto* link = MidiController::getInstance();
-        using Connection = MidiController::Connection;
+        auto* link = page.keyboardLink();
+        using Connection = KeyboardLink::Connection;
         const auto connection = link != nullptr ? link->getConnection() : Connection::none;
         if ((connection != Connection::normal && connection != Connection::standIn) || link->isBusy())
         {
@@ -155,7 +155,7 @@ namespace tovi
 
     void SetupsAndBackups::backupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted)
     {
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
 
         // One action at a time: what comes while a backup is being read is refused, visibly.
         if (backupRunning)
@@ -263,7 +263,7 @@ namespace tovi
         {
             // Only a backup of this very keyboard, still on disk, is offered.
             const auto stored = settings->getValue (ToviClass::restoreKey);
-            const auto* link = MidiController::getInstance();
+            const auto* link = page.keyboardLink();
             if (file == juce::File() && juce::File::isAbsolutePath (stored) && link != nullptr
                  && juce::File (stored).existsAsFile() && juce::File (stored).getParentDirectory().getFileName() == link->getIdentity().serial)
                 file = juce::File (stored);
@@ -284,7 +284,7 @@ namespace tovi
                                  return;
                              // Loaded once the read-back of the reset keyboard is done.
                              safePage->setups.pendingRestore = file;
-                             if (auto* link = MidiController::getInstance())
+                             if (auto* link = (safePage != nullptr ? safePage->keyboardLink() : nullptr))
                                  link->callWhenIdle ([safePage]
                                  {
                                      if (safePage != nullptr)
@@ -300,8 +300,8 @@ namespace tovi
     {
         if (file.getParentDirectory() != backupRoot.getChildFile (file.getParentDirectory().getFileName()))
             rememberFolder (ToviClass::setupFolderKey, file);
-        auto* link = MidiController::getInstance();
-        using Connection = MidiController::Connection;
+        auto* link = page.keyboardLink();
+        using Connection = KeyboardLink::Connection;
         const auto connection = link != nullptr ? link->getConnection() : Connection::none;
 
         // Without a keyboard, or while a file's stand-in stands for it, the file opens for
@@ -322,8 +322,8 @@ namespace tovi
 
     void SetupsAndBackups::sendSetup (const juce::MemoryBlock& setup, const juce::String& name, Sent done)
     {
-        auto* link = MidiController::getInstance();
-        if (link == nullptr || link->getConnection() != MidiController::Connection::normal)
+        auto* link = page.keyboardLink();
+        if (link == nullptr || link->getConnection() != KeyboardLink::Connection::normal)
         {
             if (done)
                 done (false);
@@ -353,7 +353,7 @@ namespace tovi
         juce::Component::SafePointer<ToviClass> safePage (&page);
         // Under the message-manager lock, possibly on the MIDI input thread: the read-back
         // starts on the message thread once the link has finished with the list.
-        MidiController::getInstance()->startWriteList (plan.order, std::move (plan.words), [safePage, done] (int code)
+        page.keyboardLink()->startWriteList (plan.order, std::move (plan.words), [safePage, done] (int code)
         {
             juce::MessageManager::callAsync ([safePage, done, code]
             {
@@ -369,7 +369,7 @@ namespace tovi
     {
         // Whether every write succeeded or one failed, the pages show what the keyboard holds
         // (a list that failed part-way is read back by the link already).
-        auto* link = MidiController::getInstance();
+        auto* link = page.keyboardLink();
         if (link != nullptr && link->isConnectedNormal() && ! link->isBusy() && link->getNumWaitingRequests() == 0)
             link->startReadList (readorder::wholeKeyboard (link->getIdentity().firmwareVersion));
     }

@@ -1,7 +1,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
-#include "device/MidiController.h"
+#include "model/SysExCodec.h"
 #include "model/ReadOrder.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
@@ -130,6 +130,11 @@ namespace tovi
 
     ToviClass::~ToviClass() = default;
 
+    KeyboardLink* ToviClass::keyboardLink() const
+    {
+        return pageHost != nullptr ? pageHost->getKeyboardLink() : nullptr;
+    }
+
     void ToviClass::paint (juce::Graphics& g)
     {
         const auto w = getWidth(), h = getHeight();
@@ -223,7 +228,7 @@ namespace tovi
     void ToviClass::updateActionButtons()
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink();
         const bool upgrading = link == nullptr || link->isUpgradeInProgress();
         // A firmware check or download under way is an action of its own.
         const bool enable = ! upgrading && ! upgrade.isRequestRunning() && (link->isConnectedNormal() || link->isConnectedBootLoader());
@@ -235,7 +240,7 @@ namespace tovi
 
         // Without a keyboard, or while a file's stand-in stands for it, a setup file opens to
         // be edited on its own; a Tovi in normal mode takes the setup.
-        using Connection = MidiController::Connection;
+        using Connection = KeyboardLink::Connection;
         const auto linkState = link != nullptr ? link->getConnection() : Connection::none;
         const bool opensFile = ! upgrading && (linkState == Connection::none || linkState == Connection::standIn);
         const bool setupReady = link != nullptr && (linkState == Connection::normal || linkState == Connection::standIn)
@@ -272,7 +277,7 @@ namespace tovi
     //==============================================================================
     void ToviClass::requestReadAll()
     {
-        if (auto* link = MidiController::getInstance())
+        if (auto* link = keyboardLink())
             link->startReadList (readorder::wholeKeyboard (link->getIdentity().firmwareVersion));
     }
 
@@ -293,7 +298,7 @@ namespace tovi
     //==============================================================================
     int ToviClass::startFactoryReset()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink();
         if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()))
             return sysex::keyboardNotFound;
 
@@ -330,7 +335,7 @@ namespace tovi
     //==============================================================================
     void ToviClass::buttonClicked (juce::Button* button)
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink();
 
         if (button == &checkButton)
         {

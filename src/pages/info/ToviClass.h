@@ -2,6 +2,7 @@
 
 #include "model/DeviceIdentity.h"
 #include "device/LinkHost.h"
+#include "device/PageLink.h"
 #include "pages/info/ConnectionPanel.h"
 #include "pages/info/FirmwareUpgradeController.h"
 #include "pages/info/SetupsAndBackups.h"
@@ -27,6 +28,9 @@ namespace tovi
 
         void paint (juce::Graphics&) override;
         void resized() override;
+
+        // The keyboard link as this page drives it; null once it has gone.
+        KeyboardLink* keyboardLink() const;
 
         // Called by the device link from the message thread or the MIDI input thread, always
         // under the message-manager lock (the link takes it once, through its reply gate).
