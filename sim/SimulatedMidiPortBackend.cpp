@@ -100,18 +100,26 @@ namespace tovi::sim
         otherPorts.add (name);
     }
 
+    void SimulatedMidiPortBackend::showKeyboardAs (NameDecoration decoration)
+    {
+        const juce::ScopedLock sl (lock);
+        decorate = std::move (decoration);
+    }
+
     //==============================================================================
     juce::StringArray SimulatedMidiPortBackend::getPortNames() const
     {
         juce::StringArray names;
+        NameDecoration decoration;
         {
             const juce::ScopedLock sl (lock);
             names = otherPorts;
+            decoration = decorate;
         }
 
         const auto keyboardName = keyboard->getPortName();
         if (keyboardName.isNotEmpty())
-            names.add (keyboardName);
+            names.add (decoration != nullptr ? decoration (keyboardName) : keyboardName);
 
         return names;
     }

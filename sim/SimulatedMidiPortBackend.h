@@ -4,6 +4,7 @@
 #include "sim/SimulatedKeyboard.h"
 #include "sim/SimulatorControl.h"
 
+#include <functional>
 #include <memory>
 
 namespace tovi::sim
@@ -38,6 +39,11 @@ namespace tovi::sim
         // A port pair that is not the keyboard: listed before it, opens, and stays silent.
         void addOtherPort (const juce::String& name);
 
+        // How the system shows the keyboard's port names (a number in front, a port number
+        // behind); as the keyboard gives them when not set.
+        using NameDecoration = std::function<juce::String (const juce::String&)>;
+        void showKeyboardAs (NameDecoration decoration);
+
         juce::StringArray getInputNames() override;
         juce::StringArray getOutputNames() override;
         bool openInput (int index, juce::MidiInputCallback* callback) override;
@@ -67,6 +73,7 @@ namespace tovi::sim
 
         mutable juce::CriticalSection lock;
         juce::StringArray otherPorts;
+        NameDecoration decorate;
         Port inputPort = Port::none;
         Port outputPort = Port::none;
         SimulatedKeyboard::Connection inputConnection = 0;

@@ -4,6 +4,7 @@
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
 #include "model/BackupStore.h"
+#include "model/PortNames.h"
 #include "model/FileWriter.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PortsLock.h"
@@ -202,8 +203,8 @@ namespace tovi::cli
 
         const auto describePort = [] (const juce::String& name) -> juce::String
         {
-            if (name == MidiController::normalPortName)      return "  <- Tovi (normal)";
-            if (name == MidiController::bootLoaderPortName)  return "  <- Tovi (boot loader)";
+            if (portnames::matches (name, MidiController::normalPortName))      return "  <- Tovi (normal)";
+            if (portnames::matches (name, MidiController::bootLoaderPortName))  return "  <- Tovi (boot loader)";
             return {};
         };
 
@@ -214,8 +215,9 @@ namespace tovi::cli
             text << "out: \"" << name << "\"" << describePort (name) << "\n";
         options.out (text);
 
-        if (inputs.contains (MidiController::normalPortName) || inputs.contains (MidiController::bootLoaderPortName))
-            return ok;
+        for (auto& name : inputs)
+            if (portnames::isATovi (name))
+                return ok;
 
         say (inputs.isEmpty() && outputs.isEmpty() ? "No MIDI ports found, and no Tovi." : "No Tovi among these ports.");
         return noKeyboard;

@@ -225,7 +225,10 @@ namespace tovi
     {
         switch (requests.takeExpired (nowMs()))
         {
-            case Awaiting::identity:    scanBusy = false; break;    // probe again at the next tick
+            case Awaiting::identity:    // probe again at the next tick, on the next ports named like the keyboard's
+                portChoice->probeUnanswered();
+                scanBusy = false;
+                break;
             case Awaiting::read:        readCompleted (sysex::noAnswer); break;
             case Awaiting::write:       writeCompleted (sysex::noAnswer); break;
 

@@ -11,6 +11,7 @@
 #include "device/MidiPortBackend.h"
 #include "device/PageLink.h"
 #include "model/ParamTable.h"
+#include "model/PortNames.h"
 #include "device/PortScanStrategy.h"
 #include "device/ReplyLock.h"
 #include "device/RequestQueue.h"
@@ -65,8 +66,8 @@ namespace tovi
         ~MidiController() override;
 
         //==============================================================================
-        static constexpr const char* normalPortName = "Tovi  ";
-        static constexpr const char* bootLoaderPortName = "MOX BL";
+        static constexpr const char* normalPortName = portnames::normalPortName;
+        static constexpr const char* bootLoaderPortName = portnames::bootLoaderPortName;
 
         static constexpr int scanPeriodMs = 1000;
         static constexpr int firstScanDelayMs = 1;

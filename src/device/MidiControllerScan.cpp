@@ -174,6 +174,7 @@ namespace tovi
         DeviceIdentity received;
         if (sysex::parseIdentity (receiveBuffer, length, received) != 0)
         {
+            portChoice->probeUnanswered();
             scanBusy = false;
             return;
         }

@@ -1,4 +1,5 @@
 #include "device/PortScanStrategy.h"
+#include "model/PortNames.h"
 
 namespace tovi
 {
@@ -11,11 +12,29 @@ namespace tovi
 
             bool readyToProbe() override                            { return true; }
             bool keepsConnection() const override                   { return false; }
-            int findInput (const juce::String& name) override       { return ports.getInputNames().indexOf (name, false); }
-            int findOutput (const juce::String& name) override      { return ports.getOutputNames().indexOf (name, false); }
+            int findInput (const juce::String& name) override       { return pick (ports.getInputNames(), name, lastInputs); }
+            int findOutput (const juce::String& name) override      { return pick (ports.getOutputNames(), name, lastOutputs); }
+            void probeUnanswered() override                         { ++attempt; }
 
         private:
+            // Several ports may carry the keyboard's name (another device, or a name the
+            // system decorated): each unanswered probe moves on to the next, and a changed
+            // list of ports starts again from the likeliest.
+            int pick (const juce::StringArray& names, const juce::String& name, juce::StringArray& last)
+            {
+                if (names != last)
+                {
+                    last = names;
+                    attempt = 0;
+                }
+
+                const auto found = portnames::candidates (names, name);
+                return found.empty() ? -1 : found[(size_t) attempt % found.size()];
+            }
+
             MidiPortBackend& ports;
+            size_t attempt = 0;
+            juce::StringArray lastInputs, lastOutputs;
         };
 
         class PortsChosenByUser final : public PortScanStrategy

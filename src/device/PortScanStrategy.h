@@ -27,6 +27,10 @@ namespace tovi
         virtual int findInput (const juce::String& name) = 0;
         virtual int findOutput (const juce::String& name) = 0;
 
+        // The ports opened at the last probe gave no identity: the next probe tries the next
+        // ports that may be the keyboard's, if there are others.
+        virtual void probeUnanswered() {}
+
         // Ports found by the keyboard's names.
         static std::unique_ptr<PortScanStrategy> byName (MidiPortBackend& ports);
 

@@ -1,4 +1,5 @@
 #include "device/PortSwitch.h"
+#include "model/PortNames.h"
 
 namespace tovi
 {
@@ -8,7 +9,7 @@ namespace tovi
         bool namesATovi (const juce::StringArray& names)
         {
             for (auto& name : names)
-                if (name == "Tovi  " || name == "MOX BL")
+                if (portnames::isATovi (name))
                     return true;
             return false;
         }

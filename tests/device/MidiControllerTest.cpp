@@ -50,7 +50,7 @@ TEST_F (LinkFixture, ConnectsIdentifiesAndReadsEveryParameterInOrder)
     EXPECT_EQ (content->getTimingPage()->getTimingValue (params::noteOnToOffLockTime), 30.0);
 }
 
-TEST_F (LinkFixture, OnlyTheExactPortNameIsTheKeyboard)
+TEST_F (LinkFixture, PortsNamedLikeTheKeyboardAreNotTakenForItUntilOneAnswers)
 {
     otherPorts = { "Tovi", "tovi  ", "Tovi   ", "MOX BL2" };
     keyboard().unplug();
@@ -62,8 +62,9 @@ TEST_F (LinkFixture, OnlyTheExactPortNameIsTheKeyboard)
     EXPECT_FALSE (pagesEnabled());
     EXPECT_NEAR (content->getTimingPage()->getAlpha(), 0.7f, 0.01f);
 
+    // A silent port's probe may still await its identity: the next tick takes the keyboard.
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }, 6000));
 }
 
 TEST_F (LinkFixture, IdentifiesAKeyboardInItsBootLoader)

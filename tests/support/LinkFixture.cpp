@@ -23,6 +23,7 @@ namespace tovi::test
             auto backend = std::make_unique<sim::SimulatedMidiPortBackend> (simulated);
             for (auto& name : otherPorts)
                 backend->addOtherPort (name);
+            backend->showKeyboardAs (keyboardPortsShownAs);
             return backend;
         });
     }

@@ -62,6 +62,7 @@ namespace tovi::test
 
         std::shared_ptr<sim::SimulatedKeyboard> simulated;
         std::vector<juce::String> otherPorts;
+        sim::SimulatedMidiPortBackend::NameDecoration keyboardPortsShownAs;
         std::unique_ptr<boxes::Recorder> recorder;
         std::unique_ptr<MainContent> content;
         juce::File home;
