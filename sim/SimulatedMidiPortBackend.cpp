@@ -106,6 +106,21 @@ namespace tovi::sim
         decorate = std::move (decoration);
     }
 
+    void SimulatedMidiPortBackend::holdByAnotherProgram (bool input, bool output)
+    {
+        const juce::ScopedLock sl (lock);
+        inputHeld = input;
+        outputHeld = output;
+    }
+
+    bool SimulatedMidiPortBackend::isHeldByAnotherProgram (bool isInput, int index)
+    {
+        const auto names = getPortNames();
+        const juce::ScopedLock sl (lock);
+        return juce::isPositiveAndBelow (index, names.size()) && index >= otherPorts.size()
+               && (isInput ? inputHeld : outputHeld);
+    }
+
     //==============================================================================
     juce::StringArray SimulatedMidiPortBackend::getPortNames() const
     {
@@ -144,6 +159,9 @@ namespace tovi::sim
             return true;
         }
 
+        if (inputHeld)
+            return false;
+
         const auto connection = keyboard->getConnection();
         const auto reader = keyboard->attachInput();
         if (reader < 0)
@@ -172,7 +190,7 @@ namespace tovi::sim
             return true;
         }
 
-        if (! keyboard->isPluggedIn())
+        if (! keyboard->isPluggedIn() || outputHeld)
             return false;
 
         outputConnection = keyboard->getConnection();

@@ -44,6 +44,10 @@ namespace tovi::sim
         using NameDecoration = std::function<juce::String (const juce::String&)>;
         void showKeyboardAs (NameDecoration decoration);
 
+        // Another program holds the keyboard's input, its output, or both, as Windows lets one
+        // program at a time have a port: they stay listed but refuse to open.
+        void holdByAnotherProgram (bool input, bool output);
+
         juce::StringArray getInputNames() override;
         juce::StringArray getOutputNames() override;
         bool openInput (int index, juce::MidiInputCallback* callback) override;
@@ -55,6 +59,7 @@ namespace tovi::sim
         bool send (const juce::MidiMessage& message) override;
         // The keyboard's ports were opened on a connection that has ended since.
         bool hasLostDevice() const override;
+        bool isHeldByAnotherProgram (bool input, int index) override;
 
     private:
         class InputThread;
@@ -74,6 +79,7 @@ namespace tovi::sim
         mutable juce::CriticalSection lock;
         juce::StringArray otherPorts;
         NameDecoration decorate;
+        bool inputHeld = false, outputHeld = false;
         Port inputPort = Port::none;
         Port outputPort = Port::none;
         SimulatedKeyboard::Connection inputConnection = 0;

@@ -60,6 +60,7 @@ namespace tovi::cli
         int startBootLoader() override;
         int startFactoryReset() override;
         void showMidiUnavailable (const juce::String&) override            {}
+        void showPortsHeld (const juce::String&) override                  {}
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeadlessHost)

@@ -112,8 +112,8 @@ namespace tovi::cli
             return code;
 
         link->initialise();
-        if (! findKeyboard())
-            return noKeyboard;
+        if (const auto code = findKeyboard())
+            return code;
 
         switch (invocation.command)
         {
@@ -133,14 +133,20 @@ namespace tovi::cli
     }
 
     //==============================================================================
-    bool Session::findKeyboard()
+    int Session::findKeyboard()
     {
         if (pumpUntil ([this] { return link->isConnectedNormal() || link->isConnectedBootLoader(); }, options.findTimeoutMs))
-            return true;
+            return ok;
+
+        if (link->arePortsHeldElsewhere())
+        {
+            say (MidiController::portsHeldText);
+            return portsInUse;
+        }
 
         say ("No Tovi found: connect it by USB (it shows as the MIDI port \"" + juce::String (MidiController::normalPortName)
              + "\", or \"" + MidiController::bootLoaderPortName + "\" in its boot loader) and try again.");
-        return false;
+        return noKeyboard;
     }
 
     bool Session::requireNormalMode (const juce::String& what)

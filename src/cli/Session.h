@@ -65,8 +65,9 @@ namespace tovi::cli
         juce::File fileOf (const Invocation& invocation) const;
         static juce::String noSuchParameter (const juce::String& parameter);
 
-        // Waits for the keyboard; false (with the message said) when none answers.
-        bool findKeyboard();
+        // Waits for the keyboard: ok, or (with the message said) noKeyboard when none
+        // answers, portsInUse when another program holds its ports.
+        int findKeyboard();
         bool requireNormalMode (const juce::String& what);
 
         // Runs a read or write list to its end: 0 or the failing step's code.

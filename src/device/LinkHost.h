@@ -54,6 +54,8 @@ namespace tovi
         virtual int startFactoryReset() = 0;
         // The system's MIDI cannot be used (the reason), or works again (empty).
         virtual void showMidiUnavailable (const juce::String& message) = 0;
+        // Another program holds the keyboard's ports (what to do), or no longer does (empty).
+        virtual void showPortsHeld (const juce::String& message) = 0;
     };
 
     // The window as the device link sees it. Every call is made under the message-manager

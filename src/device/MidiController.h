@@ -110,6 +110,15 @@ namespace tovi
         // identifies whatever answers now.
         void forgetKeyboard() override;
 
+        void scanNow() override;
+
+        // The last probe of either mode found the keyboard's ports listed but held by another
+        // program; the scan keeps trying each tick, and the window says it once.
+        bool arePortsHeldElsewhere() const noexcept override   { return heldNormal || heldBootLoader; }
+
+        static constexpr const char* portsHeldText =
+            "Another program is using the Tovi. Close it, or set it to leave the Tovi free or to share it.";
+
         // Lets the next tick probe again, whatever the probe under way still awaits.
         void releaseScan() noexcept override                    { scanBusy = false; }
 
@@ -290,6 +299,11 @@ namespace tovi
         int findOutputPort (const juce::String& name);
         int openInputPort (int index);
         int openOutputPort (int index);
+        void closePorts();
+
+        // Per probed mode: its ports were listed but held by another program.
+        bool heldNormal = false, heldBootLoader = false;
+        void setPortsHeld (bool held);
 
         void identityReceived();
         void connectionLost (bool report);

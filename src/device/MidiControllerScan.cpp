@@ -28,10 +28,7 @@ namespace tovi
             const auto lostBootLoader = connectedBootLoader;
             connected = false;
             connectionLost (true);
-            replyGate.stop();
-            ports->closeInput();
-            replyGate.restart();
-            ports->closeOutput();
+            closePorts();
             probeBootLoader = ! lostBootLoader;
         }
 
@@ -49,6 +46,8 @@ namespace tovi
 
         if (in < 0 || out < 0)
         {
+            setPortsHeld (false);
+
             if (connected)
             {
                 connected = false;
@@ -65,11 +64,20 @@ namespace tovi
             return;
         }
 
-        if (openInputPort (in) < 0 || openOutputPort (out) < 0)
+        // Where a port goes to one program at a time, another may hold either of them: both
+        // are closed again, and the scan tries again at the next tick.
+        const auto inputOpened = openInputPort (in) >= 0;
+        if (! inputOpened || openOutputPort (out) < 0)
         {
+            const auto held = inputOpened ? ports->isHeldByAnotherProgram (false, out)
+                                          : ports->isHeldByAnotherProgram (true, in);
+            closePorts();
+            setPortsHeld (held);
             scanBusy = false;
             return;
         }
+
+        setPortsHeld (false);
 
         if (buildMessage (sysex::cmdIdentity, 0, nullptr, 0) == 0 && sendAwaitingReply (Awaiting::identity, identityTimeoutMs) == 0)
             return;
@@ -109,6 +117,33 @@ namespace tovi
     int MidiController::openOutputPort (int index)
     {
         return ports->openOutput (index) ? 1 : -1;
+    }
+
+    void MidiController::closePorts()
+    {
+        // A handler still waiting for the message thread would otherwise block the close.
+        replyGate.stop();
+        ports->closeInput();
+        replyGate.restart();
+        ports->closeOutput();
+    }
+
+    void MidiController::setPortsHeld (bool held)
+    {
+        const auto wasHeld = arePortsHeldElsewhere();
+        (probeBootLoader ? heldBootLoader : heldNormal) = held;
+        if (arePortsHeldElsewhere() == wasHeld)
+            return;
+
+        juce::Logger::writeToLog (wasHeld ? "The Tovi's MIDI ports are free again." : juce::String (portsHeldText));
+        if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
+            info->showPortsHeld (wasHeld ? juce::String() : juce::String (portsHeldText));
+    }
+
+    void MidiController::scanNow()
+    {
+        if (! scanBusy)
+            startTimer (firstScanDelayMs);
     }
 
     void MidiController::refreshInputPortList()

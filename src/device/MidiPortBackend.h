@@ -40,5 +40,10 @@ namespace tovi
         // device has come back under the same name since (a cable re-seated between two
         // scans): they will never carry anything again and must be reopened.
         virtual bool hasLostDevice() const      { return false; }
+
+        // Asked after an open failed: true when the port at `index` is listed but another
+        // program holds it (where the system gives a MIDI port to one program at a time, as
+        // Windows does); false when it has gone or failed for another reason.
+        virtual bool isHeldByAnotherProgram (bool /*input*/, int /*index*/)     { return false; }
     };
 }

@@ -113,6 +113,10 @@ namespace tovi
 
         // The scan and the ports.
         virtual void forgetKeyboard() = 0;
+        // Probes at once instead of at the next tick (unless a probe is under way).
+        virtual void scanNow() = 0;
+        // The keyboard's ports are listed but another program holds them.
+        virtual bool arePortsHeldElsewhere() const = 0;
         virtual void releaseScan() = 0;
         virtual void refreshInputPortList() = 0;
         virtual void refreshOutputPortList() = 0;

@@ -165,6 +165,13 @@ namespace tovi
         return system->getUnavailableReason();
     }
 
+    bool PortSwitch::isHeldByAnotherProgram (bool input, int index)
+    {
+        // A stand-in is the editor's own.
+        const auto systemCount = input ? system->getInputNames().size() : system->getOutputNames().size();
+        return index < systemCount && system->isHeldByAnotherProgram (input, index);
+    }
+
     bool PortSwitch::hasLostDevice() const
     {
         const auto onStandIn = inputSide == Side::standIn || outputSide == Side::standIn;

@@ -43,6 +43,7 @@ namespace tovi
         bool send (const juce::MidiMessage& message) override;
         juce::String getUnavailableReason() override;
         bool hasLostDevice() const override;
+        bool isHeldByAnotherProgram (bool input, int index) override;
 
     private:
         enum class Side { none, system, standIn };

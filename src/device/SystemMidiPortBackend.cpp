@@ -1,5 +1,10 @@
 #include "device/SystemMidiPortBackend.h"
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <mmsystem.h>
+#endif
+
 #if JUCE_LINUX && JUCE_ALSA
  #include <cstdarg>
  // alsa-lib declares its thread-local error handler outside the header's extern "C" block.
@@ -31,6 +36,58 @@ namespace tovi
 
             JUCE_DECLARE_NON_COPYABLE (QuietAlsaErrors)
         };
+       #endif
+
+       #if JUCE_WINDOWS
+        namespace winmm
+        {
+            // The multimedia MIDI devices of one direction whose name is `name` (JUCE lists the
+            // same devices under the names the driver reports): true when one refuses to open
+            // because another program holds it. A device that opens is closed again at once.
+            bool isAllocated (bool input, const juce::String& name)
+            {
+                const auto count = input ? midiInGetNumDevs() : midiOutGetNumDevs();
+                for (UINT id = 0; id < count; ++id)
+                {
+                    juce::String deviceName;
+                    if (input)
+                    {
+                        MIDIINCAPSW caps {};
+                        if (midiInGetDevCapsW (id, &caps, sizeof (caps)) == MMSYSERR_NOERROR)
+                            deviceName = juce::String (caps.szPname);
+                    }
+                    else
+                    {
+                        MIDIOUTCAPSW caps {};
+                        if (midiOutGetDevCapsW (id, &caps, sizeof (caps)) == MMSYSERR_NOERROR)
+                            deviceName = juce::String (caps.szPname);
+                    }
+
+                    if (deviceName.trim() != name.trim())
+                        continue;
+
+                    MMRESULT result;
+                    if (input)
+                    {
+                        HMIDIIN handle = nullptr;
+                        result = midiInOpen (&handle, id, 0, 0, CALLBACK_NULL);
+                        if (result == MMSYSERR_NOERROR)
+                            midiInClose (handle);
+                    }
+                    else
+                    {
+                        HMIDIOUT handle = nullptr;
+                        result = midiOutOpen (&handle, id, 0, 0, CALLBACK_NULL);
+                        if (result == MMSYSERR_NOERROR)
+                            midiOutClose (handle);
+                    }
+
+                    if (result == MMSYSERR_ALLOCATED)
+                        return true;
+                }
+                return false;
+            }
+        }
        #endif
 
         juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
@@ -122,6 +179,20 @@ namespace tovi
 
         return (input != nullptr && ! listed (juce::MidiInput::getAvailableDevices(), inputIdentifier))
             || (output != nullptr && ! listed (juce::MidiOutput::getAvailableDevices(), outputIdentifier));
+    }
+
+    bool SystemMidiPortBackend::isHeldByAnotherProgram (bool isInput, int index)
+    {
+       #if JUCE_WINDOWS
+        const auto devices = isInput ? juce::MidiInput::getAvailableDevices() : juce::MidiOutput::getAvailableDevices();
+        if (! juce::isPositiveAndBelow (index, devices.size()))
+            return false;
+
+        return winmm::isAllocated (isInput, devices[index].name);
+       #else
+        juce::ignoreUnused (isInput, index);
+        return false;
+       #endif
     }
 
     bool SystemMidiPortBackend::send (const juce::MidiMessage& message)

@@ -22,6 +22,11 @@ namespace tovi
         bool send (const juce::MidiMessage& message) override;
         bool hasLostDevice() const override;
 
+        // On Windows: asks the system's MIDI service directly whether the port refuses to open
+        // because it is allocated to another program (JUCE drops that reason). Elsewhere a
+        // port is never held.
+        bool isHeldByAnotherProgram (bool input, int index) override;
+
         // On Linux: whether the ALSA sequencer opens. alsa-lib would print a line for every
         // failed open, and JUCE opens it again for every port listing; this check keeps
         // those lines to itself, so the scan can skip the listing and say it once.

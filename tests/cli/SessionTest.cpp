@@ -40,7 +40,12 @@ protected:
                 onOut();
         };
         options.err = [&result] (const juce::String& text) { result.err << text; };
-        options.ports = [this] { return std::make_unique<sim::SimulatedMidiPortBackend> (simulated); };
+        options.ports = [this]
+        {
+            auto ports = std::make_unique<sim::SimulatedMidiPortBackend> (simulated);
+            ports->holdByAnotherProgram (false, outputHeldElsewhere);
+            return ports;
+        };
         options.checkEditorLock = portsLockName.isNotEmpty();
         options.portsLockName = portsLockName;
         options.backupRoot = backupRoot();
@@ -54,6 +59,8 @@ protected:
 
     // Not empty: the command takes this lock on the ports, as it takes the real one.
     juce::String portsLockName;
+    // Another program holds the keyboard's output port.
+    bool outputHeldElsewhere = false;
     // Runs on the message thread while the command prints its result.
     std::function<void()> onOut;
 
@@ -421,6 +428,17 @@ TEST_F (CliSession, NoKeyboardIsSaidAndHasItsOwnCode)
 
     EXPECT_EQ (result.code, cli::noKeyboard);
     EXPECT_TRUE (result.err.startsWith ("No Tovi found")) << result.err;
+}
+
+TEST_F (CliSession, PortsHeldByAnotherProgramAreSaidAndHaveTheirOwnCode)
+{
+    outputHeldElsewhere = true;
+
+    const auto result = runCli ({ "info" });
+
+    EXPECT_EQ (result.code, cli::portsInUse);
+    EXPECT_TRUE (result.err.startsWith (MidiController::portsHeldText)) << result.err;
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
 }
 
 TEST_F (CliSession, WhatNeedsNoKeyboardIsCheckedBeforeLookingForOne)

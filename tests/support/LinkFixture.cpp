@@ -24,6 +24,7 @@ namespace tovi::test
             for (auto& name : otherPorts)
                 backend->addOtherPort (name);
             backend->showKeyboardAs (keyboardPortsShownAs);
+            systemPorts = backend.get();
             return backend;
         });
     }

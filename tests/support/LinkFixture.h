@@ -63,6 +63,8 @@ namespace tovi::test
         std::shared_ptr<sim::SimulatedKeyboard> simulated;
         std::vector<juce::String> otherPorts;
         sim::SimulatedMidiPortBackend::NameDecoration keyboardPortsShownAs;
+        // The system's simulated ports of the link running now (owned by it).
+        sim::SimulatedMidiPortBackend* systemPorts = nullptr;
         std::unique_ptr<boxes::Recorder> recorder;
         std::unique_ptr<MainContent> content;
         juce::File home;

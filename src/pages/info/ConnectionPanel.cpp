@@ -16,6 +16,7 @@ namespace tovi
         constexpr const char* showPortsText = "Show MIDI ports";
         constexpr const char* hidePortsText = "Hide MIDI ports";
         constexpr const char* keepsLookingText = "Tovi Rivi keeps looking and finds the Tovi as soon as MIDI works.";
+        constexpr const char* keepsTryingText = "Tovi Rivi keeps trying and connects as soon as the Tovi is free.";
         constexpr int hintRecheckMs = 1000;
 
         // One line per direction; quoted, because a port name's trailing spaces matter.
@@ -41,6 +42,7 @@ namespace tovi
             // The connect hint shares the status area, which is hidden while it shows.
             const juce::Rectangle<int> connectHint { 184, 256, 640, 48 };
             const juce::Rectangle<int> showMidiPortsLink { 415, 306, 150, 20 };
+            const juce::Rectangle<int> tryAgainButton { 440, 308, 100, 24 };
             const juce::Rectangle<int> midiPortList { 124, 330, 760, 64 };
 
             const juce::Rectangle<int> midiInSelector { 616, 40, 232, 24 };
@@ -99,6 +101,13 @@ namespace tovi
         page.showMidiPortsLink.setColour (juce::HyperlinkButton::textColourId, orange);
         page.showMidiPortsLink.setTooltip ("Click to list the MIDI input and output ports this computer offers");
         page.showMidiPortsLink.onClick = [this] { toggleMidiPortList(); };
+        page.tryAgainButton.setComponentID ("tryAgainButton");
+        page.tryAgainButton.setTooltip ("Click to look for the Tovi's MIDI ports again now");
+        page.tryAgainButton.onClick = [this]
+        {
+            if (auto* link = page.keyboardLink())
+                link->scanNow();
+        };
         page.midiPortList.setComponentID ("midiPortList");
         page.midiPortList.setFont (juce::Font (14.0f));
         page.midiPortList.setJustificationType (juce::Justification::centredTop);
@@ -137,6 +146,7 @@ namespace tovi
         page.connectHint.setBounds (layout::connectHint);
         page.showMidiPortsLink.setBounds (layout::showMidiPortsLink);
         page.midiPortList.setBounds (layout::midiPortList);
+        page.tryAgainButton.setBounds (layout::tryAgainButton);
     }
 
     //==============================================================================
@@ -190,6 +200,12 @@ namespace tovi
         updateConnectHint();
     }
 
+    void ConnectionPanel::showPortsHeld (const juce::String& message)
+    {
+        portsHeldMessage = message;
+        updateConnectHint();
+    }
+
     void ConnectionPanel::startConnectHintCountdown()
     {
         if (! connectHintTimer.isTimerRunning())
@@ -204,7 +220,8 @@ namespace tovi
     void ConnectionPanel::updateConnectHint()
     {
         const bool unavailable = midiUnavailableMessage.isNotEmpty();
-        bool show = ! keyboardShown && (unavailable || connectHintDue);
+        const bool held = ! unavailable && portsHeldMessage.isNotEmpty();
+        bool show = ! keyboardShown && (unavailable || held || connectHintDue);
 
         // A firmware step owns the status area; the hint waits until it is free again.
         if (show)
@@ -213,14 +230,17 @@ namespace tovi
             show = ! page.statusLine.isVisible() && ! (link != nullptr && link->isUpgradeInProgress());
         }
 
-        page.connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText : juce::String (ToviClass::connectHintText),
+        page.connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText
+                                              : held ? portsHeldMessage + "\n" + keepsTryingText
+                                                     : juce::String (ToviClass::connectHintText),
                                   juce::dontSendNotification);
-        page.connectHint.setColour (juce::Label::textColourId, unavailable ? unavailableColour : hintColour);
+        page.connectHint.setColour (juce::Label::textColourId, unavailable || held ? unavailableColour : hintColour);
         page.connectHint.setVisible (show);
 
         page.showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
-        page.showMidiPortsLink.setVisible (show && ! unavailable);
-        page.midiPortList.setVisible (show && ! unavailable && portListRequested);
+        page.showMidiPortsLink.setVisible (show && ! unavailable && ! held);
+        page.midiPortList.setVisible (show && ! unavailable && ! held && portListRequested);
+        page.tryAgainButton.setVisible (show && held);
     }
 
     void ConnectionPanel::toggleMidiPortList()

@@ -33,6 +33,7 @@ namespace tovi
 
         // The hint shares the status area: it shows only while that area is free.
         void showMidiUnavailable (const juce::String& message);
+        void showPortsHeld (const juce::String& message);
         void updateConnectHint();
 
     private:
@@ -57,6 +58,7 @@ namespace tovi
         bool connectHintDue = false;
         bool portListRequested = false;
         juce::String midiUnavailableMessage;
+        juce::String portsHeldMessage;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionPanel)
     };

@@ -91,7 +91,7 @@ namespace tovi
                  &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
-        for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList })
+        for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList, &tryAgainButton })
             addChildComponent (child);
 
         background = loadPicture (ToviResources::background_png, ToviResources::background_pngSize);
@@ -269,6 +269,7 @@ namespace tovi
     }
 
     void ToviClass::showMidiUnavailable (const juce::String& message)   { connection.showMidiUnavailable (message); }
+    void ToviClass::showPortsHeld (const juce::String& message)         { connection.showPortsHeld (message); }
     void ToviClass::fillMidiInList (const juce::StringArray& names)     { connection.fillList (midiInComboBoxXp, names); }
     void ToviClass::fillMidiOutList (const juce::StringArray& names)    { connection.fillList (midiOutComboBoxXp, names); }
     juce::StringArray ToviClass::getMidiInItems() const                 { return ConnectionPanel::itemsOf (midiInComboBoxXp); }

@@ -47,6 +47,7 @@ namespace tovi
         // Called by the link's scan on the message thread when the system's MIDI service
         // becomes unusable (the message to show) or usable again (empty).
         void showMidiUnavailable (const juce::String& message) override;
+        void showPortsHeld (const juce::String& message) override;
 
         // Message thread only; filling selects the first port without a port change.
         void fillMidiInList (const juce::StringArray& names) override;
@@ -129,6 +130,8 @@ namespace tovi
         juce::Label connectHint { "connectHint", connectHintText };
         juce::HyperlinkButton showMidiPortsLink;
         juce::Label midiPortList { "midiPortList", {} };
+        // Shown while another program holds the keyboard's ports: probes again at once.
+        juce::TextButton tryAgainButton { "Try again" };
 
     private:
         void buttonClicked (juce::Button*) override;
