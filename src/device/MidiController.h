@@ -307,6 +307,7 @@ namespace tovi
 
         void writeParamList();
         void writeCompleted (int code);
+        void revertUnwrittenEdits();
         void paramWritten (int code);
         void advanceWriteList();
 

@@ -296,7 +296,7 @@ TEST_F (SensitivityPageTest, AFailedGainWriteFallsBackToTheConfirmedPercentages)
         EXPECT_EQ (label (k).getText(), "200%");
         EXPECT_EQ (labelColour (k), percentColour (200));
         EXPECT_EQ (page().getDeviceGain (k), 511u);
-        EXPECT_EQ (page().getPendingGain (k), 511u);
+        EXPECT_EQ (page().getEditedGain (k), 511u);
         EXPECT_FALSE (link().getDeviceState().isModified (4 + k)) << "the edit went back";
         EXPECT_EQ (keyboard().getParam (4 + k)[0], 511u);
     }
@@ -317,7 +317,7 @@ TEST_F (SensitivityPageTest, AGainWrittenFromASetupIsWhatARefusedEditFallsBackTo
     moveGain (300);
     ASSERT_TRUE (pumpUntil ([this] { return refused(); }));
 
-    EXPECT_EQ (page().getPendingGain (5), 818u);
+    EXPECT_EQ (page().getEditedGain (5), 818u);
     EXPECT_EQ (label (5).getText(), "125%");
 }
 
@@ -422,7 +422,7 @@ TEST_F (SensitivityPageTest, AResetTheKeyboardRefusesShowsWhatTheKeyboardStillHo
     EXPECT_EQ (receivedWriteValues().size(), 3u);
     EXPECT_EQ (page().noiseFloorSlider.getValue(), 30.0);
     EXPECT_EQ (label (5).getText(), "300%");
-    EXPECT_EQ (page().getPendingGain (5), 341u);
+    EXPECT_EQ (page().getEditedGain (5), 341u);
 }
 
 TEST_F (SensitivityPageTest, DefaultsAfterAFactoryResetShowTheFactoryValuesWithoutWriting)
