@@ -305,6 +305,10 @@ TEST_P (RefusedWrites, TakeBackTheEditsTheKeyboardDidNotTake)
     auto& state = link().getDeviceState();
     auto& sensitivity = *content->getSensitivityPage();
     const auto edit = [&state] (int index, juce::uint32 word) { state.edit (index, &word, 1); };
+    const std::vector<int> written { params::noteToNoteLockTime, params::keyGain0 + 2, params::afterTouchPeriod };
+    std::map<int, juce::uint32> held;
+    for (auto index : written)
+        held[index] = keyboard().getParam (index)[0];
 
     edit (params::noteToNoteLockTime, 120);
     edit (params::keyGain0 + 2, 511);
@@ -314,16 +318,17 @@ TEST_P (RefusedWrites, TakeBackTheEditsTheKeyboardDidNotTake)
 
     GetParam().refuse (keyboard());
     std::vector<int> ended;
-    link().startWriteList ({ params::noteToNoteLockTime, params::keyGain0 + 2, params::afterTouchPeriod },
-                           [&ended] (int code) { ended.push_back (code); });
+    link().startWriteList (written, [&ended] (int code) { ended.push_back (code); });
     ASSERT_TRUE (pumpUntil ([&] { return ! ended.empty() && recorder->size() > 0 && listIdle(); }, 4000));
     EXPECT_EQ (ended, std::vector<int> { GetParam().code });
 
-    for (int index : { (int) params::noteToNoteLockTime, params::keyGain0 + 2, (int) params::afterTouchPeriod })
+    // What the keyboard held before, as far as the editor knows (one that took a write and
+    // never answered holds the new word, which the next read finds).
+    for (auto index : written)
     {
         SCOPED_TRACE (params::getName (index));
         EXPECT_FALSE (state.isModified (index));
-        EXPECT_EQ (state.getEdited (index)[0], keyboard().getParam (index)[0]);
+        EXPECT_EQ (state.getEdited (index)[0], held[index]);
     }
     EXPECT_EQ (state.getEdited (params::modPitchPeriod)[0], 150u);
     EXPECT_EQ (sensitivity.percentLabels[2].getText(), "100%");
