@@ -1,6 +1,5 @@
 #include "app/EditDescriptions.h"
 #include "model/ParamTable.h"
-#include "pages/sensitivity/CalibrationPanel.h"
 #include "model/SensitivityParams.h"
 
 namespace tovi
@@ -9,7 +8,7 @@ namespace tovi
     {
         const juce::String arrow = juce::String::fromUTF8 (" \xe2\x86\x92 ");
 
-        bool isGain (int index) noexcept        { return index >= params::keyGain0 && index <= params::keyGain27; }
+        bool isGain (int index) noexcept        { return sensitivity::isGain (index); }
         bool isCurve (int index) noexcept       { return index >= params::userCurve1 && index <= params::userCurve4; }
         bool isAssignment (int index) noexcept  { return index >= params::assignment0 && index <= params::assignment30; }
 
@@ -22,13 +21,8 @@ namespace tovi
                 case 28: return "OCT+";
                 case 29: return "OCT-";
                 case 30: return "SUSTAIN";
-                default: return CalibrationPanel::sensorName (control);
+                default: return sensitivity::sensorName (control);
             }
-        }
-
-        juce::String percentText (juce::uint32 gain)
-        {
-            return sensitivity::isUsableGain (gain) ? juce::String (sensitivity::gainPercent (gain)) : juce::String ("---");
         }
 
         juce::String describeOne (const EditHistory::Change& c)
@@ -38,13 +32,10 @@ namespace tovi
             if (const auto* shown = params::getDisplay (c.index); shown != nullptr && single)
                 return juce::String (shown->caption) + " " + params::showValue (*shown, c.before[0]) + arrow
                        + params::showValue (*shown, c.after[0]) + " " + shown->unit;
-            if (isGain (c.index) && single)
-                return "Gain of " + CalibrationPanel::sensorName (c.index - params::keyGain0) + " " + percentText (c.before[0])
-                       + arrow + percentText (c.after[0]) + " %";
-            if (c.index == params::noiseFloor && single)
-                return "Noise floor level " + juce::String (c.before[0]) + arrow + juce::String (c.after[0]);
-            if (c.index == params::adcFilter)
-                return "ADC filter and speed";
+            if (const auto* row = sensitivity::findParam (c.index); row != nullptr && row->wordText == nullptr)
+                return row->caption (c.index);
+            else if (row != nullptr && single)
+                return row->caption (c.index) + " " + row->wordText (c.before[0]) + arrow + row->wordText (c.after[0]) + row->unit;
             if (isCurve (c.index))
                 return "User curve " + juce::String (c.index - params::userCurve1 + 1);
             if (isAssignment (c.index))

@@ -322,6 +322,7 @@ namespace tovi
 
         void writeParamList();
         void writeCompleted (int code);
+        void revertUnwrittenEdits();
         void paramWritten (int code);
         void advanceWriteList();
 

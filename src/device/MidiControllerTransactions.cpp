@@ -362,7 +362,8 @@ namespace tovi
         const auto listed = listActive ? listCount : 0;
         const auto quiet = failuresToldByRequester;
 
-        // Only words the keyboard confirmed become the mirror, before the page hears of it.
+        // Only words the keyboard confirmed become the mirror, and a refused write's edits go
+        // back to them, before the page hears of it.
         if (code == 0 && params::isValidIndex (currentParam))
         {
             juce::uint32 before[params::maxWords] {};
@@ -370,6 +371,10 @@ namespace tovi
             deviceState.confirmWrite (currentParam, writeWords, writeWordCount);
             if (host != nullptr)
                 host->paramConfirmed (currentParam, before, paramMirror[currentParam], writeWordCount);
+        }
+        else if (code != 0)
+        {
+            revertUnwrittenEdits();
         }
 
         // Cleared before the page hears of it: paramWritten may already send the next write.
@@ -382,6 +387,18 @@ namespace tovi
         if (auto completion = std::exchange (singleWriteCompletion, nullptr))
             completion (code);
         transactionEnded();
+    }
+
+    void MidiController::revertUnwrittenEdits()
+    {
+        // The write that failed and the steps its list had yet to write: their edits go back
+        // to what the keyboard holds, and the pages show it through the device state. A list
+        // of the caller's own words (a setup, an undo) carried no edit: an edit waiting for a
+        // write of its own stays.
+        const auto unwritten = listActive ? getListStepsLeft() : std::vector<int> { currentParam };
+        for (auto index : unwritten)
+            if (! (listActive && listWords.count (index) > 0))
+                deviceState.revert (index);
     }
 
     void MidiController::paramWritten (int code)

@@ -1,11 +1,67 @@
 #include "model/SensitivityParams.h"
 #include "model/Capabilities.h"
+#include "model/ParamTable.h"
+
+#include <iterator>
 
 namespace tovi::sensitivity
 {
     namespace
     {
         constexpr uint32 percentScale = 102300;
+
+        //==============================================================================
+        uint32 factoryGain (int index, float) noexcept          { return defaultGain (index - params::keyGain0); }
+        uint32 factoryNoiseFloor (int, float) noexcept          { return defaultNoiseFloor; }
+
+        // Older firmware has no speed: its factory word is the filter alone.
+        uint32 factoryConverter (int, float firmwareVersion) noexcept
+        {
+            return encodeAdcFilter (defaultFilterIndex, defaultSpeedIndex, firmwareVersion);
+        }
+
+        juce::String gainCaption (int index)                    { return "Gain of " + sensorName (index - params::keyGain0); }
+        juce::String noiseFloorCaption (int)                    { return "Noise floor level"; }
+        juce::String converterCaption (int)                     { return "ADC filter and speed"; }
+
+        juce::String percentText (uint32 gain)
+        {
+            return isUsableGain (gain) ? juce::String (gainPercent (gain)) : juce::String ("---");
+        }
+
+        juce::String numberText (uint32 word)                   { return juce::String (word); }
+
+        //==============================================================================
+        constexpr Param table[] {
+            { params::noiseFloor, params::noiseFloor, Widget::noiseFloorSlider, factoryNoiseFloor, noiseFloorCaption, numberText, "" },
+            { params::adcFilter, params::adcFilter, Widget::converterSelectors, factoryConverter, converterCaption, nullptr, "" },
+            { params::keyGain0, params::keyGain27, Widget::gainLabel, factoryGain, gainCaption, percentText, " %" },
+        };
+
+        constexpr bool coversTheSensitivityPage()
+        {
+            int covered = 0;
+            for (const auto& row : table)
+                covered += row.last - row.first + 1;
+            return covered == numSensors + 2 && table[2].last - table[2].first + 1 == numSensors;
+        }
+
+        static_assert (coversTheSensitivityPage());
+    }
+
+    juce::String sensorName (int sensor)
+    {
+        static const char* const pitchClasses[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+        if (sensor >= 0 && sensor < numKeys)
+            return pitchClasses[sensor % 12] + juce::String (sensor / 12 + 1);
+
+        switch (sensor)
+        {
+            case 25: return "Pitch -";
+            case 26: return "Pitch +";
+            case 27: return "Mod";
+            default: return {};
+        }
     }
 
     int gainPercent (uint32 gain) noexcept
@@ -45,5 +101,28 @@ namespace tovi::sensitivity
     int decodeSpeedIndex (uint32 value) noexcept
     {
         return (int) ((value >> 2) & 0x0fu) - 4;
+    }
+
+    //==============================================================================
+    Params rows() noexcept          { return { table, std::size (table) }; }
+
+    const Param* findParam (int index) noexcept
+    {
+        for (const auto& row : table)
+            if (index >= row.first && index <= row.last)
+                return &row;
+        return nullptr;
+    }
+
+    bool isGain (int index) noexcept
+    {
+        const auto* row = findParam (index);
+        return row != nullptr && row->widget == Widget::gainLabel;
+    }
+
+    uint32 factoryWord (int index, float firmwareVersion) noexcept
+    {
+        const auto* row = findParam (index);
+        return row != nullptr ? row->factoryWord (index, firmwareVersion) : 0u;
     }
 }

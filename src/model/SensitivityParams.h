@@ -2,9 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 // The sensitivity parameters as plain values: the gains of the 28 sensing keys and
 // buttons (parameters 4 to 31), the noise floor (40) and the converter's filter and speed
-// (41), with the percentage scale the page shows a gain in.
+// (41), with the percentage scale the page shows a gain in; then the same parameters as
+// rows, which the page and the edit history look up instead of branching on indexes.
 namespace tovi::sensitivity
 {
     using juce::uint32;
@@ -25,6 +28,9 @@ namespace tovi::sensitivity
 
     constexpr uint32 defaultGain (int sensor) noexcept  { return sensor < numKeys ? defaultKeyGain : defaultButtonGain; }
 
+    // "C1", "C#1" .. "C3" for the keys, then "Pitch -", "Pitch +" and "Mod"; empty outside 0..27.
+    juce::String sensorName (int sensor);
+
     // A gain shown as a percentage, inversely proportional to it: 1023 is 100 %, 341 is 300 %.
     // 0 for a gain of 0, which has no percentage, and for gains too large to reach 1 %.
     int gainPercent (uint32 gain) noexcept;
@@ -44,4 +50,49 @@ namespace tovi::sensitivity
     uint32 encodeAdcFilter (int filterIndex, int speedIndex, float firmwareVersion) noexcept;
     int decodeFilterIndex (uint32 value) noexcept;
     int decodeSpeedIndex (uint32 value) noexcept;      // meaningful only above 1.55; may be outside 0..3
+
+    //==============================================================================
+    // What shows a parameter's word on the page.
+    enum class Widget
+    {
+        gainLabel,              // the sensor's percentage label, and the gain slider while it is selected
+        noiseFloorSlider,       // the noise floor slider: the word is its value
+        converterSelectors,     // the filter and speed selectors: decodeFilterIndex, decodeSpeedIndex
+    };
+
+    // One sensitivity parameter, or the family of the 28 gains (a member's sensor is its
+    // index less `first`).
+    struct Param
+    {
+        int first, last;
+        Widget widget;
+
+        // What the keyboard leaves the factory with, which is also what "Reset all" writes.
+        uint32 (*factoryWord) (int index, float firmwareVersion) noexcept;
+
+        // An edit as the undo history tells it: the parameter's name, then, where there is
+        // a text for its words, the word before and after, then the unit.
+        juce::String (*caption) (int index);
+        juce::String (*wordText) (uint32 word);         // null: the edit is named without its words
+        const char* unit;
+    };
+
+    // The rows in the order the keyboard reads them: noise floor, converter, gains.
+    struct Params
+    {
+        const Param* first;
+        size_t count;
+        const Param* begin() const noexcept     { return first; }
+        const Param* end() const noexcept       { return first + count; }
+    };
+
+    Params rows() noexcept;
+
+    // The row of a parameter; null for a parameter that is not a sensitivity one.
+    const Param* findParam (int index) noexcept;
+
+    bool isGain (int index) noexcept;
+
+    // A row's factory word for a parameter; 0 for a parameter that is not a sensitivity one.
+    uint32 factoryWord (int index, float firmwareVersion) noexcept;
 }

@@ -416,6 +416,8 @@ TEST (EditDescriptions, StepsSayWhatChangedInThePagesWords)
         { { C { 5, { 1023 }, { 682 } } }, "Gain of C#1 100" + arrow + "150 %" },
         { { C { 5, { 0 }, { 1023 } } }, "Gain of C#1 ---" + arrow + "100 %" },
         { { C { 40, { 4 }, { 9 } } }, "Noise floor level 4" + arrow + "9" },
+        { { C { 31, { 818 }, { 341 } } }, "Gain of Mod 125" + arrow + "300 %" },
+        { { C { 41, { 22 }, { 31 } } }, "ADC filter and speed" },
         { { C { 73, { 1, 2 }, { 3, 4 } } }, "Assignment of SUSTAIN" },
         { { C { 4, { 1 }, { 2 } }, C { 6, { 1 }, { 2 } } }, "2 gains" },
         { { C { 34, { 1 }, { 2 } }, C { 40, { 1 }, { 2 } } }, "2 parameters" },

@@ -2,6 +2,7 @@
 #include "model/AssignmentRecord.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/ToviClass.h"
+#include "pages/sensitivity/SensitivityClass.h"
 #include "pages/timings/TimingClass.h"
 #include "platform/PlatformFacts.h"
 
@@ -288,6 +289,80 @@ TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isWriteInProgress() && recorder->size() > 0; }));
     EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
     EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
+}
+
+// A write the keyboard does not carry out (a refusing status, no answer) takes back the edit
+// it carried, and those of the steps its list had yet to write, so that every page shows what
+// the keyboard holds; an edit that no write carried yet stays.
+struct RefusedWrite { const char* name; std::function<void (sim::SimulatedKeyboard&)> refuse; int code; };
+
+void PrintTo (const RefusedWrite& r, std::ostream* os)     { *os << r.name; }
+
+class RefusedWrites : public LinkFixture, public ::testing::WithParamInterface<RefusedWrite> {};
+
+TEST_P (RefusedWrites, TakeBackTheEditsTheKeyboardDidNotTake)
+{
+    startConnected();
+    auto& state = link().getDeviceState();
+    auto& sensitivity = *content->getSensitivityPage();
+    const auto edit = [&state] (int index, juce::uint32 word) { state.edit (index, &word, 1); };
+    const std::vector<int> written { params::noteToNoteLockTime, params::keyGain0 + 2, params::afterTouchPeriod };
+    std::map<int, juce::uint32> held;
+    for (auto index : written)
+        held[index] = keyboard().getParam (index)[0];
+
+    edit (params::noteToNoteLockTime, 120);
+    edit (params::keyGain0 + 2, 511);
+    edit (params::afterTouchPeriod, 140);
+    edit (params::modPitchPeriod, 150);         // no write carries it
+    ASSERT_EQ (sensitivity.percentLabels[2].getText(), "200%");
+
+    GetParam().refuse (keyboard());
+    std::vector<int> ended;
+    link().startWriteList (written, [&ended] (int code) { ended.push_back (code); });
+    ASSERT_TRUE (pumpUntil ([&] { return ! ended.empty() && recorder->size() > 0 && listIdle(); }, 4000));
+    EXPECT_EQ (ended, std::vector<int> { GetParam().code });
+
+    // What the keyboard held before, as far as the editor knows (one that took a write and
+    // never answered holds the new word, which the next read finds).
+    for (auto index : written)
+    {
+        SCOPED_TRACE (params::getName (index));
+        EXPECT_FALSE (state.isModified (index));
+        EXPECT_EQ (state.getEdited (index)[0], held[index]);
+    }
+    EXPECT_EQ (state.getEdited (params::modPitchPeriod)[0], 150u);
+    EXPECT_EQ (sensitivity.percentLabels[2].getText(), "100%");
+    EXPECT_EQ (content->getTimingPage()->getTimingValue (params::noteToNoteLockTime), 60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (LinkFixture, RefusedWrites, ::testing::Values (
+    RefusedWrite { "status5", [] (auto& k) { k.forceStatus (5, sysex::cmdWriteParam); }, 5 },
+    RefusedWrite { "noAnswer", [] (auto& k) { k.injectFault (Fault::noReply, sysex::cmdWriteParam); }, 999 }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// A single write refused takes its edit back; a list of a caller's own words (a setup, an
+// undo) carried no edit, so an edit of one of its parameters stays for its own write.
+TEST_F (LinkFixture, ARefusedListOfACallersWordsLeavesTheEditsAlone)
+{
+    startConnected();
+    auto& state = link().getDeviceState();
+    const auto edit = [&state] (int index, juce::uint32 word) { state.edit (index, &word, 1); };
+
+    edit (params::noiseFloor, 30);
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    link().writeSingle (params::noiseFloor);
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() == 1 && listIdle(); }));
+    EXPECT_FALSE (state.isModified (params::noiseFloor));
+    EXPECT_EQ (content->getSensitivityPage()->noiseFloorSlider.getValue(), 4.0);
+
+    edit (params::noteOnToOffLockTime, 90);
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    link().startWriteList ({ params::noteToNoteLockTime, params::noteOnToOffLockTime },
+                           { { params::noteToNoteLockTime, { 70 } }, { params::noteOnToOffLockTime, { 80 } } });
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() == 2 && listIdle(); }));
+    EXPECT_EQ (state.getEdited (params::noteOnToOffLockTime)[0], 90u);
+    EXPECT_TRUE (state.isModified (params::noteOnToOffLockTime));
 }
 
 // Every request hears how it ended, in the order the link ran them, whether it ran at once

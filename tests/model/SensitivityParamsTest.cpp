@@ -1,5 +1,6 @@
 #include "model/ParamTable.h"
 #include "model/Capabilities.h"
+#include "model/ReadOrder.h"
 #include "model/SensitivityParams.h"
 #include "sim/SimulatedKeyboard.h"
 
@@ -93,4 +94,68 @@ TEST (SensitivityParams, DefaultsMatchTheKeyboardsFactoryValues)
     EXPECT_EQ (defaultNoiseFloor, keyboard.getParam (tovi::params::noiseFloor)[0]);
     EXPECT_EQ (defaultAdcFilter, keyboard.getParam (tovi::params::adcFilter)[0]);
     EXPECT_EQ (encodeAdcFilter (defaultFilterIndex, defaultSpeedIndex, 1.6f), defaultAdcFilter);
+}
+
+// The sensitivity parameters are rows: each of the page's parameters once, in the order the
+// keyboard is read, with what shows it, what it leaves the factory with on each firmware, and
+// how an edit of it is told.
+TEST (SensitivityParams, EachParameterIsOneRow)
+{
+    using namespace tovi;
+
+    std::vector<int> covered;
+    for (const auto& row : rows())
+        for (int index = row.first; index <= row.last; ++index)
+            covered.push_back (index);
+    EXPECT_EQ (covered, readorder::sensitivityPage());
+
+    for (int index = -1; index <= params::numParams; ++index)
+    {
+        EXPECT_EQ (findParam (index) != nullptr, params::isOnPage (index, params::Page::sensitivity)) << index;
+        EXPECT_EQ (isGain (index), index >= params::keyGain0 && index <= params::keyGain27) << index;
+    }
+    EXPECT_EQ (factoryWord (params::afterTouchPeriod, 1.6f), 0u);
+
+    struct Case { int index; Widget widget; const char* caption; juce::uint32 word; const char* text; const char* unit; };
+    const Case cases[] {
+        { 4,  Widget::gainLabel, "Gain of C1", 682, "150", " %" },
+        { 5,  Widget::gainLabel, "Gain of C#1", 0, "---", " %" },
+        { 28, Widget::gainLabel, "Gain of C3", 1023, "100", " %" },
+        { 29, Widget::gainLabel, "Gain of Pitch -", 2046, "50", " %" },
+        { 30, Widget::gainLabel, "Gain of Pitch +", 818, "125", " %" },
+        { 31, Widget::gainLabel, "Gain of Mod", 341, "300", " %" },
+        { 40, Widget::noiseFloorSlider, "Noise floor level", 9, "9", "" },
+        { 41, Widget::converterSelectors, "ADC filter and speed", 22, nullptr, "" },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.caption);
+        const auto* row = findParam (c.index);
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (row->widget, c.widget);
+        EXPECT_EQ (row->caption (c.index), c.caption);
+        EXPECT_EQ (juce::String (row->unit), c.unit);
+        if (c.text == nullptr)
+        {
+            EXPECT_EQ (row->wordText, nullptr);
+        }
+        else
+        {
+            ASSERT_NE (row->wordText, nullptr);
+            EXPECT_EQ (row->wordText (c.word), c.text);
+        }
+    }
+    EXPECT_EQ (sensorName (-1), "");
+    EXPECT_EQ (sensorName (numSensors), "");
+
+    // The factory words are the simulated keyboard's, written down apart: older firmware has
+    // no converter speed.
+    struct Firmware { const char* reported; float version; };
+    for (auto [reported, version] : { Firmware { "1.1", 1.1f }, Firmware { "1.5", 1.5f }, Firmware { "1.6", 1.6f } })
+    {
+        SCOPED_TRACE (reported);
+        const sim::SimulatedKeyboard keyboard (reported);
+        for (auto index : covered)
+            EXPECT_EQ (factoryWord (index, version), keyboard.getParam (index)[0]) << params::getName (index);
+    }
 }

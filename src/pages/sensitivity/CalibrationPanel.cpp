@@ -79,20 +79,7 @@ namespace tovi
         show (Step::intro);
     }
 
-    juce::String CalibrationPanel::sensorName (int sensor)
-    {
-        static const char* const pitchClasses[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-        if (sensor >= 0 && sensor < sensitivity::numKeys)
-            return pitchClasses[sensor % 12] + juce::String (sensor / 12 + 1);
-
-        switch (sensor)
-        {
-            case 25: return "Pitch -";
-            case 26: return "Pitch +";
-            case 27: return "Mod";
-            default: return {};
-        }
-    }
+    juce::String CalibrationPanel::sensorName (int sensor)     { return sensitivity::sensorName (sensor); }
 
     void CalibrationPanel::strokeHeard (int sensor, int value)
     {

@@ -1,8 +1,10 @@
 #include "pages/sensitivity/SensitivityClass.h"
-#include "device/MidiController.h"
 #include "model/Capabilities.h"
 #include "model/ReadOrder.h"
 #include "pages/PageHost.h"
+
+#include <algorithm>
+#include <utility>
 
 // The sensitivity page's words, defaults, buttons and calibration, and the keyboard's
 // replies for the parameters it owns.
@@ -10,37 +12,102 @@ namespace tovi
 {
     using namespace sensitivity;
 
-    namespace
+    //==============================================================================
+    PageLink* SensitivityClass::getLink() const
     {
-        MidiController* getLink()   { return MidiController::getInstance(); }
-
-        bool isGainParam (int index) noexcept
-        {
-            return index >= params::keyGain0 && index <= params::keyGain27;
-        }
-
-        float firmwareVersion()
-        {
-            auto* link = getLink();
-            return link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
-        }
+        return pageHost != nullptr ? pageHost->getLink() : nullptr;
     }
 
-    //==============================================================================
-    int SensitivityClass::packParamWords (int index, float version, juce::uint32* words)
+    float SensitivityClass::firmwareVersion() const
+    {
+        auto* link = getLink();
+        return link != nullptr ? link->getFirmwareVersion() : 0.0f;
+    }
+
+    int SensitivityClass::packParamWords (int index, float, juce::uint32* words)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         const auto count = params::getWordCount (index);
         std::fill (words, words + count, 0u);
 
-        if (isGainParam (index))
-            words[0] = pendingGains[(size_t) (index - params::keyGain0)];
-        else if (index == params::noiseFloor)
-            words[0] = (juce::uint32) (juce::int32) noiseFloorSlider.getValue();
-        else if (index == params::adcFilter)
-            words[0] = encodeAdcFilter (filterTypeCombo.getSelectedItemIndex(), adSamplingTimeCombobox.getSelectedItemIndex(), version);
+        // Every change was recorded as the words to write when it was made.
+        auto* link = getLink();
+        if (const auto* edited = link != nullptr ? link->getDeviceState().getEdited (index) : nullptr)
+            std::copy (edited, edited + count, words);
 
         return count;
+    }
+
+    //==============================================================================
+    juce::uint32 SensitivityClass::getEditedWord (int index) const
+    {
+        // Without a link (while the window closes) the page shows the factory values.
+        auto* link = getLink();
+        const auto* words = link != nullptr ? link->getDeviceState().getEdited (index) : nullptr;
+        return words != nullptr ? words[0] : factoryWord (index, 0.0f);
+    }
+
+    juce::uint32 SensitivityClass::getEditedGain (int sensor) const
+    {
+        return juce::isPositiveAndBelow (sensor, numSensors) ? getEditedWord (params::keyGain0 + sensor) : 0u;
+    }
+
+    void SensitivityClass::deviceStateChanged (int index)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        showEdited (index);
+    }
+
+    void SensitivityClass::showEdited (int index)
+    {
+        const auto* row = findParam (index);
+        if (row == nullptr)
+            return;
+
+        const auto word = getEditedWord (index);
+        switch (row->widget)
+        {
+            case Widget::gainLabel:
+            {
+                const auto sensor = index - row->first;
+                if (std::exchange (shownGains[(size_t) sensor], word) == word)
+                    return;
+
+                showPercent (sensor, word);
+
+                // The slider follows a selected sensor's gain, unless it is what moved it.
+                if (selected[(size_t) sensor] && ! movingGains)
+                    updateGainSlider();
+                return;
+            }
+
+            case Widget::noiseFloorSlider:
+                noiseFloorSlider.setValue ((double) word, juce::dontSendNotification);
+                return;
+
+            case Widget::converterSelectors:
+                showAdcValue (word, firmwareVersion());
+                return;
+        }
+    }
+
+    void SensitivityClass::showAll()
+    {
+        for (const auto& row : rows())
+            for (int index = row.first; index <= row.last; ++index)
+            {
+                if (row.widget != Widget::gainLabel)
+                {
+                    showEdited (index);
+                    continue;
+                }
+
+                const auto sensor = index - row.first;
+                shownGains[(size_t) sensor] = getEditedWord (index);
+                showPercent (sensor, shownGains[(size_t) sensor]);
+            }
+
+        updateGainSlider();
     }
 
     //==============================================================================
@@ -74,7 +141,7 @@ namespace tovi
         curves::fillRow (table, curves::onOffCurve, (juce::uint8) juce::jlimit (0u, 127u, state.getConfirmed (params::onOffCurveValue)[0]));
 
         // Older firmware plays every key through the one keyboard curve.
-        const auto perKeyCurves = Capabilities::forFirmware (link->getIdentity().firmwareVersion).assignmentRecords;
+        const auto perKeyCurves = link->getCapabilities().assignmentRecords;
 
         calibration::Responses responses;
         for (int sensor = 0; sensor < numSensors; ++sensor)
@@ -98,36 +165,29 @@ namespace tovi
     {
         writer.cancelAll();
         deselectAllKeys();
-        auto* link = getLink();
-
-        // The keyboard is taken to hold its factory values (at start, until it is read, and
-        // after a factory reset): they become the confirmed words.
-        const auto assume = [link] (int index, juce::uint32 word)
-        {
-            if (link != nullptr)
-                link->getDeviceState().confirmRead (index, &word, 1);
-        };
-
-        for (int k = 0; k < numSensors; ++k)
-        {
-            const auto gain = defaultGain (k);
-            pendingGains[(size_t) k] = gain;
-            assume (params::keyGain0 + k, gain);
-            showPercent (k, gain);
-        }
 
         gainSlider.setRange (minPercent, maxPercent, 1.0);
         gainSlider.setValue (minPercent, juce::dontSendNotification);
         noiseFloorSlider.setRange (0.0, maxNoiseFloor, 1.0);
-        noiseFloorSlider.setValue (defaultNoiseFloor, juce::dontSendNotification);
 
+        // Older firmware's converter word has no speed: its selector rests at the default.
         filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
         adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
 
-        assume (params::noiseFloor, defaultNoiseFloor);
-        assume (params::adcFilter, defaultAdcFilter);
+        // The keyboard is taken to hold its factory values (at start, until it is read, and
+        // after a factory reset): they become the confirmed words, and the page shows them.
+        if (auto* link = getLink())
+        {
+            const auto version = firmwareVersion();
+            for (const auto& row : rows())
+                for (int index = row.first; index <= row.last; ++index)
+                {
+                    const auto word = row.factoryWord (index, version);
+                    link->getDeviceState().confirmRead (index, &word, 1);
+                }
+        }
 
-        updateGainSlider();
+        showAll();
     }
 
     void SensitivityClass::applyFirmwareRules()
@@ -229,9 +289,7 @@ namespace tovi
             if (! juce::isPositiveAndBelow (sensor, numSensors) || ! isUsableGain (gain))
                 continue;
 
-            pendingGains[(size_t) sensor] = gain;
             noteEdit (params::keyGain0 + sensor, gain);
-            showPercent (sensor, gain);
             writer.cancel (params::keyGain0 + sensor);
             order.push_back (params::keyGain0 + sensor);
         }
@@ -243,7 +301,7 @@ namespace tovi
         juce::Component::SafePointer<SensitivityClass> safeThis (this);
         link->startWriteList (order, [safeThis, gains] (int code)
         {
-            auto* l = safeThis != nullptr ? getLink() : nullptr;
+            auto* l = safeThis != nullptr ? safeThis->getLink() : nullptr;
             if (l == nullptr)
                 return;
 
@@ -254,7 +312,7 @@ namespace tovi
                 if (! juce::isPositiveAndBelow (sensor, numSensors) || ! isUsableGain (gain))
                     continue;
                 ++total;
-                written += l->paramMirror[params::keyGain0 + sensor][0] == gain ? 1 : 0;
+                written += l->getDeviceState().getConfirmed (params::keyGain0 + sensor)[0] == gain ? 1 : 0;
             }
             safeThis->calibrationWriteFinished (code == 0, written, total);
         });
@@ -284,14 +342,13 @@ namespace tovi
 
         // The labels show the new percentage at once; the confirmed gains change only when
         // the keyboard acknowledges the writes.
+        const juce::ScopedValueSetter<bool> moving (movingGains, true);
         for (int k = 0; k < numSensors; ++k)
         {
             if (! selected[(size_t) k])
                 continue;
 
-            pendingGains[(size_t) k] = gainFromPercent (percent);
-            noteEdit (params::keyGain0 + k, pendingGains[(size_t) k]);
-            showPercent (k, pendingGains[(size_t) k]);
+            noteEdit (params::keyGain0 + k, gainFromPercent (percent));
             writer.changed (params::keyGain0 + k);
         }
     }
@@ -322,31 +379,25 @@ namespace tovi
         // them; a refused write brings back what the keyboard still holds.
         writer.cancelAll();
 
-        for (int k = 0; k < numSensors; ++k)
-        {
-            pendingGains[(size_t) k] = defaultGain (k);
-            noteEdit (params::keyGain0 + k, pendingGains[(size_t) k]);
-            showPercent (k, pendingGains[(size_t) k]);
-        }
+        const auto version = firmwareVersion();
+        for (const auto& row : rows())
+            for (int index = row.first; index <= row.last; ++index)
+                noteEdit (index, row.factoryWord (index, version));
 
-        noiseFloorSlider.setValue (defaultNoiseFloor, juce::dontSendNotification);
-        filterTypeCombo.setSelectedItemIndex (defaultFilterIndex, juce::dontSendNotification);
+        // Older firmware's converter word has no speed: its selector goes back to the default.
         adSamplingTimeCombobox.setSelectedItemIndex (defaultSpeedIndex, juce::dontSendNotification);
-        noteEdit (params::noiseFloor, defaultNoiseFloor);
-        noteEdit (params::adcFilter, encodeAdcFilter (defaultFilterIndex, defaultSpeedIndex, firmwareVersion()));
 
         deselectAllKeys();
         updateGainSlider();
 
-        const auto order = readorder::sensitivityPage();
         if (link->isBusy())
         {
-            for (auto index : order)
+            for (auto index : readorder::page (params::Page::sensitivity, version))
                 writer.changed (index);
         }
         else
         {
-            link->startWriteList (order);
+            link->writePage (params::Page::sensitivity);
         }
     }
 
@@ -354,87 +405,30 @@ namespace tovi
     {
         auto* link = getLink();
         if (link != nullptr && ! link->isBusy())
-            link->startReadList (readorder::sensitivityPage());
+            link->readPage (params::Page::sensitivity);
     }
 
     //==============================================================================
+    // The device state has shown what was read or written before these are called.
     void SensitivityClass::handleParamRead (int index, const juce::uint32* values)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        auto* link = getLink();
-        if (values == nullptr || link == nullptr || ! params::isValidIndex (index))
+        if (values == nullptr || ! params::isValidIndex (index))
             return;
 
         // What the keyboard holds now supersedes a write of the same parameter still waiting.
         writer.cancel (index);
 
-        if (isGainParam (index))
-        {
-            const auto sensor = index - params::keyGain0;
-            pendingGains[(size_t) sensor] = values[0];
-            showPercent (sensor, values[0]);
-
-            if (selected[(size_t) sensor])
-                updateGainSlider();
-        }
-        else if (index == params::noiseFloor)
-        {
-            noiseFloorSlider.setValue ((double) values[0], juce::dontSendNotification);
-        }
-        else if (index == params::adcFilter)
-        {
-            showAdcValue (values[0], link->getIdentity().firmwareVersion);
-        }
+        if (isGain (index) && selected[(size_t) (index - params::keyGain0)])
+            updateGainSlider();
     }
 
     void SensitivityClass::handleParamWritten (int index, int code)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        auto* link = getLink();
-        if (link == nullptr || ! params::isValidIndex (index))
-            return;
 
-        // The link has already confirmed the acknowledged word in its device state.
-        if (code == 0)
-            return;
-
-        revertUnconfirmedEdits();
-        refreshSelectedLabels();
-        updateGainSlider();
-    }
-
-    void SensitivityClass::revertUnconfirmedEdits()
-    {
-        auto* link = getLink();
-        if (link == nullptr)
-            return;
-
-        auto& state = link->getDeviceState();
-
-        for (int k = 0; k < numSensors; ++k)
-        {
-            if (writer.isPending (params::keyGain0 + k))
-                continue;
-
-            state.revert (params::keyGain0 + k);
-            const auto confirmed = getDeviceGain (k);
-            if (pendingGains[(size_t) k] == confirmed)
-                continue;
-
-            pendingGains[(size_t) k] = confirmed;
-            showPercent (k, confirmed);
-        }
-
-        if (! writer.isPending (params::noiseFloor))
-        {
-            state.revert (params::noiseFloor);
-            noiseFloorSlider.setValue ((double) link->paramMirror[params::noiseFloor][0], juce::dontSendNotification);
-        }
-
-        if (! writer.isPending (params::adcFilter))
-        {
-            state.revert (params::adcFilter);
-            showAdcValue (link->paramMirror[params::adcFilter][0], link->getIdentity().firmwareVersion);
-        }
+        // A refused write's edits went back to what the keyboard holds.
+        if (code != 0 && params::isValidIndex (index))
+            updateGainSlider();
     }
 }

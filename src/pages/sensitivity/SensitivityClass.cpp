@@ -1,6 +1,6 @@
 #include "pages/sensitivity/SensitivityClass.h"
-#include "device/MidiController.h"
 #include "model/Capabilities.h"
+#include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 
 #include <ToviResources.h>
@@ -73,8 +73,6 @@ namespace tovi
 
         const char* const unusableGainText = "---";
 
-        MidiController* getLink()   { return MidiController::getInstance(); }
-
         void setUpLabel (juce::Label& label, const juce::String& name, const juce::String& text, const juce::Font& font,
                          juce::Justification justification)
         {
@@ -123,6 +121,12 @@ namespace tovi
 
         background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
         setSize (style::pageWidth, style::pageHeight);
+
+        if (auto* link = getLink())
+        {
+            listenedState = &link->getDeviceState();
+            listenedState->addListener (this);
+        }
 
         setPageEnabled (false);
         setDefaults();
@@ -225,6 +229,10 @@ namespace tovi
     SensitivityClass::~SensitivityClass()
     {
         writer.cancelAll();
+
+        // The link may have gone first (the window closes it before its pages).
+        if (auto* link = getLink(); link != nullptr && &link->getDeviceState() == listenedState)
+            listenedState->removeListener (this);
     }
 
     //==============================================================================
@@ -373,7 +381,7 @@ namespace tovi
             if (! selected[(size_t) k])
                 continue;
 
-            const auto gain = pendingGains[(size_t) k];
+            const auto gain = getEditedGain (k);
 
             // A gain of 0 has no percentage: it never matches another and never moves the slider.
             if (! isUsableGain (gain) || (any && gain != shared))
@@ -406,13 +414,6 @@ namespace tovi
         noKeyLabel.setVisible (false);
         gainSlider.setVisible (true);
         repaint();
-    }
-
-    void SensitivityClass::refreshSelectedLabels()
-    {
-        for (int k = 0; k < numSensors; ++k)
-            if (selected[(size_t) k])
-                showPercent (k, pendingGains[(size_t) k]);
     }
 
     void SensitivityClass::showPercent (int sensor, juce::uint32 gain)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/PageLink.h"
 #include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
 #include "pages/KeyboardPicture.h"
@@ -20,12 +21,15 @@ namespace tovi
     //
     // Slider moves go out 500 ms after the last movement, every changed parameter once with
     // its latest value, in the order of first change; selector changes go out at once.
-    // The page shows a value as the keyboard's only once the keyboard has confirmed it.
+    // Every change is recorded in the link's device state as it happens, and the widgets
+    // show the device state's edited words: the user's edits, what a read found, what a
+    // refused write went back to.
     //
     // Construction, user actions, timers and painting run on the message thread. The link
-    // calls the reply handlers and setPageEnabled under the message-manager lock, usually
-    // on the MIDI input thread.
+    // calls the reply handlers, the device state's listener and setPageEnabled under the
+    // message-manager lock, usually on the MIDI input thread.
     class SensitivityClass final : public PageComponent,
+                                   private DeviceState::Listener,
                                    private juce::Slider::Listener,
                                    private juce::ComboBox::Listener,
                                    private juce::Button::Listener
@@ -38,9 +42,9 @@ namespace tovi
         void resized() override;
 
         //==============================================================================
-        // The link's side: the words it writes for parameters 4-31, 40 and 41, and what the
-        // keyboard answered. Run under the message-manager lock, usually on the MIDI input
-        // thread.
+        // The link's side: the words it writes for parameters 4-31, 40 and 41 (the edited
+        // words), and what the keyboard answered. Run under the message-manager lock, usually
+        // on the MIDI input thread.
         int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
@@ -55,7 +59,6 @@ namespace tovi
         void selectAllKeys();
         void deselectAllKeys();
         void updateGainSlider();
-        void refreshSelectedLabels();
 
         // Every control at the keyboard's factory values, which the link's device state takes
         // as confirmed, and no sensor selected; nothing is sent. Used at start and after a
@@ -78,9 +81,10 @@ namespace tovi
         static constexpr int writeDelayMs = 500;
 
         bool isSelected (int sensor) const                  { return selected[(size_t) sensor]; }
-        // The gain the keyboard confirmed for a sensor, as the link's device state holds it.
+        // The gain the keyboard confirmed for a sensor, and the one being edited, as the link's
+        // device state holds them.
         juce::uint32 getDeviceGain (int sensor) const;
-        juce::uint32 getPendingGain (int sensor) const      { return pendingGains[(size_t) sensor]; }
+        juce::uint32 getEditedGain (int sensor) const;
         bool isWritePending (int index) const               { return writer.isPending (index); }
         bool hasPendingWrites() const                       { return writer.hasPending(); }
         bool willSelectAllNext() const                      { return selectAllNext; }
@@ -105,6 +109,7 @@ namespace tovi
         void setUpControls();
         void setUpButtons();
 
+        void deviceStateChanged (int index) override;
         void sliderValueChanged (juce::Slider*) override;
         void comboBoxChanged (juce::ComboBox*) override;
         void buttonClicked (juce::Button*) override;
@@ -119,19 +124,30 @@ namespace tovi
         void showPercentColourOnSlider (float percent);
         void showAdcValue (juce::uint32 value, float firmwareVersion);
 
+        // The link the host gives the page; null while the window closes.
+        PageLink* getLink() const;
+        float firmwareVersion() const;
+
+        // Shows a parameter's edited words in the widget its row names; showAll shows every one.
+        void showEdited (int index);
+        void showAll();
+        juce::uint32 getEditedWord (int index) const;
+
         // Tells the link's device state what the user now wants for a parameter of this page.
         void noteEdit (int index, juce::uint32 word);
-
-        // After a refused write, every edit the keyboard has not confirmed and that no
-        // write still carries goes back to what the keyboard holds.
-        void revertUnconfirmedEdits();
 
         std::array<juce::uint32, sensitivity::numSensors> getDeviceGains() const;
         // How each sensor's strength shows in what it sends, from the records and curves the
         // keyboard holds.
         calibration::Responses getSensorResponses() const;
 
-        std::array<juce::uint32, sensitivity::numSensors> pendingGains {};
+        // The device state this page listens to, and the gains its labels show as that state
+        // last gave them (a gain the state tells again moves nothing, e.g. when acknowledged).
+        DeviceState* listenedState = nullptr;
+        std::array<juce::uint32, sensitivity::numSensors> shownGains {};
+        // The gain slider is recording the user's own moves: it is not moved back meanwhile.
+        bool movingGains = false;
+
         std::array<bool, sensitivity::numSensors> selected {};
         bool selectAllNext = true;
 

@@ -1,6 +1,5 @@
 #include "pages/timings/TimingClass.h"
-#include "device/MidiController.h"
-#include "model/ReadOrder.h"
+#include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 
 #include <ToviResources.h>
@@ -53,12 +52,6 @@ namespace tovi
             const auto* display = params::getDisplay (param);
             jassert (display != nullptr);
             return *display;
-        }
-
-        float firmwareVersion()
-        {
-            auto* link = MidiController::getInstance();
-            return link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
         }
     }
 
@@ -124,12 +117,28 @@ namespace tovi
         emblem = juce::ImageCache::getFromMemory (ToviResources::emblem_png, ToviResources::emblem_pngSize);
         setSize (style::pageWidth, style::pageHeight);
 
-        // No keyboard has told its firmware yet (the link may not exist yet either).
+        if (auto* link = getLink())
+        {
+            listenedState = &link->getDeviceState();
+            listenedState->addListener (this);
+        }
+
+        // No keyboard has told its firmware yet.
         setPageEnabled (false);
         setDefaults (0.0f);
     }
 
-    TimingClass::~TimingClass() = default;
+    TimingClass::~TimingClass()
+    {
+        // The link may have gone first (the window closes it before its pages).
+        if (auto* link = getLink(); link != nullptr && &link->getDeviceState() == listenedState)
+            listenedState->removeListener (this);
+    }
+
+    PageLink* TimingClass::getLink() const
+    {
+        return pageHost != nullptr ? pageHost->getLink() : nullptr;
+    }
 
     void TimingClass::paint (juce::Graphics& g)
     {
@@ -197,90 +206,97 @@ namespace tovi
     {
         for (size_t i = 0; i < rowParams.size(); ++i)
             if (slider == &sliders[i])
-                scheduleSend (rowParams[i]);
+            {
+                noteEdit (rowParams[i], sliders[i]);
+                writer.changed (rowParams[i]);
+            }
     }
 
-    void TimingClass::scheduleSend (int param)
+    void TimingClass::noteEdit (int param, const juce::Slider& slider)
     {
-        writer.changed (param);
+        // The keyboard takes whole milliseconds: the slider's value is truncated.
+        const auto word = (juce::uint32) (juce::int32) slider.getValue();
+        if (auto* link = getLink())
+            link->getDeviceState().edit (param, &word, 1);
     }
 
     int TimingClass::packParamWords (int index, float, juce::uint32* words)
     {
-        // The keyboard takes whole milliseconds: the slider's value is truncated.
-        words[0] = (juce::uint32) (juce::int32) getTimingValue (index);
+        // Every move was recorded as the word to write when it was made.
+        auto* link = getLink();
+        const auto* edited = link != nullptr ? link->getDeviceState().getEdited (index) : nullptr;
+        words[0] = edited != nullptr ? edited[0] : 0u;
         return params::getWordCount (index);
     }
 
     void TimingClass::buttonClicked (juce::Button* button)
     {
         if (button == &resetAllButton)
-        {
-            setDefaults (firmwareVersion());
-            startList (true);
-        }
+            resetAll();
         else if (button == &readAllButton)
-        {
             startList (false);
-        }
+    }
+
+    void TimingClass::resetAll()
+    {
+        auto* link = getLink();
+        setDefaults (link != nullptr ? link->getFirmwareVersion() : 0.0f);
+
+        for (size_t i = 0; i < rowParams.size(); ++i)
+            noteEdit (rowParams[i], sliders[i]);
+
+        startList (true);
     }
 
     void TimingClass::startList (bool write)
     {
-        auto* link = MidiController::getInstance();
+        auto* link = getLink();
         if (link == nullptr)
             return;
 
         // The list covers all the page's parameters: single writes still waiting are superseded.
         writer.cancelAll();
 
-        const auto indexes = readorder::timingsPage();
         if (write)
-            link->startWriteList (indexes);
+            link->writePage (params::Page::timings);
         else
-            link->startReadList (indexes);
+            link->readPage (params::Page::timings);
     }
 
     //==============================================================================
+    void TimingClass::deviceStateChanged (int index)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        auto* link = getLink();
+        auto* slider = getSliderFor (index);
+        if (link == nullptr || slider == nullptr)
+            return;
+
+        // A word outside the span was never confirmed by the keyboard (a refused write of a
+        // parameter never read goes back to 0): the slider keeps what it shows.
+        const auto word = (double) link->getDeviceState().getEdited (index)[0];
+        if (word >= slider->getMinimum() && word <= slider->getMaximum())
+            slider->setValue (word, juce::dontSendNotification);
+    }
+
     void TimingClass::handleParamRead (int param, const juce::uint32* values)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        auto* link = MidiController::getInstance();
-        if (values == nullptr || link == nullptr || ! isTimingParam (param))
+        if (values == nullptr || ! isTimingParam (param))
             return;
 
+        // The device state showed a word within the span; a word read outside it shows held
+        // to the span.
         getSliderFor (param)->setValue ((double) values[0], juce::dontSendNotification);
 
         // The slider now shows what the keyboard holds; a write still waiting for it is moot.
         writer.cancel (param);
     }
 
-    void TimingClass::handleParamWritten (int param, int code)
+    void TimingClass::handleParamWritten (int, int)
     {
+        // The link has confirmed what the keyboard took, or taken back what it refused, in the
+        // device state: the sliders showed it.
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        auto* link = MidiController::getInstance();
-        if (code == 0 || link == nullptr || ! isTimingParam (param))
-            return;
-
-        restoreFromMirror (param);
-
-        // A failed step abandons the rest of its list: those sliders were never written either.
-        if (const auto left = link->getListStepsLeft(); ! left.empty() && left.front() == param)
-            for (size_t i = 1; i < left.size(); ++i)
-                if (isTimingParam (left[i]))
-                    restoreFromMirror (left[i]);
-    }
-
-    void TimingClass::restoreFromMirror (int param)
-    {
-        auto* link = MidiController::getInstance();
-        auto* slider = getSliderFor (param);
-        if (link == nullptr || slider == nullptr)
-            return;
-
-        // A word outside the range was never confirmed by the keyboard: nothing to go back to.
-        const auto confirmed = (double) link->paramMirror[param][0];
-        if (confirmed >= slider->getMinimum() && confirmed <= slider->getMaximum())
-            slider->setValue (confirmed, juce::dontSendNotification);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/PageLink.h"
 #include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
 #include "model/ParamTable.h"
@@ -10,8 +11,11 @@ namespace tovi
 {
     // The "Timings" tab: the key-scan timing constants, one slider each, as the parameter
     // table's display facts describe them. Slider moves are written 500 ms after the last
-    // movement; the two buttons write the defaults or read the values back.
+    // movement; the two buttons write the defaults or read the values back. Every move is
+    // recorded in the link's device state as it happens, and the sliders show its edited
+    // words: the user's edits, what a read found, what a refused write went back to.
     class TimingClass final : public PageComponent,
+                              private DeviceState::Listener,
                               private juce::Slider::Listener,
                               private juce::Button::Listener
     {
@@ -22,14 +26,14 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        // Run under the message-manager lock, usually on the MIDI input thread.
+        // Run under the message-manager lock, usually on the MIDI input thread. The words the
+        // link writes are the edited ones.
         int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
         void setPageEnabled (bool shouldBeEnabled) override;
 
-        // The slider value of a timing parameter, which the link truncates to the word it
-        // writes; 0 for any other index.
+        // The slider value of a timing parameter; 0 for any other index.
         double getTimingValue (int index) const;
 
         // One row per timing parameter, in the order its display facts give; each row's
@@ -52,15 +56,21 @@ namespace tovi
         juce::TextButton readAllButton { "Read all from Tovi" };
 
     private:
+        void deviceStateChanged (int index) override;
         void sliderValueChanged (juce::Slider*) override;
         void buttonClicked (juce::Button*) override;
 
-        void scheduleSend (int param);
+        // The link the host gives the page; null while the window closes.
+        PageLink* getLink() const;
+
+        // Records the slider's value as the parameter's edited word.
+        void noteEdit (int param, const juce::Slider& slider);
         void setDefaults (float firmwareVersion);
+        void resetAll();
         void startList (bool write);
-        void restoreFromMirror (int param);
 
         const std::vector<int> rowParams;           // the parameter of each row
+        DeviceState* listenedState = nullptr;
         DelayedWriter writer { writeDelayMs, pageHost };
         juce::Image background, emblem;
 

@@ -195,7 +195,7 @@ TEST_F (LiveKeysAndCalibrationTest, ARefusedGainWriteSaysHowManyTheKeyboardTook)
         EXPECT_EQ (panel()->message.getText(), juce::String (c.message).replace ("%d", juce::String (total)));
         EXPECT_EQ (recorder->size(), 1);
         for (int s = 0; s < keyboardLayout::numSensors; ++s)
-            EXPECT_EQ (sensitivityPage().getPendingGain (s), keyboard().getParam (4 + s)[0]) << s;
+            EXPECT_EQ (sensitivityPage().getEditedGain (s), keyboard().getParam (4 + s)[0]) << s;
         EXPECT_EQ (content->getEditHistory().canUndo(), c.taken > 0);
     }
 }

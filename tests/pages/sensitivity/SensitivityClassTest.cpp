@@ -258,6 +258,52 @@ TEST_F (SensitivityPageTest, GainAndNoiseFloorChangedTogetherAreEachWrittenOnceI
     EXPECT_EQ (recorder->size(), 0);
 }
 
+// Every edit is the device state's edited words as it is made, and they are what goes out;
+// edited words changed from elsewhere (a read, an undo, a refused write) show in the widgets.
+TEST_F (SensitivityPageTest, EditsLiveInTheDeviceStateAndItsChangesShow)
+{
+    startConnectedAndClear();
+    auto& state = link().getDeviceState();
+    const auto edited = [&state] (int index) { return state.getEdited (index)[0]; };
+
+    click (3);
+    moveGain (200);
+    moveNoiseFloor (12);
+    EXPECT_EQ (edited (7), 511u);
+    EXPECT_EQ (edited (40), 12u);
+    EXPECT_TRUE (receivedWriteValues().empty());
+    waitForWrites (2);
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 7, 511 }, { 40, 12 } }));
+
+    choose (page().filterTypeCombo, 1);
+    EXPECT_EQ (edited (41), 21u);          // "Soft", "Normal"
+    waitForWrites (3);
+    EXPECT_EQ (receivedWriteValues().back(), (Write { 41, 21 }));
+    keyboard().clearReceivedMessages();
+
+    const auto set = [&state] (int index, juce::uint32 word, bool read)
+    {
+        if (read)
+            state.confirmRead (index, &word, 1);
+        else
+            state.edit (index, &word, 1);
+    };
+    set (14, 341, false);
+    set (7, 682, false);                    // the selected sensor: the slider follows
+    set (40, 20, true);
+    set (41, 31, false);                    // "Hard", "Very slow"
+    EXPECT_EQ (label (10).getText(), "300%");
+    EXPECT_EQ (labelColour (10), percentColour (300));
+    EXPECT_EQ (label (3).getText(), "150%");
+    EXPECT_EQ (page().gainSlider.getValue(), 150.0);
+    EXPECT_EQ (page().noiseFloorSlider.getValue(), 20.0);
+    EXPECT_EQ (page().filterTypeCombo.getSelectedId(), 4);
+    EXPECT_EQ (page().adSamplingTimeCombobox.getSelectedId(), 4);
+
+    pumpFor (2 * SensitivityClass::writeDelayMs);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+}
+
 TEST_F (SensitivityPageTest, AGainEditOfASensorDeselectedBeforeTheWriteStillReachesTheKeyboard)
 {
     startConnectedAndClear();
@@ -296,7 +342,7 @@ TEST_F (SensitivityPageTest, AFailedGainWriteFallsBackToTheConfirmedPercentages)
         EXPECT_EQ (label (k).getText(), "200%");
         EXPECT_EQ (labelColour (k), percentColour (200));
         EXPECT_EQ (page().getDeviceGain (k), 511u);
-        EXPECT_EQ (page().getPendingGain (k), 511u);
+        EXPECT_EQ (page().getEditedGain (k), 511u);
         EXPECT_FALSE (link().getDeviceState().isModified (4 + k)) << "the edit went back";
         EXPECT_EQ (keyboard().getParam (4 + k)[0], 511u);
     }
@@ -317,7 +363,7 @@ TEST_F (SensitivityPageTest, AGainWrittenFromASetupIsWhatARefusedEditFallsBackTo
     moveGain (300);
     ASSERT_TRUE (pumpUntil ([this] { return refused(); }));
 
-    EXPECT_EQ (page().getPendingGain (5), 818u);
+    EXPECT_EQ (page().getEditedGain (5), 818u);
     EXPECT_EQ (label (5).getText(), "125%");
 }
 
@@ -422,7 +468,7 @@ TEST_F (SensitivityPageTest, AResetTheKeyboardRefusesShowsWhatTheKeyboardStillHo
     EXPECT_EQ (receivedWriteValues().size(), 3u);
     EXPECT_EQ (page().noiseFloorSlider.getValue(), 30.0);
     EXPECT_EQ (label (5).getText(), "300%");
-    EXPECT_EQ (page().getPendingGain (5), 341u);
+    EXPECT_EQ (page().getEditedGain (5), 341u);
 }
 
 TEST_F (SensitivityPageTest, DefaultsAfterAFactoryResetShowTheFactoryValuesWithoutWriting)

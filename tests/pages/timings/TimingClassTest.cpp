@@ -117,6 +117,34 @@ TEST_F (TimingsPageTest, EverySliderMovedInOneQuietPeriodIsWrittenInTheOrderOfFi
     EXPECT_TRUE (page().getPendingParameters().empty());
 }
 
+// Every move is the device state's edited word as it is made, and that word goes out; edited
+// words changed from elsewhere show on the sliders, except a word outside a slider's span.
+TEST_F (TimingsPageTest, MovesLiveInTheDeviceStateAndItsChangesShow)
+{
+    startConnectedAndClear();
+    auto& state = link().getDeviceState();
+
+    move (34, 75);
+    EXPECT_EQ (state.getEdited (34)[0], 75u);
+    EXPECT_TRUE (state.isModified (34));
+    EXPECT_TRUE (receivedWriteValues().empty());
+    waitForWrites (1);
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, 75 } }));
+    EXPECT_FALSE (state.isModified (34));
+    keyboard().clearReceivedMessages();
+
+    const juce::uint32 read = 150, edited = 42, outside = 5;
+    state.confirmRead (35, &read, 1);
+    state.edit (36, &edited, 1);
+    state.edit (37, &outside, 1);
+    EXPECT_EQ (slider (35).getValue(), 150.0);
+    EXPECT_EQ (slider (36).getValue(), 42.0);
+    EXPECT_EQ (slider (37).getValue(), 10.0);
+
+    pumpFor (2 * TimingClass::writeDelayMs);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+}
+
 TEST_F (TimingsPageTest, WritesWaitWhileAnotherRequestIsOutstanding)
 {
     startConnectedAndClear();
