@@ -294,7 +294,6 @@ TEST_P (AssignmentsRulesTest, MessageRules)
     start.setMinimum (0);
     start.setMaximum (100);
     start.setCurve (curves::linearCurve);
-    page().assignmentTable[c.control] = start;
     juce::uint32 words[params::maxWords] {};
     packAssignment (start, words);
     link().getDeviceState().confirmRead (getAssignmentParam (c.control), words, params::getWordCount (getAssignmentParam (c.control)));
@@ -455,7 +454,9 @@ TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
     click (7);
     choose (p.controlEditor.messageSelector, kindControlChange);
     p.controlEditor.rangeSlider.setMinAndMaxValues (80, 100, juce::sendNotificationSync);
-    page().assignmentTable[7].setMaximum (64);        // minimum above maximum
+    auto upsideDown = page().assignmentTable[7];
+    upsideDown.setMaximum (64);        // minimum above maximum
+    page().editRecord (7, upsideDown);
     p.refreshModified (AssignmentsClass::allControls);
 
     press (p.saveModifiedButton);
@@ -521,7 +522,7 @@ TEST_F (AssignmentsPageTest, HeardMessagesNameTheControlWhoseRecordTheKeyboardCo
     // An edit not yet written names nothing new.
     auto edited = factory;
     edited.setNumber (99);
-    p.assignmentTable[10] = edited;
+    p.editRecord (10, edited);
     EXPECT_EQ (p.identifyHeard (noteOf (factory, 99)).control, -1);
     EXPECT_TRUE (p.isModified (10));
 
