@@ -318,6 +318,15 @@ namespace tovi
         if (recordingRecord)
             return;
 
+        // A record goes out as it packs: bits of the second word above its byte are not kept.
+        juce::uint32 packed[params::maxWords] {};
+        packAssignment (record, packed);
+        if (! std::equal (packed, packed + params::recordWords, edited))
+        {
+            const juce::ScopedValueSetter<bool> own (recordingRecord, true);
+            link->getDeviceState().edit (index, packed, params::recordWords);
+        }
+
         if (recordChanged && control == selectedControl)
         {
             loadControl (control);

@@ -1096,3 +1096,22 @@ TEST_F (AssignmentsPageTest, ChangesOfTheDeviceStateFromOutsideShowOnThePage)
     EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_EQ (receivedWrites(), std::vector<int> {}) << "showing sends nothing";
 }
+
+// A record goes out as it packs, whatever else the keyboard's second word held: the bits above
+// its byte are not kept, and the control is not taken as modified for them.
+TEST_F (AssignmentsPageTest, ARecordReadWithStrayBitsIsWrittenAsItPacks)
+{
+    juce::uint32 words[params::maxWords] {};
+    packAssignment (getDefaultAssignment (3), words);
+    keyboard().setParam (params::assignment0 + 3, { words[0], 0xABCDEF00u | words[1] });
+    connect();
+
+    EXPECT_EQ (page().assignmentTable[3], getDefaultAssignment (3));
+    EXPECT_EQ (marker (3), "");
+    EXPECT_FALSE (page().isModified (3));
+
+    juce::uint32 gathered[params::maxWords] {};
+    ASSERT_EQ (link().gatherParamWords (params::assignment0 + 3, gathered), 2);
+    EXPECT_EQ (gathered[0], words[0]);
+    EXPECT_EQ (gathered[1], words[1]);
+}
