@@ -9,8 +9,8 @@
 // The global options word (parameter 32), one row per field: where its bits lie, which
 // firmware has it, its factory value, the values the keyboard accepts, and the widget that
 // shows it on the assignments page. The packing, the factory word, the check before a write,
-// the panel and the simulator all read these rows, so a new field is one row (and its place
-// in the panel's layout). Plain data and pure functions.
+// the panel and the simulator all read these rows, so a new field is its name in Field, its
+// row, and its place in the panel's layout. Plain data and pure functions.
 namespace tovi::optionsWord
 {
     enum Field : int { channel, afterTouchType, transpose, firstAfterTouchValue, followsCurve, numFields };
