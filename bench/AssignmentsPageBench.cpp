@@ -49,7 +49,11 @@ int main()
             selectTimes.push_back ((now() - start) / (numControls + 1));
 
             for (int n = 0; n < numControls; ++n)
-                page.assignmentTable[n].setChannel ((run + 1) % 16);
+            {
+                auto record = page.assignmentTable[n];
+                record.setChannel ((run + 1) % 16);
+                page.editRecord (n, record);
+            }
             page.refreshModified (AssignmentsClass::allControls);
 
             const auto sentBefore = keyboard->getNumReceivedMessages();

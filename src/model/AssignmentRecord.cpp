@@ -1,5 +1,4 @@
 #include "model/AssignmentRecord.h"
-#include "model/Capabilities.h"
 
 namespace tovi
 {
@@ -61,59 +60,5 @@ namespace tovi
         AssignmentRecord record;
         params::unpackAssignmentRecord (words, record.bytes);
         return record;
-    }
-
-    //==============================================================================
-    uint32 packGlobalOptions (const GlobalOptions& options, float firmwareVersion) noexcept
-    {
-        const auto capabilities = Capabilities::forFirmware (firmwareVersion);
-
-        auto word = (uint32) (capabilities.afterTouchTypeAndTranspose ? options.channelIndex : options.legacyChannelIndex) & 0x0Fu;
-
-        if (capabilities.afterTouchTypeAndTranspose)
-            word |= ((uint32) options.afterTouchType & 0x0Fu) << 4
-                  | (options.transpose ? 1u : 0u) << 8;
-
-        if (capabilities.afterTouchFirstValueOptions)
-            word |= ((uint32) options.firstAfterTouchValue & 1u) << 9
-                  | (options.followsCurve ? 1u : 0u) << 10;
-
-        return word;
-    }
-
-    void unpackGlobalOptions (uint32 word, float firmwareVersion, GlobalOptions& options) noexcept
-    {
-        const auto capabilities = Capabilities::forFirmware (firmwareVersion);
-
-        options.legacyChannelIndex = (int) (word & 0x0Fu);
-
-        if (capabilities.afterTouchTypeAndTranspose)
-        {
-            options.afterTouchType = (int) ((word >> 4) & 0x0Fu);
-            options.transpose = ((word >> 8) & 1u) != 0;
-        }
-
-        if (capabilities.afterTouchFirstValueOptions)
-        {
-            options.firstAfterTouchValue = (int) ((word >> 9) & 1u);
-            options.followsCurve = ((word >> 10) & 1u) != 0;
-        }
-    }
-
-    GlobalOptions factoryGlobalOptions() noexcept
-    {
-        GlobalOptions options;
-        options.channelIndex = 0;
-        options.legacyChannelIndex = 0;
-        options.afterTouchType = 1;
-        options.transpose = false;
-        options.firstAfterTouchValue = 1;
-        options.followsCurve = true;
-        return options;
-    }
-
-    uint32 factoryGlobalOptionsWord (float firmwareVersion) noexcept
-    {
-        return packGlobalOptions (factoryGlobalOptions(), firmwareVersion);
     }
 }

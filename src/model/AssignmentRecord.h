@@ -1,10 +1,12 @@
 #pragma once
 
+#include "model/GlobalOptionsWord.h"
 #include "model/ParamTable.h"
 
 #include <array>
 
-// What one key or button sends, as the keyboard stores it, and the global options word.
+// What one key or button sends, as the keyboard stores it (the global options word, with
+// its factory word, is GlobalOptionsWord.h).
 // Plain structures and functions; the assignments page, the velocity page and the device
 // link use them on the message thread, or on the MIDI input thread under the
 // message-manager lock.
@@ -105,33 +107,4 @@ namespace tovi
         AssignmentRecord& operator[] (int control) noexcept               { return std::array<AssignmentRecord, numControls>::operator[] ((size_t) control); }
         const AssignmentRecord& operator[] (int control) const noexcept   { return std::array<AssignmentRecord, numControls>::operator[] ((size_t) control); }
     };
-
-    //==============================================================================
-    // The fields of the global options word (parameter 32) that the assignments page edits.
-    struct GlobalOptions
-    {
-        int channelIndex = 0;           // the per-control MIDI channel selector (firmware above 1.15)
-        int legacyChannelIndex = 0;     // the legacy global channel selector (older firmware)
-        int afterTouchType = 0;         // 0 "None", 1 "Poly. key pressure", 2 "Channel pressure"
-        bool transpose = false;
-        int firstAfterTouchValue = 0;   // 0 "Zero", 1 "Note velocity"
-        bool followsCurve = false;
-    };
-
-    // The word to write for this firmware: fields the firmware does not know stay 0.
-    uint32 packGlobalOptions (const GlobalOptions& options, float firmwareVersion) noexcept;
-
-    // A word read from the keyboard: the legacy channel always, the other fields only
-    // where this firmware carries them; the rest of `options` is left as it was.
-    void unpackGlobalOptions (uint32 word, float firmwareVersion, GlobalOptions& options) noexcept;
-
-    // The global options a keyboard leaves the factory with, and holds again after a factory
-    // reset: channel 1, "Poly. key pressure", no transpose, first value "Note velocity",
-    // aftertouch following the velocity curve.
-    GlobalOptions factoryGlobalOptions() noexcept;
-
-    // That word as a keyboard of this firmware holds it (fields it does not know are 0):
-    // 0 up to 1.15, 0x10 above it, 0x610 above 1.25. The simulator, the pages' reset and the
-    // factory reset all take it from here.
-    uint32 factoryGlobalOptionsWord (float firmwareVersion) noexcept;
 }

@@ -1,5 +1,6 @@
 #include "model/ParamTable.h"
 #include "model/Capabilities.h"
+#include "model/GlobalOptionsWord.h"
 
 #include <algorithm>
 
@@ -43,8 +44,8 @@ namespace tovi::params
 
         Validation checkGlobalOptions (const uint32* values, int, float firmwareVersion)
         {
-            if (Capabilities::forFirmware (firmwareVersion).afterTouchTypeAndTranspose && ((values[0] >> 4) & 0x0Fu) > 3u)
-                return refuse (13, "Selected After touch message is unknown");
+            if (const auto* field = optionsWord::refusedField (values[0], firmwareVersion))
+                return refuse (13, field->outOfRange);
             return {};
         }
 

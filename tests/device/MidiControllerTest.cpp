@@ -275,15 +275,18 @@ TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
 TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
 {
     startConnected();
-    auto& record = content->getAssignmentsPage()->assignmentTable[0].bytes;
+    auto& page = *content->getAssignmentsPage();
+    auto record = page.assignmentTable[0];
 
-    record[0] = 50;
+    record.bytes[0] = 50;
+    page.editRecord (0, record);
     link().writeSingle (params::assignment0);
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isWriteInProgress(); }));
     EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
     EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
 
-    record[0] = 60;
+    record.bytes[0] = 60;
+    page.editRecord (0, record);
     keyboard().forceStatus (5, sysex::cmdWriteParam);
     link().writeParam (params::assignment0);
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isWriteInProgress() && recorder->size() > 0; }));

@@ -91,39 +91,3 @@ TEST (AssignmentRecord, PacksIntoTwoWordsAndBack)
     const juce::uint32 noisy[2] { 0x12345678u, 0xFFFFFF04u };
     EXPECT_EQ (hex (unpackAssignment (noisy)), "78 56 34 12 04");
 }
-
-TEST (AssignmentRecord, GlobalOptionsCarryWhatTheFirmwareKnows)
-{
-    GlobalOptions options;
-    options.channelIndex = 3;
-    options.legacyChannelIndex = 9;
-    options.afterTouchType = 2;
-    options.transpose = true;
-    options.firstAfterTouchValue = 1;
-    options.followsCurve = true;
-
-    EXPECT_EQ (packGlobalOptions (options, 1.2f), 291u);
-    EXPECT_EQ (packGlobalOptions (options, 1.3f), 1827u);
-    EXPECT_EQ (packGlobalOptions (options, 1.25f), 291u);
-    EXPECT_EQ (packGlobalOptions (options, 1.15f), 9u) << "exactly 1.15 is not above 1.15";
-    EXPECT_EQ (packGlobalOptions (options, 1.1f), 9u);
-
-    GlobalOptions read;
-    read.afterTouchType = 1;
-    unpackGlobalOptions (1827, 1.1f, read);
-    EXPECT_EQ (read.legacyChannelIndex, 3);
-    EXPECT_EQ (read.afterTouchType, 1);
-    EXPECT_FALSE (read.transpose);
-    EXPECT_EQ (read.firstAfterTouchValue, 0);
-
-    unpackGlobalOptions (1827, 1.2f, read);
-    EXPECT_EQ (read.afterTouchType, 2);
-    EXPECT_TRUE (read.transpose);
-    EXPECT_EQ (read.firstAfterTouchValue, 0);
-    EXPECT_FALSE (read.followsCurve);
-
-    unpackGlobalOptions (1827, 1.6f, read);
-    EXPECT_EQ (read.firstAfterTouchValue, 1);
-    EXPECT_TRUE (read.followsCurve);
-    EXPECT_EQ (packGlobalOptions ({ 3, 3, 2, true, 1, true }, 1.6f), 1827u);
-}

@@ -1,8 +1,7 @@
 #include "pages/assignments/AssignmentsClass.h"
 #include "model/AssignmentCheck.h"
 #include "pages/PageHost.h"
-#include "model/ReadOrder.h"
-#include "device/MidiController.h"
+#include "model/SysExCodec.h"
 #include "platform/MessageBoxes.h"
 
 // The assignments page's action buttons, its resets, and the keyboard's replies for the
@@ -50,7 +49,7 @@ namespace tovi
         if (n == noControl)
             return;
 
-        assignmentTable[n] = getDefaultAssignment (n);
+        editRecord (n, getDefaultAssignment (n));
         loadControl (n);
 
         // Only the control the user reset is written; other unsaved edits wait for "Save".
@@ -70,7 +69,7 @@ namespace tovi
         if (! juce::isPositiveAndBelow (n, (int) numControls))
             return;
 
-        assignmentTable[n] = getDeviceRecord (n);
+        editRecord (n, getDeviceRecord (n));
         loadControl (n);
     }
 
@@ -87,60 +86,66 @@ namespace tovi
         if (s >= numSensingControls || c >= numSensingControls || s == c)
             return;
 
-        assignmentTable[s] = assignmentTable[c];
+        editRecord (s, assignmentTable[c]);
         loadControl (s);
     }
 
     void AssignmentsClass::resetAll()
     {
-        // The page shows the defaults at once, but the confirmed records and global word stay
-        // what the keyboard holds until it acknowledges each write: a write that fails leaves
-        // its control modified.
-        auto* link = getLink();
-        std::vector<int> held { params::globalOptions };
-        for (int n = 0; n < numControls; ++n)
-            held.push_back (getAssignmentParam (n));
-
-        DeviceState::Table kept {};
-        if (link != nullptr)
-            for (auto index : held)
-                std::copy_n (link->paramMirror[index], params::maxWords, kept[index]);
-
-        resetPageToDefaults();
-
-        if (link != nullptr)
-            for (auto index : held)
-                link->getDeviceState().confirmRead (index, kept[index], params::getWordCount (index));
+        // The page shows the defaults at once, as edits: what the keyboard confirmed stays
+        // until it acknowledges each write, so a write that fails leaves its control modified.
+        showDefaults (false);
         refreshModified (allControls);
 
-        startList (readorder::assignmentsPage (getFirmwareVersion()), true);
+        if (auto* link = getLink())
+            link->writePage (params::Page::assignments);
     }
 
     void AssignmentsClass::readAll()
     {
-        startList (readorder::assignmentsPage (getFirmwareVersion()), false);
+        if (auto* link = getLink())
+            link->readPage (params::Page::assignments);
     }
 
     void AssignmentsClass::resetPageToDefaults()
     {
+        // The keyboard is taken to hold its factory records until it is read.
+        showDefaults (true);
+    }
+
+    void AssignmentsClass::showDefaults (bool asConfirmed)
+    {
         resetGlobalDisplay();
 
-        // The keyboard is taken to hold its factory records until it is read.
         auto* link = getLink();
+        const auto record = [link, asConfirmed] (int index, const juce::uint32* words)
+        {
+            auto& state = link->getDeviceState();
+            if (asConfirmed)
+                state.confirmRead (index, words, params::getWordCount (index));
+            else
+                state.edit (index, words, params::getWordCount (index));
+        };
+
         if (link != nullptr)
         {
+            const juce::ScopedValueSetter<bool> own (recordingOptions, true);
             const auto factoryWord = factoryGlobalOptionsWord (getFirmwareVersion());
-            link->getDeviceState().confirmRead (params::globalOptions, &factoryWord, 1);
+            record (params::globalOptions, &factoryWord);
         }
 
         for (int n = 0; n < numControls; ++n)
         {
-            assignmentTable[n] = getDefaultAssignment (n);
             if (link != nullptr)
             {
                 juce::uint32 words[params::maxWords] {};
-                packAssignment (assignmentTable[n], words);
-                link->getDeviceState().confirmRead (getAssignmentParam (n), words, params::getWordCount (getAssignmentParam (n)));
+                packAssignment (getDefaultAssignment (n), words);
+                const juce::ScopedValueSetter<bool> own (recordingRecord, true);
+                record (getAssignmentParam (n), words);
+            }
+            else
+            {
+                editedRecords[n] = getDefaultAssignment (n);
             }
             updateMarker (n);
             recordsKnown.set ((size_t) n);
@@ -171,6 +176,7 @@ namespace tovi
         // The per-field markers of a page with nothing selected.
         updateMarker (0);
         updateOctaveMarker();
+        recordGlobalWords();
     }
 
     void AssignmentsClass::resetGlobalDisplay()
@@ -187,7 +193,7 @@ namespace tovi
 
         if (code != 0)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", MidiController::errorText (code) });
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", sysex::errorText (code) });
             return;
         }
 
@@ -198,33 +204,23 @@ namespace tovi
         globalOptions.globalChannelToggle.setToggleState (true, juce::dontSendNotification);
         deselectControl();
         resetGlobalDisplay();
+        recordGlobalWords();
         readAll();
     }
 
     //==============================================================================
-    // Both run under the message-manager lock, usually on the MIDI input thread.
-    void AssignmentsClass::handleParamRead (int index, const juce::uint32* words)
+    // Both run under the message-manager lock, usually on the MIDI input thread. The link
+    // has updated its device state first: the page shows its news (deviceStateChanged).
+    void AssignmentsClass::handleParamRead (int index, const juce::uint32*)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
-        auto* link = getLink();
-        if (link == nullptr)
+        if (getLink() == nullptr)
             return;
 
-        if (index == params::globalOptions)
-        {
-            showGlobalOptionsWord (words[0], getFirmwareVersion());
-        }
-        else if (index >= params::assignment0 && index <= params::assignment30)
-        {
-            const auto control = index - params::assignment0;
-            assignmentTable[control] = unpackAssignment (words);
-            recordsKnown.set ((size_t) control);
-
-            if (control == selectedControl)
-                loadControl (control);
-            updateMarker (control);
-        }
+        // The transpose guard judges the buttons only by records read from this keyboard.
+        if (index >= params::assignment0 && index <= params::assignment30)
+            recordsKnown.set ((size_t) (index - params::assignment0));
 
         refreshModified (allControls);
     }
@@ -239,20 +235,15 @@ namespace tovi
 
         if (index >= params::assignment0 && index <= params::assignment30)
         {
+            // A refused record stays edited, and modified: the fields show the edit again.
             const auto control = index - params::assignment0;
-            if (code == 0)
-            {
-                // The link has confirmed what the keyboard acknowledged, which is what it sent.
-                updateMarker (control);
-            }
-            else if (control == selectedControl)
-            {
+            if (code != 0 && control == selectedControl)
                 loadControl (control);
-            }
         }
         else if (index == params::globalOptions && code != 0)
         {
-            showGlobalOptionsWord (link->paramMirror[index][0], getFirmwareVersion());
+            // The options go back to what the keyboard holds.
+            link->getDeviceState().revert (index);
         }
 
         refreshModified (allControls);

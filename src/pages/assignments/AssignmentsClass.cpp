@@ -3,7 +3,6 @@
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
-#include "device/MidiController.h"
 #include "model/AssignmentRules.h"
 #include "model/MidiCatalogue.h"
 #include "model/CurveModel.h"
@@ -47,11 +46,29 @@ namespace tovi
         buildComponents();
         setSize (style::pageWidth, style::pageHeight);
 
+        listenToDeviceState();
         resetPageToDefaults();
         setPageEnabled (false);
     }
 
-    AssignmentsClass::~AssignmentsClass() = default;
+    AssignmentsClass::~AssignmentsClass()
+    {
+        // The link may be gone already (the window deletes it first), its state with it.
+        if (auto* link = getLink(); link != nullptr && &link->getDeviceState() == listenedState)
+            listenedState->removeListener (this);
+    }
+
+    void AssignmentsClass::listenToDeviceState()
+    {
+        auto* link = getLink();
+        auto* state = link != nullptr ? &link->getDeviceState() : nullptr;
+        if (state == listenedState)
+            return;
+
+        listenedState = state;
+        if (state != nullptr)
+            state->addListener (this);
+    }
 
     void AssignmentsClass::buildComponents()
     {
@@ -65,12 +82,14 @@ namespace tovi
         globalOptions.onAfterTouchTypeChanged = [this] { updatePatternTexts(); };
         globalOptions.onGlobalChannelClicked = [this] { channelChanged(); };
         globalOptions.onGlobalCurveClicked = [this] { curveChanged(); };
+        globalOptions.onOptionsChanged = [this] { recordGlobalWords(); };
         addAndMakeVisible (globalOptions);
 
         controlEditor.onModified = [this] (int control) { refreshModified (control); };
         controlEditor.onPatternChanged = [this] { updatePatternTexts(); };
         controlEditor.onChannelChanged = [this] { channelChanged(); };
         controlEditor.onCurveChanged = [this] { curveChanged(); };
+        controlEditor.onEdit = [this] (int control, const AssignmentRecord& record) { editRecord (control, record); };
         addAndMakeVisible (controlEditor);
 
         const auto setUpLabel = [this] (juce::Label& label, const char* name, const juce::String& text)
@@ -165,6 +184,7 @@ namespace tovi
 
     void AssignmentsClass::applyFirmwareGating()
     {
+        listenToDeviceState();
         const auto version = getFirmwareVersion();
         const bool full = Capabilities::forFirmware (version).assignmentRecords;
 
@@ -182,10 +202,14 @@ namespace tovi
         if (selectedControl == noControl)
             setIndividualEnabled (false);
         globalOptions.showForFirmware (full, version);
+
+        // The words depend on what the firmware carries.
+        recordGlobalWords();
     }
 
     void AssignmentsClass::keyboardChanged()
     {
+        listenToDeviceState();
         recordsKnown.reset();
     }
 
@@ -201,19 +225,130 @@ namespace tovi
     }
 
     // Runs under the message-manager lock, on either thread.
-    int AssignmentsClass::packParamWords (int index, float firmwareVersion, juce::uint32* words)
+    int AssignmentsClass::packParamWords (int index, float, juce::uint32* words)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         const auto count = params::getWordCount (index);
 
-        if (index == params::globalOptions)
-            words[0] = getGlobalOptionsWord (firmwareVersion);
-        else if (index == params::velocityCurveIndex)
-            words[0] = getVelocityCurveIndexWord();
-        else if (index >= params::assignment0 && index <= params::assignment30)
-            packAssignment (assignmentTable[index - params::assignment0], words);
+        if (index == params::globalOptions || index == params::velocityCurveIndex
+             || (index >= params::assignment0 && index <= params::assignment30))
+            if (auto* link = getLink())
+                if (const auto* edited = link->getDeviceState().getEdited (index))
+                    std::copy_n (edited, juce::jlimit (0, params::maxWords, count), words);
 
         return count;
+    }
+
+    void AssignmentsClass::recordGlobalWords()
+    {
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        auto& state = link->getDeviceState();
+        const auto version = getFirmwareVersion();
+        const juce::ScopedValueSetter<bool> own (recordingOptions, true);
+
+        const auto word = getGlobalOptionsWord (version);
+        state.edit (params::globalOptions, &word, 1);
+
+        // From 1.15 on "Global velocity curves" and the curve selector decide parameter 33;
+        // older firmware takes the velocity page's curve.
+        if (! Capabilities::forFirmware (version).singleKeyboardCurve)
+        {
+            const auto curveWord = getVelocityCurveIndexWord();
+            state.edit (params::velocityCurveIndex, &curveWord, 1);
+        }
+    }
+
+    void AssignmentsClass::editRecord (int control, const AssignmentRecord& record)
+    {
+        if (control < 0 || control >= numControls)
+            return;
+
+        auto* link = getLink();
+        if (link == nullptr)
+        {
+            editedRecords[control] = record;
+            return;
+        }
+
+        const auto index = getAssignmentParam (control);
+        juce::uint32 words[params::maxWords] {};
+        packAssignment (record, words);
+
+        auto& state = link->getDeviceState();
+        {
+            const juce::ScopedValueSetter<bool> own (recordingRecord, true);
+            state.edit (index, words, params::getWordCount (index));
+        }
+        editedRecords[control] = unpackAssignment (state.getEdited (index));
+    }
+
+    // Runs under the message-manager lock, on either thread.
+    void AssignmentsClass::deviceStateChanged (int index)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+
+        auto* link = getLink();
+        const auto* edited = link != nullptr ? link->getDeviceState().getEdited (index) : nullptr;
+        if (edited == nullptr)
+            return;
+
+        if (index == params::globalOptions)
+        {
+            if (recordingOptions)
+                return;
+
+            showGlobalOptionsWord (edited[0], getFirmwareVersion());
+
+            // What goes out next is what the controls show, the control editor's channel included.
+            recordGlobalWords();
+            return;
+        }
+
+        if (index < params::assignment0 || index > params::assignment30)
+            return;
+
+        const auto control = index - params::assignment0;
+        const auto record = unpackAssignment (edited);
+        const bool recordChanged = record != editedRecords[control];
+        editedRecords[control] = record;
+
+        if (recordingRecord)
+            return;
+
+        // A record goes out as it packs: bits of the second word above its byte are not kept.
+        juce::uint32 packed[params::maxWords] {};
+        packAssignment (record, packed);
+        if (! std::equal (packed, packed + params::recordWords, edited))
+        {
+            const juce::ScopedValueSetter<bool> own (recordingRecord, true);
+            link->getDeviceState().edit (index, packed, params::recordWords);
+        }
+
+        if (recordChanged && control == selectedControl)
+        {
+            loadControl (control);
+            return;
+        }
+
+        updateMarker (control);
+        if (control >= octaveUpButton)
+        {
+            transposeGuard();
+            updateOctaveMarker();
+        }
+        showAnyModified();
+    }
+
+    void AssignmentsClass::showAnyModified()
+    {
+        bool any = false;
+        for (int n = 0; n < numControls && ! any; ++n)
+            any = isModified (n);
+        saveModifiedButton.setEnabled (any);
+        cancelButton.setEnabled (any);
     }
 
     void AssignmentsClass::showGlobalOptionsWord (juce::uint32 word, float firmwareVersion)
@@ -383,6 +518,7 @@ namespace tovi
         setIndividualEnabled (false);
         refreshModified (allControls);
         controlEditor.fillNumberSelector (kindNone);
+        recordGlobalWords();
     }
 
     void AssignmentsClass::loadControl (int control)
@@ -399,6 +535,7 @@ namespace tovi
         controlEditor.updateVelocityRangeText();
         updatePatternTexts();
         refreshModified (allControls);
+        recordGlobalWords();
     }
 
     void AssignmentsClass::applyMessageRules()         { controlEditor.applyMessageRules(); }
@@ -426,14 +563,9 @@ namespace tovi
     {
         if (control == allControls)
         {
-            bool any = false;
             for (int n = 0; n < numControls; ++n)
-            {
                 updateMarker (n);
-                any = any || isModified (n);
-            }
-            saveModifiedButton.setEnabled (any);
-            cancelButton.setEnabled (any);
+            showAnyModified();
         }
         else if (control >= 0 && control < numControls)
         {
@@ -455,15 +587,15 @@ namespace tovi
     }
 
     //==============================================================================
-    MidiController* AssignmentsClass::getLink() const
+    PageLink* AssignmentsClass::getLink() const
     {
-        return MidiController::getInstance();
+        return pageHost != nullptr ? pageHost->getLink() : nullptr;
     }
 
     float AssignmentsClass::getFirmwareVersion() const
     {
         auto* link = getLink();
-        return link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
+        return link != nullptr ? link->getFirmwareVersion() : 0.0f;
     }
 
     void AssignmentsClass::writeSingle (int index)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "pages/PageComponent.h"
+#include "device/PageLink.h"
+#include "model/DeviceState.h"
 #include "pages/KeyboardPicture.h"
 #include "model/AssignmentRecord.h"
 #include "model/HeardMessage.h"
@@ -15,19 +17,23 @@
 
 namespace tovi
 {
-    class MidiController;
-
     // The "Assignments" tab: what every key and button sends, and the global aftertouch,
     // transpose, channel and curve options.
     //
-    // Edits change only the assignment table; a control stays modified ("•") until the
-    // keyboard acknowledges its record, and nothing of it is written before the user saves.
-    // The global options (parameter 32) are written as soon as they change.
+    // Every edit is recorded in the link's device state as the words the keyboard is to
+    // receive: the records (parameters 43 to 73), the global options word (32) and, on
+    // firmware from 1.15 on, the velocity curve index (33) that "Global velocity curves"
+    // decides. The page shows the records and the options from there, whoever changed them
+    // (a read, an undo, a refused write). A control stays modified ("•") until the keyboard
+    // acknowledges its record, and nothing of it is written before the user saves; the
+    // global options are written as soon as they change.
     //
     // Everything runs on the message thread, except the device link's calls (the reply
-    // handlers, setPageEnabled, and updateMarker/showCurveRange reached from the velocity
-    // page's reply handlers), which come from either thread under the message-manager lock.
-    class AssignmentsClass final : public PageComponent
+    // handlers, the device state's news, setPageEnabled, and updateMarker/showCurveRange
+    // reached from the velocity page's reply handlers), which come from either thread under
+    // the message-manager lock.
+    class AssignmentsClass final : public PageComponent,
+                                   private DeviceState::Listener
     {
     public:
         explicit AssignmentsClass (PageHost* host);
@@ -36,7 +42,7 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        // The words of parameters 32, 33 and 43 to 73; the reads and writes of 32 and 43 to 73.
+        // The edited words of parameters 32, 33 and 43 to 73; the reads and writes of 32 and 43 to 73.
         int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
@@ -160,9 +166,13 @@ namespace tovi
         juce::ToggleButton& globalCurveToggle = globalOptions.globalCurveToggle;
         juce::ToggleButton& globalChannelToggle = globalOptions.globalChannelToggle;
 
-        // The records being edited, one per control. The link writes parameter 43 + n from
-        // record n (packParamWords); a read of it stores the record back.
-        AssignmentTable assignmentTable;
+        // The records being edited, one per control: the edited words of parameter 43 + n in
+        // the link's device state, decoded, and refreshed from there only. A record changes
+        // through editRecord.
+        const AssignmentTable& assignmentTable = editedRecords;
+
+        // Records the words of record n as edited (nothing is sent).
+        void editRecord (int control, const AssignmentRecord& record);
 
         // The individual parameters of the selected control; it lies over the page in its coordinates.
         ControlEditorPanel controlEditor { assignmentTable };
@@ -206,13 +216,34 @@ namespace tovi
         // The global controls as a word of parameter 32 shows them, for this firmware.
         void showGlobalOptionsWord (juce::uint32 word, float firmwareVersion);
 
+        // Parameters 32 and (from 1.15 on) 33 as the controls now describe them, recorded as
+        // edited: run after anything that changes the options, the channel or curve selector,
+        // or the global curve toggle.
+        void recordGlobalWords();
+
+        // The factory records and options shown; `asConfirmed`: also taken as what the
+        // keyboard holds, else only as edited.
+        void showDefaults (bool asConfirmed);
+
+        // The device state's news: an edited or confirmed parameter of the page changed.
+        void deviceStateChanged (int index) override;
+        void listenToDeviceState();
+        void showAnyModified();
+
         // Link access.
-        MidiController* getLink() const;
+        PageLink* getLink() const;
         float getFirmwareVersion() const;
         void writeSingle (int index);
         void startList (const std::vector<int>& indexes, bool write);
 
         juce::Image background, transposeArrows;
+
+        AssignmentTable editedRecords;
+
+        // The device state this page listens to, and the page's own edits under way (their
+        // news only refreshes the decoded records; the editing code shows the rest).
+        DeviceState* listenedState = nullptr;
+        bool recordingRecord = false, recordingOptions = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignmentsClass)
     };

@@ -55,17 +55,22 @@ namespace tovi
         namespace globalOptions
         {
             inline constexpr Box afterTouchGroup              { 36, 8, 627, 99 };
-            inline constexpr Box afterTouchTypeCaption        { 52, 27, 150, 24 };
-            inline constexpr Box afterTouchTypeSelector       { 52, 54, 150, 24 };
             inline constexpr Box afterTouchPatternLabel       { 52, 80, 196, 24 };
-            inline constexpr Box firstAfterTouchCaption       { 248, 27, 150, 24 };
-            inline constexpr Box firstAfterTouchSelector      { 248, 54, 150, 24 };
-            inline constexpr Box afterTouchFollowsCurveToggle { 455, 45, 187, 40 };
 
             inline constexpr Box globalGroup                  { 686, 8, 240, 99 };
             inline constexpr Box globalChannelToggle          { 709, 27, 160, 25 };
             inline constexpr Box globalCurveToggle            { 709, 51, 160, 25 };
-            inline constexpr Box transposeToggle              { 709, 75, 160, 25 };
+
+            // The widget of each field of the global options word, and the caption over a
+            // selector, in the order of the word's rows (optionsWord::Field): channel (shown
+            // by the channel selectors), aftertouch type, transpose (in the global group),
+            // first aftertouch value, follows-curve.
+            inline constexpr Box fieldWidgets[] {
+                {}, { 52, 54, 150, 24 }, { 709, 75, 160, 25 }, { 248, 54, 150, 24 }, { 455, 45, 187, 40 }
+            };
+            inline constexpr Box fieldCaptions[] {
+                {}, { 52, 27, 150, 24 }, {}, { 248, 27, 150, 24 }, {}
+            };
 
             inline constexpr Box midiChannelSegmentComboBox   { 471, 92, 80, 24 };
             inline constexpr Box midiChannelLabel             { 463, 58, 96, 24 };

@@ -18,7 +18,12 @@ namespace tovi
         {
             // A control with unsaved edits takes the change too, but waits for "Save".
             const bool hadEdits = isModified (n);
-            if (change (assignmentTable[n]) && ! hadEdits && checkAssignment (assignmentTable[n]) == assignCheck::ok)
+            auto record = assignmentTable[n];
+            if (! change (record))
+                continue;
+
+            editRecord (n, record);
+            if (! hadEdits && checkAssignment (record) == assignCheck::ok)
                 toWrite.push_back (getAssignmentParam (n));
         }
 
@@ -30,6 +35,8 @@ namespace tovi
 
     void AssignmentsClass::channelChanged()
     {
+        recordGlobalWords();        // the global options word carries the channel shown
+
         const auto c = selectedIndex (controlEditor.channelSelector);
         const bool none = selectedControl == noControl;
 
@@ -54,7 +61,9 @@ namespace tovi
         }
         else
         {
-            assignmentTable[selectedControl].setChannel (c);
+            auto record = assignmentTable[selectedControl];
+            record.setChannel (c);
+            editRecord (selectedControl, record);
         }
 
         updatePatternTexts();
@@ -63,6 +72,8 @@ namespace tovi
 
     void AssignmentsClass::curveChanged()
     {
+        recordGlobalWords();        // the global curve toggle and the curve shown decide parameter 33
+
         const auto v = controlEditor.curveSelector.getSelectedItemIndex();
         const bool none = selectedControl == noControl;
         if (v < 0)
@@ -95,7 +106,9 @@ namespace tovi
         }
         else
         {
-            assignmentTable[selectedControl].setCurve (v);
+            auto record = assignmentTable[selectedControl];
+            record.setCurve (v);
+            editRecord (selectedControl, record);
             refreshModified (selectedControl);
         }
 
@@ -117,6 +130,7 @@ namespace tovi
             controlEditor.curveSelector.setSelectedItemIndex (curve, juce::dontSendNotification);
         showCurveRange();
         refreshModified (allControls);
+        recordGlobalWords();
         return toWrite;
     }
 

@@ -12,7 +12,7 @@ namespace tovi
         if (n == noControl)
             return;
 
-        assignmentTable[n].setMode (selectedIndex (modeSelector));
+        changeRecord (n, [this] (AssignmentRecord& r) { r.setMode (selectedIndex (modeSelector)); });
         applyMessageRules();
         applyModeRange();
         updateVelocityRangeText();
@@ -30,7 +30,7 @@ namespace tovi
         if (kind < 0)
             return;
 
-        assignmentTable[n].setKind (kind);
+        changeRecord (n, [kind] (AssignmentRecord& r) { r.setKind (kind); });
         fillNumberSelector (kind);
         applyMessageRules();
         applyModeRange();
@@ -46,7 +46,7 @@ namespace tovi
         if (n == noControl || numberSelector.getSelectedItemIndex() < 0)
             return;
 
-        assignmentTable[n].setNumber (numberSelector.getSelectedItemIndex());
+        changeRecord (n, [this] (AssignmentRecord& r) { r.setNumber (numberSelector.getSelectedItemIndex()); });
         patternChanged();
         modified (n);
     }
@@ -57,7 +57,7 @@ namespace tovi
         if (n == noControl)
             return;
 
-        assignmentTable[n].setInitialValue (selectedIndex (initialValueSelector));
+        changeRecord (n, [this] (AssignmentRecord& r) { r.setInitialValue (selectedIndex (initialValueSelector)); });
         modified (n);
     }
 
@@ -69,10 +69,13 @@ namespace tovi
 
         // Only the thumb the user took changes the record. The slider reports a drag after
         // the event, when the thumb may have been let go already: it is noted at the start.
-        if (rangeThumb != 2)
-            assignmentTable[n].setMinimum ((int) rangeSlider.getMinValue());
-        if (rangeThumb != 1)
-            assignmentTable[n].setMaximum ((int) rangeSlider.getMaxValue());
+        changeRecord (n, [this] (AssignmentRecord& r)
+        {
+            if (rangeThumb != 2)
+                r.setMinimum ((int) rangeSlider.getMinValue());
+            if (rangeThumb != 1)
+                r.setMaximum ((int) rangeSlider.getMaxValue());
+        });
         updateVelocityRangeText();
     }
 
@@ -91,7 +94,7 @@ namespace tovi
         if (isSwitch (n) && assignmentTable[n].getKind() == kindNote)
         {
             setRangeLimits (0);
-            assignmentTable[n].setMinimum (0);
+            changeRecord (n, [] (AssignmentRecord& r) { r.setMinimum (0); });
             rangeSlider.setMinValue (0, juce::dontSendNotification, true);
             updateVelocityRangeText();
         }
@@ -100,6 +103,14 @@ namespace tovi
     }
 
     //==============================================================================
+    void ControlEditorPanel::changeRecord (int n, const std::function<void (AssignmentRecord&)>& change)
+    {
+        auto record = assignmentTable[n];
+        change (record);
+        if (onEdit)
+            onEdit (n, record);
+    }
+
     void ControlEditorPanel::modified (int n)
     {
         if (onModified)

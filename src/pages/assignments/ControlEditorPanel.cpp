@@ -25,7 +25,7 @@ namespace tovi
 
     }
 
-    ControlEditorPanel::ControlEditorPanel (AssignmentTable& table) : assignmentTable (table)
+    ControlEditorPanel::ControlEditorPanel (const AssignmentTable& table) : assignmentTable (table)
     {
         setName ("controlEditorPanel");
         setInterceptsMouseClicks (false, true);
@@ -312,7 +312,8 @@ namespace tovi
     // Only what the rules changed is shown again: a selector keeps a text that no item matches.
     void ControlEditorPanel::showFields (const assignmentRules::FieldState& was, const assignmentRules::FieldState& s)
     {
-        assignmentTable[control] = s.record;
+        if (s.record != assignmentTable[control])
+            changeRecord (control, [&s] (AssignmentRecord& record) { record = s.record; });
 
         const auto showItem = [] (juce::ComboBox& box, int before, int after)
         {

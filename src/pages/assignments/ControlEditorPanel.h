@@ -14,16 +14,17 @@ namespace tovi
     // channel, message, number, initial value, velocity curve, the range slider with its
     // caption and text, the per-field markers, the pattern text and the "Played: ..." label.
     //
-    // The user's edits change the control's record in the assignment table, run the
-    // assignment rules and show what they leave; the page hears of each edit through the
+    // The user's edits change the control's record (through onEdit, which records it), run
+    // the assignment rules and show what they leave; the page hears of each edit through the
     // callbacks and does what crosses controls (the global channel and curve, markers,
     // "Save"). The panel covers the page and lays its children out in the page's
     // coordinates; it takes no clicks itself. Message thread, or under the message-manager lock.
     class ControlEditorPanel final : public juce::Component
     {
     public:
-        // The panel edits the records of `table`, which its page owns and outlives it.
-        explicit ControlEditorPanel (AssignmentTable& table);
+        // The panel shows the records of `table`, which its page owns and outlives it, and
+        // changes them through onEdit.
+        explicit ControlEditorPanel (const AssignmentTable& table);
         ~ControlEditorPanel() override;
 
         // Item indexes of the curve selector, and item IDs of the curve and message selectors.
@@ -81,6 +82,7 @@ namespace tovi
         void rangeReleased();
 
         //==============================================================================
+        std::function<void (int control, const AssignmentRecord& record)> onEdit;     // records the record as edited
         std::function<void (int control)> onModified;   // a record changed: markers and "Save"
         std::function<void()> onPatternChanged;         // the message, channel or number changed
         std::function<void()> onChannelChanged, onCurveChanged;
@@ -99,7 +101,10 @@ namespace tovi
         juce::Label modeMarker, channelMarker, messageMarker, numberMarker, initialValueMarker, curveMarker, rangeMarker;
 
     private:
-        AssignmentTable& assignmentTable;
+        const AssignmentTable& assignmentTable;
+
+        // Record n changed by `change`, recorded through onEdit.
+        void changeRecord (int n, const std::function<void (AssignmentRecord&)>& change);
 
         // The assignment rules over the fields: read them, run the rules, show the result.
         assignmentRules::FieldState readFields() const;

@@ -1,10 +1,11 @@
 #include "pages/assignments/GlobalOptionsPanel.h"
 #include "pages/assignments/AssignmentsLayout.h"
 #include "pages/assignments/PanelWidgets.h"
+#include "pages/PageHost.h"
 #include "model/Capabilities.h"
-#include "device/MidiController.h"
-#include "model/AssignmentRecord.h"
 #include "platform/MessageBoxes.h"
+
+#include <iterator>
 
 namespace tovi
 {
@@ -14,10 +15,13 @@ namespace tovi
     {
         constexpr int afterTouchNone = 0;
 
+        static_assert (std::size (assignmentsLayout::globalOptions::fieldWidgets) == optionsWord::numFields
+                        && std::size (assignmentsLayout::globalOptions::fieldCaptions) == optionsWord::numFields,
+                       "every field of the global options word has its place");
     }
 
-    GlobalOptionsPanel::GlobalOptionsPanel (const PageHost* host)
-        : writer { 20, host }
+    GlobalOptionsPanel::GlobalOptionsPanel (const PageHost* h)
+        : host (h), writer { 20, h }
     {
         setName ("globalOptionsPanel");
         setInterceptsMouseClicks (false, true);
@@ -39,33 +43,35 @@ namespace tovi
             addAndMakeVisible (toggle);
         };
 
-        // Aftertouch group.
         afterTouchGroup.setName ("fullAssign200");
         afterTouchGroup.setText ("Aftertouch");
         addAndMakeVisible (afterTouchGroup);
-        setUpLabel (afterTouchTypeCaption, "fullAssign201", "Aftertouch Message");
-        setUpSelector (afterTouchTypeSelector, "fullAssign209", { "None", "Poly. key pressure", "Channel pressure" },
-                       "Aftertouch type:\n\nSelect the type of Aftertouch messages sent by the Tovi.\n\nSelect 'None' to disable Aftertouch. \n\n"
-                       "This parameter is global, it will affect all the keys.");
-        setUpLabel (afterTouchPatternLabel, "fullAssign107", "-");
-        setUpLabel (firstAfterTouchCaption, "fullAssign202", "First Aftertouch value");
-        setUpSelector (firstAfterTouchSelector, "fullAssign208", { "Zero", "Note velocity" },
-                       "First Aftertouch value: \n\nSelect the first value of Aftertouch message. \n\n"
-                       "If 'Zero' is selected Aftertouch will ramp smoothly from 0 to the key pressure.\n\n"
-                       "If 'Note velocity' is selected, the first value will equal to the note velocity. \n\n"
-                       "This parameter is global, it will affect all the keys.");
-        setUpToggle (afterTouchFollowsCurveToggle, "fullAssign207",
-                     "If this option is checked, Aftertouch message will follow the velocity curve of the key. "
-                     "This parameter is global, it will affect all the keys.");
-
-        // Global parameters group.
         globalGroup.setName ("fullAssign203");
         globalGroup.setText ("Global parameters");
         addAndMakeVisible (globalGroup);
+
+        // The fields of the word, each as its row shows it. Only user actions reach their
+        // callbacks: code sets every control without notification.
+        for (const auto& row : optionsWord::rows())
+        {
+            const auto field = row.field;
+            if (row.widget == optionsWord::Widget::selector)
+            {
+                setUpLabel (fieldCaptions[field], row.captionName, row.text);
+                setUpSelector (fieldSelectors[field], row.componentName, juce::StringArray::fromTokens (row.items, "|", {}), row.tooltip);
+                fieldSelectors[field].onChange = [this, field] { optionChanged (field); };
+            }
+            else if (row.widget == optionsWord::Widget::toggle)
+            {
+                fieldToggles[field].setButtonText (row.text);
+                setUpToggle (fieldToggles[field], row.componentName, row.tooltip);
+                fieldToggles[field].onClick = [this, field] { optionChanged (field); };
+            }
+        }
+
+        setUpLabel (afterTouchPatternLabel, "fullAssign107", "-");
         setUpToggle (globalChannelToggle, "fullAssign204", "If this option is checked, each update of the below MIDI channel will affect all keys");
         setUpToggle (globalCurveToggle, "fullAssign205", "If this option is checked, each update of the below velocity curve will affect all keys");
-        setUpToggle (transposeToggle, "fullAssign206",
-                     "If this option is checked, keep [SUSTAIN] button pressed and [OCT+/-] buttons will transpose the note up/down");
 
         // Legacy components, for firmware up to 1.15.
         juce::StringArray channels;
@@ -78,12 +84,7 @@ namespace tovi
         midiChannelSegmentComboBox.setVisible (false);
         midiChannelLabel.setVisible (false);
 
-        // Only user actions reach these: code sets every control without notification.
-        afterTouchTypeSelector.onChange = [this] { afterTouchTypeChanged(); };
-        firstAfterTouchSelector.onChange = [this] { writeOptions(); };
-        afterTouchFollowsCurveToggle.onClick = [this] { writeOptions(); };
         midiChannelSegmentComboBox.onChange = [this] { writeOptions(); };
-        transposeToggle.onClick = [this] { transposeToggled(); };
         globalChannelToggle.onClick = [this] { if (onGlobalChannelClicked) onGlobalChannelClicked(); };
         globalCurveToggle.onClick = [this] { if (onGlobalCurveClicked) onGlobalCurveClicked(); };
     }
@@ -95,71 +96,98 @@ namespace tovi
         namespace layout = assignmentsLayout::globalOptions;
 
         afterTouchGroup.setBounds (layout::afterTouchGroup);
-        afterTouchTypeCaption.setBounds (layout::afterTouchTypeCaption);
-        afterTouchTypeSelector.setBounds (layout::afterTouchTypeSelector);
         afterTouchPatternLabel.setBounds (layout::afterTouchPatternLabel);
-        firstAfterTouchCaption.setBounds (layout::firstAfterTouchCaption);
-        firstAfterTouchSelector.setBounds (layout::firstAfterTouchSelector);
-        afterTouchFollowsCurveToggle.setBounds (layout::afterTouchFollowsCurveToggle);
+
+        for (const auto& row : optionsWord::rows())
+        {
+            if (auto* widget = widgetOf (row))
+                widget->setBounds (layout::fieldWidgets[row.field]);
+            if (row.widget == optionsWord::Widget::selector)
+                fieldCaptions[row.field].setBounds (layout::fieldCaptions[row.field]);
+        }
 
         globalGroup.setBounds (layout::globalGroup);
         globalChannelToggle.setBounds (layout::globalChannelToggle);
         globalCurveToggle.setBounds (layout::globalCurveToggle);
-        transposeToggle.setBounds (layout::transposeToggle);
 
         midiChannelSegmentComboBox.setBounds (layout::midiChannelSegmentComboBox);
         midiChannelLabel.setBounds (layout::midiChannelLabel);
     }
 
+    juce::Component* GlobalOptionsPanel::widgetOf (const optionsWord::Row& row)
+    {
+        switch (row.widget)
+        {
+            case optionsWord::Widget::selector:         return &fieldSelectors[row.field];
+            case optionsWord::Widget::toggle:           return &fieldToggles[row.field];
+            case optionsWord::Widget::channelSelectors: break;
+        }
+        return nullptr;
+    }
+
     //==============================================================================
+    optionsWord::Values GlobalOptionsPanel::shownValues (float firmwareVersion) const
+    {
+        // A value the selector does not offer shows nothing: the keyboard keeps the one it
+        // holds until the user picks another.
+        optionsWord::Values held {};
+        if (auto* link = host != nullptr ? host->getLink() : nullptr)
+            if (const auto* confirmed = link->getDeviceState().getConfirmed (params::globalOptions))
+                optionsWord::unpack (confirmed[0], firmwareVersion, held);
+
+        auto values = held;
+        values[optionsWord::channel] = selectedIndex (midiChannelSegmentComboBox);
+        for (const auto& row : optionsWord::rows())
+        {
+            if (row.widget == optionsWord::Widget::selector)
+            {
+                if (const auto index = fieldSelectors[row.field].getSelectedItemIndex(); index >= 0)
+                    values[row.field] = index;
+            }
+            else if (row.widget == optionsWord::Widget::toggle)
+            {
+                values[row.field] = fieldToggles[row.field].getToggleState() ? 1 : 0;
+            }
+        }
+        return values;
+    }
+
     juce::uint32 GlobalOptionsPanel::getWord (int channelIndex, float firmwareVersion) const
     {
-        GlobalOptions options;
-        options.channelIndex = channelIndex;
-        options.legacyChannelIndex = selectedIndex (midiChannelSegmentComboBox);
-        options.afterTouchType = afterTouchTypeSelector.getSelectedItemIndex();
-        options.transpose = transposeToggle.getToggleState();
-        options.firstAfterTouchValue = selectedIndex (firstAfterTouchSelector);
-        options.followsCurve = afterTouchFollowsCurveToggle.getToggleState();
+        auto values = shownValues (firmwareVersion);
 
-        // A type the selector does not offer shows nothing: the keyboard keeps the one it
-        // holds until the user picks another.
-        if (options.afterTouchType < 0)
+        // Newer firmware takes the channel the control editor shows; older the legacy selector.
+        if (Capabilities::forFirmware (firmwareVersion).assignmentRecords)
+            values[optionsWord::channel] = channelIndex;
+
+        return optionsWord::pack (values, firmwareVersion);
+    }
+
+    void GlobalOptionsPanel::showValue (const optionsWord::Row& row, int value)
+    {
+        if (row.widget == optionsWord::Widget::selector)
         {
-            GlobalOptions held;
-            if (auto* link = MidiController::getInstance())
-                unpackGlobalOptions (link->paramMirror[params::globalOptions][0], firmwareVersion, held);
-            options.afterTouchType = held.afterTouchType;
+            // A value the selector does not offer shows nothing rather than a wrong choice.
+            auto& box = fieldSelectors[row.field];
+            box.setSelectedItemIndex (value < box.getNumItems() ? value : -1, juce::dontSendNotification);
         }
-
-        return packGlobalOptions (options, firmwareVersion);
+        else if (row.widget == optionsWord::Widget::toggle)
+        {
+            fieldToggles[row.field].setToggleState (value != 0, juce::dontSendNotification);
+        }
     }
 
     void GlobalOptionsPanel::showWord (juce::uint32 word, float firmwareVersion)
     {
-        GlobalOptions options;
-        options.afterTouchType = selectedIndex (afterTouchTypeSelector);
-        options.transpose = transposeToggle.getToggleState();
-        options.firstAfterTouchValue = selectedIndex (firstAfterTouchSelector);
-        options.followsCurve = afterTouchFollowsCurveToggle.getToggleState();
-        unpackGlobalOptions (word, firmwareVersion, options);
+        optionsWord::Values values {};
+        optionsWord::unpack (word, firmwareVersion, values);
 
-        midiChannelSegmentComboBox.setSelectedItemIndex (options.legacyChannelIndex, juce::dontSendNotification);
+        // The legacy selector shows the channel whatever the firmware.
+        midiChannelSegmentComboBox.setSelectedItemIndex (values[optionsWord::channel], juce::dontSendNotification);
 
-        const auto capabilities = Capabilities::forFirmware (firmwareVersion);
-        if (capabilities.afterTouchTypeAndTranspose)
-        {
-            // A type the selector does not offer shows nothing rather than a wrong choice.
-            afterTouchTypeSelector.setSelectedItemIndex (options.afterTouchType < afterTouchTypeSelector.getNumItems() ? options.afterTouchType : -1,
-                                                juce::dontSendNotification);
-            transposeToggle.setToggleState (options.transpose, juce::dontSendNotification);
-        }
-
-        if (capabilities.afterTouchFirstValueOptions)
-        {
-            firstAfterTouchSelector.setSelectedItemIndex (options.firstAfterTouchValue, juce::dontSendNotification);
-            afterTouchFollowsCurveToggle.setToggleState (options.followsCurve, juce::dontSendNotification);
-        }
+        for (const auto& row : optionsWord::rows())
+            if (optionsWord::isPresent (row, firmwareVersion))
+                showValue (row, values[row.field]);
 
         updateAfterTouchOptions();
     }
@@ -170,33 +198,47 @@ namespace tovi
         midiChannelLabel.setVisible (! full);
         updateAfterTouchOptions();
 
-        if (full)
-        {
-            const auto capabilities = Capabilities::forFirmware (firmwareVersion);
-            const bool firstValueOptions = capabilities.afterTouchFirstValueOptions || ! capabilities.versionKnown;
-            firstAfterTouchSelector.setVisible (firstValueOptions);
-            afterTouchFollowsCurveToggle.setVisible (firstValueOptions);
-        }
+        if (! full)
+            return;
+
+        // Captions stay with the full page; a widget shows where the firmware has its field.
+        const bool versionKnown = Capabilities::forFirmware (firmwareVersion).versionKnown;
+        for (const auto& row : optionsWord::rows())
+            if (auto* widget = widgetOf (row))
+                widget->setVisible (optionsWord::isPresent (row, firmwareVersion) || ! versionKnown);
     }
 
     void GlobalOptionsPanel::updateAfterTouchOptions()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = host != nullptr ? host->getLink() : nullptr;
         const bool on = afterTouchTypeSelector.getSelectedItemIndex() != afterTouchNone && link != nullptr && link->isConnectedNormal();
-        firstAfterTouchSelector.setEnabled (on);
-        afterTouchFollowsCurveToggle.setEnabled (on);
+        for (const auto& row : optionsWord::rows())
+            if (auto* widget = row.needsAfterTouch ? widgetOf (row) : nullptr)
+                widget->setEnabled (on);
     }
 
     void GlobalOptionsPanel::resetDisplay()
     {
-        const auto factory = factoryGlobalOptions();
-        midiChannelSegmentComboBox.setSelectedItemIndex (factory.legacyChannelIndex, juce::dontSendNotification);
-        afterTouchTypeSelector.setSelectedItemIndex (factory.afterTouchType, juce::dontSendNotification);
-        firstAfterTouchSelector.setSelectedItemIndex (factory.firstAfterTouchValue, juce::dontSendNotification);
-        afterTouchFollowsCurveToggle.setToggleState (factory.followsCurve, juce::dontSendNotification);
+        const auto factory = optionsWord::factoryValues();
+        midiChannelSegmentComboBox.setSelectedItemIndex (factory[optionsWord::channel], juce::dontSendNotification);
+
+        // Transpose goes with its picture and the buttons' records: the page resets it.
+        for (const auto& row : optionsWord::rows())
+            if (row.field != optionsWord::transpose)
+                showValue (row, factory[row.field]);
     }
 
     //==============================================================================
+    void GlobalOptionsPanel::optionChanged (optionsWord::Field field)
+    {
+        if (field == optionsWord::afterTouchType)
+            afterTouchTypeChanged();
+        else if (field == optionsWord::transpose)
+            transposeToggled();
+        else
+            writeOptions();
+    }
+
     void GlobalOptionsPanel::afterTouchTypeChanged()
     {
         updateAfterTouchOptions();
@@ -233,16 +275,23 @@ namespace tovi
 
     void GlobalOptionsPanel::writeOptions()
     {
+        if (onOptionsChanged)
+            onOptionsChanged();
+
         writer.cancel (params::globalOptions);
-        if (auto* link = MidiController::getInstance())
+        if (auto* link = host != nullptr ? host->getLink() : nullptr)
             link->writeSingle (params::globalOptions);
     }
 
     void GlobalOptionsPanel::writeOptionsWhenIdle()
     {
-        // The guard also runs inside reply handlers and during lists: the word goes out
-        // once the running transaction is over, with the controls' values then. The writer
-        // lives on the message thread; a reply handler on the MIDI input thread posts to it.
+        // The guard also runs inside reply handlers and during lists: the word is recorded
+        // now and goes out once the running transaction is over, as edited by then. The
+        // writer lives on the message thread; a reply handler on the MIDI input thread posts
+        // to it.
+        if (onOptionsChanged)
+            onOptionsChanged();
+
         if (juce::MessageManager::getInstance()->isThisTheMessageThread())
         {
             writer.changed (params::globalOptions);

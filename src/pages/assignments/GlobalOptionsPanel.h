@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/GlobalOptionsWord.h"
 #include "model/ParamTable.h"
 #include "pages/DelayedWriter.h"
 
@@ -13,7 +14,8 @@ namespace tovi
     // "AT follows Velocity curve"), the global parameters group (global MIDI channel, global
     // velocity curves, transpose) and, for firmware up to 1.15, the one channel of the whole
     // keyboard. Together with the controls' channel they are parameter 32, which this panel
-    // writes as soon as the user changes one of them.
+    // writes as soon as the user changes one of them. The word's fields, their widgets and
+    // the firmware that has them come from the word's rows (optionsWord).
     //
     // The panel covers the page and lays its children out in the page's coordinates; it
     // takes no clicks itself. Message thread, or under the message-manager lock.
@@ -34,10 +36,11 @@ namespace tovi
         void showWord (juce::uint32 word, float firmwareVersion);
 
         // Firmware above 1.15 shows the groups (the page shows them by name); older
-        // firmware the legacy channel selector. The first-value options need above 1.25.
+        // firmware the legacy channel selector. Each field's widget shows where the firmware
+        // has the field.
         void showForFirmware (bool full, float firmwareVersion);
 
-        // The first-value options are on while aftertouch is and a keyboard is connected.
+        // The options that need aftertouch are on while it is and a keyboard is connected.
         void updateAfterTouchOptions();
 
         // The aftertouch options and the legacy channel at their factory state.
@@ -47,7 +50,8 @@ namespace tovi
         // the link is free.
         void switchTransposeOff();
 
-        // Parameter 32 now, or once the link is free (from any thread under the lock).
+        // Parameter 32 now, or once the link is free (from any thread under the lock); the
+        // page records the word first (onOptionsChanged).
         void writeOptions();
         void writeOptionsWhenIdle();
         bool isWritePending() const             { return writer.isPending (params::globalOptions); }
@@ -58,29 +62,48 @@ namespace tovi
         std::function<void()> onTransposeShown;         // the transpose toggle changed
         std::function<void()> onAfterTouchTypeChanged;
         std::function<void()> onGlobalChannelClicked, onGlobalCurveClicked;
+        std::function<void()> onOptionsChanged;         // before parameter 32 is written
 
         //==============================================================================
         // Component names stay "fullAssign<n>", by which tests and scripts find them.
 
+        // One widget slot of each kind per field of the word; a field uses the kind its row
+        // names (a selector with its caption, or a toggle).
+        juce::ComboBox fieldSelectors[optionsWord::numFields];
+        juce::ToggleButton fieldToggles[optionsWord::numFields];
+        juce::Label fieldCaptions[optionsWord::numFields];
+
         // Aftertouch group.
         juce::GroupComponent afterTouchGroup;
-        juce::Label afterTouchTypeCaption, afterTouchPatternLabel, firstAfterTouchCaption;
-        juce::ComboBox afterTouchTypeSelector, firstAfterTouchSelector;
-        juce::ToggleButton afterTouchFollowsCurveToggle { "AT follows Velocity curve" };
+        juce::Label afterTouchPatternLabel;
+        juce::ComboBox& afterTouchTypeSelector = fieldSelectors[optionsWord::afterTouchType];
+        juce::Label& afterTouchTypeCaption = fieldCaptions[optionsWord::afterTouchType];
+        juce::ComboBox& firstAfterTouchSelector = fieldSelectors[optionsWord::firstAfterTouchValue];
+        juce::Label& firstAfterTouchCaption = fieldCaptions[optionsWord::firstAfterTouchValue];
+        juce::ToggleButton& afterTouchFollowsCurveToggle = fieldToggles[optionsWord::followsCurve];
 
         // Global parameters group.
         juce::GroupComponent globalGroup;
         juce::ToggleButton globalChannelToggle { "Global MIDI channel" };
         juce::ToggleButton globalCurveToggle { "Global velocity curves" };
-        juce::ToggleButton transposeToggle { "Enable transpose" };
+        juce::ToggleButton& transposeToggle = fieldToggles[optionsWord::transpose];
 
         // Firmware up to 1.15: one channel for the whole keyboard.
         juce::ComboBox midiChannelSegmentComboBox;
         juce::Label midiChannelLabel;
 
     private:
+        // The values the widgets show; a selector showing nothing keeps the value the
+        // keyboard holds.
+        optionsWord::Values shownValues (float firmwareVersion) const;
+        void showValue (const optionsWord::Row& row, int value);
+        juce::Component* widgetOf (const optionsWord::Row& row);
+
+        void optionChanged (optionsWord::Field field);
         void transposeToggled();
         void afterTouchTypeChanged();
+
+        const PageHost* const host;
 
         // Parameter 32 as the transpose guard writes it: once the link is free.
         DelayedWriter writer;

@@ -168,7 +168,7 @@ TEST_F (AssignmentsPageTest, ConstructionLaysOutTheComponentsWithEmptyIndicators
     EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
     EXPECT_FALSE (p.saveModifiedButton.isEnabled());
     // Before a keyboard tells its firmware, only the channel of the factory word is known.
-    EXPECT_EQ (link().paramMirror[params::globalOptions][0], factoryGlobalOptionsWord (0.0f));
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::globalOptions)[0], factoryGlobalOptionsWord (0.0f));
     EXPECT_EQ (factoryGlobalOptionsWord (0.0f), 0u);
 }
 
@@ -294,7 +294,6 @@ TEST_P (AssignmentsRulesTest, MessageRules)
     start.setMinimum (0);
     start.setMaximum (100);
     start.setCurve (curves::linearCurve);
-    page().assignmentTable[c.control] = start;
     juce::uint32 words[params::maxWords] {};
     packAssignment (start, words);
     link().getDeviceState().confirmRead (getAssignmentParam (c.control), words, params::getWordCount (getAssignmentParam (c.control)));
@@ -455,7 +454,9 @@ TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
     click (7);
     choose (p.controlEditor.messageSelector, kindControlChange);
     p.controlEditor.rangeSlider.setMinAndMaxValues (80, 100, juce::sendNotificationSync);
-    page().assignmentTable[7].setMaximum (64);        // minimum above maximum
+    auto upsideDown = page().assignmentTable[7];
+    upsideDown.setMaximum (64);        // minimum above maximum
+    page().editRecord (7, upsideDown);
     p.refreshModified (AssignmentsClass::allControls);
 
     press (p.saveModifiedButton);
@@ -521,7 +522,7 @@ TEST_F (AssignmentsPageTest, HeardMessagesNameTheControlWhoseRecordTheKeyboardCo
     // An edit not yet written names nothing new.
     auto edited = factory;
     edited.setNumber (99);
-    p.assignmentTable[10] = edited;
+    p.editRecord (10, edited);
     EXPECT_EQ (p.identifyHeard (noteOf (factory, 99)).control, -1);
     EXPECT_TRUE (p.isModified (10));
 
@@ -723,7 +724,7 @@ TEST_F (AssignmentsPageTest, ResetAllWritesTheGlobalWordThenEveryRecord)
     auto expected = range (43, 73);
     expected.insert (expected.begin(), params::globalOptions);
     EXPECT_EQ (receivedWrites(), expected);
-    EXPECT_EQ (link().paramMirror[params::globalOptions][0], 1552u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::globalOptions)[0], 1552u);
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], 1552u);
     EXPECT_EQ (stored (4), getDefaultAssignment (4));
     EXPECT_EQ (marker (4), "");
@@ -742,12 +743,12 @@ TEST_F (AssignmentsPageTest, AFailedGlobalWriteRestoresTheControlsFromTheCachedW
 {
     connect ("1.3");
     auto& p = page();
-    const auto before = link().paramMirror[params::globalOptions][0];
+    const auto before = link().getDeviceState().getConfirmed (params::globalOptions)[0];
 
     keyboard().forceStatus (5, sysex::cmdWriteParam);
     choose (p.globalOptions.afterTouchTypeSelector, 2);
     waitIdle();
-    EXPECT_EQ (link().paramMirror[params::globalOptions][0], before);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::globalOptions)[0], before);
     EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getSelectedItemIndex(), (int) ((before >> 4) & 0x0F));
 }
 
@@ -771,7 +772,7 @@ TEST_F (AssignmentsPageTest, ReadAllShowsTheKeyboardsRecordsAndOptions)
     EXPECT_EQ (p.globalOptions.firstAfterTouchSelector.getText(), "Note velocity");
     EXPECT_FALSE (p.globalOptions.afterTouchFollowsCurveToggle.getToggleState());
     EXPECT_EQ (p.globalOptions.midiChannelSegmentComboBox.getSelectedItemIndex(), 3);
-    EXPECT_EQ (link().paramMirror[params::globalOptions][0], 3u + 32u + 512u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::globalOptions)[0], 3u + 32u + 512u);
 
     click (12);
     EXPECT_EQ (p.controlEditor.messagePatternLabel.getText(), "C9 05");
@@ -980,4 +981,137 @@ TEST_F (AssignmentsPageTest, AnAfterTouchTypeTheSelectorLacksIsKeptOnWrite)
     choose (p.globalOptions.afterTouchTypeSelector, 2);
     waitIdle();
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], (2u << 4) | 0x100u);
+}
+
+//==============================================================================
+// What the page will write is in the device state's edited words from the moment of the
+// change, before anything is sent: a record edit (sent only by "Save"), an option (sent at
+// once), the transpose guard's delayed word, and parameter 33 that the global curve decides.
+TEST_F (AssignmentsPageTest, EveryEditIsInTheDeviceStateBeforeItIsWritten)
+{
+    connect();
+    auto& p = page();
+    auto& state = link().getDeviceState();
+    const auto edited = [&state] (int index) { return state.getEdited (index)[0]; };
+    const auto confirmed = [&state] (int index) { return state.getConfirmed (index)[0]; };
+
+    click (5);
+    choose (p.controlEditor.numberSelector, 70);
+    auto expected = getDefaultAssignment (5);
+    expected.setNumber (70);
+    EXPECT_EQ (unpackAssignment (state.getEdited (params::assignment0 + 5)), expected);
+    EXPECT_TRUE (state.isModified (params::assignment0 + 5));
+    EXPECT_EQ (unpackAssignment (state.getConfirmed (params::assignment0 + 5)), getDefaultAssignment (5));
+
+    // The keyboard holds its answer back: the option is edited, not yet confirmed.
+    keyboard().setHoldingReplies (true);
+    flip (p.globalOptions.transposeToggle, true);
+    EXPECT_EQ (edited (params::globalOptions), 0x710u);
+    EXPECT_EQ (confirmed (params::globalOptions), 0x610u);
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    waitIdle();
+    EXPECT_EQ (confirmed (params::globalOptions), 0x710u);
+
+    // The guard switches transpose off at once; the word waits for the link, already edited.
+    click (28);
+    simulated->clearReceivedMessages();
+    choose (p.controlEditor.messageSelector, kindNote);
+    EXPECT_TRUE (p.isGlobalWritePending());
+    EXPECT_EQ (edited (params::globalOptions), 0x610u);
+    EXPECT_EQ (receivedWrites(), std::vector<int> {});
+    waitIdle();
+    EXPECT_EQ (receivedWriteValues(), (std::vector<test::Write> { { params::globalOptions, 0x610u } }));
+
+    // The channel shown goes into the word's channel bits; the global curve into parameter 33.
+    choose (p.controlEditor.channelSelector, 6);
+    EXPECT_EQ (edited (params::globalOptions), 0x616u);
+    choose (p.controlEditor.curveSelector, 2);
+    EXPECT_EQ (edited (params::velocityCurveIndex), 2u);
+    flip (p.globalOptions.globalCurveToggle, false);
+    EXPECT_EQ (edited (params::velocityCurveIndex), 255u);
+
+    // "Reset all" edits every record and the word back to the factory state before its writes.
+    waitIdle();
+    keyboard().setHoldingReplies (true);
+    press (p.resetDefaultButton);
+    EXPECT_EQ (edited (params::globalOptions), 0x610u);
+    EXPECT_EQ (unpackAssignment (state.getEdited (params::assignment0 + 5)), getDefaultAssignment (5));
+    EXPECT_EQ (unpackAssignment (state.getEdited (params::assignment0 + 28)), getDefaultAssignment (28));
+    EXPECT_EQ (edited (params::velocityCurveIndex), (juce::uint32) curves::linearCurve) << "global curves on again, linear";
+    keyboard().setHoldingReplies (false);
+    keyboard().releaseHeldReplies();
+    waitIdle();
+}
+
+// Whoever changes the device state (a read, an undo, a refused write, a test), the page shows
+// the edited words: the selected control's fields, the markers, and the options.
+TEST_F (AssignmentsPageTest, ChangesOfTheDeviceStateFromOutsideShowOnThePage)
+{
+    connect();
+    auto& p = page();
+    auto& state = link().getDeviceState();
+    click (5);
+
+    auto record = getDefaultAssignment (5);
+    record.setKind (kindControlChange);
+    record.setNumber (7);
+    juce::uint32 words[params::maxWords] {};
+    packAssignment (record, words);
+    state.edit (params::assignment0 + 5, words, 2);
+    EXPECT_EQ (p.assignmentTable[5].getKind(), kindControlChange);
+    EXPECT_EQ (p.assignmentTable[5].getNumber(), 7);
+    EXPECT_EQ (p.controlEditor.messageSelector.getText(), "Control Change");
+    EXPECT_EQ (p.controlEditor.numberSelector.getSelectedItemIndex(), 7);
+    EXPECT_EQ (marker (5), modifiedSign);
+    EXPECT_TRUE (p.saveModifiedButton.isEnabled());
+
+    // Confirmed as the keyboard's (as the rules left it): no longer modified, and not the default.
+    packAssignment (p.assignmentTable[5], words);
+    state.confirmRead (params::assignment0 + 5, words, 2);
+    EXPECT_EQ (marker (5), "o");
+    EXPECT_FALSE (p.saveModifiedButton.isEnabled());
+
+    // A control not selected: its marker only, and the octave sign for OCT+.
+    auto octaveUp = getDefaultAssignment (octaveUpButton);
+    octaveUp.setKind (kindNote);
+    packAssignment (octaveUp, words);
+    state.edit (params::assignment0 + octaveUpButton, words, 2);
+    EXPECT_EQ (marker (octaveUpButton), modifiedSign);
+    EXPECT_EQ (p.octaveDisabledLabel.getText(), "x");
+    EXPECT_EQ (p.controlEditor.messageSelector.getText(), "Control Change") << "the selected control's fields stay";
+
+    // The options word, confirmed or edited.
+    const juce::uint32 word = 0x100u | (2u << 4);
+    state.confirmRead (params::globalOptions, &word, 1);
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getText(), "Channel pressure");
+    EXPECT_TRUE (p.globalOptions.transposeToggle.getToggleState());
+    EXPECT_EQ (p.transposeCaption.getText(), "Transpose");
+    EXPECT_EQ (p.globalOptions.firstAfterTouchSelector.getText(), "Zero");
+
+    const juce::uint32 none = 0x600u;
+    state.edit (params::globalOptions, &none, 1);
+    EXPECT_EQ (p.globalOptions.afterTouchTypeSelector.getText(), "None");
+    EXPECT_FALSE (p.globalOptions.firstAfterTouchSelector.isEnabled());
+    EXPECT_FALSE (p.globalOptions.transposeToggle.getToggleState());
+    EXPECT_EQ (receivedWrites(), std::vector<int> {}) << "showing sends nothing";
+}
+
+// A record goes out as it packs, whatever else the keyboard's second word held: the bits above
+// its byte are not kept, and the control is not taken as modified for them.
+TEST_F (AssignmentsPageTest, ARecordReadWithStrayBitsIsWrittenAsItPacks)
+{
+    juce::uint32 words[params::maxWords] {};
+    packAssignment (getDefaultAssignment (3), words);
+    keyboard().setParam (params::assignment0 + 3, { words[0], 0xABCDEF00u | words[1] });
+    connect();
+
+    EXPECT_EQ (page().assignmentTable[3], getDefaultAssignment (3));
+    EXPECT_EQ (marker (3), "");
+    EXPECT_FALSE (page().isModified (3));
+
+    juce::uint32 gathered[params::maxWords] {};
+    ASSERT_EQ (link().gatherParamWords (params::assignment0 + 3, gathered), 2);
+    EXPECT_EQ (gathered[0], words[0]);
+    EXPECT_EQ (gathered[1], words[1]);
 }

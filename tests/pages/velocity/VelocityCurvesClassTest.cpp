@@ -141,8 +141,10 @@ TEST_F (VelocityPageTest, GlobalCurvesRewriteTheCurveOfEveryKeyOnNewerFirmware)
     ASSERT_TRUE (assignments().globalCurveToggle.getToggleState());
 
     // Key 5's range is upside down: its curve changes but it is not written.
-    assignments().assignmentTable[5].setMinimum (80);
-    assignments().assignmentTable[5].setMaximum (64);
+    auto upsideDown = assignments().assignmentTable[5];
+    upsideDown.setMinimum (80);
+    upsideDown.setMaximum (64);
+    assignments().editRecord (5, upsideDown);
     keyboard().clearReceivedMessages();
 
     chooseCurve (1);
