@@ -98,6 +98,8 @@ TEST_F (OnOffBarTest, ReleasesAreWrittenOnceHalfASecondAfterTheLast)
     release();
     EXPECT_TRUE (bar().isSendPending());
     EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_EQ (link().getDeviceState().getEdited (params::onOffCurveValue)[0], 90u) << "recorded before it is written";
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::onOffCurveValue)[0], 127u);
 
     ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && idle(); }, 3000));
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::onOffCurveValue });
