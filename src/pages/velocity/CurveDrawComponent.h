@@ -12,8 +12,8 @@ namespace tovi
     // the columns it passes over, the release fills the columns it skipped, hands the curve
     // to the page, which records it as the curve's edit, and writes it 1.25 s later. What
     // the graph shows between strokes is what the page gives showCurve. Mouse input,
-    // painting and the timer run on the message thread; the page calls showCurve and
-    // clearModified from the MIDI input thread too, under the message-manager lock.
+    // painting and the timer run on the message thread; the page calls showCurve from the
+    // MIDI input thread too, under the message-manager lock.
     class CurveDrawComponent final : public juce::Component
     {
     public:

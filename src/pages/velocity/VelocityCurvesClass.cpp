@@ -121,7 +121,7 @@ namespace tovi
             for (int curve = 0; curve < curves::numUserCurves; ++curve)
                 listenedState->confirmRead (params::userCurve1 + curve, curves::defaultUserCurves[curve], curves::numWords);
 
-            // Also what the state held already.
+            // The state tells only of changes: what it held already shows too.
             for (int index : { params::userCurve1, params::userCurve2, params::userCurve3, params::userCurve4,
                                params::velocityCurveIndex, params::onOffCurveValue })
                 showParam (index);
