@@ -1,5 +1,7 @@
 #include "model/CurveModel.h"
 
+#include <algorithm>
+
 namespace tovi::curves
 {
     const uint32 defaultUserCurves[numUserCurves][numWords] {
@@ -86,6 +88,19 @@ namespace tovi::curves
             for (auto point : table[curveIndex])
                 result = std::min (result, point);
         return result;
+    }
+
+    void unpackCappedCurve (const uint32* words, uint8* row) noexcept
+    {
+        params::unpackCurveWords (words, row);
+        for (int i = 0; i < numPoints; ++i)
+            row[i] = std::min (row[i], maxVelocity);
+    }
+
+    void keepNotesSounding (uint8* row) noexcept
+    {
+        for (int i = 1; i < numPoints; ++i)
+            row[i] = std::max (row[i], (uint8) 1);
     }
 
     //==============================================================================

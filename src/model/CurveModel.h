@@ -35,11 +35,18 @@ namespace tovi::curves
     // as `onOffValue` everywhere. Touches neither the mirror nor the keyboard.
     void loadDefaultCurve (Table& table, int curveIndex, uint8 onOffValue) noexcept;
 
-
     void fillRow (Table& table, int curveIndex, uint8 value) noexcept;
 
     uint8 curveMaximum (const Table& table, int curveIndex) noexcept;
     uint8 curveMinimum (const Table& table, int curveIndex) noexcept;
+
+    // A user curve's packed words as they can be shown and written back: outputs above 127
+    // (erased memory) count as 127.
+    void unpackCappedCurve (const uint32* words, uint8* row) noexcept;
+
+    // A drawn curve as the keyboard gets it: an output of 0 for the inputs 1..127 becomes 1,
+    // since a note-on of velocity 0 is a note-off.
+    void keepNotesSounding (uint8* row) noexcept;
 
     //==============================================================================
     // A drawn curve: one point per input velocity (column), each a row number 0..127 with

@@ -1,6 +1,6 @@
 #include "pages/velocity/CurveDrawComponent.h"
 #include "pages/PageStyle.h"
-#include "device/MidiController.h"
+#include "pages/PageHost.h"
 
 #include <ToviResources.h>
 
@@ -12,12 +12,10 @@ namespace tovi
         constexpr float lineThickness = 8.0f;
         constexpr float dotSize = 8.0f;
         constexpr float dotCornerSize = 2.0f;
-
-        // While the keyboard still owes a reply, the send waits this much longer.
     }
 
-    CurveDrawComponent::CurveDrawComponent (const PageHost* host)
-        : writer { curveSendDelayMs, host }
+    CurveDrawComponent::CurveDrawComponent (const PageHost* pageHost)
+        : host (pageHost), writer { curveSendDelayMs, pageHost }
     {
         setSize (componentWidth, componentHeight);
         setAlpha (drawingAlpha);
@@ -98,8 +96,8 @@ namespace tovi
 
         stroking = false;
         const auto curve = getSelectedCurve();
-        auto* link = MidiController::getInstance();
-        if (onRedrawNeeded == nullptr || onCurveDrawn == nullptr)
+        auto* link = host != nullptr ? host->getLink() : nullptr;
+        if (onRedrawNeeded == nullptr || onCurveDrawn == nullptr || onCurveFinished == nullptr)
             return;
 
         // The selection changed under the swipe: nothing is written, the new curve shows.
@@ -120,9 +118,11 @@ namespace tovi
         curves::fillGaps (points);
         curveComplete = true;
 
-        if (table != nullptr)
-            for (int i = 0; i < curves::numPoints; ++i)
-                (*table)[curve][i] = (juce::uint8) (curves::maxVelocity - points[i]);
+        // The page records the curve and shows what it holds (through showCurve).
+        juce::uint8 outputs[curves::numPoints];
+        for (int i = 0; i < curves::numPoints; ++i)
+            outputs[i] = (juce::uint8) (curves::maxVelocity - points[i]);
+        onCurveFinished (curve, outputs);
 
         strokeVisible = true;
         repaint();
@@ -136,6 +136,7 @@ namespace tovi
         {
             pendingCurve = curve;
             writer.changed (params::userCurve1 + curve);
+            modified = false;
         }
     }
 

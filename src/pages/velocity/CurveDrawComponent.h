@@ -9,25 +9,24 @@ namespace tovi
 {
     // The graph of the velocity curves page: the selected curve as an orange line over the
     // graph picture. A single swipe across the graph redraws a user curve: the swipe sets
-    // the columns it passes over, the release fills the columns it skipped, copies the
-    // result into the curve table and writes the curve 1.25 s later. Mouse input, painting
-    // and the timer run on the message thread; the page's reply handlers call showCurve and
-    // the device link calls clearModified from the MIDI input thread under the
-    // message-manager lock.
+    // the columns it passes over, the release fills the columns it skipped, hands the curve
+    // to the page, which records it as the curve's edit, and writes it 1.25 s later. What
+    // the graph shows between strokes is what the page gives showCurve. Mouse input,
+    // painting and the timer run on the message thread; the page calls showCurve from the
+    // MIDI input thread too, under the message-manager lock.
     class CurveDrawComponent final : public juce::Component
     {
     public:
         // Its delayed writes go through the host's link.
         explicit CurveDrawComponent (const PageHost* host);
 
-        // What the drawing asks of its page: the selected curve, a redraw of it, and the
-        // "Reset curve" button made available after a stroke.
+        // What the drawing asks of its page: the selected curve, a redraw of it, the curve a
+        // finished stroke gives (one output per input velocity) to be recorded as that user
+        // curve's edit, and the "Reset curve" button made available after a stroke.
         std::function<int()> getSelectedCurveIndex;
         std::function<void()> onRedrawNeeded;
+        std::function<void (int curveIndex, const juce::uint8* outputs)> onCurveFinished;
         std::function<void()> onCurveDrawn;
-
-        // The page's curves: a finished stroke rewrites the row of the curve it was drawn on.
-        curves::Table* table = nullptr;
 
         static constexpr int curveSendDelayMs = 1250;
 
@@ -50,6 +49,7 @@ namespace tovi
         // Shows a curve row as a complete line, unless a swipe is under way.
         void showCurve (const juce::uint8* row);
 
+        // A stroke was drawn and not yet handed to the delayed write.
         bool isModified() const noexcept            { return modified; }
         void clearModified() noexcept               { modified = false; }
         bool isSendPending() const                  { return writer.hasPending(); }
@@ -63,6 +63,10 @@ namespace tovi
         int getSelectedCurve() const;
         bool acceptsInput() const;
 
+        const PageHost* const host;
+
+        // What the graph shows, as rows (0 at the top, output 127): the stroke under way, or
+        // the curve last given to showCurve.
         juce::uint8 points[curves::numPoints];
         bool strokeVisible = false;
         bool curveComplete = false;

@@ -11,8 +11,6 @@ namespace tovi
         const juce::Rectangle<int> labelBounds { 2, 13, 48, 24 };
         const juce::Rectangle<float> pictureBounds { 52.0f, 0.0f, 570.0f, 53.0f };
         constexpr float labelFontHeight = 18.0f;
-
-        // While the keyboard still owes a reply, the send waits this much longer.
     }
 
     OnOffCurveDragComponent::OnOffCurveDragComponent (const PageHost* host)
@@ -44,6 +42,7 @@ namespace tovi
 
     void OnOffCurveDragComponent::showValue (int value)
     {
+        shownValue = (juce::uint8) juce::jlimit (0, (int) curves::maxVelocity, value);
         setBounds (barLeft, valueToTop (value), barWidth, barHeight);
         valueLabel.setText (juce::String::formatted ("%03d", value), juce::dontSendNotification);
     }
@@ -67,8 +66,7 @@ namespace tovi
         if (top < highestTop || top > lowestTop)
             return;
 
-        onOffValue = valueForTop (top);
-        showValue (onOffValue);
+        showValue (valueForTop (top));
     }
 
     void OnOffCurveDragComponent::mouseUp (const juce::MouseEvent&)
@@ -78,11 +76,8 @@ namespace tovi
 
         grabbed = false;
 
-        if (table != nullptr)
-            curves::fillRow (*table, curves::onOffCurve, onOffValue);
-
         if (onReleased != nullptr)
-            onReleased();
+            onReleased (shownValue);
 
         writer.changed (params::onOffCurveValue);
     }

@@ -9,21 +9,18 @@ namespace tovi
 {
     // The bar that sets the on/off curve's single output velocity: the user grabs the handle
     // at its right end and drags the bar up or down; its height is the value, shown in the
-    // label at its left end. The release copies the value into the curve table and writes it
-    // 500 ms later, each release restarting the wait. Mouse input, painting and the timer
-    // run on the message thread; the page's reply handlers call showValue and set onOffValue
-    // from the MIDI input thread under the message-manager lock.
+    // label at its left end. The release hands the value to the page, which records it as the
+    // on/off value's edit, and writes it 500 ms later, each release restarting the wait.
+    // Mouse input, painting and the timer run on the message thread; the page calls showValue
+    // from the MIDI input thread too, under the message-manager lock.
     class OnOffCurveDragComponent final : public juce::Component
     {
     public:
         // Its delayed writes go through the host's link.
         explicit OnOffCurveDragComponent (const PageHost* host);
 
-        // The bar was let go: the page redraws the curve.
-        std::function<void()> onReleased;
-
-        // The page's curves: the release fills the on/off row with the value.
-        curves::Table* table = nullptr;
+        // The bar was let go at this value: the page records it.
+        std::function<void (juce::uint8 value)> onReleased;
 
         static constexpr int sendDelayMs = 500;
         static constexpr int barWidth = 622, barHeight = 53;
@@ -49,19 +46,21 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        // Places the bar for a value and shows it as three digits, without notification.
+        // Places the bar for a value and shows it as three digits, without notification; a
+        // drag starts from it.
         void showValue (int value);
-
-        juce::uint8 onOffValue = 127;
 
         juce::Label valueLabel { "onOffValTxt", "127" };
 
         bool isGrabbed() const noexcept             { return grabbed; }
+        // The value the bar shows, what a release hands over.
+        juce::uint8 getShownValue() const noexcept  { return shownValue; }
         bool isSendPending() const                  { return writer.hasPending(); }
 
     private:
         bool grabbed = false;
         int topAtPress = 0;
+        juce::uint8 shownValue = curves::maxVelocity;
         DelayedWriter writer;
         juce::Image picture;
 

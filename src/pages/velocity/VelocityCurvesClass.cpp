@@ -2,7 +2,6 @@
 #include "pages/PageHost.h"
 #include "model/Capabilities.h"
 #include "model/ReadOrder.h"
-#include "device/MidiController.h"
 #include "pages/PageStyle.h"
 
 #include <ToviResources.h>
@@ -28,15 +27,11 @@ namespace tovi
         constexpr int axisLabelWidth = 40, axisLabelsBelowCentre = 252, axisMinLeftOfCentre = 279, axisMaxRightOfCentre = 257;
         constexpr int drawingAboveCentre = 266, barAboveCentre = 125;
 
-        MidiController* getLink()   { return MidiController::getInstance(); }
-
-        float getFirmwareVersion()
+        bool isPageParam (int index)
         {
-            auto* link = getLink();
-            return link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
+            return (index >= params::userCurve1 && index <= params::userCurve4)
+                || index == params::velocityCurveIndex || index == params::onOffCurveValue;
         }
-
-        Capabilities capabilities()   { return Capabilities::forFirmware (getFirmwareVersion()); }
 
         void styleButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip)
         {
@@ -61,12 +56,11 @@ namespace tovi
     {
         setName ("velocityCurvesClass");
 
-        curveDraw.table = &curveTable;
-        onOffCurve.table = &curveTable;
         curveDraw.getSelectedCurveIndex = [this] { return getCurveSelectorIndex(); };
         curveDraw.onRedrawNeeded = [this] { refreshDrawing(); };
+        curveDraw.onCurveFinished = [this] (int curve, const juce::uint8* outputs) { recordCurve (curve, outputs); };
         curveDraw.onCurveDrawn = [this] { setResetCurveEnabled (true); };
-        onOffCurve.onReleased = [this] { refreshDrawing(); };
+        onOffCurve.onReleased = [this] (juce::uint8 value) { recordOnOffValue (value); };
 
         styleButton (resetAllButton, "Reset all to default", "Click to reset this panel to default values");
         addAndMakeVisible (resetAllButton);
@@ -107,11 +101,52 @@ namespace tovi
         background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
         setSize (style::pageWidth, style::pageHeight);
 
-        onOffCurve.onOffValue = curves::defaultOnOffValue;
         setPageEnabled (false);
 
-        // Linear curve selected and every curve at its default, with nothing sent.
-        resetLocally();
+        // The built-in shapes; the others follow the DeviceState.
+        curves::loadDefaultCurve (curveTable, curves::linearCurve, 0);
+        curves::fillRow (curveTable, curves::onOffCurve, onOffValue);
+
+        // Linear curve selected and every curve at its default, with nothing sent: the
+        // factory state counts as what the keyboard holds until it is read.
+        curveIndexSegment.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
+        if (auto* link = getLink())
+        {
+            listenedState = &link->getDeviceState();
+            listenedState->addListener (this);
+
+            const juce::uint32 onOffWord = curves::defaultOnOffValue, indexWord = curves::linearCurve;
+            listenedState->confirmRead (params::onOffCurveValue, &onOffWord, 1);
+            listenedState->confirmRead (params::velocityCurveIndex, &indexWord, 1);
+            for (int curve = 0; curve < curves::numUserCurves; ++curve)
+                listenedState->confirmRead (params::userCurve1 + curve, curves::defaultUserCurves[curve], curves::numWords);
+
+            // The state tells only of changes: what it held already shows too.
+            for (int index : { params::userCurve1, params::userCurve2, params::userCurve3, params::userCurve4,
+                               params::velocityCurveIndex, params::onOffCurveValue })
+                showParam (index);
+        }
+
+        setResetCurveEnabled (false);
+        showSelectedCurve();
+    }
+
+    VelocityCurvesClass::~VelocityCurvesClass()
+    {
+        // The link may have gone first (the window closes): then so has its state.
+        if (auto* link = getLink(); link != nullptr && &link->getDeviceState() == listenedState)
+            listenedState->removeListener (this);
+    }
+
+    PageLink* VelocityCurvesClass::getLink() const
+    {
+        return pageHost != nullptr ? pageHost->getLink() : nullptr;
+    }
+
+    Capabilities VelocityCurvesClass::capabilities() const
+    {
+        auto* link = getLink();
+        return link != nullptr ? link->getCapabilities() : Capabilities::forFirmware (0.0f);
     }
 
     //==============================================================================
@@ -156,6 +191,11 @@ namespace tovi
             curveDraw.showCurve (curveTable[curve]);
     }
 
+    int VelocityCurvesClass::getShownOnOffValue() const
+    {
+        return onOffCurve.isGrabbed() ? (int) onOffCurve.getShownValue() : getOnOffValue();
+    }
+
     void VelocityCurvesClass::updateHint()
     {
         const auto curve = getCurveSelectorIndex();
@@ -170,7 +210,7 @@ namespace tovi
         {
             hintLabel.setText (dragHint, juce::dontSendNotification);
             onOffCurve.setVisible (true);
-            onOffCurve.showValue (onOffCurve.onOffValue);
+            onOffCurve.showValue (getShownOnOffValue());
         }
         else
         {
@@ -183,9 +223,16 @@ namespace tovi
     void VelocityCurvesClass::placeOnOffBar()
     {
         if (! capabilities().singleKeyboardCurve && getCurveSelectorIndex() == curves::onOffCurve)
-            onOffCurve.showValue (onOffCurve.onOffValue);
+            onOffCurve.showValue (getShownOnOffValue());
         else
             onOffCurve.showValue (curves::maxVelocity);
+    }
+
+    void VelocityCurvesClass::showSelectedCurve()
+    {
+        updateHint();
+        placeOnOffBar();
+        refreshDrawing();
     }
 
     void VelocityCurvesClass::setResetCurveEnabled (bool shouldBeEnabled)
@@ -204,18 +251,27 @@ namespace tovi
         resetCurveButton.setEnabled (resetCurveAllowed && resettable);
     }
 
-    void VelocityCurvesClass::selectCurveSilently (int curveIndex)
+    void VelocityCurvesClass::showSelection (int curveIndex)
     {
         curveIndexSegment.setSelectedItemIndex (curveIndex, juce::dontSendNotification);
-        updateHint();
-        placeOnOffBar();
-        refreshDrawing();
+
+        if (capabilities().singleKeyboardCurve && curveIndex >= 0 && curveIndex < curves::numCurves)
+        {
+            const auto word = (juce::uint32) curveIndex;
+            recordEdit (params::velocityCurveIndex, &word, 1);
+        }
+    }
+
+    void VelocityCurvesClass::selectCurveSilently (int curveIndex)
+    {
+        showSelection (curveIndex);
+        showSelectedCurve();
         applyResetCurveEnabled();
     }
 
     void VelocityCurvesClass::showLinearGlobalCurve()
     {
-        curveIndexSegment.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
+        showSelection (curves::linearCurve);
         updateHint();
         refreshDrawing();
     }
@@ -225,115 +281,96 @@ namespace tovi
         selectCurveSilently (curveIndexSegment.getNumItems() > curves::linearCurve ? curves::linearCurve : -1);
     }
 
-    bool VelocityCurvesClass::isLinkBusy() const
+    //==============================================================================
+    void VelocityCurvesClass::recordEdit (int index, const juce::uint32* words, int count)
     {
-        auto* link = getLink();
-        return link != nullptr && link->isBusy();
+        if (auto* link = getLink())
+            link->getDeviceState().edit (index, words, count);
     }
 
-    void VelocityCurvesClass::loadDefaultCurve (int curveIndex)
+    void VelocityCurvesClass::recordCurve (int curveIndex, const juce::uint8* outputs)
     {
-        curves::loadDefaultCurve (curveTable, curveIndex, onOffCurve.onOffValue);
-
-        if (curves::isUserCurve (curveIndex))
-            curveDraw.clearModified();
-    }
-
-    void VelocityCurvesClass::resetLocally (bool alsoMirror)
-    {
-        auto* link = getLink();
-        if (link == nullptr)
+        if (! curves::isUserCurve (curveIndex))
             return;
 
-        onOffCurve.onOffValue = curves::defaultOnOffValue;
-        curveIndexSegment.setSelectedItemIndex (curves::linearCurve, juce::dontSendNotification);
+        juce::uint8 row[curves::numPoints];
+        std::copy (outputs, outputs + curves::numPoints, row);
+        curves::keepNotesSounding (row);
 
-        if (alsoMirror)
-        {
-            // The factory state counts as what the keyboard holds until it is read.
-            auto& state = link->getDeviceState();
-            const juce::uint32 onOffWord = curves::defaultOnOffValue, indexWord = curves::linearCurve;
-            state.confirmRead (params::onOffCurveValue, &onOffWord, 1);
-            state.confirmRead (params::velocityCurveIndex, &indexWord, 1);
-
-            for (int curve = 0; curve < curves::numCurves; ++curve)
-                curves::loadDefaultCurve (curveTable, curve, onOffCurve.onOffValue);
-            for (int curve = 0; curve < curves::numUserCurves; ++curve)
-                state.confirmRead (params::userCurve1 + curve, curves::defaultUserCurves[curve], curves::numWords);
-        }
-        else
-        {
-            for (int curve = 0; curve < curves::numCurves; ++curve)
-                curves::loadDefaultCurve (curveTable, curve, onOffCurve.onOffValue);
-        }
-
-        curveDraw.clearModified();
-
-        setResetCurveEnabled (false);
-        updateHint();
-        placeOnOffBar();
+        juce::uint32 words[curves::numWords];
+        params::packCurveRow (row, words);
+        recordEdit (params::userCurve1 + curveIndex, words, curves::numWords);
         refreshDrawing();
     }
 
-    void VelocityCurvesClass::prepareCurveForWrite (int curveIndex)
+    void VelocityCurvesClass::recordOnOffValue (juce::uint8 value)
     {
-        auto* link = getLink();
-        if (link != nullptr && curves::isUserCurve (curveIndex) && curveDraw.isModified())
-            for (int i = 1; i < curves::numPoints; ++i)
-                if (curveTable[curveIndex][i] == 0)
-                    curveTable[curveIndex][i] = 1;
-
-        curveDraw.clearModified();
+        const juce::uint32 word = value;
+        recordEdit (params::onOffCurveValue, &word, 1);
+        refreshDrawing();
     }
 
-    //==============================================================================
-    void VelocityCurvesClass::writeSingle (int index)
+    void VelocityCurvesClass::deviceStateChanged (int index)
     {
-        if (auto* link = getLink())
-            link->writeSingle (index);
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        if (isPageParam (index))
+            showParam (index);
     }
 
-    void VelocityCurvesClass::startList (const std::vector<int>& indexes, bool write)
+    void VelocityCurvesClass::showParam (int index)
     {
         auto* link = getLink();
-        if (link == nullptr)
+        const auto* words = link != nullptr ? link->getDeviceState().getEdited (index) : nullptr;
+        if (words == nullptr)
             return;
 
-        if (write)
-            link->startWriteList (indexes);
-        else
-            link->startReadList (indexes);
+        if (index >= params::userCurve1 && index <= params::userCurve4)
+        {
+            curves::unpackCappedCurve (words, curveTable[index - params::userCurve1]);
+
+            if (index - params::userCurve1 == getCurveSelectorIndex())
+                refreshDrawing();
+        }
+        else if (index == params::onOffCurveValue)
+        {
+            onOffValue = (juce::uint8) juce::jmin (words[0], (juce::uint32) curves::maxVelocity);
+            curves::fillRow (curveTable, curves::onOffCurve, onOffValue);
+            showSelectedCurve();
+        }
+        else if (index == params::velocityCurveIndex)
+        {
+            // On newer firmware the word is the assignments page's, and the selector only shows.
+            if (capabilities().singleKeyboardCurve && words[0] < (juce::uint32) curves::numCurves)
+                curveIndexSegment.setSelectedItemIndex ((int) words[0], juce::dontSendNotification);
+
+            showSelectedCurve();
+        }
     }
 
     int VelocityCurvesClass::packParamWords (int index, float firmwareVersion, juce::uint32* words)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        const auto count = params::getWordCount (index);
         auto* link = getLink();
         if (link == nullptr)
-            return params::getWordCount (index);
+            return count;
 
-        if (index >= params::userCurve1 && index <= params::userCurve4)
+        // Newer firmware takes the keyboard's curve word from the assignments page's global
+        // curve option.
+        if (index == params::velocityCurveIndex && ! Capabilities::forFirmware (firmwareVersion).singleKeyboardCurve)
         {
-            prepareCurveForWrite (index);
-            params::packCurveRow (curveTable[index], words);
-        }
-        else if (index == params::velocityCurveIndex)
-        {
-            // Older firmware has one curve for the keyboard, chosen here; newer firmware takes
-            // the global curve option of the assignments page.
-            if (Capabilities::forFirmware (firmwareVersion).singleKeyboardCurve)
-                words[0] = (juce::uint32) getCurveSelectorIndex();
-            else if (pageHost != nullptr)
+            if (pageHost != nullptr)
                 words[0] = pageHost->getVelocityCurveIndexWord();
-        }
-        else if (index == params::onOffCurveValue)
-        {
-            words[0] = (juce::uint32) getOnOffValue() & 0xFFu;
+            return count;
         }
 
-        return params::getWordCount (index);
+        if (const auto* edited = link->getDeviceState().getEdited (index))
+            std::copy (edited, edited + juce::jlimit (0, params::maxWords, count), words);
+
+        return count;
     }
 
+    //==============================================================================
     void VelocityCurvesClass::buttonClicked (juce::Button* button)
     {
         if (button == &resetAllButton)          resetAll();
@@ -349,14 +386,37 @@ namespace tovi
 
     void VelocityCurvesClass::resetAll()
     {
-        // The mirror keeps what the keyboard holds until each step is acknowledged.
-        resetLocally (false);
-        startList (readorder::velocityPage (getFirmwareVersion()), true);
+        auto* link = getLink();
+        if (link == nullptr)
+            return;
+
+        // Every curve at its default, as edits the list writes: what the keyboard holds stays
+        // confirmed until each step is acknowledged.
+        for (int curve = 0; curve < curves::numUserCurves; ++curve)
+            recordEdit (params::userCurve1 + curve, curves::defaultUserCurves[curve], curves::numWords);
+        const juce::uint32 onOffWord = curves::defaultOnOffValue;
+        recordEdit (params::onOffCurveValue, &onOffWord, 1);
+        showSelection (curves::linearCurve);
+
+        curveDraw.clearModified();
+        setResetCurveEnabled (false);
+        showSelectedCurve();
+
+        // A failed step stops the list: what it had yet to write goes back to what the
+        // keyboard holds (the steps it took are confirmed, so nothing changes there).
+        const auto list = readorder::page (params::Page::velocityCurves, link->getFirmwareVersion());
+        link->writePage (params::Page::velocityCurves, [link, list] (int code)
+        {
+            if (code != 0)
+                for (int index : list)
+                    link->getDeviceState().revert (index);
+        });
     }
 
     void VelocityCurvesClass::readAll()
     {
-        startList (readorder::velocityPage (getFirmwareVersion()), false);
+        if (auto* link = getLink())
+            link->readPage (params::Page::velocityCurves);
     }
 
     void VelocityCurvesClass::resetSelectedCurve()
@@ -368,32 +428,34 @@ namespace tovi
 
         if (curves::isUserCurve (curve))
         {
-            loadDefaultCurve (curve);
+            recordEdit (params::userCurve1 + curve, curves::defaultUserCurves[curve], curves::numWords);
+            curveDraw.clearModified();
             refreshDrawing();
-            writeSingle (params::userCurve1 + curve);
+            link->writeSingle (params::userCurve1 + curve);
         }
         else if (curve == curves::onOffCurve && capabilities().onOffCurve)
         {
-            onOffCurve.onOffValue = curves::defaultOnOffValue;
-            curves::fillRow (curveTable, curves::onOffCurve, onOffCurve.onOffValue);
+            const juce::uint32 word = curves::defaultOnOffValue;
+            recordEdit (params::onOffCurveValue, &word, 1);
             placeOnOffBar();
             refreshDrawing();
-            writeSingle (params::onOffCurveValue);
+            link->writeSingle (params::onOffCurveValue);
         }
     }
 
     void VelocityCurvesClass::curveChosen()
     {
+        auto* link = getLink();
         const auto curve = getCurveSelectorIndex();
-        updateHint();
-        placeOnOffBar();
-        refreshDrawing();
+        showSelectedCurve();
 
         // Older firmware has one curve for the whole keyboard: the selector chooses it.
         if (capabilities().singleKeyboardCurve)
         {
             setResetCurveEnabled (false);
-            writeSingle (params::velocityCurveIndex);
+            showSelection (curve);
+            if (link != nullptr)
+                link->writeSingle (params::velocityCurveIndex);
             return;
         }
 
@@ -406,6 +468,7 @@ namespace tovi
 
         // The assignments page owns the records: it says which keys to write.
         const auto changed = pageHost->applyCurveToAllKeys (curve);
-        startList (changed, true);
+        if (link != nullptr)
+            link->startWriteList (changed);
     }
 }

@@ -3,23 +3,31 @@
 #include "pages/PageComponent.h"
 #include "pages/velocity/CurveDrawComponent.h"
 #include "pages/velocity/OnOffCurveDragComponent.h"
+#include "device/PageLink.h"
+#include "model/DeviceState.h"
 
 namespace tovi
 {
     // The "Velocity Curves" tab: picks one of the six curves, shows it in the graph, lets
     // the user redraw a user curve or drag the on/off value, resets one curve or all of
-    // them and reads them back. The page holds the six curves as they are being edited;
-    // the assignments page reads their ranges through the page host.
+    // them and reads them back. What the user changes is recorded as the edited words of the
+    // link's DeviceState (the four user curves, the on/off value, and the keyboard's curve
+    // choice on firmware with one curve for all keys); the page shows those words by
+    // listening to it, whoever changed them (the user, a read, an undo, a refused write).
+    // The assignments page reads the curves' ranges through the page host.
     //
     // Construction, user actions and painting run on the message thread. The device link
-    // calls handleParamRead, handleParamWritten and setPageEnabled from either thread,
-    // always under the message-manager lock, which also guards the curve table.
+    // calls handleParamRead, handleParamWritten, setPageEnabled and deviceStateChanged from
+    // either thread, always under the message-manager lock, which also guards the decoded
+    // curves.
     class VelocityCurvesClass final : public PageComponent,
+                                      private DeviceState::Listener,
                                       private juce::Button::Listener,
                                       private juce::ComboBox::Listener
     {
     public:
         explicit VelocityCurvesClass (PageHost* host);
+        ~VelocityCurvesClass() override;
 
         void paint (juce::Graphics&) override;
         void resized() override;
@@ -30,25 +38,23 @@ namespace tovi
 
         // The selected curve index, 0..5.
         int getCurveSelectorIndex() const       { return curveIndexSegment.getSelectedItemIndex(); }
-        int getOnOffValue() const               { return onOffCurve.onOffValue; }
 
-        // The six curves as the page holds them (user curves 1-4, linear, on/off): row r is
-        // curve r, byte i the output for input velocity i.
+        // The on/off value as it is edited.
+        int getOnOffValue() const               { return onOffValue; }
+
+        // The six curves as they are edited (user curves 1-4, linear, on/off), decoded from
+        // the DeviceState: row r is curve r, byte i the output for input velocity i.
         const curves::Table& getCurves() const noexcept     { return curveTable; }
 
-        // Before the link packs a user curve the user drew: outputs of 0 for inputs 1..127
-        // become 1 (a note-on of velocity 0 is a note-off), and the modified mark clears.
-        void prepareCurveForWrite (int curveIndex);
-
-        // Shows the selected curve's row of the curve table in the graph.
+        // Shows the selected curve's row in the graph.
         void refreshDrawing();
         void updateHint();
         void placeOnOffBar();
-        void showOnOffWord (juce::uint32 word);
         void setResetCurveEnabled (bool shouldBeEnabled);
 
         // Selects a curve without sending anything (used when the assignments page changes
-        // its own curve choice).
+        // its own curve choice). Where the firmware has one curve for all keys, the choice is
+        // the edit of the keyboard's curve word, written with it later.
         void selectCurveSilently (int curveIndex);
 
         // The linear curve on the selector, its hint and drawing (the assignments were reset
@@ -62,18 +68,6 @@ namespace tovi
         // firmware below 1.15.
         void setOnOffComponentVisible (bool shouldBeVisible)    { onOffCurve.setVisible (shouldBeVisible); }
         bool isOnOffComponentVisible() const                    { return onOffCurve.isVisible(); }
-
-        // True while another transaction owns the link, so a delayed write must wait. The
-        // link clears its in-progress flags just before it hands a reply over; the page stays
-        // disabled until that hand-over, and through every step of a list.
-        bool isLinkBusy() const;
-
-        // Loads a curve's default shape; for user curves the drawing's modified mark clears.
-        void loadDefaultCurve (int curveIndex);
-
-        // Every curve at its default on the page, and in the link's mirror too unless the
-        // defaults are about to be written; nothing is sent.
-        void resetLocally (bool alsoMirror = true);
 
         //==============================================================================
         juce::TextButton resetAllButton { "new button" };
@@ -89,19 +83,41 @@ namespace tovi
     private:
         void buttonClicked (juce::Button*) override;
         void comboBoxChanged (juce::ComboBox*) override;
+        void deviceStateChanged (int index) override;
+
+        PageLink* getLink() const;
+        Capabilities capabilities() const;
 
         void resetAll();
         void readAll();
         void resetSelectedCurve();
         void curveChosen();
-        void writeSingle (int index);
-        void startList (const std::vector<int>& indexes, bool write);
+
+        // Records what the keyboard is to receive for a parameter of this page; the
+        // listener shows it.
+        void recordEdit (int index, const juce::uint32* words, int count);
+        void recordCurve (int curveIndex, const juce::uint8* outputs);
+        void recordOnOffValue (juce::uint8 value);
+
+        // The selector shows a curve; where it is the keyboard's one curve, that is an edit.
+        void showSelection (int curveIndex);
+
+        // Decodes a parameter's edited words into what the page shows.
+        void showParam (int index);
+        void showSelectedCurve();
         void applyResetCurveEnabled();
-        // Shows a parameter of this page as the link's mirror holds it.
-        void showMirrored (int index);
+
+        // The bar's value: the one being dragged, else the edited one.
+        int getShownOnOffValue() const;
 
         juce::Image background;
+
+        // Decoded from the DeviceState by showParam only; the linear row is the built-in shape.
         curves::Table curveTable {};
+        juce::uint8 onOffValue = curves::defaultOnOffValue;
+
+        // The DeviceState this page listens to, while its link is there.
+        DeviceState* listenedState = nullptr;
 
         // Whether "Reset this to default" may be enabled, for the curves it works on.
         bool resetCurveAllowed = false;

@@ -836,7 +836,7 @@ TEST_F (AssignmentsPageTest, TheRangeSliderShowsTheChosenCurvesRange)
     EXPECT_EQ (slider.getMinValue(), 12.0);
     EXPECT_EQ (slider.getMaxValue(), 99.0);
 
-    content->getVelocityPage()->onOffCurve.onOffValue = 90;
+    { const juce::uint32 ninety = 90; link().getDeviceState().edit (params::onOffCurveValue, &ninety, 1); }
     p.controlEditor.curveSelector.setSelectedItemIndex (curves::onOffCurve, juce::dontSendNotification);
     p.showCurveRange();
     EXPECT_EQ (slider.getMaxValue(), 90.0);

@@ -69,12 +69,14 @@ TEST_F (CurveDrawTest, ADragSetsTheCellUnderThePointerInsideTheGraphOnly)
     }
 }
 
-TEST_F (CurveDrawTest, ASwipeIsFilledCopiedAndWritten1250MsAfterTheRelease)
+TEST_F (CurveDrawTest, ASwipeIsFilledRecordedAndWritten1250MsAfterTheRelease)
 {
     startConnected();
     page().selectCurveSilently (2);
     keyboard().clearReceivedMessages();
     EXPECT_FALSE (page().resetCurveButton.isEnabled());
+    const auto& state = link().getDeviceState();
+    const std::vector<juce::uint32> held (state.getConfirmed (params::userCurve3), state.getConfirmed (params::userCurve3) + 32);
 
     // Columns 0, 8 and 127, and the bottom row (output 0) at column 127.
     swipe ({ cell (0, 0), cell (8, 80), cell (127, 127) });
@@ -83,8 +85,13 @@ TEST_F (CurveDrawTest, ASwipeIsFilledCopiedAndWritten1250MsAfterTheRelease)
     const auto written = row (2);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ (written[(size_t) i], 127 - firstRows[i]) << i;
-    EXPECT_EQ (written[127], 0);
     EXPECT_TRUE (std::is_sorted (written.rbegin(), written.rend())) << "the stroke falls from left to right";
+
+    // A drawn output of 0 is recorded as 1, so no key strike turns into a note-off; the
+    // edit is there before anything is sent, and the keyboard's words stay confirmed.
+    EXPECT_EQ (written[127], 1);
+    EXPECT_EQ (std::vector<juce::uint32> (state.getEdited (params::userCurve3), state.getEdited (params::userCurve3) + 32), packed (written));
+    EXPECT_EQ (std::vector<juce::uint32> (state.getConfirmed (params::userCurve3), state.getConfirmed (params::userCurve3) + 32), held);
 
     EXPECT_TRUE (drawing().isCurveComplete());
     EXPECT_EQ (shownPoints(), pointsOf (written));
@@ -94,14 +101,10 @@ TEST_F (CurveDrawTest, ASwipeIsFilledCopiedAndWritten1250MsAfterTheRelease)
 
     ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && idle(); }, 4000));
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::userCurve3 });
-
-    // A drawn output of 0 goes out as 1, so no key strike turns into a note-off.
-    auto sent = written;
-    sent[127] = 1;
-    EXPECT_EQ (keyboard().getParam (params::userCurve3), packed (sent));
-    EXPECT_EQ (row (2), sent);
-    EXPECT_TRUE (std::equal (sent.begin(), sent.end(), shownPoints().begin(),
-                             [] (juce::uint8 v, juce::uint8 p) { return p == 127 - v; }));
+    EXPECT_EQ (keyboard().getParam (params::userCurve3), packed (written));
+    EXPECT_FALSE (state.isModified (params::userCurve3));
+    EXPECT_EQ (row (2), written);
+    EXPECT_EQ (shownPoints(), pointsOf (written));
     EXPECT_FALSE (drawing().isModified());
     EXPECT_EQ (recorder->size(), 0);
 }

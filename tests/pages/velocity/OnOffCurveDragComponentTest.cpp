@@ -50,7 +50,7 @@ TEST_F (OnOffBarTest, TheBarsHeightIsQuantisedToAValueFrom1To127)
     for (auto& c : cases)
     {
         dragTopTo (c.top);
-        EXPECT_EQ (bar().onOffValue, c.value) << "top " << c.top;
+        EXPECT_EQ (bar().getShownValue(), c.value) << "top " << c.top;
         EXPECT_EQ (bar().getY(), c.barTop) << "top " << c.top;
         EXPECT_EQ (bar().valueLabel.getText(), juce::String::formatted ("%03d", c.value)) << "top " << c.top;
         EXPECT_EQ (bar().getX(), OnOffCurveDragComponent::barLeft);
@@ -79,7 +79,7 @@ TEST_F (OnOffBarTest, OnlyTheHandleCanBeGrabbed)
     bar().mouseDown (mouseEvent (bar(), { 10, 10 }, { 10, 10 }));
     bar().mouseDrag (mouseEvent (bar(), { 10, 200 }, { 10, 10 }));
     release();
-    EXPECT_EQ (bar().onOffValue, 127);
+    EXPECT_EQ (page().getOnOffValue(), 127);
     EXPECT_FALSE (bar().isSendPending());
 }
 
@@ -98,6 +98,8 @@ TEST_F (OnOffBarTest, ReleasesAreWrittenOnceHalfASecondAfterTheLast)
     release();
     EXPECT_TRUE (bar().isSendPending());
     EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_EQ (link().getDeviceState().getEdited (params::onOffCurveValue)[0], 90u) << "recorded before it is written";
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::onOffCurveValue)[0], 127u);
 
     ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && idle(); }, 3000));
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::onOffCurveValue });

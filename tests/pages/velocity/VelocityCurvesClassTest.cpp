@@ -397,3 +397,63 @@ TEST_F (VelocityPageTest, ADelayedCurveWriteWaitsForAReadAllUnderWay)
     EXPECT_EQ (packed (row (0)), keyboard().getParam (params::userCurve1));
     EXPECT_EQ (recorder->size(), 0);
 }
+
+// The page shows the DeviceState's edited words, whoever changed them, and writes them as
+// they are.
+TEST_F (VelocityPageTest, EditsFromOutsideThePageShowAndAreWhatIsWritten)
+{
+    connect ("1.6");
+    auto& state = link().getDeviceState();
+    page().selectCurveSilently (1);
+
+    const auto half = packed (halfCurve());
+    state.edit (params::userCurve2, half.data(), curves::numWords);
+    EXPECT_EQ (row (1), halfCurve());
+    EXPECT_EQ (drawing().getPoints()[100], 127 - 50);
+
+    // A curve not shown changes its row only; a read of the on/off value places the bar.
+    state.edit (params::userCurve4, half.data(), curves::numWords);
+    EXPECT_EQ (row (3), halfCurve());
+    EXPECT_EQ (drawing().getPoints()[100], 127 - 50);
+
+    page().selectCurveSilently (curves::onOffCurve);
+    const juce::uint32 forty = 40;
+    state.confirmRead (params::onOffCurveValue, &forty, 1);
+    EXPECT_EQ (page().getOnOffValue(), 40);
+    EXPECT_EQ (bar().getY(), 534 - 160);
+    EXPECT_EQ (bar().valueLabel.getText(), "040");
+    EXPECT_EQ (row (curves::onOffCurve), std::vector<juce::uint8> (128, 40));
+    EXPECT_EQ (drawing().getPoints()[10], 127 - 40);
+
+    // On newer firmware the keyboard's curve word is the assignments page's: the selector stays.
+    const juce::uint32 two = 2;
+    state.edit (params::velocityCurveIndex, &two, 1);
+    EXPECT_EQ (page().getCurveSelectorIndex(), curves::onOffCurve);
+
+    keyboard().clearReceivedMessages();
+    link().writeSingle (params::userCurve2);
+    ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && idle(); }));
+    EXPECT_EQ (keyboard().getParam (params::userCurve2), half);
+    EXPECT_FALSE (state.isModified (params::userCurve2));
+}
+
+TEST_F (VelocityPageTest, OnOlderFirmwareTheKeyboardsCurveWordIsTheSelector)
+{
+    connect ("1.1");
+    auto& state = link().getDeviceState();
+
+    const juce::uint32 three = 3;
+    state.confirmRead (params::velocityCurveIndex, &three, 1);
+    EXPECT_EQ (page().getCurveSelectorIndex(), 3);
+    EXPECT_EQ (page().hintLabel.getText(), "Swipe your finger to draw the velocity curve");
+    EXPECT_EQ (drawing().getPoints()[100], 127 - row (3)[100]);
+
+    // A curve shown at another page's request is the edit the next write of it sends.
+    page().selectCurveSilently (1);
+    EXPECT_EQ (state.getEdited (params::velocityCurveIndex)[0], 1u);
+    EXPECT_TRUE (state.isModified (params::velocityCurveIndex));
+    keyboard().clearReceivedMessages();
+    link().writeSingle (params::velocityCurveIndex);
+    ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && idle(); }));
+    EXPECT_EQ (keyboard().getParam (params::velocityCurveIndex)[0], 1u);
+}
