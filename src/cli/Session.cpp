@@ -194,7 +194,7 @@ namespace tovi::cli
         for (int index : order)
         {
             const auto count = params::getWordCount (index);
-            entries.push_back ({ index, std::vector<juce::uint32> (link->paramMirror[index], link->paramMirror[index] + count) });
+            entries.push_back ({ index, std::vector<juce::uint32> (link->getDeviceState().getConfirmed (index), link->getDeviceState().getConfirmed (index) + count) });
         }
         setup = setupfile::build (entries);
         return 0;
@@ -306,7 +306,7 @@ namespace tovi::cli
         if (const auto code = runList ({ *index }, false, {}, "reading"))
             return keyboardFailure ("The Tovi could not be read", code);
 
-        options.out (wordsText (link->paramMirror[*index], params::getWordCount (*index)) + "\n");
+        options.out (wordsText (link->getDeviceState().getConfirmed (*index), params::getWordCount (*index)) + "\n");
         return ok;
     }
 

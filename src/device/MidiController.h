@@ -174,13 +174,6 @@ namespace tovi
         // acknowledged writes into it.
         DeviceState& getDeviceState() noexcept override         { return deviceState; }
 
-    private:
-        DeviceState deviceState;
-
-    public:
-        // The words the keyboard confirmed: the confirmed side of the device state.
-        DeviceState::Table& paramMirror = deviceState.getConfirmedTable();
-
         // The parameter of the last read or write sent; a failed list stops on it.
         int getCurrentParam() const noexcept                    { return currentParam; }
 
@@ -242,9 +235,6 @@ namespace tovi
         //==============================================================================
         void setPagesEnabled (bool shouldBeEnabled);
         static juce::String errorText (int code)        { return sysex::errorText (code); }
-
-        // The words the link would write for a parameter, gathered from its page now.
-        int gatherParamWords (int index, juce::uint32* words) override;
 
         //==============================================================================
         // The notes, controllers and bends the keyboard sends while it is played, on the
@@ -427,8 +417,14 @@ namespace tovi
         std::unique_ptr<PortScanStrategy> portChoice;
         ReplyLockGate replyGate;
 
-        // The words of the write in flight; they reach paramMirror only when the keyboard
-        // acknowledges them, so the mirror always holds what the keyboard holds.
+        // What the keyboard holds and what is being edited.
+        DeviceState deviceState;
+
+        // The words a write of a parameter sends: a caller's list words, else the edited ones.
+        int gatherParamWords (int index, juce::uint32* words);
+
+        // The words of the write in flight; they become the confirmed ones only when the
+        // keyboard acknowledges them, so that side always holds what the keyboard holds.
         juce::uint32 writeWords[params::maxWords] {};
         int writeWordCount = 0;
 

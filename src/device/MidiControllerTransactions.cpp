@@ -289,7 +289,7 @@ namespace tovi
         if (code == 0 && values != nullptr && params::isValidIndex (currentParam))
         {
             const auto count = params::getWordCount (currentParam);
-            differs = ! std::equal (values, values + count, paramMirror[currentParam]);
+            differs = ! std::equal (values, values + count, deviceState.getConfirmed (currentParam));
             deviceState.confirmRead (currentParam, values, count);
         }
 
@@ -367,10 +367,10 @@ namespace tovi
         if (code == 0 && params::isValidIndex (currentParam))
         {
             juce::uint32 before[params::maxWords] {};
-            std::copy (paramMirror[currentParam], paramMirror[currentParam] + params::maxWords, before);
+            std::copy (deviceState.getConfirmed (currentParam), deviceState.getConfirmed (currentParam) + params::maxWords, before);
             deviceState.confirmWrite (currentParam, writeWords, writeWordCount);
             if (host != nullptr)
-                host->paramConfirmed (currentParam, before, paramMirror[currentParam], writeWordCount);
+                host->paramConfirmed (currentParam, before, deviceState.getConfirmed (currentParam), writeWordCount);
         }
         else if (code != 0)
         {
@@ -460,11 +460,11 @@ namespace tovi
             return params::getWordCount (index);
         }
 
-        auto* page = getOwningPage (index);
-        if (page == nullptr || params::getWordCount (index) == 0)
-            return params::getWordCount (index);
-
-        return page->packParamWords (index, identity.firmwareVersion, words);
+        // The pages record what the user edits in the device state as it happens.
+        const auto count = params::getWordCount (index);
+        if (const auto* edited = deviceState.getEdited (index))
+            std::copy_n (edited, count, words);
+        return count;
     }
 
     ParameterPage* MidiController::getOwningPage (int index) const

@@ -136,8 +136,5 @@ namespace tovi
 
         // The parameters of a list that a failing step stopped, from that step to its last.
         virtual std::vector<int> getListStepsLeft() const = 0;
-
-        // The words the link would write for a parameter now.
-        virtual int gatherParamWords (int index, juce::uint32* words) = 0;
     };
 }

@@ -13,6 +13,8 @@ namespace
         std::function<juce::String (const juce::String&)> decorate;
     };
 
+    void PrintTo (const Shown& shown, std::ostream* os)     { *os << shown.name; }
+
     class KeyboardPortNames : public LinkFixture,
                               public ::testing::WithParamInterface<Shown>
     {

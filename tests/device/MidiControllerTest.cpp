@@ -259,8 +259,9 @@ TEST_F (LinkFixture, AValueTheKeyboardWouldRefuseIsNeverSent)
     startConnected();
     keyboard().clearReceivedMessages();
 
-    // With "Global velocity curves" off the assignments page supplies 255.
-    content->getAssignmentsPage()->globalCurveToggle.setToggleState (false, juce::dontSendNotification);
+    // With "Global velocity curves" off the assignments page records 255.
+    const juce::uint32 noCurve = 255;
+    link().getDeviceState().edit (params::velocityCurveIndex, &noCurve, 1);
     link().writeSingle (params::velocityCurveIndex);
 
     const auto shown = recorder->getBoxes();
@@ -282,7 +283,7 @@ TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
     page.editRecord (0, record);
     link().writeSingle (params::assignment0);
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isWriteInProgress(); }));
-    EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::assignment0)[0] & 0xFF, 50u);
     EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
 
     record.bytes[0] = 60;
@@ -290,7 +291,7 @@ TEST_F (LinkFixture, MirrorHoldsOnlyWhatTheKeyboardConfirmed)
     keyboard().forceStatus (5, sysex::cmdWriteParam);
     link().writeParam (params::assignment0);
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isWriteInProgress() && recorder->size() > 0; }));
-    EXPECT_EQ (link().paramMirror[params::assignment0][0] & 0xFF, 50u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::assignment0)[0] & 0xFF, 50u);
     EXPECT_EQ (keyboard().getParam (params::assignment0)[0] & 0xFF, 50u);
 }
 

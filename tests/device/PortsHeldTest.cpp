@@ -15,6 +15,8 @@ namespace
         bool saysHeld;
     };
 
+    void PrintTo (const Held& held, std::ostream* os)       { *os << held.name; }
+
     class PortsHeld : public LinkFixture,
                       public ::testing::WithParamInterface<Held> {};
 }

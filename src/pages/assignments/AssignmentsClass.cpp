@@ -224,21 +224,6 @@ namespace tovi
         return globalOptions.globalCurveToggle.getToggleState() ? (juce::uint32) selectedIndex (controlEditor.curveSelector) : 255u;
     }
 
-    // Runs under the message-manager lock, on either thread.
-    int AssignmentsClass::packParamWords (int index, float, juce::uint32* words)
-    {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        const auto count = params::getWordCount (index);
-
-        if (index == params::globalOptions || index == params::velocityCurveIndex
-             || (index >= params::assignment0 && index <= params::assignment30))
-            if (auto* link = getLink())
-                if (const auto* edited = link->getDeviceState().getEdited (index))
-                    std::copy_n (edited, juce::jlimit (0, params::maxWords, count), words);
-
-        return count;
-    }
-
     void AssignmentsClass::recordGlobalWords()
     {
         auto* link = getLink();

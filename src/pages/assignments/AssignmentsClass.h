@@ -43,7 +43,6 @@ namespace tovi
         void resized() override;
 
         // The edited words of parameters 32, 33 and 43 to 73; the reads and writes of 32 and 43 to 73.
-        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
 

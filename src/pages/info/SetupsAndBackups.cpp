@@ -81,14 +81,12 @@ namespace tovi
                 if (code != 0)
                     return done (code, {}, {});
 
+                // The words being edited: what was just read, and any edit made since.
+                const auto& state = l->getDeviceState();
                 std::vector<setupfile::Entry> entries;
                 for (int index : list)
-                {
-                    // The words the pages would write now, having just shown what was read.
-                    juce::uint32 words[params::maxWords];
-                    const auto count = juce::jlimit (0, params::maxWords, l->gatherParamWords (index, words));
-                    entries.push_back ({ index, std::vector<juce::uint32> (words, words + count) });
-                }
+                    if (const auto* words = state.getEdited (index))
+                        entries.push_back ({ index, std::vector<juce::uint32> (words, words + params::getWordCount (index)) });
 
                 // A file edited without the keyboard keeps to what it held and what was edited.
                 juce::String note;

@@ -24,20 +24,6 @@ namespace tovi
         return link != nullptr ? link->getFirmwareVersion() : 0.0f;
     }
 
-    int SensitivityClass::packParamWords (int index, float, juce::uint32* words)
-    {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        const auto count = params::getWordCount (index);
-        std::fill (words, words + count, 0u);
-
-        // Every change was recorded as the words to write when it was made.
-        auto* link = getLink();
-        if (const auto* edited = link != nullptr ? link->getDeviceState().getEdited (index) : nullptr)
-            std::copy (edited, edited + count, words);
-
-        return count;
-    }
-
     //==============================================================================
     juce::uint32 SensitivityClass::getEditedWord (int index) const
     {

@@ -45,7 +45,6 @@ namespace tovi
         // The link's side: the words it writes for parameters 4-31, 40 and 41 (the edited
         // words), and what the keyboard answered. Run under the message-manager lock, usually
         // on the MIDI input thread.
-        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
         void setPageEnabled (bool shouldBeEnabled) override;

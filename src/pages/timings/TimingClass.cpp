@@ -220,15 +220,6 @@ namespace tovi
             link->getDeviceState().edit (param, &word, 1);
     }
 
-    int TimingClass::packParamWords (int index, float, juce::uint32* words)
-    {
-        // Every move was recorded as the word to write when it was made.
-        auto* link = getLink();
-        const auto* edited = link != nullptr ? link->getDeviceState().getEdited (index) : nullptr;
-        words[0] = edited != nullptr ? edited[0] : 0u;
-        return params::getWordCount (index);
-    }
-
     void TimingClass::buttonClicked (juce::Button* button)
     {
         if (button == &resetAllButton)

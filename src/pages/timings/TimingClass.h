@@ -28,7 +28,6 @@ namespace tovi
 
         // Run under the message-manager lock, usually on the MIDI input thread. The words the
         // link writes are the edited ones.
-        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
         void setPageEnabled (bool shouldBeEnabled) override;

@@ -347,29 +347,6 @@ namespace tovi
         }
     }
 
-    int VelocityCurvesClass::packParamWords (int index, float firmwareVersion, juce::uint32* words)
-    {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
-        const auto count = params::getWordCount (index);
-        auto* link = getLink();
-        if (link == nullptr)
-            return count;
-
-        // Newer firmware takes the keyboard's curve word from the assignments page's global
-        // curve option.
-        if (index == params::velocityCurveIndex && ! Capabilities::forFirmware (firmwareVersion).singleKeyboardCurve)
-        {
-            if (pageHost != nullptr)
-                words[0] = pageHost->getVelocityCurveIndexWord();
-            return count;
-        }
-
-        if (const auto* edited = link->getDeviceState().getEdited (index))
-            std::copy (edited, edited + juce::jlimit (0, params::maxWords, count), words);
-
-        return count;
-    }
-
     //==============================================================================
     void VelocityCurvesClass::buttonClicked (juce::Button* button)
     {

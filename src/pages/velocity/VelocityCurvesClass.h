@@ -32,7 +32,6 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        int packParamWords (int index, float firmwareVersion, juce::uint32* words) override;
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
 

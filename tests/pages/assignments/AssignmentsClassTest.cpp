@@ -479,7 +479,9 @@ TEST_F (AssignmentsPageTest, SaveStoppedByAFailingCheckWritesNothing)
     EXPECT_EQ (marker (7), "o");
 }
 
-TEST_F (AssignmentsPageTest, AFailedWriteKeepsTheControlModified)
+// Like every page, the assignments page goes back to what the keyboard holds when it refuses
+// a write (its box says so).
+TEST_F (AssignmentsPageTest, AFailedWriteShowsWhatTheKeyboardHolds)
 {
     connect();
     auto& p = page();
@@ -492,11 +494,11 @@ TEST_F (AssignmentsPageTest, AFailedWriteKeepsTheControlModified)
 
     EXPECT_EQ (receivedWrites(), std::vector<int> { 53 });
     EXPECT_EQ (stored (10), getDefaultAssignment (10));
-    EXPECT_EQ (marker (10), modifiedSign);
-    EXPECT_TRUE (p.saveModifiedButton.isEnabled());
-    EXPECT_EQ (p.controlEditor.numberSelector.getSelectedItemIndex(), 99) << "the edit is kept to save again";
+    EXPECT_EQ (marker (10), "");
+    EXPECT_FALSE (p.saveModifiedButton.isEnabled());
+    EXPECT_EQ (p.controlEditor.numberSelector.getSelectedItemIndex(), 58);
 
-    // Reading the key shows what the keyboard holds.
+    // Reading the key shows the same.
     press (p.readSelectedButton);
     waitIdle();
     EXPECT_EQ (page().assignmentTable[10], getDefaultAssignment (10));
@@ -1110,8 +1112,7 @@ TEST_F (AssignmentsPageTest, ARecordReadWithStrayBitsIsWrittenAsItPacks)
     EXPECT_EQ (marker (3), "");
     EXPECT_FALSE (page().isModified (3));
 
-    juce::uint32 gathered[params::maxWords] {};
-    ASSERT_EQ (link().gatherParamWords (params::assignment0 + 3, gathered), 2);
-    EXPECT_EQ (gathered[0], words[0]);
-    EXPECT_EQ (gathered[1], words[1]);
+    const auto* edited = link().getDeviceState().getEdited (params::assignment0 + 3);
+    EXPECT_EQ (edited[0], words[0]);
+    EXPECT_EQ (edited[1], words[1]);
 }

@@ -61,7 +61,7 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
     EXPECT_FALSE (link().isFactoryResetInProgress());
     EXPECT_TRUE (info().resetButton.isEnabled());
     EXPECT_EQ (content->getVelocityPage()->curveIndexSegment.getSelectedItemIndex(), 4);
-    EXPECT_EQ (link().paramMirror[params::afterTouchPeriod][0], keyboard().getParam (params::afterTouchPeriod)[0]);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::afterTouchPeriod)[0], keyboard().getParam (params::afterTouchPeriod)[0]);
     EXPECT_NE (keyboard().getParam (params::afterTouchPeriod)[0], 150u);
     EXPECT_EQ (recorder->getBoxes()[0].title, ToviClass::setupTitle);
     EXPECT_TRUE (receivedWrites().empty());
@@ -192,14 +192,14 @@ TEST_P (FactoryGlobalOptions, TheModelTheKeyboardAndThePagesAgree)
     startConnected();
     keyboard().setParam (params::globalOptions, { 0x123u });
     content->showFactoryStateOnPages();
-    EXPECT_EQ (link().paramMirror[params::globalOptions][0], c.word);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::globalOptions)[0], c.word);
 
     // The page's own reset writes the word it shows, which is the factory word too.
     keyboard().clearReceivedMessages();
     content->getAssignmentsPage()->resetAll();
     ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && listIdle(); }, 15000));
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0], c.word);
-    EXPECT_EQ (link().paramMirror[params::globalOptions][0], c.word);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::globalOptions)[0], c.word);
 }
 
 INSTANTIATE_TEST_SUITE_P (FactoryReset, FactoryGlobalOptions, ::testing::Values (

@@ -94,7 +94,7 @@ TEST_P (SetupSaveLoad, LoadRestoresAKeyboardChangedMeanwhileAndReadsItBack)
 
     EXPECT_EQ (receivedWrites(), readAll());
     EXPECT_EQ (keyboardAsFile(), saved);
-    EXPECT_EQ (link().paramMirror[params::afterTouchPeriod][0], 150u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::afterTouchPeriod)[0], 150u);
     EXPECT_EQ (recorder->size(), 0);
 }
 

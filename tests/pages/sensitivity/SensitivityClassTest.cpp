@@ -254,7 +254,7 @@ TEST_F (SensitivityPageTest, GainAndNoiseFloorChangedTogetherAreEachWrittenOnceI
     EXPECT_EQ (keyboard().getParam (40)[0], 10u);
     EXPECT_EQ (page().getDeviceGain (0), 682u);
     EXPECT_EQ (page().getDeviceGain (4), 1023u);
-    EXPECT_EQ (link().paramMirror[40][0], 10u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (40)[0], 10u);
     EXPECT_EQ (recorder->size(), 0);
 }
 
@@ -383,7 +383,7 @@ TEST_F (SensitivityPageTest, GainsReadFromTheKeyboardShowInTheirLabels)
     EXPECT_EQ (labelColour (6).getGreen(), 170);
     EXPECT_EQ (labelColour (6).getBlue(), 85);
     EXPECT_EQ (page().getDeviceGain (6), 511u);
-    EXPECT_EQ (link().paramMirror[10][0], 511u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (10)[0], 511u);
 
     // The selected sensor's new gain moved the slider with it.
     EXPECT_EQ (page().gainSlider.getValue(), 125.0);
@@ -484,9 +484,9 @@ TEST_F (SensitivityPageTest, DefaultsAfterAFactoryResetShowTheFactoryValuesWitho
 
     EXPECT_EQ (label (5).getText(), "100%");
     EXPECT_EQ (page().getDeviceGain (5), 1023u);
-    EXPECT_EQ (link().paramMirror[9][0], 1023u);
-    EXPECT_EQ (link().paramMirror[40][0], 4u);
-    EXPECT_EQ (link().paramMirror[41][0], 22u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (9)[0], 1023u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (40)[0], 4u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (41)[0], 22u);
     EXPECT_FALSE (link().getDeviceState().isModified (9));
     EXPECT_EQ (page().noiseFloorSlider.getValue(), 4.0);
     EXPECT_TRUE (showsNoKeySelected());

@@ -94,7 +94,7 @@ TEST_F (TimingsPageTest, ASliderMovedInStepsIsWrittenOnceWithItsLastValue)
     waitForWrites (1);
     EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, 80 } }));
     EXPECT_EQ (keyboard().getParam (34)[0], 80u);
-    EXPECT_EQ (link().paramMirror[34][0], 80u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (34)[0], 80u);
     EXPECT_EQ (recorder->size(), 0);
 }
 
@@ -201,7 +201,7 @@ TEST_F (TimingsPageTest, ReadMovesTheSlidersInListOrderWithoutWritingAnything)
     for (int param = 34; param <= 39; ++param)
     {
         EXPECT_EQ (slider (param).getValue(), (double) values[param - 34]) << param;
-        EXPECT_EQ (link().paramMirror[param][0], values[param - 34]) << param;
+        EXPECT_EQ (link().getDeviceState().getConfirmed (param)[0], values[param - 34]) << param;
     }
 
     EXPECT_FALSE (page().isWritePending());

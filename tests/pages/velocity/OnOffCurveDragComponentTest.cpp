@@ -104,7 +104,7 @@ TEST_F (OnOffBarTest, ReleasesAreWrittenOnceHalfASecondAfterTheLast)
     ASSERT_TRUE (pumpUntil ([this] { return ! receivedWrites().empty() && idle(); }, 3000));
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::onOffCurveValue });
     EXPECT_EQ (keyboard().getParam (params::onOffCurveValue)[0], 90u);
-    EXPECT_EQ (link().paramMirror[params::onOffCurveValue][0], 90u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::onOffCurveValue)[0], 90u);
     EXPECT_EQ (row (curves::onOffCurve), std::vector<juce::uint8> (128, 90));
     EXPECT_EQ (recorder->size(), 0);
 }

@@ -58,12 +58,12 @@ TEST_F (VelocityPageTest, StartsOnTheLinearCurveWithEveryCurveAtItsDefault)
     for (int c = 0; c < curves::numUserCurves; ++c)
     {
         EXPECT_EQ (packed (row (c)), defaultCurve (c)) << c;
-        EXPECT_TRUE (std::equal (link().paramMirror[c], link().paramMirror[c] + 32, curves::defaultUserCurves[c])) << c;
+        EXPECT_TRUE (std::equal (link().getDeviceState().getConfirmed (c), link().getDeviceState().getConfirmed (c) + 32, curves::defaultUserCurves[c])) << c;
     }
     EXPECT_EQ (row (curves::linearCurve)[77], 77);
     EXPECT_EQ (row (curves::onOffCurve), std::vector<juce::uint8> (128, 127));
-    EXPECT_EQ (link().paramMirror[params::velocityCurveIndex][0], 4u);
-    EXPECT_EQ (link().paramMirror[params::onOffCurveValue][0], 127u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::velocityCurveIndex)[0], 4u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::onOffCurveValue)[0], 127u);
     EXPECT_EQ (drawing().getPoints()[0], 127);
     EXPECT_EQ (drawing().getPoints()[127], 0);
 }
@@ -251,7 +251,7 @@ TEST_F (VelocityPageTest, AReadOfAnotherCurveUpdatesTheTableButNotTheDrawing)
     keyboard().setParam (params::userCurve4, std::vector<juce::uint32> (32, 0xFFFFFFFFu));
     readOne (params::userCurve4);
     EXPECT_EQ (row (3), std::vector<juce::uint8> (128, 127));
-    EXPECT_EQ (link().paramMirror[params::userCurve4][31], 0x7F7F7F7Fu);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::userCurve4)[31], 0x7F7F7F7Fu);
 }
 
 TEST_F (VelocityPageTest, AReadOnOffValuePlacesTheBar)
@@ -266,7 +266,7 @@ TEST_F (VelocityPageTest, AReadOnOffValuePlacesTheBar)
     EXPECT_EQ (bar().getY(), 534 - 360);
     EXPECT_EQ (bar().valueLabel.getText(), "090");
     EXPECT_EQ (row (curves::onOffCurve), std::vector<juce::uint8> (128, 90));
-    EXPECT_EQ (link().paramMirror[params::onOffCurveValue][0], 90u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::onOffCurveValue)[0], 90u);
 }
 
 TEST_F (VelocityPageTest, ResetThisToDefaultResetsAndWritesTheSelectedCurve)
@@ -326,10 +326,10 @@ TEST_F (VelocityPageTest, AFailedResetAllShowsWhatTheKeyboardStillHolds)
     EXPECT_EQ (row (curves::onOffCurve), std::vector<juce::uint8> (128, 30));
     for (int index : { params::userCurve1, params::userCurve2, params::userCurve3, params::userCurve4 })
     {
-        const auto& mirror = link().paramMirror[index];
+        const auto& mirror = link().getDeviceState().getConfirmed (index);
         EXPECT_EQ (std::vector<juce::uint32> (mirror, mirror + curves::numWords), keyboard().getParam (index)) << index;
     }
-    EXPECT_EQ (link().paramMirror[params::onOffCurveValue][0], 30u);
+    EXPECT_EQ (link().getDeviceState().getConfirmed (params::onOffCurveValue)[0], 30u);
 
     // The curves shown are the ones the keyboard holds.
     page().selectCurveSilently (2);
