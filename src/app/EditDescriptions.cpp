@@ -1,4 +1,5 @@
 #include "app/EditDescriptions.h"
+#include "model/ControlTable.h"
 #include "model/ParamTable.h"
 #include "pages/sensitivity/CalibrationPanel.h"
 #include "model/SensitivityParams.h"
@@ -17,13 +18,7 @@ namespace tovi
 
         juce::String controlName (int control)
         {
-            switch (control)
-            {
-                case 28: return "OCT+";
-                case 29: return "OCT-";
-                case 30: return "SUSTAIN";
-                default: return CalibrationPanel::sensorName (control);
-            }
+            return juce::isPositiveAndBelow (control, numControls) ? juce::String (controls::control (control).name) : juce::String();
         }
 
         juce::String percentText (juce::uint32 gain)

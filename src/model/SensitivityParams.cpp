@@ -1,11 +1,17 @@
 #include "model/SensitivityParams.h"
 #include "model/Capabilities.h"
+#include "model/ControlTable.h"
 
 namespace tovi::sensitivity
 {
     namespace
     {
         constexpr uint32 percentScale = 102300;
+    }
+
+    uint32 defaultGain (int sensor) noexcept
+    {
+        return controls::control (juce::jlimit (0, numSensors - 1, sensor)).factoryGain;
     }
 
     int gainPercent (uint32 gain) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/AssignmentRecord.h"
+
 #include <juce_core/juce_core.h>
 
 // The sensitivity parameters as plain values: the gains of the 28 sensing keys and
@@ -9,8 +11,8 @@ namespace tovi::sensitivity
 {
     using juce::uint32;
 
-    inline constexpr int numSensors = 28;       // keys 0..24, pitch down, pitch up, modulation
-    inline constexpr int numKeys = 25;
+    inline constexpr int numSensors = numSensingControls;      // keys 0..24, pitch down, pitch up, modulation
+    inline constexpr int numKeys = tovi::numKeys;
 
     inline constexpr uint32 defaultKeyGain = 1023;
     inline constexpr uint32 defaultButtonGain = 818;
@@ -23,7 +25,8 @@ namespace tovi::sensitivity
     inline constexpr int maxPercent = 300;
     inline constexpr int maxNoiseFloor = 64;
 
-    constexpr uint32 defaultGain (int sensor) noexcept  { return sensor < numKeys ? defaultKeyGain : defaultButtonGain; }
+    // A sensor's factory gain, from the control table (defaultKeyGain or defaultButtonGain).
+    uint32 defaultGain (int sensor) noexcept;
 
     // A gain shown as a percentage, inversely proportional to it: 1023 is 100 %, 341 is 300 %.
     // 0 for a gain of 0, which has no percentage, and for gains too large to reach 1 %.

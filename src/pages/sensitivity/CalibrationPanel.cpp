@@ -81,17 +81,7 @@ namespace tovi
 
     juce::String CalibrationPanel::sensorName (int sensor)
     {
-        static const char* const pitchClasses[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-        if (sensor >= 0 && sensor < sensitivity::numKeys)
-            return pitchClasses[sensor % 12] + juce::String (sensor / 12 + 1);
-
-        switch (sensor)
-        {
-            case 25: return "Pitch -";
-            case 26: return "Pitch +";
-            case 27: return "Mod";
-            default: return {};
-        }
+        return juce::isPositiveAndBelow (sensor, calibration::numSensors) ? juce::String (controls::control (sensor).name) : juce::String();
     }
 
     void CalibrationPanel::strokeHeard (int sensor, int value)
