@@ -24,6 +24,9 @@ namespace tovi
             // Pitch down, pitch up, modulation, OCT+, OCT-, SUSTAIN.
             constexpr int buttonY[numControls - numKeys] { 444, 409, 354, 264, 299, 499 };
 
+            // Labels: 20 px below a white key, 7 px above a black key, 18 px left of a button.
+            constexpr int labelBelowWhiteKey = 20, labelAboveBlackKey = 7, labelLeftOfButton = 18;
+
             Control makeControl (int n)
             {
                 const auto& row = controls::control (n);
@@ -54,6 +57,19 @@ namespace tovi
         {
             jassert (juce::isPositiveAndBelow (n, numControls));
             return layout[(size_t) juce::jlimit (0, numControls - 1, n)];
+        }
+
+        juce::Rectangle<int> labelBounds (int n)
+        {
+            const auto& c = control (n);
+            const auto label = juce::Rectangle<int> (labelWidth, labelHeight);
+            switch (c.tick)
+            {
+                case Tick::whiteKey:    return label.withCentre (c.bounds.getCentre()).withY (c.bounds.getBottom() + labelBelowWhiteKey);
+                case Tick::blackKey:    return label.withCentre (c.bounds.getCentre()).withY (c.bounds.getY() - labelAboveBlackKey - labelHeight);
+                case Tick::button:      break;
+            }
+            return label.withCentre (c.bounds.getCentre()).withRightX (c.bounds.getX() - labelLeftOfButton);
         }
     }
 

@@ -32,6 +32,11 @@ namespace tovi
         inline constexpr int markerWidth = 24, markerHeight = 16;
 
         const Control& control (int n);
+
+        // Where a label about control n goes (its gain in percent, say): centred below a white
+        // key, centred above a black key, left of a button and centred on it. Page coordinates.
+        inline constexpr int labelWidth = 40, labelHeight = 24;
+        juce::Rectangle<int> labelBounds (int n);
     }
 
     // The keyboard picture with a selector over each control. It spans its page, so the
