@@ -1,7 +1,6 @@
 #include "app/EditDescriptions.h"
 #include "model/ControlTable.h"
 #include "model/ParamTable.h"
-#include "pages/sensitivity/CalibrationPanel.h"
 #include "model/SensitivityParams.h"
 
 namespace tovi
@@ -10,15 +9,15 @@ namespace tovi
     {
         const juce::String arrow = juce::String::fromUTF8 (" \xe2\x86\x92 ");
 
-        bool isGain (int index) noexcept        { return index >= params::keyGain0 && index <= params::keyGain27; }
+        bool isGain (int index) noexcept        { return controls::controlOfGain (index) >= 0; }
         bool isCurve (int index) noexcept       { return index >= params::userCurve1 && index <= params::userCurve4; }
-        bool isAssignment (int index) noexcept  { return index >= params::assignment0 && index <= params::assignment30; }
+        bool isAssignment (int index) noexcept  { return controls::controlOfRecord (index) >= 0; }
 
         bool isTiming (int index) noexcept      { return params::isOnPage (index, params::Page::timings); }
 
         juce::String controlName (int control)
         {
-            return juce::isPositiveAndBelow (control, numControls) ? juce::String (controls::control (control).name) : juce::String();
+            return juce::String (controls::control (control).name);
         }
 
         juce::String percentText (juce::uint32 gain)
@@ -34,7 +33,7 @@ namespace tovi
                 return juce::String (shown->caption) + " " + params::showValue (*shown, c.before[0]) + arrow
                        + params::showValue (*shown, c.after[0]) + " " + shown->unit;
             if (isGain (c.index) && single)
-                return "Gain of " + CalibrationPanel::sensorName (c.index - params::keyGain0) + " " + percentText (c.before[0])
+                return "Gain of " + controlName (controls::controlOfGain (c.index)) + " " + percentText (c.before[0])
                        + arrow + percentText (c.after[0]) + " %";
             if (c.index == params::noiseFloor && single)
                 return "Noise floor level " + juce::String (c.before[0]) + arrow + juce::String (c.after[0]);
@@ -43,7 +42,7 @@ namespace tovi
             if (isCurve (c.index))
                 return "User curve " + juce::String (c.index - params::userCurve1 + 1);
             if (isAssignment (c.index))
-                return "Assignment of " + controlName (c.index - params::assignment0);
+                return "Assignment of " + controlName (controls::controlOfRecord (c.index));
             if (c.index == params::globalOptions)
                 return "Global options";
             if (c.index == params::onOffCurveValue && single)
