@@ -1,5 +1,5 @@
 #include "sim/FactoryMemory.h"
-#include "model/AssignmentRecord.h"
+#include "model/ControlTable.h"
 #include "model/ParamTable.h"
 
 namespace tovi::sim::factory
@@ -54,11 +54,6 @@ namespace tovi::sim::factory
             }
         };
 
-        constexpr int numKeys = 25;
-        constexpr int firstGlobal = globalOptions;       // the gains end here
-        constexpr uint32 keyGain = 1023;
-        constexpr uint32 buttonGain = 818;
-
         constexpr uint32 linearCurve = 4;
         constexpr uint32 onOffValue = 127;
         constexpr uint32 noiseFloorValue = 4;
@@ -73,22 +68,8 @@ namespace tovi::sim::factory
 
     Record getAssignment (int control) noexcept
     {
-        // b0 number and mode, b1 minimum, b2 kind and channel; then maximum 127,
-        // initial value "Min" and the linear curve.
-        auto record = [] (uint8 b0, uint8 b1, uint8 b2) { return Record { b0, b1, b2, 0x7F, 0x04 }; };
-
-        if (control < numKeys)
-            return record ((uint8) (48 + juce::jmax (0, control)), 0x01, 0x01);     // note, "Single", minimum 1
-
-        switch (control)
-        {
-            case 25:  return record (0x80, 0x00, 0x05);     // pitch down
-            case 26:  return record (0x80, 0x00, 0x04);     // pitch up
-            case 27:  return record (0x81, 0x00, 0x02);     // modulation: controller 1
-            case 28:
-            case 29:  return record (0x80, 0x00, 0x00);     // octave buttons: no message, "Push"
-            default:  return record (0xC0, 0x00, 0x02);     // sustain: controller 64, "Push"
-        }
+        const auto& bytes = controls::control (control).factoryRecord.bytes;
+        return { bytes[0], bytes[1], bytes[2], bytes[3], bytes[4] };
     }
 
     Memory makeMemory (float firmwareVersion)
@@ -104,8 +85,9 @@ namespace tovi::sim::factory
                 param (curve)[k] = ((uint32) p[0] << 24) | ((uint32) p[1] << 16) | ((uint32) p[2] << 8) | p[3];
             }
 
-        for (int key = 0; key < firstGlobal - firstKeyGain; ++key)
-            *param (firstKeyGain + key) = key < numKeys ? keyGain : buttonGain;
+        for (const auto& control : controls::table())
+            if (control.isSensing())
+                *param (control.gainParam) = control.factoryGain;
 
         // The editor's own factory table: the fields this firmware knows.
         *param (globalOptions) = tovi::factoryGlobalOptionsWord (firmwareVersion);
@@ -125,7 +107,7 @@ namespace tovi::sim::factory
         for (int control = 0; control < numControls; ++control)
         {
             const auto r = getAssignment (control);
-            auto* record = param (firstAssignment + control);
+            auto* record = param (controls::control (control).recordParam);
             record[0] = (uint32) r[0] | ((uint32) r[1] << 8) | ((uint32) r[2] << 16) | ((uint32) r[3] << 24);
             record[1] = r[4];
         }

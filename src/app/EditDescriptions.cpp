@@ -1,4 +1,5 @@
 #include "app/EditDescriptions.h"
+#include "model/ControlTable.h"
 #include "model/ParamTable.h"
 #include "model/SensitivityParams.h"
 
@@ -10,19 +11,13 @@ namespace tovi
 
         bool isGain (int index) noexcept        { return sensitivity::isGain (index); }
         bool isCurve (int index) noexcept       { return index >= params::userCurve1 && index <= params::userCurve4; }
-        bool isAssignment (int index) noexcept  { return index >= params::assignment0 && index <= params::assignment30; }
+        bool isAssignment (int index) noexcept  { return controls::controlOfRecord (index) >= 0; }
 
         bool isTiming (int index) noexcept      { return params::isOnPage (index, params::Page::timings); }
 
         juce::String controlName (int control)
         {
-            switch (control)
-            {
-                case 28: return "OCT+";
-                case 29: return "OCT-";
-                case 30: return "SUSTAIN";
-                default: return sensitivity::sensorName (control);
-            }
+            return juce::String (controls::control (control).name);
         }
 
         juce::String describeOne (const EditHistory::Change& c)
@@ -39,7 +34,7 @@ namespace tovi
             if (isCurve (c.index))
                 return "User curve " + juce::String (c.index - params::userCurve1 + 1);
             if (isAssignment (c.index))
-                return "Assignment of " + controlName (c.index - params::assignment0);
+                return "Assignment of " + controlName (controls::controlOfRecord (c.index));
             if (c.index == params::globalOptions)
                 return "Global options";
             if (c.index == params::onOffCurveValue && single)

@@ -63,31 +63,27 @@ namespace tovi
     {
         setName ("mainContent");
 
-        tabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
-        addAndMakeVisible (*tabs);
-        tabs->setTabBarDepth (tabBarDepth);
+        addAndMakeVisible (tabs);
+        tabs.setTabBarDepth (tabBarDepth);
 
-        tabs->addTab ("Tovi", tabColour, new ToviClass (this), true);
-        tabs->addTab ("Velocity Curves", tabColour, new VelocityCurvesClass (this), true);
-        tabs->addTab ("Assignments", tabColour, new AssignmentsClass (this), true);
-        tabs->addTab ("Sensitivity", tabColour, new SensitivityClass (this), true);
-        tabs->addTab ("Timings", tabColour, new TimingClass (this), true);
-        tabs->setCurrentTabIndex (0);
+        tabs.addTab ("Tovi", tabColour, new ToviClass (this), true);
+        tabs.addTab ("Velocity Curves", tabColour, new VelocityCurvesClass (this), true);
+        tabs.addTab ("Assignments", tabColour, new AssignmentsClass (this), true);
+        tabs.addTab ("Sensitivity", tabColour, new SensitivityClass (this), true);
+        tabs.addTab ("Timings", tabColour, new TimingClass (this), true);
+        tabs.setCurrentTabIndex (0);
 
         createHistory();
 
-        progressBar = std::make_unique<juce::ProgressBar> (listProgress);
-        addAndMakeVisible (*progressBar);
+        addAndMakeVisible (progressBar);
 
-        websiteLink = std::make_unique<juce::HyperlinkButton> ("Mox Website", juce::URL (TOVI_WEBSITE_BASE_URL));
-        addAndMakeVisible (*websiteLink);
-        websiteLink->setColour (juce::HyperlinkButton::textColourId, linkColour);
+        addAndMakeVisible (websiteLink);
+        websiteLink.setColour (juce::HyperlinkButton::textColourId, linkColour);
 
-        helpLink = std::make_unique<juce::HyperlinkButton> ("Online Help", juce::URL (getUpdateServerBaseUrl()));
-        addAndMakeVisible (*helpLink);
-        helpLink->setColour (juce::HyperlinkButton::textColourId, linkColour);
+        addAndMakeVisible (helpLink);
+        helpLink.setColour (juce::HyperlinkButton::textColourId, linkColour);
 
-        tabs->setTabBarDepth (tabBarDepth);
+        tabs.setTabBarDepth (tabBarDepth);
 
         // Each tab carries its icon before its text, and is measured with it: as wide as
         // the icon and the text need, before the custom look takes over the widths.
@@ -95,11 +91,11 @@ namespace tovi
         {
             auto* icon = new CustomTabButton (i, *this);
             icon->setSize (tabIconWidth, tabIconHeight);
-            tabs->getTabbedButtonBar().getTabButton (i)->setExtraComponent (icon, juce::TabBarButton::beforeText);
+            tabs.getTabbedButtonBar().getTabButton (i)->setExtraComponent (icon, juce::TabBarButton::beforeText);
         }
 
         for (int i = 0; i < numTabs; ++i)
-            tabWidths.add (measureTab (*tabs->getTabbedButtonBar().getTabButton (i)));
+            tabWidths.add (measureTab (*tabs.getTabbedButtonBar().getTabButton (i)));
 
         lookAndFeel.ownerContent = this;
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -108,21 +104,18 @@ namespace tovi
         checking = false;
         checkDone = false;
 
-        websiteLink->setTooltip ("Click to open Mox website in your browser");
+        websiteLink.setTooltip ("Click to open Mox website in your browser");
 
         auto language = platform::getFacts().userLanguage;
         if (language.isEmpty())
             language = "en";
-        helpLink->setURL (juce::URL (getUpdateServerBaseUrl() + "iosApp/appDoc/appHelp.php")
+        helpLink.setURL (juce::URL (getUpdateServerBaseUrl() + "iosApp/appDoc/appHelp.php")
                               .withParameter ("lang", language)
                               .withParameter ("system", "pcMac"));
-        helpLink->setTooltip ("Click to open Tovi Rivi online help");
+        helpLink.setTooltip ("Click to open Tovi Rivi online help");
 
-        tooltipWindow = std::make_unique<juce::TooltipWindow>();
-
-        appProperties = std::make_unique<juce::ApplicationProperties>();
-        appProperties->setStorageParameters (getSettingsOptions());
-        settings = appProperties->getUserSettings();
+        appProperties.setStorageParameters (getSettingsOptions());
+        settings = appProperties.getUserSettings();
 
         if (auto* link = MidiController::getInstance())
         {
@@ -131,8 +124,8 @@ namespace tovi
             offlineSetup = std::make_unique<OfflineSetup> (link->getPortSwitch());
         }
 
-        progressBar->setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
-        progressBar->setVisible (false);
+        progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
+        progressBar.setVisible (false);
 
         // The link scans only once the ports are free: tovi-rivi-cli may be working on them.
         portsGate = std::make_unique<PortsGate> (portsLockName,
@@ -143,10 +136,8 @@ namespace tovi
 
     MainContent::~MainContent()
     {
-        if (appProperties != nullptr)
-            appProperties->closeFiles();
+        appProperties.closeFiles();
         settings = nullptr;
-        appProperties = nullptr;
 
         offlineSetup = nullptr;     // before the link whose ports it offers
         if (auto* link = MidiController::getInstance())
@@ -154,11 +145,8 @@ namespace tovi
         MidiController::deleteInstance();
         portsGate = nullptr;        // the ports are closed: the command line may have them
 
-        tabs = nullptr;
-        progressBar = nullptr;
-        websiteLink = nullptr;
-        helpLink = nullptr;
-        tooltipWindow = nullptr;
+        // The pages go after the link, as they came before it; the fixed children go with the content.
+        tabs.clearTabs();
 
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -201,20 +189,20 @@ namespace tovi
         const auto h = getHeight();
         const auto r = [] (float v) { return juce::roundToInt (v); };
 
-        if (tabs != nullptr)          tabs->setBounds (10, 10, getWidth() - 20, h - 20);
-        if (undoButton != nullptr)    undoButton->setBounds (596, 13, 56, 22);
-        if (redoButton != nullptr)    redoButton->setBounds (658, 13, 56, 22);
-        if (progressBar != nullptr)   progressBar->setBounds (r (0.9835f * w) - r (0.37f * w), 16, r (0.37f * w), 18);
-        if (websiteLink != nullptr)   websiteLink->setBounds (r (0.8641f * w) - 106, 15, 106, 20);
-        if (helpLink != nullptr)      helpLink->setBounds (r (0.9805f * w) - 95, 15, 95, 20);
+        tabs.setBounds (10, 10, getWidth() - 20, h - 20);
+        undoButton.setBounds (596, 13, 56, 22);
+        redoButton.setBounds (658, 13, 56, 22);
+        progressBar.setBounds (r (0.9835f * w) - r (0.37f * w), 16, r (0.37f * w), 18);
+        websiteLink.setBounds (r (0.8641f * w) - 106, 15, 106, 20);
+        helpLink.setBounds (r (0.9805f * w) - 95, 15, 95, 20);
     }
 
     //==============================================================================
-    ToviClass* MainContent::getInfoPage() const                 { return dynamic_cast<ToviClass*> (tabs->getTabContentComponent (0)); }
-    VelocityCurvesClass* MainContent::getVelocityPage() const   { return dynamic_cast<VelocityCurvesClass*> (tabs->getTabContentComponent (1)); }
-    AssignmentsClass* MainContent::getAssignmentsPage() const   { return dynamic_cast<AssignmentsClass*> (tabs->getTabContentComponent (2)); }
-    SensitivityClass* MainContent::getSensitivityPage() const   { return dynamic_cast<SensitivityClass*> (tabs->getTabContentComponent (3)); }
-    TimingClass* MainContent::getTimingPage() const             { return dynamic_cast<TimingClass*> (tabs->getTabContentComponent (4)); }
+    ToviClass* MainContent::getInfoPage() const                 { return dynamic_cast<ToviClass*> (tabs.getTabContentComponent (0)); }
+    VelocityCurvesClass* MainContent::getVelocityPage() const   { return dynamic_cast<VelocityCurvesClass*> (tabs.getTabContentComponent (1)); }
+    AssignmentsClass* MainContent::getAssignmentsPage() const   { return dynamic_cast<AssignmentsClass*> (tabs.getTabContentComponent (2)); }
+    SensitivityClass* MainContent::getSensitivityPage() const   { return dynamic_cast<SensitivityClass*> (tabs.getTabContentComponent (3)); }
+    TimingClass* MainContent::getTimingPage() const             { return dynamic_cast<TimingClass*> (tabs.getTabContentComponent (4)); }
 
     ParameterPage* MainContent::getParameterPage (params::Page owner) const
     {
@@ -333,20 +321,20 @@ namespace tovi
         const auto count = link != nullptr ? link->getListLength() : 0;
         listProgress = count > 0 ? (double) ((float) n / (float) count) : 0.0;
 
-        if (! progressBar->isVisible())
+        if (! progressBar.isVisible())
         {
-            websiteLink->setVisible (false);
-            helpLink->setVisible (false);
-            progressBar->setVisible (true);
+            websiteLink.setVisible (false);
+            helpLink.setVisible (false);
+            progressBar.setVisible (true);
         }
     }
 
     void MainContent::hideProgress()
     {
         listProgress = 0.0;
-        progressBar->setVisible (false);
-        websiteLink->setVisible (true);
-        helpLink->setVisible (true);
+        progressBar.setVisible (false);
+        websiteLink.setVisible (true);
+        helpLink.setVisible (true);
     }
 
     void MainContent::rememberDeviceToReset (const juce::String& serial)
@@ -426,7 +414,7 @@ namespace tovi
 
     void MainContent::CustomTabButton::mouseDown (const juce::MouseEvent&)
     {
-        owner.tabs->setCurrentTabIndex (tabIndex);
+        owner.tabs.setCurrentTabIndex (tabIndex);
     }
 
     void MainContent::CustomTabButton::paint (juce::Graphics& g)

@@ -99,7 +99,7 @@ namespace tovi
         bool redo();
         EditHistory& getEditHistory() noexcept                  { return *editHistory; }
 
-        std::unique_ptr<juce::TextButton> undoButton, redoButton;
+        juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
 
         // One .syx file dropped anywhere on the window loads like "Load setup...".
         bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -109,19 +109,19 @@ namespace tovi
         static juce::String getUpdateServerBaseUrl();
         static juce::String getProductPageUrl();
 
-        std::unique_ptr<juce::ApplicationProperties> appProperties;
+        juce::ApplicationProperties appProperties;     // its files are set up once the pages exist
         juce::PropertiesFile* settings = nullptr;
-        std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+        juce::TooltipWindow tooltipWindow;
         bool checking = false;
         bool checkDone = false;
         WebRequest onlineCheck;
         double listProgress = 0.0;
         juce::Array<int> tabWidths;
         LookAndFeelCustom lookAndFeel;
-        std::unique_ptr<juce::TabbedComponent> tabs;
-        std::unique_ptr<juce::ProgressBar> progressBar;
-        std::unique_ptr<juce::HyperlinkButton> websiteLink;
-        std::unique_ptr<juce::HyperlinkButton> helpLink;
+        juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+        juce::ProgressBar progressBar { listProgress };
+        juce::HyperlinkButton websiteLink { "Mox Website", juce::URL (TOVI_WEBSITE_BASE_URL) };
+        juce::HyperlinkButton helpLink { "Online Help", juce::URL (getUpdateServerBaseUrl()) };
 
         static juce::PropertiesFile::Options getSettingsOptions();
 

@@ -12,13 +12,11 @@ namespace tovi
     // The undo and redo buttons, and the history whose steps write through the link.
     void MainContent::createHistory()
     {
-        undoButton = std::make_unique<juce::TextButton> ("Undo");
-        redoButton = std::make_unique<juce::TextButton> ("Redo");
-        undoButton->setComponentID ("undoButton");
-        redoButton->setComponentID ("redoButton");
-        undoButton->onClick = [this] { undo(); };
-        redoButton->onClick = [this] { redo(); };
-        for (auto* button : { undoButton.get(), redoButton.get() })
+        undoButton.setComponentID ("undoButton");
+        redoButton.setComponentID ("redoButton");
+        undoButton.onClick = [this] { undo(); };
+        redoButton.onClick = [this] { redo(); };
+        for (auto* button : { &undoButton, &redoButton })
         {
             button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
             button->setWantsKeyboardFocus (false);
@@ -146,10 +144,10 @@ namespace tovi
     {
         const auto canUndo = editHistory->canUndo() && canMoveInHistory();
         const auto canRedo = editHistory->canRedo() && canMoveInHistory();
-        undoButton->setEnabled (canUndo);
-        redoButton->setEnabled (canRedo);
-        undoButton->setTooltip (canUndo ? "Undo: " + editHistory->getUndoDescription() : juce::String ("Nothing to undo"));
-        redoButton->setTooltip (canRedo ? "Redo: " + editHistory->getRedoDescription() : juce::String ("Nothing to redo"));
+        undoButton.setEnabled (canUndo);
+        redoButton.setEnabled (canRedo);
+        undoButton.setTooltip (canUndo ? "Undo: " + editHistory->getUndoDescription() : juce::String ("Nothing to undo"));
+        redoButton.setTooltip (canRedo ? "Redo: " + editHistory->getRedoDescription() : juce::String ("Nothing to redo"));
     }
 
     bool MainContent::undo()    { return moveInHistory (true); }

@@ -1,5 +1,6 @@
 #include "app/ToviDuvuApplication.h"
 #include "app/MainContent.h"
+#include "app/NativeMessageBoxes.h"
 #include "model/FileWriter.h"
 #include "platform/PortsLock.h"
 #include "sim/SimulatedMidiPortBackend.h"
@@ -9,6 +10,7 @@ namespace tovi
     void ToviDuvuApplication::initialise (const juce::String&)
     {
         files::failWritesPastTheSizeLimit();
+        boxes::setProgramHandler (boxes::showNative);
         wineRepaintPump = std::make_unique<platform::WineRepaintPump>();
 
         // A simulated keyboard is the editor's own; the system's ports are shared with the

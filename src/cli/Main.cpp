@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/HeadlessMessageBoxes.h"
 #include "cli/Session.h"
 #include "model/FirmwareChecks.h"
 #include "model/BackupStore.h"
@@ -47,6 +48,7 @@ int main (int argc, char* argv[])
 {
     using namespace tovi;
     files::failWritesPastTheSizeLimit();
+    boxes::setProgramHandler (cli::showBoxAsText);
 
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)

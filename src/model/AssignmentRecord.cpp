@@ -1,37 +1,17 @@
 #include "model/AssignmentRecord.h"
+#include "model/ControlTable.h"
+#include "model/Capabilities.h"
 
 namespace tovi
 {
     bool isBlackKey (int control) noexcept
     {
-        if (! isKey (control))
-            return false;
-
-        switch (control % 12)
-        {
-            case 1: case 3: case 6: case 8: case 10:  return true;
-            default:                                  return false;
-        }
+        return isKey (control) && controls::control (control).kind == controls::Kind::blackKey;
     }
 
     AssignmentRecord getDefaultAssignment (int control) noexcept
     {
-        // Maximum 127 with initial value "Min", and the linear curve, for every control.
-        constexpr uint8 b3 = 0x7F, b4 = 0x04;
-
-        if (isKey (control))
-            return AssignmentRecord::of ((uint8) (48 + control), 0x01, kindNote, b3, b4);
-
-        switch (control)
-        {
-            case pitchDownButton:   return AssignmentRecord::of (0x80, 0x00, kindPitchDown, b3, b4);
-            case pitchUpButton:     return AssignmentRecord::of (0x80, 0x00, kindPitchUp, b3, b4);
-            case modulationButton:  return AssignmentRecord::of (0x81, 0x00, kindControlChange, b3, b4);
-            case octaveUpButton:
-            case octaveDownButton:  return AssignmentRecord::of (0x80, 0x00, kindNone, b3, b4);
-            case sustainButton:     return AssignmentRecord::of (0xC0, 0x00, kindControlChange, b3, b4);
-            default:                return {};
-        }
+        return juce::isPositiveAndBelow (control, numControls) ? controls::control (control).factoryRecord : AssignmentRecord {};
     }
 
     uint8 compareAssignments (const AssignmentRecord& a, const AssignmentRecord& b) noexcept

@@ -96,7 +96,7 @@ namespace tovi::calibration
 
         Responses responses;
         for (int sensor = 0; sensor < numSensors; ++sensor)
-            responses[(size_t) sensor] = responseOf (getDefaultAssignment (sensor), table);
+            responses[(size_t) sensor] = responseOf (controls::control (sensor).factoryRecord, table);
         return responses;
     }
 

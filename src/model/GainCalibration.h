@@ -2,6 +2,7 @@
 
 #include "model/SensitivityParams.h"
 #include "model/AssignmentRecord.h"
+#include "model/ControlTable.h"
 #include "model/CurveModel.h"
 
 #include <array>
@@ -14,7 +15,7 @@ namespace tovi::calibration
 {
     using juce::uint8;
     using juce::uint32;
-    using sensitivity::numSensors;
+    inline constexpr int numSensors = numSensingControls;     // the controls with a gain of their own
 
     inline constexpr int strokesNeeded = 3;         // per sensor, before it takes part
     inline constexpr int evenWithin = 1;            // a median this close to the target is left alone

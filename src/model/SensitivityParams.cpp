@@ -1,5 +1,6 @@
 #include "model/SensitivityParams.h"
 #include "model/Capabilities.h"
+#include "model/ControlTable.h"
 #include "model/ParamTable.h"
 
 #include <iterator>
@@ -51,17 +52,12 @@ namespace tovi::sensitivity
 
     juce::String sensorName (int sensor)
     {
-        static const char* const pitchClasses[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-        if (sensor >= 0 && sensor < numKeys)
-            return pitchClasses[sensor % 12] + juce::String (sensor / 12 + 1);
+        return juce::isPositiveAndBelow (sensor, numSensors) ? juce::String (controls::control (sensor).name) : juce::String();
+    }
 
-        switch (sensor)
-        {
-            case 25: return "Pitch -";
-            case 26: return "Pitch +";
-            case 27: return "Mod";
-            default: return {};
-        }
+    uint32 defaultGain (int sensor) noexcept
+    {
+        return controls::control (juce::jlimit (0, numSensors - 1, sensor)).factoryGain;
     }
 
     int gainPercent (uint32 gain) noexcept

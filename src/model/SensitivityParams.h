@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/AssignmentRecord.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -12,8 +14,8 @@ namespace tovi::sensitivity
 {
     using juce::uint32;
 
-    inline constexpr int numSensors = 28;       // keys 0..24, pitch down, pitch up, modulation
-    inline constexpr int numKeys = 25;
+    inline constexpr int numSensors = numSensingControls;      // keys 0..24, pitch down, pitch up, modulation
+    inline constexpr int numKeys = tovi::numKeys;
 
     inline constexpr uint32 defaultKeyGain = 1023;
     inline constexpr uint32 defaultButtonGain = 818;
@@ -26,7 +28,8 @@ namespace tovi::sensitivity
     inline constexpr int maxPercent = 300;
     inline constexpr int maxNoiseFloor = 64;
 
-    constexpr uint32 defaultGain (int sensor) noexcept  { return sensor < numKeys ? defaultKeyGain : defaultButtonGain; }
+    // A sensor's factory gain, from the control table (defaultKeyGain or defaultButtonGain).
+    uint32 defaultGain (int sensor) noexcept;
 
     // "C1", "C#1" .. "C3" for the keys, then "Pitch -", "Pitch +" and "Mod"; empty outside 0..27.
     juce::String sensorName (int sensor);

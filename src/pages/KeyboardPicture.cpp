@@ -8,33 +8,68 @@ namespace tovi
     {
         namespace
         {
-            // Selectors: white keys 40 x 96 from y 421, black keys 20 x 159 from y 257, buttons
-            // 32 x 14 at x 79. Markers: low on the white keys, at the black keys' lower end,
-            // left of the buttons; a key's marker x is given with it, as it stands on the picture.
-            Control whiteKey (int x, int markerX)   { return { { x, 421, 40, 96 }, Tick::whiteKey, { markerX, 499 } }; }
-            Control blackKey (int x, int markerX)   { return { { x, 257, 20, 159 }, Tick::blackKey, { markerX, 392 } }; }
-            Control button (int y)                  { return { { 79, y, 32, 14 }, Tick::button, { 54, y - 1 } }; }
+            // Selectors: white keys 40 x 96 from y 421, black keys 20 x 159 from y 257, the top C
+            // 40 x 253 from y 264 (no black key beside it), buttons 32 x 14 at x 79. Markers: low
+            // on the white keys, at the black keys' lower end, left of the buttons.
+            struct KeyPlace { int x, markerX; };    // as the key stands on the picture
 
-            const Control controls[numControls] {
-                whiteKey (130, 140), blackKey (162, 161), whiteKey (183, 192), blackKey (223, 222), whiteKey (234, 243),
-                whiteKey (285, 294), blackKey (314, 313), whiteKey (336, 346), blackKey (372, 372), whiteKey (388, 397),
-                blackKey (431, 430), whiteKey (440, 449), whiteKey (491, 500), blackKey (521, 521), whiteKey (542, 551),
-                blackKey (582, 582), whiteKey (594, 604), whiteKey (645, 655), blackKey (673, 672), whiteKey (696, 705),
-                blackKey (732, 731), whiteKey (747, 757), blackKey (790, 789), whiteKey (799, 808),
-                { { 850, 264, 40, 253 }, Tick::whiteKey, { 859, 499 } },    // the top C, full height
-                button (444),       // pitch down
-                button (409),       // pitch up
-                button (354),       // modulation
-                button (264),       // OCT+
-                button (299),       // OCT-
-                button (499)        // SUSTAIN
+            constexpr KeyPlace keyPlaces[numKeys] {
+                { 130, 140 }, { 162, 161 }, { 183, 192 }, { 223, 222 }, { 234, 243 },
+                { 285, 294 }, { 314, 313 }, { 336, 346 }, { 372, 372 }, { 388, 397 },
+                { 431, 430 }, { 440, 449 }, { 491, 500 }, { 521, 521 }, { 542, 551 },
+                { 582, 582 }, { 594, 604 }, { 645, 655 }, { 673, 672 }, { 696, 705 },
+                { 732, 731 }, { 747, 757 }, { 790, 789 }, { 799, 808 }, { 850, 859 }
             };
+
+            // Pitch down, pitch up, modulation, OCT+, OCT-, SUSTAIN.
+            constexpr int buttonY[numControls - numKeys] { 444, 409, 354, 264, 299, 499 };
+
+            // Labels: 20 px below a white key, 7 px above a black key, 18 px left of a button.
+            constexpr int labelBelowWhiteKey = 20, labelAboveBlackKey = 7, labelLeftOfButton = 18;
+
+            Control makeControl (int n)
+            {
+                const auto& row = controls::control (n);
+                if (! row.isKey())
+                {
+                    const auto y = buttonY[n - numKeys];
+                    return { { 79, y, 32, 14 }, Tick::button, { 54, y - 1 } };
+                }
+
+                const auto place = keyPlaces[n];
+                if (row.kind == controls::Kind::blackKey)
+                    return { { place.x, 257, 20, 159 }, Tick::blackKey, { place.markerX, 392 } };
+                if (n == numKeys - 1)
+                    return { { place.x, 264, 40, 253 }, Tick::whiteKey, { place.markerX, 499 } };
+                return { { place.x, 421, 40, 96 }, Tick::whiteKey, { place.markerX, 499 } };
+            }
+
+            const std::array<Control, numControls> layout = []
+            {
+                std::array<Control, numControls> all;
+                for (int n = 0; n < numControls; ++n)
+                    all[(size_t) n] = makeControl (n);
+                return all;
+            }();
         }
 
         const Control& control (int n)
         {
             jassert (juce::isPositiveAndBelow (n, numControls));
-            return controls[juce::jlimit (0, numControls - 1, n)];
+            return layout[(size_t) juce::jlimit (0, numControls - 1, n)];
+        }
+
+        juce::Rectangle<int> labelBounds (int n)
+        {
+            const auto& c = control (n);
+            const auto label = juce::Rectangle<int> (labelWidth, labelHeight);
+            switch (c.tick)
+            {
+                case Tick::whiteKey:    return label.withCentre (c.bounds.getCentre()).withY (c.bounds.getBottom() + labelBelowWhiteKey);
+                case Tick::blackKey:    return label.withCentre (c.bounds.getCentre()).withY (c.bounds.getY() - labelAboveBlackKey - labelHeight);
+                case Tick::button:      break;
+            }
+            return label.withCentre (c.bounds.getCentre()).withRightX (c.bounds.getX() - labelLeftOfButton);
         }
     }
 

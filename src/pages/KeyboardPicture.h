@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ControlTable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -9,11 +11,12 @@ namespace tovi
 {
     // Where the keyboard's 31 controls sit on the keyboard picture, in page coordinates:
     // the 25 keys from the lowest C, then pitch down, pitch up, modulation (the three
-    // sensing buttons), OCT+, OCT- and SUSTAIN.
+    // sensing buttons), OCT+, OCT- and SUSTAIN, in the control table's order; a control's
+    // kind there (white key, black key, button) gives the shape of its selector and tick.
     namespace keyboardLayout
     {
-        inline constexpr int numControls = 31;
-        inline constexpr int numSensors = 28;        // the keys and the three sensing buttons
+        inline constexpr int numControls = tovi::numControls;
+        inline constexpr int numSensors = numSensingControls;     // the keys and the three sensing buttons
 
         enum class Tick { whiteKey, blackKey, button };
 
@@ -29,6 +32,11 @@ namespace tovi
         inline constexpr int markerWidth = 24, markerHeight = 16;
 
         const Control& control (int n);
+
+        // Where a label about control n goes (its gain in percent, say): centred below a white
+        // key, centred above a black key, left of a button and centred on it. Page coordinates.
+        inline constexpr int labelWidth = 40, labelHeight = 24;
+        juce::Rectangle<int> labelBounds (int n);
     }
 
     // The keyboard picture with a selector over each control. It spans its page, so the

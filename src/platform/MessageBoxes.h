@@ -5,9 +5,10 @@
 #include <mutex>
 #include <vector>
 
-// Every message box of the editor goes through show(). The real handler opens an
-// asynchronous native box on the message thread; tests install a handler of their own
-// that records what would have been shown and answers for the user.
+// Every message box of the editor and the command line goes through show(). The program
+// fills the seam at start-up with its own way of showing a box (the editor's native boxes,
+// the command line's lines of text); tests and a running command install a handler of their
+// own for a while, which records what would have been shown and answers for the user.
 namespace tovi::boxes
 {
     enum class Icon { info, warning, error, question };
@@ -27,7 +28,11 @@ namespace tovi::boxes
     // Safe from any thread; the box itself always opens on the message thread.
     void show (const Box& box, Answer answer = {});
 
-    // Replaces the handler (an empty handler restores the native boxes).
+    // How this program shows a box, set once at start-up. Until one is set, a box is a line
+    // in the log and a question is answered Cancel, so nothing waits for a user who cannot see it.
+    void setProgramHandler (Handler handler);
+
+    // Replaces the handler for a while (an empty handler restores the program's own).
     void setHandler (Handler handler);
 
     // A handler for tests: keeps every box and answers OK unless told otherwise.

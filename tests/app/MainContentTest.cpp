@@ -18,20 +18,44 @@ TEST_F (LinkFixture, StartsWithTheTabsAndLinksAndThePagesDisabled)
     EXPECT_EQ (content->getName(), "mainContent");
     EXPECT_EQ (content->getWidth(), 980);
     EXPECT_EQ (content->getHeight(), 680);
-    EXPECT_EQ (content->tabs->getTabNames(), juce::StringArray ({ "Tovi", "Velocity Curves", "Assignments", "Sensitivity", "Timings" }));
-    EXPECT_EQ (content->tabs->getCurrentTabIndex(), 0);
-    EXPECT_EQ (content->tabs->getTabBarDepth(), 30);
+    EXPECT_EQ (content->tabs.getTabNames(), juce::StringArray ({ "Tovi", "Velocity Curves", "Assignments", "Sensitivity", "Timings" }));
+    EXPECT_EQ (content->tabs.getCurrentTabIndex(), 0);
+    EXPECT_EQ (content->tabs.getTabBarDepth(), 30);
 
-    EXPECT_TRUE (content->websiteLink->isVisible());
-    EXPECT_TRUE (content->helpLink->isVisible());
-    EXPECT_FALSE (content->progressBar->isVisible());
-    EXPECT_EQ (content->websiteLink->getBounds(), juce::Rectangle<int> (741, 15, 106, 20));
-    EXPECT_EQ (content->helpLink->getBounds(), juce::Rectangle<int> (866, 15, 95, 20));
-    EXPECT_EQ (content->progressBar->getBounds(), juce::Rectangle<int> (601, 16, 363, 18));
+    EXPECT_TRUE (content->websiteLink.isVisible());
+    EXPECT_TRUE (content->helpLink.isVisible());
+    EXPECT_FALSE (content->progressBar.isVisible());
+    EXPECT_EQ (content->websiteLink.getBounds(), juce::Rectangle<int> (741, 15, 106, 20));
+    EXPECT_EQ (content->helpLink.getBounds(), juce::Rectangle<int> (866, 15, 95, 20));
+    EXPECT_EQ (content->progressBar.getBounds(), juce::Rectangle<int> (601, 16, 363, 18));
 
     EXPECT_FALSE (content->getTimingPage()->isEnabled());
     EXPECT_NEAR (content->getTimingPage()->getAlpha(), 0.7f, 0.01f);
     EXPECT_TRUE (content->getInfoPage()->isEnabled());
+}
+
+// The window's fixed children, in the order they were added (their z-order and the order
+// focus moves in), with the settings the pages read open for the content's whole life.
+TEST_F (LinkFixture, FixedChildrenKeepTheirOrderAndTheSettingsAreOpen)
+{
+    keyboard().unplug();
+    start();
+
+    const std::vector<juce::Component*> expected { &content->tabs, &content->undoButton, &content->redoButton,
+                                                   &content->progressBar, &content->websiteLink, &content->helpLink };
+    std::vector<juce::Component*> children;
+    for (auto* child : content->getChildren())
+        children.push_back (child);
+    EXPECT_EQ (children, expected);
+
+    EXPECT_EQ (content->undoButton.getButtonText(), "Undo");
+    EXPECT_EQ (content->redoButton.getButtonText(), "Redo");
+    EXPECT_EQ (content->undoButton.getBounds(), juce::Rectangle<int> (596, 13, 56, 22));
+    EXPECT_EQ (content->redoButton.getBounds(), juce::Rectangle<int> (658, 13, 56, 22));
+    EXPECT_EQ (content->websiteLink.getButtonText(), "Mox Website");
+    EXPECT_EQ (content->helpLink.getButtonText(), "Online Help");
+    ASSERT_NE (content->settings, nullptr);
+    EXPECT_EQ (content->settings, content->appProperties.getUserSettings());
 }
 
 TEST_F (LinkFixture, HelpLinkCarriesTheUserLanguage)
@@ -40,7 +64,7 @@ TEST_F (LinkFixture, HelpLinkCarriesTheUserLanguage)
     {
         platform::ScopedFacts facts ({ "Linux", language, {}, false });
         start();
-        const auto url = content->helpLink->getURL().toString (true);
+        const auto url = content->helpLink.getURL().toString (true);
         stopContent();
         return url;
     };
@@ -55,7 +79,7 @@ TEST_F (LinkFixture, TabsAreTheirMeasuredWidthPlusEightAndTheirIconsSelectThem)
     keyboard().unplug();
     start();
 
-    auto& bar = content->tabs->getTabbedButtonBar();
+    auto& bar = content->tabs.getTabbedButtonBar();
     ASSERT_EQ (content->tabWidths.size(), 5);
 
     for (int i = 0; i < 5; ++i)
@@ -73,7 +97,7 @@ TEST_F (LinkFixture, TabsAreTheirMeasuredWidthPlusEightAndTheirIconsSelectThem)
     timingsIcon->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), juce::Point<float> (10.0f, 10.0f),
                                               juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, timingsIcon, timingsIcon,
                                               now, juce::Point<float> (10.0f, 10.0f), now, 1, false));
-    EXPECT_EQ (content->tabs->getCurrentTabIndex(), 4);
+    EXPECT_EQ (content->tabs.getCurrentTabIndex(), 4);
 
     // Selecting a tab starts no traffic.
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
@@ -86,7 +110,7 @@ TEST_F (LinkFixture, TabLabelsFitOnOneLineBesideTheirIcons)
     keyboard().unplug();
     start();
 
-    auto& bar = content->tabs->getTabbedButtonBar();
+    auto& bar = content->tabs.getTabbedButtonBar();
     auto& lf = content->lookAndFeel;
     int rowEnd = 0;
 
@@ -108,8 +132,8 @@ TEST_F (LinkFixture, TabLabelsFitOnOneLineBesideTheirIcons)
         rowEnd = std::max (rowEnd, content->getLocalArea (button, button->getLocalBounds()).getRight());
     }
 
-    EXPECT_LE (rowEnd, content->progressBar->getX());
-    EXPECT_LE (rowEnd, content->websiteLink->getX());
+    EXPECT_LE (rowEnd, content->progressBar.getX());
+    EXPECT_LE (rowEnd, content->websiteLink.getX());
 }
 
 // The keyboard is looked for as soon as the window shows, not a scan period later; the scan

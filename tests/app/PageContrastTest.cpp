@@ -227,10 +227,10 @@ TEST_F (PageContrast, EveryTextOfEveryPageReadsOnItsBackgroundWithAKeyboardConne
 {
     startConnected();
 
-    for (int i = 0; i < content->tabs->getNumTabs(); ++i)
+    for (int i = 0; i < content->tabs.getNumTabs(); ++i)
     {
-        content->tabs->setCurrentTabIndex (i);
-        expectReadable ("tab \"" + content->tabs->getTabNames()[i] + "\"");
+        content->tabs.setCurrentTabIndex (i);
+        expectReadable ("tab \"" + content->tabs.getTabNames()[i] + "\"");
     }
 }
 

@@ -79,12 +79,12 @@ TEST_F (UndoRedoTest, AnEditUndoneAndRedoneWritesTheOldThenTheNewWordsAndThePage
 {
     startConnectedAndClear();
     const auto before = keyboard().getParam (34)[0];
-    EXPECT_FALSE (content->undoButton->isEnabled());
+    EXPECT_FALSE (content->undoButton.isEnabled());
 
     moveTiming (34, before + 20);
     settle();
-    ASSERT_TRUE (content->undoButton->isEnabled());
-    EXPECT_EQ (content->undoButton->getTooltip(),
+    ASSERT_TRUE (content->undoButton.isEnabled());
+    EXPECT_EQ (content->undoButton.getTooltip(),
                "Undo: Note interval time " + juce::String (before) + juce::String::fromUTF8 (" \xe2\x86\x92 ") + juce::String (before + 20) + " ms");
     keyboard().clearReceivedMessages();
 
@@ -95,8 +95,8 @@ TEST_F (UndoRedoTest, AnEditUndoneAndRedoneWritesTheOldThenTheNewWordsAndThePage
     EXPECT_EQ (keyboard().getParam (34)[0], before);
     EXPECT_EQ (timings().getSliderFor (34)->getValue(), (double) before) << "the page shows what the keyboard holds";
     EXPECT_FALSE (history().canUndo());
-    EXPECT_TRUE (content->redoButton->isEnabled());
-    EXPECT_TRUE (content->redoButton->getTooltip().startsWith ("Redo: Note interval time "));
+    EXPECT_TRUE (content->redoButton.isEnabled());
+    EXPECT_TRUE (content->redoButton.getTooltip().startsWith ("Redo: Note interval time "));
 
     // Ctrl+Shift+Z and Ctrl+Y redo.
     keyboard().clearReceivedMessages();
@@ -170,8 +170,8 @@ TEST_F (UndoRedoTest, WithoutAKeyboardUndoIsOffAndTheSameKeyboardBackUndoesTheNe
 
     keyboard().unplug();
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }));
-    EXPECT_FALSE (content->undoButton->isEnabled());
-    EXPECT_FALSE (content->redoButton->isEnabled());
+    EXPECT_FALSE (content->undoButton.isEnabled());
+    EXPECT_FALSE (content->redoButton.isEnabled());
     pressUndo();
     pressUndo();
     pumpFor (300);
@@ -183,7 +183,7 @@ TEST_F (UndoRedoTest, WithoutAKeyboardUndoIsOffAndTheSameKeyboardBackUndoesTheNe
     keyboard().plugIn();
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }));
     settle();
-    ASSERT_TRUE (content->undoButton->isEnabled());
+    ASSERT_TRUE (content->undoButton.isEnabled());
     keyboard().clearReceivedMessages();
     pressUndo();
     settle();

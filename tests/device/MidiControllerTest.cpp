@@ -90,16 +90,16 @@ TEST_F (LinkFixture, ProgressRunsFromZeroToOneAndTheLinksComeBack)
 
     // Identity.
     ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdIdentity) == 1; }));
-    EXPECT_TRUE (content->websiteLink->isVisible());
+    EXPECT_TRUE (content->websiteLink.isVisible());
     keyboard().releaseHeldReplies();
 
     // Each read waits for its reply, so every step of the list can be looked at.
     const auto readsSent = [this] { return (int) receivedReads().size(); };
 
     ASSERT_TRUE (pumpUntil ([&] { return readsSent() == 1; }));
-    EXPECT_TRUE (content->progressBar->isVisible());
-    EXPECT_FALSE (content->websiteLink->isVisible());
-    EXPECT_FALSE (content->helpLink->isVisible());
+    EXPECT_TRUE (content->progressBar.isVisible());
+    EXPECT_FALSE (content->websiteLink.isVisible());
+    EXPECT_FALSE (content->helpLink.isVisible());
     EXPECT_EQ (content->listProgress, 0.0);
     EXPECT_FALSE (pagesEnabled());
 
@@ -108,14 +108,14 @@ TEST_F (LinkFixture, ProgressRunsFromZeroToOneAndTheLinksComeBack)
         keyboard().releaseHeldReplies();
         ASSERT_TRUE (pumpUntil ([&] { return readsSent() == step + 1; }));
         EXPECT_NEAR (content->listProgress, step / 73.0, 1e-6);
-        EXPECT_TRUE (content->progressBar->isVisible());
+        EXPECT_TRUE (content->progressBar.isVisible());
     }
 
     keyboard().releaseHeldReplies();
     ASSERT_TRUE (pumpUntil ([this] { return listIdle(); }));
-    EXPECT_FALSE (content->progressBar->isVisible());
-    EXPECT_TRUE (content->websiteLink->isVisible());
-    EXPECT_TRUE (content->helpLink->isVisible());
+    EXPECT_FALSE (content->progressBar.isVisible());
+    EXPECT_TRUE (content->websiteLink.isVisible());
+    EXPECT_TRUE (content->helpLink.isVisible());
     EXPECT_TRUE (pagesEnabled());
 }
 
@@ -132,7 +132,7 @@ TEST_F (LinkFixture, UnplugDuringAReadEndsItWithKeyboardNotFound)
 
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (17)));
     EXPECT_FALSE (link().isReadInProgress());
-    EXPECT_FALSE (content->progressBar->isVisible());
+    EXPECT_FALSE (content->progressBar.isVisible());
     EXPECT_EQ (content->getInfoPage()->group.getText(), "Tovi not connected");
     EXPECT_EQ (content->getInfoPage()->serialValue.getText(), "-");
     EXPECT_NEAR (content->getTimingPage()->getAlpha(), 0.7f, 0.01f);
@@ -217,7 +217,7 @@ TEST_P (ReadFailures, StopTheListAndShowTheReadErrorBox)
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (GetParam().expectedCode)));
     EXPECT_EQ (receivedReads(), std::vector<int> { params::noiseFloor });
-    EXPECT_FALSE (content->progressBar->isVisible());
+    EXPECT_FALSE (content->progressBar.isVisible());
     EXPECT_TRUE (pagesEnabled());
 }
 

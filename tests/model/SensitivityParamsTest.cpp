@@ -83,7 +83,7 @@ TEST (SensitivityParams, ConverterFilterAndSpeedEncodeByFirmware)
     }
 }
 
-// The page's defaults and the simulated keyboard's factory data are written down apart.
+// The simulated keyboard leaves the factory with the control table's gains and the page's other defaults.
 TEST (SensitivityParams, DefaultsMatchTheKeyboardsFactoryValues)
 {
     const tovi::sim::SimulatedKeyboard keyboard ("1.6");

@@ -51,3 +51,39 @@ TEST (KeyboardPictureTest, TicksFollowTheKindOfControl)
     EXPECT_EQ (picture.findChildWithID ("keyButton28"), nullptr);
     EXPECT_EQ (picture.findChildWithID ("label0"), nullptr);
 }
+
+// A control's label is centred on the control as the picture draws it: across a key, below
+// a white one and above a black one; along a button, left of it. No label covers a selector,
+// and every label lies on the page.
+TEST (KeyboardPictureTest, LabelsAreCentredOnTheirControlsAndClearOfEverySelector)
+{
+    const juce::Rectangle<int> page (0, 0, style::pageWidth, style::pageHeight);
+    for (int n = 0; n < keyboardLayout::numControls; ++n)
+    {
+        SCOPED_TRACE (n);
+        const auto label = keyboardLayout::labelBounds (n);
+        const auto& c = keyboardLayout::control (n);
+        EXPECT_EQ (label.getWidth(), keyboardLayout::labelWidth);
+        EXPECT_EQ (label.getHeight(), keyboardLayout::labelHeight);
+        EXPECT_TRUE (page.contains (label));
+
+        switch (c.tick)
+        {
+            case keyboardLayout::Tick::whiteKey:
+                EXPECT_EQ (label.getCentreX(), c.bounds.getCentreX());
+                EXPECT_GT (label.getY(), c.bounds.getBottom());
+                break;
+            case keyboardLayout::Tick::blackKey:
+                EXPECT_EQ (label.getCentreX(), c.bounds.getCentreX());
+                EXPECT_LT (label.getBottom(), c.bounds.getY());
+                break;
+            case keyboardLayout::Tick::button:
+                EXPECT_EQ (label.getCentreY(), c.bounds.getCentreY());
+                EXPECT_LT (label.getRight(), c.bounds.getX());
+                break;
+        }
+
+        for (int other = 0; other < keyboardLayout::numControls; ++other)
+            EXPECT_FALSE (label.intersects (keyboardLayout::control (other).bounds)) << other;
+    }
+}

@@ -11,21 +11,6 @@ namespace tovi
 
     namespace
     {
-        // Where each sensor's percentage label stands (40 x 24): below a white key, above a
-        // black key, left of a button. The sensors themselves sit on the keyboard picture.
-        constexpr juce::Point<int> percentLabelPositions[numSensors] {
-            { 130, 537 }, { 151, 226 }, { 182, 537 }, { 212, 226 }, { 234, 537 }, { 285, 537 }, { 303, 226 },
-            { 336, 537 }, { 361, 226 }, { 387, 537 }, { 420, 226 }, { 440, 537 }, { 491, 537 }, { 511, 226 },
-            { 542, 537 }, { 571, 226 }, { 594, 537 }, { 645, 537 }, { 662, 226 }, { 697, 537 }, { 721, 226 },
-            { 748, 537 }, { 779, 226 }, { 800, 537 }, { 849, 537 },
-            { 21, 439 },    // pitch down
-            { 21, 406 },    // pitch up
-            { 21, 350 },    // modulation
-        };
-
-        constexpr int percentLabelWidth = 40;
-        constexpr int percentLabelHeight = 24;
-
         //==============================================================================
         // Fixed places on the page (x, y, w, h).
         const juce::Rectangle<int> groupBounds { 42, 48, 878, 120 };
@@ -302,10 +287,9 @@ namespace tovi
         if (calibration != nullptr)
             calibration->setBounds (getLocalBounds());
 
+        // Each sensor's percentage stands by its key or button on the picture.
         for (int k = 0; k < numSensors; ++k)
-        {
-            percentLabels[(size_t) k].setBounds ({ percentLabelPositions[k].x, percentLabelPositions[k].y, percentLabelWidth, percentLabelHeight });
-        }
+            percentLabels[(size_t) k].setBounds (keyboardLayout::labelBounds (k));
     }
 
     void SensitivityClass::setPageEnabled (bool shouldBeEnabled)

@@ -426,8 +426,8 @@ TEST_F (UpgradeTest, OnlineCheckShowsTheNewerEditorOncePerConnection)
     EXPECT_TRUE (hasBox ("Tovi Rivi Update", text));
 
     content->getInfoPage()->getParentComponent();     // switching tabs asks nothing
-    content->tabs->setCurrentTabIndex (2);
-    content->tabs->setCurrentTabIndex (0);
+    content->tabs.setCurrentTabIndex (2);
+    content->tabs.setCurrentTabIndex (0);
     pumpFor (200);
     EXPECT_EQ (server->getRequests().joinIntoString ("\n").indexOf ("simpleLogFromApp"), server->getRequests().joinIntoString ("\n").lastIndexOf ("simpleLogFromApp"));
 

@@ -153,7 +153,7 @@ TEST_F (SetupSaveLoad, DroppedSetupFileLoadsLikeLoadSetup)
     save();
     keyboard().setParam (params::afterTouchPeriod, { 20 });
     keyboard().clearReceivedMessages();
-    content->tabs->setCurrentTabIndex (4);
+    content->tabs.setCurrentTabIndex (4);
 
     const auto path = setupFile().getFullPathName();
     EXPECT_FALSE (content->isInterestedInFileDrag ({ home.getChildFile ("notes.txt").getFullPathName() }));

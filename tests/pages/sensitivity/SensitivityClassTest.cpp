@@ -147,12 +147,12 @@ TEST_F (SensitivityPageTest, ChildrenHaveTheirNamesTextsLooksAndPlaces)
     }
 
     // The 28 sensors over the keyboard picture (the same places as on the assignments page),
-    // with their labels below, above or beside them.
+    // with their labels centred below, above or beside them.
     struct Sensor { int k; juce::Rectangle<int> button; juce::Point<int> label; int tickWidth; };
-    const Sensor sensors[] { { 0, { 130, 421, 40, 96 }, { 130, 537 }, 50 },  { 1, { 162, 257, 20, 159 }, { 151, 226 }, 18 },
-                             { 11, { 440, 421, 40, 96 }, { 440, 537 }, 50 }, { 22, { 790, 257, 20, 159 }, { 779, 226 }, 18 },
-                             { 24, { 850, 264, 40, 253 }, { 849, 537 }, 50 }, { 25, { 79, 444, 32, 14 }, { 21, 439 }, 23 },
-                             { 26, { 79, 409, 32, 14 }, { 21, 406 }, 23 },   { 27, { 79, 354, 32, 14 }, { 21, 350 }, 23 } };
+    const Sensor sensors[] { { 0, { 130, 421, 40, 96 }, { 130, 537 }, 50 },  { 1, { 162, 257, 20, 159 }, { 152, 226 }, 18 },
+                             { 11, { 440, 421, 40, 96 }, { 440, 537 }, 50 }, { 22, { 790, 257, 20, 159 }, { 780, 226 }, 18 },
+                             { 24, { 850, 264, 40, 253 }, { 850, 537 }, 50 }, { 25, { 79, 444, 32, 14 }, { 21, 439 }, 23 },
+                             { 26, { 79, 409, 32, 14 }, { 21, 404 }, 23 },   { 27, { 79, 354, 32, 14 }, { 21, 349 }, 23 } };
     for (auto& s : sensors)
     {
         SCOPED_TRACE (s.k);
@@ -179,6 +179,27 @@ TEST_F (SensitivityPageTest, ChildrenHaveTheirNamesTextsLooksAndPlaces)
 }
 
 //==============================================================================
+// Each percentage is centred on its sensor as the picture draws it: across a key (below a
+// white one, above a black one), along a button (left of it); none covers a selector.
+TEST_F (SensitivityPageTest, EveryPercentLabelIsCentredOnItsSensor)
+{
+    start();
+    auto& p = page();
+    for (int k = 0; k < numSensors; ++k)
+    {
+        SCOPED_TRACE (k);
+        const auto labelBounds = label (k).getBounds();
+        const auto sensor = p.keyboard.getSelector (k).getBounds();
+        if (isKey (k))
+            EXPECT_EQ (labelBounds.getCentreX(), sensor.getCentreX());
+        else
+            EXPECT_EQ (labelBounds.getCentreY(), sensor.getCentreY());
+
+        for (int other = 0; other < numSensors; ++other)
+            EXPECT_FALSE (labelBounds.intersects (p.keyboard.getSelector (other).getBounds())) << other;
+    }
+}
+
 TEST_F (SensitivityPageTest, TheSliderShowsTheSelectedGainOnlyWhenAllSelectedGainsAgree)
 {
     startConnectedAndClear();

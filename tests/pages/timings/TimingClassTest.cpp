@@ -113,7 +113,7 @@ TEST_F (TimingsPageTest, EverySliderMovedInOneQuietPeriodIsWrittenInTheOrderOfFi
     EXPECT_EQ (keyboard().getParam (35)[0], 120u);
     EXPECT_EQ (keyboard().getParam (34)[0], 70u);
     EXPECT_EQ (keyboard().getParam (37)[0], 20u);
-    EXPECT_FALSE (content->progressBar->isVisible());
+    EXPECT_FALSE (content->progressBar.isVisible());
     EXPECT_TRUE (page().getPendingParameters().empty());
 }
 
