@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "support/Pump.h"
 #include "model/ParamTable.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
@@ -61,15 +62,7 @@ namespace tovi::test
 
     bool LinkFixture::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > end)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
+        return pumpMessagesUntil (condition, timeoutMs);
     }
 
     void LinkFixture::pumpFor (int milliseconds)

@@ -1,5 +1,6 @@
 #include "pages/sensitivity/SensitivityClass.h"
 #include "model/Capabilities.h"
+#include "model/ControlTable.h"
 #include "model/ReadOrder.h"
 #include "pages/PageHost.h"
 
@@ -35,7 +36,7 @@ namespace tovi
 
     juce::uint32 SensitivityClass::getEditedGain (int sensor) const
     {
-        return juce::isPositiveAndBelow (sensor, numSensors) ? getEditedWord (params::keyGain0 + sensor) : 0u;
+        return juce::isPositiveAndBelow (sensor, numSensors) ? getEditedWord (controls::control (sensor).gainParam) : 0u;
     }
 
     void SensitivityClass::deviceStateChanged (int index)
@@ -101,7 +102,7 @@ namespace tovi
     {
         auto* link = getLink();
         const auto* words = link != nullptr && juce::isPositiveAndBelow (sensor, numSensors)
-                                ? link->getDeviceState().getConfirmed (params::keyGain0 + sensor) : nullptr;
+                                ? link->getDeviceState().getConfirmed (controls::control (sensor).gainParam) : nullptr;
         return words != nullptr ? words[0] : 0u;
     }
 
@@ -275,9 +276,10 @@ namespace tovi
             if (! juce::isPositiveAndBelow (sensor, numSensors) || ! isUsableGain (gain))
                 continue;
 
-            noteEdit (params::keyGain0 + sensor, gain);
-            writer.cancel (params::keyGain0 + sensor);
-            order.push_back (params::keyGain0 + sensor);
+            const auto param = controls::control (sensor).gainParam;
+            noteEdit (param, gain);
+            writer.cancel (param);
+            order.push_back (param);
         }
         updateGainSlider();
 
@@ -298,7 +300,7 @@ namespace tovi
                 if (! juce::isPositiveAndBelow (sensor, numSensors) || ! isUsableGain (gain))
                     continue;
                 ++total;
-                written += l->getDeviceState().getConfirmed (params::keyGain0 + sensor)[0] == gain ? 1 : 0;
+                written += l->getDeviceState().getConfirmed (controls::control (sensor).gainParam)[0] == gain ? 1 : 0;
             }
             safeThis->calibrationWriteFinished (code == 0, written, total);
         });
@@ -334,8 +336,9 @@ namespace tovi
             if (! selected[(size_t) k])
                 continue;
 
-            noteEdit (params::keyGain0 + k, gainFromPercent (percent));
-            writer.changed (params::keyGain0 + k);
+            const auto param = controls::control (k).gainParam;
+            noteEdit (param, gainFromPercent (percent));
+            writer.changed (param);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "support/FakePageHost.h"
+#include "support/Pump.h"
 #include "pages/timings/TimingClass.h"
 #include "model/ReadOrder.h"
 
@@ -10,17 +11,7 @@ using tovi::test::FakePageLink;
 
 namespace
 {
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
-    }
+    bool pumpUntil (const std::function<bool()>& condition)     { return tovi::test::pumpMessagesUntil (condition, 5000); }
 }
 
 // A page reaches the keyboard only through the link its host gives it: here one of the test's
