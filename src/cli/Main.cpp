@@ -11,6 +11,8 @@
 
 #if JUCE_WINDOWS
  #include <io.h>
+ #include <windows.h>
+ #include <shellapi.h>
 #else
  #include <unistd.h>
 #endif
@@ -35,6 +37,27 @@ namespace
        #endif
     }
 
+    // The words after the program's name. Windows hands `main` its arguments in the ANSI code
+    // page, where a file named "Bühne.syx" may arrive garbled: there they are taken from the
+    // wide command line instead, as typed.
+    juce::StringArray argumentsOf (int argc, char* argv[])
+    {
+        juce::StringArray arguments;
+       #if JUCE_WINDOWS
+        int count = 0;
+        if (auto** wide = CommandLineToArgvW (GetCommandLineW(), &count))
+        {
+            for (int i = 1; i < count; ++i)
+                arguments.add (juce::String (wide[i]));
+            LocalFree (wide);
+            return arguments;
+        }
+       #endif
+        for (int i = 1; i < argc; ++i)
+            arguments.add (juce::String::fromUTF8 (argv[i]));
+        return arguments;
+    }
+
     void write (std::ostream& stream, const juce::String& text)
     {
         stream << text.toStdString();
@@ -50,11 +73,7 @@ int main (int argc, char* argv[])
     files::failWritesPastTheSizeLimit();
     boxes::setProgramHandler (cli::showBoxAsText);
 
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
-    const auto invocation = cli::parse (arguments);
+    const auto invocation = cli::parse (argumentsOf (argc, argv));
     if (invocation.error.isNotEmpty())
     {
         write (std::cerr, "tovi-rivi-cli: " + invocation.error + "\n(tovi-rivi-cli --help lists the commands)\n");

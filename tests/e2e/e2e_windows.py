@@ -110,8 +110,24 @@ def command_line(wine, installer, artifacts):
     done = run_cli(wine, "dance")
     if done.returncode != 2:
         fail("a wrong command exited with %d, not 2:\n%s" % (done.returncode, done.stdout))
+
+    # A file name outside ASCII arrives as typed: the backup is written under it and read back.
+    folder = os.path.join(artifacts, "command_line")
+    os.makedirs(folder, exist_ok=True)
+    unix_path = os.path.join(os.path.abspath(folder), "B\u00fchne \u00e9t\u00e9.syx")
+    if os.path.exists(unix_path):
+        os.remove(unix_path)
+    windows_path = "Z:" + unix_path.replace("/", "\\")
+    done = run_cli(wine, "--simulated", "1.6", "backup", windows_path)
+    if done.returncode != 0 or not os.path.isfile(unix_path):
+        fail("backup to %s exited with %d and wrote %s:\n%s" % (windows_path, done.returncode,
+             os.listdir(folder), done.stdout))
+    done = run_cli(wine, "--simulated", "1.6", "restore", windows_path)
+    if done.returncode != 0:
+        fail("restore from %s exited with %d:\n%s" % (windows_path, done.returncode, done.stdout))
     wine.kill()
-    print("tovi-rivi-cli.exe answers --help and info on a simulated keyboard, and 2 to a wrong command")
+    print("tovi-rivi-cli.exe answers --help and info on a simulated keyboard, 2 to a wrong command, "
+          "and backs up to and restores from a file named outside ASCII")
 
 
 def read_all(wine, installer, artifacts):
