@@ -244,7 +244,6 @@ namespace tovi
     KeyboardLink* MainContent::getKeyboardLink() const                  { return MidiController::getInstance(); }
 
     bool MainContent::isGlobalCurveOn() const                           { return getAssignmentsPage()->isGlobalCurveOn(); }
-    juce::uint32 MainContent::getVelocityCurveIndexWord() const         { return getAssignmentsPage()->getVelocityCurveIndexWord(); }
     std::vector<int> MainContent::applyCurveToAllKeys (int curve)       { return getAssignmentsPage()->applyCurveToAllKeys (curve); }
     void MainContent::showCurveRange()                                  { getAssignmentsPage()->showCurveRange(); }
     int MainContent::getOnOffValue() const                              { return getVelocityPage()->getOnOffValue(); }

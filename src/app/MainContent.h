@@ -59,7 +59,6 @@ namespace tovi
         PageLink* getLink() const override;
         KeyboardLink* getKeyboardLink() const override;
         bool isGlobalCurveOn() const override;
-        juce::uint32 getVelocityCurveIndexWord() const override;
         std::vector<int> applyCurveToAllKeys (int curve) override;
         void showCurveRange() override;
         int getOnOffValue() const override;

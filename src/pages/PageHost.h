@@ -28,8 +28,6 @@ namespace tovi
         // The assignments page.
         // True while "Global velocity curves" is on.
         virtual bool isGlobalCurveOn() const = 0;
-        // Parameter 33 as the assignments page supplies it.
-        virtual juce::uint32 getVelocityCurveIndexWord() const = 0;
         // Every key takes the curve; returns the parameters to write.
         virtual std::vector<int> applyCurveToAllKeys (int curve) = 0;
         // The range slider follows the selected curve's output range.

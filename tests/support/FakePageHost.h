@@ -40,7 +40,6 @@ namespace tovi::test
         PageLink* getLink() const override                                  { return &link; }
         KeyboardLink* getKeyboardLink() const override                      { return nullptr; }
         bool isGlobalCurveOn() const override                               { return false; }
-        juce::uint32 getVelocityCurveIndexWord() const override             { return 255; }
         std::vector<int> applyCurveToAllKeys (int) override                 { return {}; }
         void showCurveRange() override                                      {}
         int getOnOffValue() const override                                  { return 127; }
