@@ -38,8 +38,9 @@ namespace tovi
         releaseButton.setColour (juce::TextButton::buttonColourId, style::buttonColour);
         releaseButton.setWantsKeyboardFocus (false);
         releaseButton.onClick = [this] { releaseOrConnectAgain(); };
-        addChildComponent (releaseButton);
-        releaseButton.setVisible (arePortsExclusive());
+        // Where ports are shared the window has no such child at all.
+        if (arePortsExclusive())
+            addAndMakeVisible (releaseButton);
         showReleaseState();
     }
 

@@ -178,5 +178,6 @@ TEST_F (ReleaseTest, TheHeaderActionSitsBesideTheOthersAndIsHiddenWhereThePortsA
 
     MainContent::setPortsExclusiveForTesting (false);
     start();
-    EXPECT_FALSE (content->releaseButton.isVisible());
+    EXPECT_FALSE (content->releaseButton.isShowing());
+    EXPECT_EQ (content->releaseButton.getParentComponent(), nullptr);
 }
