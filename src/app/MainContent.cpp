@@ -74,6 +74,7 @@ namespace tovi
         tabs.setCurrentTabIndex (0);
 
         createHistory();
+        createReleaseButton();
 
         addAndMakeVisible (progressBar);
 
@@ -190,11 +191,48 @@ namespace tovi
         const auto r = [] (float v) { return juce::roundToInt (v); };
 
         tabs.setBounds (10, 10, getWidth() - 20, h - 20);
+
+        if (releaseButton.isVisible())
+        {
+            layOutHeaderWithRelease();
+            return;
+        }
+
         undoButton.setBounds (596, 13, 56, 22);
         redoButton.setBounds (658, 13, 56, 22);
         progressBar.setBounds (r (0.9835f * w) - r (0.37f * w), 16, r (0.37f * w), 18);
         websiteLink.setBounds (r (0.8641f * w) - 106, 15, 106, 20);
         helpLink.setBounds (r (0.9805f * w) - 95, 15, 95, 20);
+    }
+
+    void MainContent::layOutHeaderWithRelease()
+    {
+        // The header's row has no room to spare for one more button: from the tabs' end, undo,
+        // redo and the release action follow each other, and the two links keep the right
+        // end, each as wide as its text (the progress bar takes their place while it shows).
+        constexpr int gap = 6, top = 13, height = 22, undoWidth = 56;
+        auto& bar = tabs.getTabbedButtonBar();
+        auto x = bar.getNumTabs() > 0 ? getLocalArea (&bar, bar.getTabButton (bar.getNumTabs() - 1)->getBounds()).getRight() + gap
+                                      : 596;
+
+        undoButton.setBounds (x, top, undoWidth, height);
+        x += undoWidth + gap;
+        redoButton.setBounds (x, top, undoWidth, height);
+        x += undoWidth + gap;
+
+        const juce::Font buttonFont (juce::jmin (16.0f, (float) height * 0.6f));
+        const auto releaseWidth = juce::jmax (buttonFont.getStringWidth (ToviClass::releaseText),
+                                              buttonFont.getStringWidth (ToviClass::connectAgainText)) + 16;
+        releaseButton.setBounds (x, top, releaseWidth, height);
+        x += releaseWidth + gap;
+
+        const juce::Font linkFont (14.0f, juce::Font::underlined);
+        const auto right = juce::roundToInt (0.9805f * (float) getWidth());
+        const auto helpWidth = linkFont.getStringWidth (helpLink.getButtonText()) + 6;
+        const auto websiteWidth = linkFont.getStringWidth (websiteLink.getButtonText()) + 6;
+        helpLink.setBounds (right - helpWidth, 15, helpWidth, 20);
+        websiteLink.setBounds (juce::jmax (x, helpLink.getX() - 4 - websiteWidth), 15, websiteWidth, 20);
+        progressBar.setBounds (websiteLink.getX(), 16, right - websiteLink.getX(), 18);
     }
 
     //==============================================================================
@@ -295,6 +333,7 @@ namespace tovi
                                                                        : link->getIdentity().serial);
         if (editHistory != nullptr)
             showHistory();      // undo and redo need a keyboard to write to
+        showReleaseState();
 
         // A Tovi came while a file was edited without it: once it has been read, the user
         // says whether it takes the file's setup.

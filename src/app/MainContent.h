@@ -100,6 +100,22 @@ namespace tovi
 
         juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
 
+        //==============================================================================
+        // Releasing the keyboard for other programs, where a MIDI port serves one program at a
+        // time (Windows): the header's button writes the pending edits first (or asks, when
+        // they cannot be written), then the link closes its ports until "Connect again", which
+        // the same button then reads. Only for this run.
+        juce::TextButton releaseButton;
+
+        // Whether ports are exclusive here: on Windows, or when TOVI_PORTS_EXCLUSIVE=1 is set
+        // at start-up; tests force it. Read when a content is built.
+        static bool arePortsExclusive();
+        static void setPortsExclusiveForTesting (bool exclusive);
+
+        void releaseOrConnectAgain();
+        static constexpr const char* releaseQuestion =
+            "The Tovi does not answer, so edits not yet on it would be lost. Release it anyway?";
+
         // One .syx file dropped anywhere on the window loads like "Load setup...".
         bool isInterestedInFileDrag (const juce::StringArray& files) override;
         void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -179,6 +195,15 @@ namespace tovi
         std::unique_ptr<PortsGate> portsGate;
         bool questionWaiting = false;
         bool fileTransferRunning = false;       // from the question until its answer is carried out
+
+        void createReleaseButton();
+        void layOutHeaderWithRelease();
+        void releaseWhenWritten();
+        void askToReleaseAnyway();
+        void showReleaseState();
+        bool releaseWaiting = false;
+        std::vector<int> releaseEdits;          // edited when the release was asked for
+        std::vector<int> releaseAcknowledged;   // written since
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

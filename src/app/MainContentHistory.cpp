@@ -51,6 +51,9 @@ namespace tovi
 
     void MainContent::paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count)
     {
+        if (releaseWaiting)
+            releaseAcknowledged.push_back (index);
+
         if (isEditingWithoutKeyboard() && before != nullptr && ! std::equal (before, before + count, after))
         {
             offlineSetup->markModified();

@@ -122,6 +122,12 @@ namespace tovi
         // Lets the next tick probe again, whatever the probe under way still awaits.
         void releaseScan() noexcept override                    { scanBusy = false; }
 
+        // Closes the ports and stops the scan; a keyboard connected counts as gone (what it
+        // still awaited ends as if it were unplugged). connectAgain probes at once.
+        void release() override;
+        void connectAgain() override;
+        bool isReleased() const noexcept override               { return released; }
+
         void refreshInputPortList() override;
         void refreshOutputPortList() override;
 
@@ -269,6 +275,7 @@ namespace tovi
         bool connectedNormal = false;
         bool firmwareReady = false;
         bool scanBusy = false;
+        bool released = false;
         DeviceIdentity identity;
 
         LinkHost* host = nullptr;

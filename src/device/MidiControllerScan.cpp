@@ -11,6 +11,12 @@ namespace tovi
         if (getTimerInterval() != scanPeriodMs)
             startTimer (scanPeriodMs);
 
+        if (released)
+        {
+            stopTimer();
+            return;
+        }
+
         if (! checkMidiService())
             return;
 
@@ -142,8 +148,53 @@ namespace tovi
 
     void MidiController::scanNow()
     {
-        if (! scanBusy)
+        if (! scanBusy && ! released)
             startTimer (firstScanDelayMs);
+    }
+
+    void MidiController::release()
+    {
+        if (released)
+            return;
+
+        released = true;
+        stopTimer();
+        juce::Logger::writeToLog ("The Tovi is released: other programs can use it.");
+
+        if (connectedNormal || connectedBootLoader)
+        {
+            connected = false;
+            connectionLost (true);
+        }
+
+        connected = scanBusy = false;
+        closePorts();
+
+        // Held or not, the ports are no longer the link's business until it connects again.
+        const auto wasHeld = arePortsHeldElsewhere();
+        heldNormal = heldBootLoader = false;
+        if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
+            if (wasHeld)
+                info->showPortsHeld ({});
+
+        if (host != nullptr)
+            host->updateConnectionState();
+    }
+
+    void MidiController::connectAgain()
+    {
+        if (! released)
+            return;
+
+        released = false;
+        scanBusy = false;
+        probeBootLoader = true;         // the next tick probes the normal mode first
+        juce::Logger::writeToLog ("Connecting to the Tovi again.");
+
+        if (host != nullptr)
+            host->updateConnectionState();
+
+        startTimer (firstScanDelayMs);
     }
 
     void MidiController::refreshInputPortList()

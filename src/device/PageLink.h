@@ -118,6 +118,13 @@ namespace tovi
         // The keyboard's ports are listed but another program holds them.
         virtual bool arePortsHeldElsewhere() const = 0;
         virtual void releaseScan() = 0;
+
+        // Lets other programs use the keyboard (where a port serves one program at a time):
+        // the ports close and the scan stops, and the link counts as no keyboard connected
+        // until connectAgain resumes the scan at once. Only for this run.
+        virtual void release() = 0;
+        virtual void connectAgain() = 0;
+        virtual bool isReleased() const = 0;
         virtual void refreshInputPortList() = 0;
         virtual void refreshOutputPortList() = 0;
         virtual void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs) = 0;

@@ -108,6 +108,13 @@ namespace tovi
             if (auto* link = page.keyboardLink())
                 link->scanNow();
         };
+        page.connectAgainButton.setComponentID ("connectAgainButton");
+        page.connectAgainButton.setTooltip ("Click to use the Tovi in Tovi Rivi again");
+        page.connectAgainButton.onClick = [this]
+        {
+            if (auto* link = page.keyboardLink())
+                link->connectAgain();
+        };
         page.midiPortList.setComponentID ("midiPortList");
         page.midiPortList.setFont (juce::Font (14.0f));
         page.midiPortList.setJustificationType (juce::Justification::centredTop);
@@ -147,6 +154,7 @@ namespace tovi
         page.showMidiPortsLink.setBounds (layout::showMidiPortsLink);
         page.midiPortList.setBounds (layout::midiPortList);
         page.tryAgainButton.setBounds (layout::tryAgainButton);
+        page.connectAgainButton.setBounds (layout::tryAgainButton.withSizeKeepingCentre (120, layout::tryAgainButton.getHeight()));
     }
 
     //==============================================================================
@@ -219,9 +227,21 @@ namespace tovi
 
     void ConnectionPanel::updateConnectHint()
     {
-        const bool unavailable = midiUnavailableMessage.isNotEmpty();
-        const bool held = ! unavailable && portsHeldMessage.isNotEmpty();
-        bool show = ! keyboardShown && (unavailable || held || connectHintDue);
+        // Released for other programs: neither looking for the keyboard nor missing it.
+        const auto* releasedLink = page.keyboardLink();
+        const bool released = releasedLink != nullptr && releasedLink->isReleased();
+        const bool unavailable = ! released && midiUnavailableMessage.isNotEmpty();
+        const bool held = ! released && ! unavailable && portsHeldMessage.isNotEmpty();
+        // Connecting again gives the keyboard its time to be found before the hint returns.
+        if (shownReleased && ! released && ! keyboardShown)
+        {
+            connectHintTimer.stopTimer();
+            connectHintDue = false;
+            connectHintTimer.startTimer (ToviClass::connectHintDelayMs);
+        }
+        shownReleased = released;
+
+        bool show = ! keyboardShown && (released || unavailable || held || connectHintDue);
 
         // A firmware step owns the status area; the hint waits until it is free again.
         if (show)
@@ -230,17 +250,19 @@ namespace tovi
             show = ! page.statusLine.isVisible() && ! (link != nullptr && link->isUpgradeInProgress());
         }
 
-        page.connectHint.setText (unavailable ? midiUnavailableMessage + "\n" + keepsLookingText
-                                              : held ? portsHeldMessage + "\n" + keepsTryingText
-                                                     : juce::String (ToviClass::connectHintText),
+        page.connectHint.setText (released ? juce::String (ToviClass::releasedText)
+                                           : unavailable ? midiUnavailableMessage + "\n" + keepsLookingText
+                                           : held ? portsHeldMessage + "\n" + keepsTryingText
+                                                  : juce::String (ToviClass::connectHintText),
                                   juce::dontSendNotification);
         page.connectHint.setColour (juce::Label::textColourId, unavailable || held ? unavailableColour : hintColour);
         page.connectHint.setVisible (show);
 
         page.showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
-        page.showMidiPortsLink.setVisible (show && ! unavailable && ! held);
-        page.midiPortList.setVisible (show && ! unavailable && ! held && portListRequested);
+        page.showMidiPortsLink.setVisible (show && ! released && ! unavailable && ! held);
+        page.midiPortList.setVisible (show && ! released && ! unavailable && ! held && portListRequested);
         page.tryAgainButton.setVisible (show && held);
+        page.connectAgainButton.setVisible (show && released);
     }
 
     void ConnectionPanel::toggleMidiPortList()

@@ -57,6 +57,7 @@ namespace tovi
         bool keyboardShown = false;
         bool connectHintDue = false;
         bool portListRequested = false;
+        bool shownReleased = false;
         juce::String midiUnavailableMessage;
         juce::String portsHeldMessage;
 

@@ -91,7 +91,7 @@ namespace tovi
                  &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
-        for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList, &tryAgainButton })
+        for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList, &tryAgainButton, &connectAgainButton })
             addChildComponent (child);
 
         background = loadPicture (ToviResources::background_png, ToviResources::background_pngSize);

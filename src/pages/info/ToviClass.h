@@ -133,6 +133,13 @@ namespace tovi
         // Shown while another program holds the keyboard's ports: probes again at once.
         juce::TextButton tryAgainButton { "Try again" };
 
+        // While the keyboard is released for other programs: says so in the status area, and
+        // its button resumes the scan (the window's header offers the same two actions).
+        static constexpr const char* releaseText = "Release the Tovi";
+        static constexpr const char* releasedText = "Released: other programs can use the Tovi";
+        static constexpr const char* connectAgainText = "Connect again";
+        juce::TextButton connectAgainButton { connectAgainText };
+
     private:
         void buttonClicked (juce::Button*) override;
 

@@ -1,0 +1,155 @@
+#include "app/MainContent.h"
+#include "device/MidiController.h"
+#include "pages/DelayedWriter.h"
+#include "pages/PageStyle.h"
+#include "pages/info/ToviClass.h"
+#include "platform/MessageBoxes.h"
+
+#include <algorithm>
+#include <optional>
+
+// Releasing the keyboard for other programs: where a MIDI port serves one program at a time,
+// a DAW cannot play the Tovi while the editor holds its ports.
+namespace tovi
+{
+    namespace
+    {
+        std::optional<bool> forcedPortsExclusive;
+    }
+
+    bool MainContent::arePortsExclusive()
+    {
+        if (forcedPortsExclusive.has_value())
+            return *forcedPortsExclusive;
+
+       #if JUCE_WINDOWS
+        return true;
+       #else
+        static const bool fromEnvironment = juce::SystemStats::getEnvironmentVariable ("TOVI_PORTS_EXCLUSIVE", {}) == "1";
+        return fromEnvironment;
+       #endif
+    }
+
+    void MainContent::setPortsExclusiveForTesting (bool exclusive)     { forcedPortsExclusive = exclusive; }
+
+    void MainContent::createReleaseButton()
+    {
+        releaseButton.setComponentID ("releaseButton");
+        releaseButton.setColour (juce::TextButton::buttonColourId, style::buttonColour);
+        releaseButton.setWantsKeyboardFocus (false);
+        releaseButton.onClick = [this] { releaseOrConnectAgain(); };
+        // Where ports are shared the window has no such child at all.
+        if (arePortsExclusive())
+            addAndMakeVisible (releaseButton);
+        showReleaseState();
+    }
+
+    void MainContent::showReleaseState()
+    {
+        auto* link = MidiController::getInstance();
+        const auto released = link != nullptr && link->isReleased();
+
+        releaseButton.setButtonText (released ? ToviClass::connectAgainText : ToviClass::releaseText);
+        releaseButton.setTooltip (released ? "Click to use the Tovi in Tovi Rivi again"
+                                           : "Click to close the Tovi's MIDI ports so that other programs can use it");
+        // A firmware upgrade runs to its end on the ports it has.
+        releaseButton.setEnabled (link != nullptr && (released || ! link->isUpgradeInProgress()) && ! releaseWaiting);
+    }
+
+    void MainContent::releaseOrConnectAgain()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr || releaseWaiting)
+            return;
+
+        if (link->isReleased())
+        {
+            link->connectAgain();
+            return;
+        }
+
+        // The edits not yet on the keyboard: the pages' delayed writes and the words being
+        // edited whose writes are still under way.
+        releaseEdits.clear();
+        releaseAcknowledged.clear();
+        for (int index = 0; index < params::numParams; ++index)
+            if (link->getDeviceState().isModified (index))
+                releaseEdits.push_back (index);
+
+        const auto pending = DelayedWriter::anyPending() || ! link->isIdle();
+        if (! pending)
+        {
+            link->release();
+            return;
+        }
+
+        if (! link->isConnectedNormal())
+        {
+            askToReleaseAnyway();
+            return;
+        }
+
+        releaseWaiting = true;
+        showReleaseState();
+        DelayedWriter::writeAllPendingNow();
+        releaseWhenWritten();
+    }
+
+    void MainContent::releaseWhenWritten()
+    {
+        auto* link = MidiController::getInstance();
+        link->callWhenIdle ([safeThis = juce::Component::SafePointer<MainContent> (this)]
+        {
+            auto* self = safeThis.getComponent();
+            auto* l = MidiController::getInstance();
+            if (self == nullptr || l == nullptr)
+                return;
+
+            // The delayed writes start once the link is idle: wait for them too.
+            if (l->isConnectedNormal() && (DelayedWriter::anyPending() || ! l->isIdle()))
+            {
+                DelayedWriter::writeAllPendingNow();        // an edit made meanwhile goes too
+                return self->releaseWhenWritten();
+            }
+
+            self->releaseWaiting = false;
+
+            // A write the keyboard did not take gave its edit back to what the keyboard holds:
+            // neither acknowledged nor edited any more. An edit no write was asked for stays.
+            const auto& acknowledged = self->releaseAcknowledged;
+            const auto allWritten = l->isConnectedNormal()
+                && std::none_of (self->releaseEdits.begin(), self->releaseEdits.end(), [&] (int index)
+                   {
+                       return std::find (acknowledged.begin(), acknowledged.end(), index) == acknowledged.end()
+                              && ! l->getDeviceState().isModified (index);
+                   });
+
+            if (allWritten)
+                l->release();
+            else
+                self->askToReleaseAnyway();
+
+            self->showReleaseState();
+        });
+    }
+
+    void MainContent::askToReleaseAnyway()
+    {
+        releaseWaiting = true;      // one question at a time
+        showReleaseState();
+
+        boxes::show ({ boxes::Icon::question, ToviClass::releaseText, releaseQuestion, true },
+                     [safeThis = juce::Component::SafePointer<MainContent> (this)] (bool ok)
+        {
+            auto* self = safeThis.getComponent();
+            if (self == nullptr)
+                return;
+
+            self->releaseWaiting = false;
+            if (ok)
+                if (auto* link = MidiController::getInstance())
+                    link->release();
+            self->showReleaseState();
+        });
+    }
+}

@@ -1,0 +1,183 @@
+#include "support/LinkFixture.h"
+#include "device/PortSwitch.h"
+#include "pages/DelayedWriter.h"
+#include "pages/info/ToviClass.h"
+#include "pages/timings/TimingClass.h"
+
+using namespace tovi;
+using tovi::test::LinkFixture;
+using tovi::test::Write;
+
+// Releasing the keyboard for other programs from the window's header, and connecting again,
+// against the simulated keyboard: what is written first, what is asked, what the ports do
+// and what the information page and the header say.
+class ReleaseTest : public LinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        LinkFixture::SetUp();
+        MainContent::setPortsExclusiveForTesting (true);
+    }
+
+    void TearDown() override
+    {
+        LinkFixture::TearDown();
+        MainContent::setPortsExclusiveForTesting (false);
+    }
+
+    void startConnectedAndClear()
+    {
+        startConnected();
+        pumpFor (200);
+        ASSERT_TRUE (pumpUntil ([this] { return listIdle() && ! DelayedWriter::anyPending(); }));
+        keyboard().clearReceivedMessages();
+        recorder->clear();
+    }
+
+    void moveTiming (int param, double value)
+    {
+        content->getTimingPage()->getSliderFor (param)->setValue (value, juce::sendNotificationSync);
+    }
+
+    bool portsOpen() const
+    {
+        return link().getPortSwitch().isInputOpen() || link().getPortSwitch().isOutputOpen();
+    }
+
+    // The information page and the header while released, or not.
+    void expectShownReleased (bool released) const
+    {
+        auto* info = content->getInfoPage();
+        EXPECT_EQ (info->connectHint.isVisible(), released);
+        if (released)
+            EXPECT_EQ (info->connectHint.getText(), "Released: other programs can use the Tovi");
+        EXPECT_EQ (info->connectAgainButton.isVisible(), released);
+        EXPECT_EQ (info->connectAgainButton.getButtonText(), "Connect again");
+        EXPECT_FALSE (info->tryAgainButton.isVisible());
+        EXPECT_FALSE (info->showMidiPortsLink.isVisible());
+        EXPECT_EQ (content->releaseButton.getButtonText(), released ? "Connect again" : "Release the Tovi");
+        EXPECT_TRUE (content->releaseButton.isEnabled());
+    }
+};
+
+TEST_F (ReleaseTest, AnEditPendingIsWrittenBeforeThePortsCloseAndNothingIsSentWhileReleased)
+{
+    startConnectedAndClear();
+    expectShownReleased (false);
+
+    moveTiming (34, 90);
+    ASSERT_TRUE (content->getTimingPage()->isWritePending());
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }));
+
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { 34, 90 } }));
+    EXPECT_FALSE (link().getPortSwitch().isInputOpen());
+    EXPECT_FALSE (link().getPortSwitch().isOutputOpen());
+    EXPECT_EQ (link().getConnection(), PageLink::Connection::none);
+    EXPECT_FALSE (pagesEnabled());
+    EXPECT_EQ (recorder->size(), 0);
+
+    // Released, the link neither probes nor, after the hint's delay, says it found no Tovi.
+    keyboard().clearReceivedMessages();
+    pumpFor (ToviClass::connectHintDelayMs + 1500);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    EXPECT_FALSE (portsOpen());
+    expectShownReleased (true);
+
+    // The page's button resumes at once, and the keyboard is read as on start-up.
+    content->getInfoPage()->connectAgainButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 3000));
+    EXPECT_GT (countReceived (sysex::cmdIdentity), 0);
+    EXPECT_FALSE (receivedReads().empty());
+    EXPECT_FALSE (link().isReleased());
+    expectShownReleased (false);
+}
+
+TEST_F (ReleaseTest, IdleReleasesAtOnceAndTheHeaderConnectsAgain)
+{
+    startConnectedAndClear();
+
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }, 1000));
+    EXPECT_FALSE (portsOpen());
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    content->getInfoPage()->tryAgainButton.triggerClick();     // hidden, and no scan either
+    pumpFor (1500);
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    expectShownReleased (true);
+
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 3000));
+    EXPECT_FALSE (receivedReads().empty());
+    expectShownReleased (false);
+    EXPECT_EQ (recorder->size(), 0);
+}
+
+namespace
+{
+    class ReleaseUnanswered : public ReleaseTest,
+                              public ::testing::WithParamInterface<bool> {};
+}
+
+// The keyboard does not answer the pending edit's write: the user is asked whether to
+// release anyway; Cancel keeps the ports, OK closes them.
+TEST_P (ReleaseUnanswered, AsksAndCancelKeepsThePorts)
+{
+    const auto ok = GetParam();
+    startConnectedAndClear();
+    keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdWriteParam);
+    recorder->answerCancelTo (ok ? juce::String() : juce::String (MainContent::releaseQuestion));
+
+    moveTiming (34, 90);
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, MainContent::releaseQuestion); }, 5000));
+    pumpFor (200);
+
+    EXPECT_EQ (receivedWrites(), (std::vector<int> { 34 }));
+    EXPECT_EQ (link().isReleased(), ok);
+    EXPECT_EQ (portsOpen(), ! ok);
+    EXPECT_EQ (link().isConnectedNormal(), ! ok);
+    EXPECT_TRUE (content->releaseButton.isEnabled());
+    EXPECT_EQ (content->releaseButton.getButtonText(), ok ? "Connect again" : "Release the Tovi");
+}
+
+INSTANTIATE_TEST_SUITE_P (Answers, ReleaseUnanswered, ::testing::Values (false, true),
+                          [] (const auto& info) { return std::string (info.param ? "ok" : "cancel"); });
+
+TEST_F (ReleaseTest, WithoutAKeyboardAnEditLeftToWriteAsks)
+{
+    startConnectedAndClear();
+    recorder->answerCancelTo (MainContent::releaseQuestion);
+
+    // The keyboard goes before the page's quiet period ends.
+    keyboard().setAnswering (false);
+    moveTiming (34, 90);
+    link().forgetKeyboard();
+    content->updateConnectionState();
+    ASSERT_TRUE (content->getTimingPage()->isWritePending());
+
+    content->releaseButton.triggerClick();
+    EXPECT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, MainContent::releaseQuestion); }, 1000));
+    EXPECT_FALSE (link().isReleased());
+}
+
+TEST_F (ReleaseTest, TheHeaderActionSitsBesideTheOthersAndIsHiddenWhereThePortsAreShared)
+{
+    start();
+    auto& release = content->releaseButton;
+    EXPECT_TRUE (release.isVisible());
+    for (auto* other : std::initializer_list<juce::Component*> { &content->undoButton, &content->redoButton, &content->websiteLink,
+                                                                  &content->helpLink, &content->progressBar })
+        EXPECT_FALSE (release.getBounds().intersects (other->getBounds())) << other->getName();
+
+    auto& bar = content->tabs.getTabbedButtonBar();
+    const auto lastTab = content->getLocalArea (&bar, bar.getTabButton (bar.getNumTabs() - 1)->getBounds());
+    EXPECT_LT (lastTab.getRight(), release.getX());
+    stopContent();
+
+    MainContent::setPortsExclusiveForTesting (false);
+    start();
+    EXPECT_FALSE (content->releaseButton.isShowing());
+    EXPECT_EQ (content->releaseButton.getParentComponent(), nullptr);
+}
