@@ -107,6 +107,14 @@ TEST_F (ReleaseTest, IdleReleasesAtOnceAndTheHeaderConnectsAgain)
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
     expectShownReleased (true);
 
+    // No setup file opens meanwhile: the link looks for no ports, a file's stand-in included.
+    EXPECT_FALSE (content->getInfoPage()->loadSetupButton.isEnabled());
+    content->filesDropped ({ home.getChildFile ("Song.syx").getFullPathName() }, 10, 10);
+    ASSERT_EQ (recorder->size(), 1);
+    EXPECT_TRUE (recorder->getBoxes()[0].text.contains ("Connect again"));
+    EXPECT_FALSE (content->isEditingWithoutKeyboard());
+    recorder->clear();
+
     content->releaseButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 3000));
     EXPECT_FALSE (receivedReads().empty());

@@ -302,6 +302,13 @@ namespace tovi
         using Connection = KeyboardLink::Connection;
         const auto connection = link != nullptr ? link->getConnection() : Connection::none;
 
+        // While the Tovi is released the link looks for no ports, a file's stand-in included.
+        if (link != nullptr && link->isReleased())
+        {
+            showSetupBox (boxes::Icon::warning, "The Tovi is released for other programs: click \"Connect again\" first.");
+            return;
+        }
+
         // Without a keyboard, or while a file's stand-in stands for it, the file opens for
         // editing on its own.
         const auto opensFile = connection == Connection::standIn

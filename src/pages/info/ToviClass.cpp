@@ -242,11 +242,12 @@ namespace tovi
         // be edited on its own; a Tovi in normal mode takes the setup.
         using Connection = KeyboardLink::Connection;
         const auto linkState = link != nullptr ? link->getConnection() : Connection::none;
+        const bool released = link != nullptr && link->isReleased();
         const bool opensFile = ! upgrading && (linkState == Connection::none || linkState == Connection::standIn);
         const bool setupReady = link != nullptr && (linkState == Connection::normal || linkState == Connection::standIn)
                                 && ! link->isBusy();
         saveSetupButton.setEnabled (setupReady);
-        loadSetupButton.setEnabled (linkState == Connection::none ? opensFile : setupReady);
+        loadSetupButton.setEnabled (linkState == Connection::none ? opensFile && ! released : setupReady);
         loadSetupButton.setButtonText (opensFile ? "Open setup..." : "Load setup...");
         upgradeFileButton.setEnabled (enable && ! standIn && ! link->isBusy());
 
