@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Capabilities.h"
+#include "model/RowSpan.h"
 
 #include <juce_core/juce_core.h>
 
@@ -90,13 +91,7 @@ namespace tovi::params
     // Every row, in the order the keyboard is read: the pages' lists one after the other
     // (sensitivity, timings, assignments, velocity). Setup files and backups store the
     // parameters in this order, so it never changes.
-    struct Rows
-    {
-        const Row* first;
-        size_t count;
-        const Row* begin() const noexcept       { return first; }
-        const Row* end() const noexcept         { return first + count; }
-    };
+    using Rows = RowSpan<Row>;
 
     Rows rowsInReadOrder() noexcept;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AssignmentRecord.h"
+#include "model/RowSpan.h"
 
 #include <juce_core/juce_core.h>
 
@@ -81,13 +82,7 @@ namespace tovi::sensitivity
     };
 
     // The rows in the order the keyboard reads them: noise floor, converter, gains.
-    struct Params
-    {
-        const Param* first;
-        size_t count;
-        const Param* begin() const noexcept     { return first; }
-        const Param* end() const noexcept       { return first + count; }
-    };
+    using Params = RowSpan<Param>;
 
     Params rows() noexcept;
 
