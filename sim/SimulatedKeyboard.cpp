@@ -297,6 +297,19 @@ namespace tovi::sim
         answering = shouldAnswer;
     }
 
+    void SimulatedKeyboard::holdPortsElsewhere (bool input, bool output)
+    {
+        const Guard g (lock);
+        inputHeldElsewhere = input;
+        outputHeldElsewhere = output;
+    }
+
+    bool SimulatedKeyboard::isPortHeldElsewhere (bool input) const
+    {
+        const Guard g (lock);
+        return input ? inputHeldElsewhere : outputHeldElsewhere;
+    }
+
     void SimulatedKeyboard::setReplyDelay (int milliseconds)
     {
         const Guard g (lock);

@@ -120,6 +120,11 @@ namespace tovi::sim
         void forceStatus (uint8 status, int command = anyCommand);
 
         void setAnswering (bool shouldAnswer);              // false: never answers
+
+        // Another program holds the keyboard's input port, its output port, or both, as
+        // Windows lets one program at a time have a port: they stay listed but refuse to open.
+        void holdPortsElsewhere (bool input, bool output);
+        bool isPortHeldElsewhere (bool input) const;
         void setReplyDelay (int milliseconds);              // every reply arrives this late
         void setHoldingReplies (bool shouldHold);           // replies wait for releaseHeldReplies
         void releaseHeldReplies();
@@ -233,6 +238,7 @@ namespace tovi::sim
         std::deque<PendingFault> faults;
         std::deque<ForcedStatus> forcedStatuses;
         bool answering = true;
+        bool inputHeldElsewhere = false, outputHeldElsewhere = false;
         bool holding = false;
         int replyDelayMs = 0;
         std::array<float, player::numSensors> sensitivities = [] { std::array<float, player::numSensors> a {}; a.fill (1.0f); return a; }();

@@ -84,6 +84,8 @@ namespace tovi::sim
         keyboard->setReplyDelay (juce::SystemStats::getEnvironmentVariable (replyDelayVariable, "0").getIntValue());
         if (juce::SystemStats::getEnvironmentVariable (unpluggedVariable, {}).isNotEmpty())
             keyboard->unplug();
+        const auto held = juce::SystemStats::getEnvironmentVariable (heldVariable, {}).trim();
+        keyboard->holdPortsElsewhere (held == "input" || held == "both", held == "output" || held == "both");
 
         auto backend = std::make_unique<SimulatedMidiPortBackend> (keyboard);
 
@@ -108,9 +110,7 @@ namespace tovi::sim
 
     void SimulatedMidiPortBackend::holdByAnotherProgram (bool input, bool output)
     {
-        const juce::ScopedLock sl (lock);
-        inputHeld = input;
-        outputHeld = output;
+        keyboard->holdPortsElsewhere (input, output);
     }
 
     bool SimulatedMidiPortBackend::isHeldByAnotherProgram (bool isInput, int index)
@@ -118,7 +118,7 @@ namespace tovi::sim
         const auto names = getPortNames();
         const juce::ScopedLock sl (lock);
         return juce::isPositiveAndBelow (index, names.size()) && index >= otherPorts.size()
-               && (isInput ? inputHeld : outputHeld);
+               && keyboard->isPortHeldElsewhere (isInput);
     }
 
     //==============================================================================
@@ -159,7 +159,7 @@ namespace tovi::sim
             return true;
         }
 
-        if (inputHeld)
+        if (keyboard->isPortHeldElsewhere (true))
             return false;
 
         const auto connection = keyboard->getConnection();
@@ -190,7 +190,7 @@ namespace tovi::sim
             return true;
         }
 
-        if (! keyboard->isPluggedIn() || outputHeld)
+        if (! keyboard->isPluggedIn() || keyboard->isPortHeldElsewhere (false))
             return false;
 
         outputConnection = keyboard->getConnection();

@@ -21,6 +21,7 @@ namespace tovi::sim
         static constexpr const char* keyboardVariable = "TOVI_SIMULATED_KEYBOARD";
         static constexpr const char* replyDelayVariable = "TOVI_SIMULATOR_REPLY_DELAY";   // milliseconds
         static constexpr const char* unpluggedVariable = "TOVI_SIMULATED_KEYBOARD_UNPLUGGED";   // any text: starts unplugged
+        static constexpr const char* heldVariable = "TOVI_SIMULATED_PORTS_HELD";   // input, output or both: held elsewhere
 
         explicit SimulatedMidiPortBackend (std::shared_ptr<SimulatedKeyboard> keyboard);
         ~SimulatedMidiPortBackend() override;
@@ -28,7 +29,8 @@ namespace tovi::sim
         // A backend with a keyboard of the firmware version named by TOVI_SIMULATED_KEYBOARD
         // ("1.6"), answering TOVI_SIMULATOR_REPLY_DELAY milliseconds late when that is set,
         // or nothing when the version is unset or empty. TOVI_SIMULATED_KEYBOARD_UNPLUGGED
-        // keeps that keyboard unplugged, as a user starting the editor without it. With
+        // keeps that keyboard unplugged, as a user starting the editor without it, and
+        // TOVI_SIMULATED_PORTS_HELD has another program hold its ports. With
         // TOVI_SIMULATOR_CONTROL set, it also obeys the commands appended to that file
         // (SimulatorControl).
         static std::unique_ptr<SimulatedMidiPortBackend> createFromEnvironment();
@@ -45,7 +47,8 @@ namespace tovi::sim
         void showKeyboardAs (NameDecoration decoration);
 
         // Another program holds the keyboard's input, its output, or both, as Windows lets one
-        // program at a time have a port: they stay listed but refuse to open.
+        // program at a time have a port: they stay listed but refuse to open. The keyboard
+        // keeps this, so its control file can change it too.
         void holdByAnotherProgram (bool input, bool output);
 
         juce::StringArray getInputNames() override;
@@ -79,7 +82,6 @@ namespace tovi::sim
         mutable juce::CriticalSection lock;
         juce::StringArray otherPorts;
         NameDecoration decorate;
-        bool inputHeld = false, outputHeld = false;
         Port inputPort = Port::none;
         Port outputPort = Port::none;
         SimulatedKeyboard::Connection inputConnection = 0;

@@ -87,6 +87,12 @@ namespace tovi::sim
             return true;
         }
 
+        if (verb == "hold" && words.size() == 2 && words[1].isNotEmpty() && juce::StringArray { "input", "output", "both", "none" }.contains (words[1]))
+        {
+            k.holdPortsElsewhere (words[1] == "input" || words[1] == "both", words[1] == "output" || words[1] == "both");
+            return true;
+        }
+
         if (verb == "answer" && words.size() == 2 && (words[1] == "on" || words[1] == "off"))
         {
             k.setAnswering (words[1] == "on");

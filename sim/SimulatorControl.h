@@ -15,6 +15,7 @@ namespace tovi::sim
     //   status <n> [command]        the next request (with that command code) gets status n
     //   delay <ms>                  every reply arrives that late
     //   answer on|off               the keyboard answers, or stays silent
+    //   hold input|output|both|none another program holds the keyboard's ports
     //   play <control> <strength>   a stroke of control 0..30, strength 0.0 to 1.0
     //   sensitivity <control> <f>   the sensitivity factor of sensing control 0..27
     //   sensitivity spread <lo> <hi> factors from lo to hi over the 28 sensors

@@ -10,8 +10,16 @@ Scenarios, in the order scripts/test-windows.sh runs them against one Wine prefi
                  the 73 reads in order.
   timings_edit   the Timings tab clicked (the window repaints), a click on the first
                  slider's track: one write of that timing, acknowledged by the keyboard.
+  ports_held     another program holds the keyboard's ports: the editor sends nothing, shows
+                 no box, and finds the keyboard on its own once they are free; the command
+                 line exits 4.
+  release        "Release the Tovi" in the header (ports are exclusive on Windows) closes the
+                 ports; "Connect again" finds and reads the keyboard.
   whole_upgrade  the firmware check, download and programming against the update-server
-                 stand-in on 127.0.0.1 (WinINet, which the Linux build never uses).
+                 stand-in on 127.0.0.1 (WinINet, which the Linux build never uses), the
+                 replug, the factory reset and the read-back of 1.7, with the user's folder
+                 named outside ASCII: the backup made before the upgrade is offered and
+                 restored from there.
   close_fast     the window closed after the read-all: the editor exits cleanly within
                  CLOSE_SECONDS.
   uninstall      the uninstaller run silently removes what the installer put.
@@ -19,6 +27,7 @@ Each scenario prints how long it took; the caller gives each a hard time-out.
 """
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,8 +35,9 @@ import time
 
 from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, fail,
                  log_lines, read_replies, read_requests, window_origin)
-from e2e_upgrade import (BLOCK, CHECK_BUTTON, IMAGE_BLOCKS, PROGRAM_END, Server, answer_ok, box, click_button,
-                         count)
+from e2e_release import release_and_connect_again
+from e2e_upgrade import (BLOCK, CHECK_BUTTON, FACTORY_RESET, IMAGE_BLOCKS, PROGRAM_END, Server, answer_ok, box,
+                         click_button, control, count)
 from wine import (INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor, wait_until,
                   windows_path)
 
@@ -36,6 +46,8 @@ STARTUP_SECONDS = 40
 CLOSE_SECONDS = 5.0
 FIRST_SLIDER = (211, 74, 709, 24)      # "Note interval time" (parameter 34) on the Timings page
 SLIDER_TEXT_BOX = 80
+# Where the user's application data lives in the whole upgrade: a user folder outside ASCII.
+NON_ASCII_APP_DATA = "C:\\users\\J\u00fcrgen \u00e9t\u00e9\\AppData\\Roaming"
 WRITE = "> " + HEADER + " 09 "
 WRITE_ACK = "< " + HEADER + " 4A "
 
@@ -88,12 +100,12 @@ def install(wine, installer, artifacts):
     print("installed %s with its uninstaller, Start-menu entry and \"Apps & features\" entry" % INSTALLED_EXE)
 
 
-def run_cli(wine, *arguments):
+def run_cli(wine, *arguments, **more_env):
     """tovi-rivi-cli.exe to its end. Wine creates windows, JUCE's hidden message window
     included, only on a display; without one, what other threads post to the message thread
     is lost. Real Windows needs no display, so the program gets a throwaway Xvfb here."""
     try:
-        return subprocess.run(["xvfb-run", "-a", "wine", INSTALLED_CLI] + list(arguments), env=wine.environment(),
+        return subprocess.run(["xvfb-run", "-a", "wine", INSTALLED_CLI] + list(arguments), env=wine.environment(**more_env),
                               timeout=60, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
     except subprocess.TimeoutExpired:
         wine.kill()
@@ -177,10 +189,11 @@ def timings_edit(wine, installer, artifacts):
     print("the Timings page showed, and one slider click wrote parameter 34 once: %s" % writes[0][2:])
 
 
-def whole_upgrade(editor, server):
-    """The check, the question answered OK, the download and every block programmed, up to
-    the boot loader's success and the final message. (What follows on Linux, the replug, the
-    factory reset and the read-back, is left to the Linux run: see the README.)"""
+def whole_upgrade(editor, server, user_folder):
+    """The check, the question answered OK, the download and every block programmed, the
+    boot loader's success and the final message; then the replug, the factory reset and the
+    read-back of 1.7 while the question to restore the backup is open, and the backup (in
+    the user's folder named outside ASCII) restored."""
     wait_read_all(editor)
     click_button(editor, CHECK_BUTTON)
     answer_ok(editor, "Tovi Firmware")
@@ -204,16 +217,44 @@ def whole_upgrade(editor, server):
     if "os=Windows" not in requests:
         fail("the editor did not tell the server it runs on Windows:\n" + requests)
 
+    backups = [os.path.join(folder, name) for folder, _, names in os.walk(user_folder) for name in names
+               if name.endswith(".syx")]
+    if len(backups) != 1 or os.sep + "backups" + os.sep not in backups[0]:
+        fail("expected one backup under %s before the upgrade, found %s" % (user_folder, backups))
+
+    # Plugged in again, the upgraded keyboard is reset and read; the question to restore the
+    # setup saved before stays open meanwhile, and the reads go on beside it.
+    reads_before = len(read_replies(lines))
+    control(editor, "unplug")
+    time.sleep(2.5)
+    control(editor, "plug")
+    editor.wait_for(lambda: FACTORY_RESET in log_lines(editor.log), 30, "the factory reset after the upgrade")
+    editor.wait_for(lambda: len(read_replies(log_lines(editor.log))) >= reads_before + len(READ_ALL_ABOVE_115), 60,
+                    "the read-back after the reset")
+    if not any(l.startswith("< " + HEADER + " 40 ") and l.split()[-5:-2] == ["31", "2E", "37"]
+               for l in log_lines(editor.log)):
+        fail("the keyboard did not come back with firmware 1.7")
+
+    writes_before = count(log_lines(editor.log), WRITE)
+    answer_ok(editor, "Tovi Setup", seconds=30, two_buttons=True)
+    editor.wait_for(lambda: count(log_lines(editor.log), WRITE_ACK) >= count(lines, WRITE_ACK) + 40, 60,
+                    "the restored setup's writes")
+    editor.screenshot("restored.png")
+    return count(log_lines(editor.log), WRITE) - writes_before, backups[0]
+
+
+def window_titles(editor):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=dict(os.environ, DISPLAY=editor.display_name),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
+    return [subprocess.run(["xdotool", "getwindowname", w], env=dict(os.environ, DISPLAY=editor.display_name),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip() for w in found]
+
 
 def on_failure(editor):
     """What was on the screen when a scenario failed: a picture and the windows' titles."""
     subprocess.run(["import", "-display", editor.display_name, "-window", "root",
                     os.path.join(editor.artifacts, "failure.png")], check=False)
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=dict(os.environ, DISPLAY=editor.display_name),
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
-    titles = [subprocess.run(["xdotool", "getwindowname", w], env=dict(os.environ, DISPLAY=editor.display_name),
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip() for w in found]
-    print("windows on the screen: %s" % titles)
+    print("windows on the screen: %s" % window_titles(editor))
 
 
 def upgrade(wine, installer, artifacts):
@@ -221,18 +262,66 @@ def upgrade(wine, installer, artifacts):
     server = Server(os.environ["TOVI_UPDATE_SERVER"], work)
     control_file = os.path.join(work, "simulator.control")
     open(control_file, "w").close()
+    user_folder = wine.unix_path(NON_ASCII_APP_DATA)
+    shutil.rmtree(user_folder, ignore_errors=True)
+    os.makedirs(user_folder)
+    wine.set_app_data(NON_ASCII_APP_DATA)
     editor = start_editor(wine, artifacts, extra_env={"TOVI_UPDATE_SERVER_URL": server.url,
                                                        "TOVI_SIMULATOR_CONTROL": windows_path(control_file)})
     editor.control = control_file
     try:
-        whole_upgrade(editor, server)
-        print("upgraded to 1.7 through the window, the download over WinINet from %s" % server.url)
+        writes, backup = whole_upgrade(editor, server, user_folder)
+        print("upgraded to 1.7 through the window, the download over WinINet from %s; replugged, reset and "
+              "read back while the restore question was open; %d writes restored %s" % (server.url, writes, backup))
     except SystemExit:
         on_failure(editor)
         raise
     finally:
         editor.finish()
         server.stop()
+        wine.set_app_data(None)
+
+
+def ports_held(wine, installer, artifacts):
+    done = run_cli(wine, "--simulated", "1.6", "info", TOVI_SIMULATED_PORTS_HELD="both")
+    if done.returncode != 4 or "Another program is using the Tovi" not in done.stdout:
+        fail("tovi-rivi-cli info with the ports held elsewhere exited with %d, not 4:\n%s" % (done.returncode, done.stdout))
+
+    control_file = os.path.join(tempfile.mkdtemp(prefix="tovi-e2e-wine-held-"), "simulator.control")
+    open(control_file, "w").close()
+    editor = WineEditor(wine, artifacts, extra_env={"TOVI_SIMULATED_PORTS_HELD": "both",
+                                                    "TOVI_SIMULATOR_CONTROL": windows_path(control_file)})
+    editor.control = control_file
+    try:
+        editor.wait_for(lambda: editor.window() is not None, STARTUP_SECONDS, "the window")
+        time.sleep(4.0)     # four ticks of the scan
+        editor.screenshot("held.png")
+        if log_lines(editor.log):
+            fail("the keyboard heard something while another program held its ports: %s" % log_lines(editor.log)[:3])
+        boxes = [t for t in window_titles(editor) if t.startswith("Tovi ") or t == "Error"]
+        if boxes:
+            fail("boxes were shown while the ports were held: %s" % boxes)
+        control(editor, "hold none")
+        wait_read_all(editor)
+        editor.screenshot("free_again.png")
+    except SystemExit:
+        on_failure(editor)
+        raise
+    finally:
+        editor.finish()
+    print("held: the command line exited 4 with the words; the editor sent nothing and showed no box, "
+          "then found and read the keyboard on its own once the ports were free")
+
+
+def release(wine, installer, artifacts):
+    editor = start_editor(wine, artifacts)
+    try:
+        release_and_connect_again(editor)
+    except SystemExit:
+        on_failure(editor)
+        raise
+    finally:
+        editor.finish()
 
 
 CLOSE_ATTEMPTS = 3
@@ -290,6 +379,8 @@ SCENARIOS = {
     "command_line": command_line,
     "read_all": read_all,
     "timings_edit": timings_edit,
+    "ports_held": ports_held,
+    "release": release,
     "whole_upgrade": upgrade,
     "close_fast": close_fast,
     "uninstall": uninstall,

@@ -86,6 +86,20 @@ class Wine:
             fail("not a path on drive C: " + windows_path)
         return os.path.join(self.prefix, "drive_c", *[p for p in rest.split("\\") if p])
 
+    def set_app_data(self, windows_folder):
+        """Where the prefix's user keeps application data (settings, backups): the given
+        folder, or Wine's own again with None."""
+        key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
+        if windows_folder is None:
+            done = self.run(["reg", "add", key, "/v", "AppData", "/t", "REG_EXPAND_SZ", "/d",
+                             "%USERPROFILE%\\AppData\\Roaming", "/f"], 60, "resetting the AppData folder")
+        else:
+            done = self.run(["reg", "add", key, "/v", "AppData", "/t", "REG_EXPAND_SZ", "/d", windows_folder, "/f"],
+                            60, "setting the AppData folder")
+        if done.returncode != 0:
+            fail("could not set the AppData folder: " + done.stdout)
+        self.kill()
+
     def registry_value(self, key, name):
         """A value of the prefix's registry, or None when the key or the value is missing."""
         done = self.run(["reg", "query", key, "/v", name], 60, "reading the registry")

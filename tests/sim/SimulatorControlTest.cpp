@@ -36,6 +36,9 @@ INSTANTIATE_TEST_SUITE_P (SimulatorControl, SimulatorControlLine, ::testing::Val
     ControlCase { "sensitivity", "sensitivity 3 0.8", true },
     ControlCase { "sensitivitySpread", "sensitivity spread 0.6 1.0", true },
     ControlCase { "sensitivityNotANumber", "sensitivity 3 high", false },
+    ControlCase { "holdBoth", "hold both", true },
+    ControlCase { "holdNone", "hold none", true },
+    ControlCase { "holdSometimes", "hold sometimes", false },
     ControlCase { "empty", "   ", false },
     ControlCase { "unknownVerb", "reboot", false }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
@@ -71,6 +74,13 @@ TEST (SimulatorControl, LinesAppendedToTheFileSteerTheKeyboard)
         file.appendText ("unp");
         file.appendText ("lug\n");
         EXPECT_TRUE (waitFor ([&] { return ! keyboard->isPluggedIn(); }));
+
+        // Another program takes the output port, then lets it go.
+        file.appendText ("hold output\n");
+        ASSERT_TRUE (waitFor ([&] { return keyboard->isPortHeldElsewhere (false); }));
+        EXPECT_FALSE (keyboard->isPortHeldElsewhere (true));
+        file.appendText ("hold none\n");
+        EXPECT_TRUE (waitFor ([&] { return ! keyboard->isPortHeldElsewhere (false); }));
     }
 
     file.deleteFile();
