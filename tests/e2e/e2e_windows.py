@@ -33,7 +33,7 @@ import sys
 import tempfile
 import time
 
-from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, fail,
+from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, WINDOW_TITLE, click, fail,
                  log_lines, read_replies, read_requests, window_origin)
 from e2e_release import release_and_connect_again
 from e2e_upgrade import (BLOCK, CHECK_BUTTON, FACTORY_RESET, IMAGE_BLOCKS, PROGRAM_END, Server, answer_ok, box,
@@ -298,7 +298,7 @@ def ports_held(wine, installer, artifacts):
         editor.screenshot("held.png")
         if log_lines(editor.log):
             fail("the keyboard heard something while another program held its ports: %s" % log_lines(editor.log)[:3])
-        boxes = [t for t in window_titles(editor) if t.startswith("Tovi ") or t == "Error"]
+        boxes = [t for t in window_titles(editor) if t and not t.startswith(WINDOW_TITLE)]
         if boxes:
             fail("boxes were shown while the ports were held: %s" % boxes)
         control(editor, "hold none")
