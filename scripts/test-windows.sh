@@ -26,7 +26,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 echo "Windows build: $((built - started)) s; $(stat -c %s "$TOVI_WINDOWS_EXE") bytes .exe, $(stat -c %s "$installer") bytes installer"
 status=0
 declare -A limits=([install]=240 [command_line]=120 [read_all]=150 [timings_edit]=150 [ports_held]=150 [release]=150
-                   [whole_upgrade]=400 [close_fast]=150 [uninstall]=150)
+                   [whole_upgrade]=400 [high_dpi]=150 [close_fast]=150 [uninstall]=150)
 steps="install command_line read_all timings_edit ports_held release whole_upgrade close_fast uninstall"
 [ -n "${TOVI_WINE_SCENARIOS:-}" ] && steps="install $TOVI_WINE_SCENARIOS"
 passed=0

@@ -34,11 +34,11 @@ import tempfile
 import time
 
 from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, WINDOW_TITLE, click, fail,
-                 log_lines, read_replies, read_requests, window_origin)
+                 geometry, log_lines, read_replies, read_requests, window_origin)
 from e2e_release import release_and_connect_again
 from e2e_upgrade import (BLOCK, CHECK_BUTTON, FACTORY_RESET, IMAGE_BLOCKS, PROGRAM_END, Server, answer_ok, box,
                          click_button, control, count)
-from wine import (INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor, wait_until,
+from wine import (CLIENT_SIZE, INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor, wait_until,
                   windows_path)
 
 STARTUP_ATTEMPTS = 3
@@ -324,6 +324,28 @@ def release(wine, installer, artifacts):
         editor.finish()
 
 
+def high_dpi(wine, installer, artifacts):
+    """The system's scale at 200 % (192 DPI): the editor follows it, its window twice the size."""
+    wine.set_dpi(192)
+    try:
+        editor = start_editor(wine, artifacts, screen="2560x1600x24")
+        try:
+            wait_read_all(editor)
+            time.sleep(1.0)
+            shot = editor.screenshot("scale_200.png")
+            bounds = geometry(editor, editor.window())
+            if bounds is None or bounds[2] < CLIENT_SIZE[0] * 1.9 or bounds[3] < CLIENT_SIZE[1] * 1.9:
+                fail("at 192 DPI the window is %s, not about twice %s" % (bounds and bounds[2:], CLIENT_SIZE))
+        except SystemExit:
+            on_failure(editor)
+            raise
+        finally:
+            editor.finish()
+    finally:
+        wine.set_dpi(96)
+    print("at 192 DPI the window is %dx%d and the keyboard was read; screenshot at %s" % (bounds[2], bounds[3], shot))
+
+
 CLOSE_ATTEMPTS = 3
 CLOSE_WAIT_SECONDS = 15
 
@@ -382,6 +404,7 @@ SCENARIOS = {
     "ports_held": ports_held,
     "release": release,
     "whole_upgrade": upgrade,
+    "high_dpi": high_dpi,
     "close_fast": close_fast,
     "uninstall": uninstall,
 }

@@ -100,6 +100,15 @@ class Wine:
             fail("could not set the AppData folder: " + done.stdout)
         self.kill()
 
+    def set_dpi(self, dpi):
+        """The system's scale for the prefix's user, as Windows' display settings set it:
+        96 DPI is 100 %, 192 DPI 200 %."""
+        done = self.run(["reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", str(dpi), "/f"], 60, "setting the DPI")
+        if done.returncode != 0:
+            fail("could not set the DPI: " + done.stdout)
+        self.kill()
+
     def registry_value(self, key, name):
         """A value of the prefix's registry, or None when the key or the value is missing."""
         done = self.run(["reg", "query", key, "/v", name], 60, "reading the registry")
