@@ -116,6 +116,12 @@ namespace tovi
         static constexpr const char* releaseQuestion =
             "The Tovi does not answer, so edits not yet on it would be lost. Release it anyway?";
 
+        //==============================================================================
+        // Comparing setups: opens the compare view with file `a` as side A and file `b` as
+        // side B; with no `b`, side B is the keyboard (or, without one, the setup open for
+        // editing). The view lists the differences by page and takes them to the keyboard.
+        void showCompare (const juce::File& a, const juce::File& b = {});
+
         // One .syx file dropped anywhere on the window loads like "Load setup...".
         bool isInterestedInFileDrag (const juce::StringArray& files) override;
         void filesDropped (const juce::StringArray& files, int x, int y) override;
