@@ -191,6 +191,8 @@ namespace tovi
         const auto r = [] (float v) { return juce::roundToInt (v); };
 
         tabs.setBounds (10, 10, getWidth() - 20, h - 20);
+        if (compareView != nullptr)
+            compareView->setBounds (compareBounds());
 
         if (releaseButton.isVisible())
         {

@@ -19,6 +19,7 @@ namespace tovi
     class SensitivityClass;
     class TimingClass;
     class PortsGate;
+    class CompareView;
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
@@ -120,7 +121,13 @@ namespace tovi
         // Comparing setups: opens the compare view with file `a` as side A and file `b` as
         // side B; with no `b`, side B is the keyboard (or, without one, the setup open for
         // editing). The view lists the differences by page and takes them to the keyboard.
-        void showCompare (const juce::File& a, const juce::File& b = {});
+        void showCompare (const juce::File& a, const juce::File& b = {}) override;
+        // "Compare...": asks for one setup file (compared with the keyboard or the open
+        // setup) or two (compared with each other), then shows the comparison.
+        void chooseSetupsToCompare() override;
+        // The comparison shown over the pages, if any; closing it removes it.
+        CompareView* getCompareView() const noexcept            { return compareView.get(); }
+        void closeCompare();
 
         // One .syx file dropped anywhere on the window loads like "Load setup...".
         bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -213,6 +220,11 @@ namespace tovi
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);
+
+        std::unique_ptr<juce::FileChooser> compareChooser;
+        juce::Rectangle<int> compareBounds() const;
+        // Last, so it goes first: it asks the link while it lives.
+        std::unique_ptr<CompareView> compareView;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContent)
     };
