@@ -216,6 +216,11 @@ namespace tovi
         nameB.setText ("B: " + sideB.name, juce::dontSendNotification);
         rebuildRows();
         updateButtons();
+
+        // Like every box, what the view shows is also written to standard error, a line each.
+        juce::Logger::writeToLog ("Compare: A is " + sideA.name + ", B is " + sideB.name);
+        for (auto& line : compare::toLines (result))
+            juce::Logger::writeToLog ("Compare: " + line.trim());
     }
 
     void CompareView::rebuildRows()

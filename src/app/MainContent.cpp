@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/CompareView.h"
 #include "app/PortsGate.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"

@@ -315,7 +315,8 @@ namespace tovi::compare
         std::map<int, std::vector<uint32>> taken;
         for (const auto* d : differences)
         {
-            if (d == nullptr)
+            // An option one side's firmware lacks has nothing to take, or nowhere to go.
+            if (d == nullptr || (d->onlyInOneSide && d->mask != 0))
                 continue;
             for (const auto index : d->indexes)
             {

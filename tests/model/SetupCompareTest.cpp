@@ -101,7 +101,7 @@ TEST (SetupCompare, EachPageKindReadsInThePagesWords)
           [] (Side&, Side& b) { b.words[params::noteOnToOffLockTime].clear(); },
           params::Page::timings, { params::noteOnToOffLockTime }, "Note On to Off min delay: only in A", 0, true },
         { "an option only one side's firmware has",
-          [] (Side&, Side& b) { b.firmwareVersion = 1.25f; },
+          [] (Side&, Side& b) { b.firmwareVersion = 1.25f; b.words[params::globalOptions] = { factoryGlobalOptionsWord (1.25f) }; },
           params::Page::assignments, { params::globalOptions }, "First Aftertouch value: only in A",
           optionsWord::mask (optionsWord::row (optionsWord::firstAfterTouchValue)), true },
     };
@@ -196,6 +196,18 @@ TEST (SetupCompare, TakingWritesTheSidesWordsOrOnlyTheDifferingBits)
     EXPECT_EQ (every[0].words, std::vector<uint32> { 90 });
     EXPECT_EQ (every[1].words, file.words[params::globalOptions]);
     EXPECT_TRUE (compare::toTake (all, keyboard, keyboard).empty());
+
+    // An option the keyboard's firmware lacks is never written into its word.
+    auto older = wholeSetup ("Tovi 1.25");
+    older.firmwareVersion = 1.25f;
+    older.words[params::globalOptions] = { factoryGlobalOptionsWord (1.25f) };
+    const auto withOlder = compare::compare (wholeSetup ("file"), older);
+    std::vector<const compare::Difference*> options;
+    for (auto& d : withOlder.differences)
+        options.push_back (&d);
+    ASSERT_EQ (options.size(), 2u);
+    EXPECT_TRUE (options[0]->onlyInOneSide);
+    EXPECT_TRUE (compare::toTake (options, wholeSetup ("file"), older).empty());
 }
 
 TEST (SetupCompare, SidesFromTheKeyboardAndFromFiles)

@@ -1,0 +1,77 @@
+// Comparing two whole setups (firmware 1.6, every parameter present): identical ones, ones
+// that differ in every word (every parameter gives a line, every global option and both
+// converter fields too), the count alone, and reading a saved setup file into a side.
+// Prints medians of many runs.
+
+#include "BenchSupport.h"
+#include "model/ReadOrder.h"
+#include "model/SetupCompare.h"
+#include "sim/SimulatedKeyboard.h"
+
+#include <cstdio>
+
+using namespace tovi;
+using namespace tovi::bench;
+
+namespace
+{
+    constexpr int runs = 2000;
+
+    template <typename Fn>
+    double medianOf (Fn&& fn)
+    {
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run)
+        {
+            const auto begin = now();
+            fn();
+            times.push_back (now() - begin);
+        }
+        return median (times);
+    }
+}
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto home = makeTemporaryHome();
+
+    sim::SimulatedKeyboard keyboard ("1.6");
+    compare::Side factory, changed;
+    factory.name = "factory";
+    changed.name = "changed";
+    factory.firmwareVersion = changed.firmwareVersion = 1.6f;
+    juce::Random random (42);
+    for (const auto index : readorder::wholeKeyboard (1.6f))
+    {
+        factory.words[(size_t) index] = keyboard.getParam (index);
+        auto words = keyboard.getParam (index);
+        for (auto& word : words)
+            word ^= (juce::uint32) random.nextInt (0x7fffffff) | 1u;
+        changed.words[(size_t) index] = words;
+    }
+
+    size_t lines = 0;
+    const auto same = medianOf ([&] { lines += compare::compare (factory, factory).differences.size(); });
+    const auto whole = medianOf ([&] { lines += compare::compare (factory, changed).differences.size(); });
+    const auto count = medianOf ([&] { lines += (size_t) compare::countDiffering (factory, changed); });
+
+    std::vector<setupfile::Entry> entries;
+    for (const auto index : readorder::wholeKeyboard (1.6f))
+        entries.push_back ({ index, factory.words[(size_t) index] });
+    const auto file = home.getChildFile ("bench.syx");
+    const auto bytes = setupfile::build (entries);
+    if (! file.replaceWithData (bytes.getData(), bytes.getSize()))
+        return 1;
+    const auto read = medianOf ([&] { lines += compare::fromFile (file).error.length(); });
+
+    const auto differences = compare::compare (factory, changed).differences.size();
+    std::printf ("Comparing two whole setups (73 parameters, firmware 1.6), median of %d runs:\n", runs);
+    std::printf ("  identical:                       %8.1f us\n", same * 1000.0);
+    std::printf ("  every word differs (%3zu lines):  %8.1f us\n", differences, whole * 1000.0);
+    std::printf ("  countDiffering only:             %8.1f us\n", count * 1000.0);
+    std::printf ("  a saved setup file read as a side: %6.1f us\n", read * 1000.0);
+    std::printf ("(%zu)\n", lines % 10);
+    home.deleteRecursively();
+    return 0;
+}
