@@ -15,8 +15,10 @@ using namespace tovi::bench;
 
 namespace
 {
-    constexpr int runs = 2000;
+    constexpr int runs = 201;
+    constexpr int callsPerRun = 100;       // the clock resolves about a microsecond
 
+    // The median over runs of one call's time, in milliseconds.
     template <typename Fn>
     double medianOf (Fn&& fn)
     {
@@ -24,8 +26,9 @@ namespace
         for (int run = 0; run < runs; ++run)
         {
             const auto begin = now();
-            fn();
-            times.push_back (now() - begin);
+            for (int call = 0; call < callsPerRun; ++call)
+                fn();
+            times.push_back ((now() - begin) / callsPerRun);
         }
         return median (times);
     }
@@ -63,14 +66,14 @@ int main()
     const auto bytes = setupfile::build (entries);
     if (! file.replaceWithData (bytes.getData(), bytes.getSize()))
         return 1;
-    const auto read = medianOf ([&] { lines += compare::fromFile (file).error.length(); });
+    const auto read = medianOf ([&] { lines += (size_t) compare::fromFile (file).error.length(); });
 
     const auto differences = compare::compare (factory, changed).differences.size();
-    std::printf ("Comparing two whole setups (73 parameters, firmware 1.6), median of %d runs:\n", runs);
-    std::printf ("  identical:                       %8.1f us\n", same * 1000.0);
-    std::printf ("  every word differs (%3zu lines):  %8.1f us\n", differences, whole * 1000.0);
-    std::printf ("  countDiffering only:             %8.1f us\n", count * 1000.0);
-    std::printf ("  a saved setup file read as a side: %6.1f us\n", read * 1000.0);
+    std::printf ("Comparing two whole setups (73 parameters, firmware 1.6), median of %d runs of %d calls:\n", runs, callsPerRun);
+    std::printf ("  identical:                       %8.2f us\n", same * 1000.0);
+    std::printf ("  every word differs (%3zu lines):  %8.2f us\n", differences, whole * 1000.0);
+    std::printf ("  countDiffering only:             %8.2f us\n", count * 1000.0);
+    std::printf ("  a saved setup file read as a side: %6.2f us\n", read * 1000.0);
     std::printf ("(%zu)\n", lines % 10);
     home.deleteRecursively();
     return 0;

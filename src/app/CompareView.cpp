@@ -191,6 +191,11 @@ namespace tovi
         *alive = false;
     }
 
+    juce::String CompareView::targetText() const
+    {
+        return host.isEditingWithoutKeyboard() ? "the open setup" : "the Tovi";
+    }
+
     std::optional<compare::Side> CompareView::keyboardSide() const
     {
         auto* link = host.getLink();
@@ -292,7 +297,7 @@ namespace tovi
                     child->setEnabled (false);
 
         if (! taking)
-            status.setText (keyboard.has_value() ? juce::String ("Taking a difference writes it to " + keyboardName + ".")
+            status.setText (keyboard.has_value() ? "Taking a difference writes it to " + targetText() + "."
                                                   : juce::String ("Connect a Tovi to take differences to it."),
                             juce::dontSendNotification);
     }
@@ -343,7 +348,7 @@ namespace tovi
             pages.insert (params::getOwner (entry.index));
 
         taking = true;
-        status.setText ("Writing to " + keyboardName + "...", juce::dontSendNotification);
+        status.setText ("Writing to " + targetText() + "...", juce::dontSendNotification);
         updateButtons();
 
         if (pages.size() <= 1)

@@ -71,6 +71,8 @@ namespace tovi
         void updateButtons();
         void writeEntries (std::vector<setupfile::Entry> entries, bool fromA);
         void finishTaking();
+        // Where a take writes to: "the Tovi", or "the open setup" while a file is edited without it.
+        juce::String targetText() const;
 
         PageHost& host;
         compare::Side sideA, sideB;

@@ -3,7 +3,7 @@
 
 Starts the editor on a simulated keyboard (firmware 1.6), saves the setup through "Save
 setup...", moves the first timing slider (the keyboard takes the new value), then clicks
-"Compare..." on the information page and picks the saved file in JUCE's own chooser. The
+"Compare..." on the information page and double-clicks the saved file in JUCE's own chooser. The
 compare view lists the timing's difference (the editor writes what it shows to standard
 error, a line each, as it does every box); "Take all from A" writes the saved value back,
 and the keyboard holds it again: its last write of the timing is the saved value, it
@@ -16,12 +16,15 @@ from e2e import (PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, fai
                  wait_read_all, wait_ready, window_geometry, window_origin, xdotool)
 from e2e_first_run import editor_output
 from e2e_setup import (INFO_TAB_CENTRE, SAVE_BUTTON, SAVE_TITLE, SETUP_TITLE, TIMING_PARAM, TIMING_SLIDER,
-                       VALUE_BOX_WIDTH, choose_file, messages, write_index, write_value, writes)
-from e2e_upgrade import answer_ok
+                       VALUE_BOX_WIDTH, choose_file, messages, open_chooser, write_index, write_value, writes)
+from e2e_upgrade import answer_ok, box
 
 COMPARE_BUTTON = (769, 117, 136, 24)        # "Compare..." beside "Load setup..."
 COMPARE_TITLE = "Choose one setup to compare with the Tovi, or two to compare with each other"
 ARROW = "\u2192"
+# The chooser takes one file or several, so its file name box is read-only: the file is
+# double-clicked in its list, whose first row's name sits this far into the chooser.
+FIRST_FILE_IN_LIST = (60, 87)
 
 # The compare view covers the pages below the tabs (from x 10, y 40 of the window, to 10
 # pixels from its right and bottom edges); "Take all from A" is its bottom-left button,
@@ -62,7 +65,19 @@ def compare_take_back(editor):
     # 3. "Compare..." with the saved file: the view names the difference.
     click(editor, left + INFO_TAB_CENTRE[0], top + INFO_TAB_CENTRE[1])
     time.sleep(0.3)
-    choose_file(editor, COMPARE_BUTTON, COMPARE_TITLE, os.path.basename(path))
+    open_chooser(editor, COMPARE_BUTTON, COMPARE_TITLE)
+    for _ in range(3):
+        window = box(editor, COMPARE_TITLE)
+        if window is None:
+            break
+        cx, cy, _, _ = window_geometry(editor, window)
+        xdotool(editor, "mousemove", "--sync", cx + FIRST_FILE_IN_LIST[0], cy + FIRST_FILE_IN_LIST[1])
+        xdotool(editor, "click", "--repeat", 2, "--delay", 80, 1)
+        deadline = time.time() + 3
+        while time.time() < deadline and box(editor, COMPARE_TITLE) is not None:
+            time.sleep(0.1)
+    if box(editor, COMPARE_TITLE) is not None:
+        fail("the \"%s\" chooser stayed open after a double click on %s" % (COMPARE_TITLE, os.path.basename(path)))
     expected = "  Note interval time: %d ms %s %d ms" % (saved_timing, ARROW, changed_to)
     editor.wait_for(lambda: expected.strip() in compare_lines(editor), 10, "the difference line " + expected)
     shown = compare_lines(editor)
