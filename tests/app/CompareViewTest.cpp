@@ -168,3 +168,34 @@ TEST_F (CompareViewTest, TwoFilesCompareWithoutAKeyboardAndOneFileNeedsSomething
     EXPECT_FALSE (view()->take ({ &view()->getResult().differences.front() }, false));
     EXPECT_EQ (view()->status.getText(), "Connect a Tovi to take differences to it.");
 }
+
+// Without a keyboard, side B is the setup open for editing: a take goes to its stand-in, and
+// the open file then has unsaved changes.
+TEST_F (CompareViewTest, WithoutAKeyboardADifferenceIsTakenIntoTheOpenSetup)
+{
+    keyboard().setParam (params::noteToNoteLockTime, { 60 });
+    startConnected();
+    settle();
+    const auto gig = saved ("gig.syx");
+    changeOnKeyboard ({ { params::noteToNoteLockTime, 90 } });
+    const auto other = saved ("other.syx");
+
+    keyboard().unplug();
+    ASSERT_TRUE (pumpUntil ([this] { return link().getConnection() == MidiController::Connection::none; }));
+    info().loadSetupFrom (gig);
+    ASSERT_TRUE (pumpUntil ([this] { return content->isEditingWithoutKeyboard() && idle(); }, 10000));
+    settle();
+    ASSERT_FALSE (content->getOfflineSetup().isModified());
+
+    content->showCompare (other);
+    ASSERT_NE (view(), nullptr);
+    EXPECT_EQ (view()->nameB.getText(), "B: gig.syx (open)");
+    EXPECT_EQ (view()->status.getText(), "Taking a difference writes it to the open setup.");
+    EXPECT_EQ (view()->getShownLines(), juce::StringArray (juce::String ("Timings"), utf8 ("Note interval time: 90 ms \xe2\x86\x92 60 ms")));
+
+    click ("takeA0");
+    EXPECT_EQ (timings().getSliderFor (params::noteToNoteLockTime)->getValue(), 90.0);
+    EXPECT_TRUE (content->getOfflineSetup().isModified());
+    EXPECT_TRUE (view()->getResult().same());
+    EXPECT_EQ (keyboard().getParam (params::noteToNoteLockTime)[0], 90u) << "the real keyboard is untouched";
+}

@@ -562,8 +562,16 @@ TEST_F (CliSession, DiffSaysWhatDiffersAndExitsByWhetherTheSetupsMatch)
     EXPECT_EQ ((int) parsed["differences"][0]["parameters"][0], (int) params::noteToNoteLockTime);
     EXPECT_EQ (parsed["differences"][0]["text"].toString(), juce::String::fromUTF8 ("Note interval time: 60 ms \xe2\x86\x92 80 ms"));
 
+    // Two files touch no port: they compare while the editor holds the ports.
+    portsLockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
+    platform::PortsLock editor (portsLockName);
+    ASSERT_TRUE (editor.tryEnter());
     const auto twoSame = runCli ({ "diff", file ("after.syx").getFullPathName(), file ("after.syx").getFullPathName() });
     EXPECT_EQ (twoSame.code, cli::ok) << twoSame.err;
+    EXPECT_EQ (twoSame.out, "The setups are the same.\n");
+    EXPECT_EQ (runCli ({ "diff", file ("after.syx").getFullPathName() }).code, cli::portsInUse) << "the keyboard needs the ports";
+    editor.exit();
+    juce::File ("/tmp/" + portsLockName + ".lock").deleteFile();
 }
 
 TEST_F (CliSession, DiffRefusesAFileItCannotReadBeforeLookingForTheKeyboard)
