@@ -69,12 +69,14 @@ int main()
     const auto read = medianOf ([&] { lines += (size_t) compare::fromFile (file).error.length(); });
 
     const auto differences = compare::compare (factory, changed).differences.size();
+    // Figures through juce::String: printf's %f follows the user's locale.
+    const auto us = [] (double ms) { return (juce::String (ms * 1000.0, 2) + " us").paddedLeft (' ', 11); };
     std::printf ("Comparing two whole setups (73 parameters, firmware 1.6), median of %d runs of %d calls:\n", runs, callsPerRun);
-    std::printf ("  identical:                       %8.2f us\n", same * 1000.0);
-    std::printf ("  every word differs (%3zu lines):  %8.2f us\n", differences, whole * 1000.0);
-    std::printf ("  countDiffering only:             %8.2f us\n", count * 1000.0);
-    std::printf ("  a saved setup file read as a side: %6.2f us\n", read * 1000.0);
-    std::printf ("(%zu)\n", lines % 10);
+    std::printf ("  identical:                         %s\n", us (same).toRawUTF8());
+    std::printf ("  every word differs (%3zu lines):    %s\n", differences, us (whole).toRawUTF8());
+    std::printf ("  countDiffering only:               %s\n", us (count).toRawUTF8());
+    std::printf ("  a saved setup file read as a side: %s\n", us (read).toRawUTF8());
     home.deleteRecursively();
-    return 0;
+    // The results are used, so no comparison is left out of the timing.
+    return lines == 0 ? 1 : 0;
 }
