@@ -143,7 +143,8 @@ namespace tovi
     };
 
     //==============================================================================
-    CompareView::CompareView (PageHost& pageHost, compare::Side a, std::optional<compare::Side> b, juce::String keyboard)
+    CompareView::CompareView (PageHost& pageHost, compare::Side a, std::optional<compare::Side> b,
+                              std::function<juce::String()> keyboard)
         : host (pageHost), sideA (std::move (a)), keyboardIsB (! b.has_value()), keyboardName (std::move (keyboard))
     {
         setName ("compareView");
@@ -183,12 +184,19 @@ namespace tovi
         viewport.setScrollBarsShown (true, false);
         addAndMakeVisible (viewport);
 
+        if (auto* link = host.getLink(); link != nullptr && keyboardIsB)
+        {
+            listenedState = &link->getDeviceState();
+            listenedState->addListener (this);
+        }
         refresh();
     }
 
     CompareView::~CompareView()
     {
         *alive = false;
+        if (listenedState != nullptr)
+            listenedState->removeListener (this);
     }
 
     juce::String CompareView::targetText() const
@@ -204,7 +212,7 @@ namespace tovi
         const auto connection = link->getConnection();
         if (connection != PageLink::Connection::normal && connection != PageLink::Connection::standIn)
             return std::nullopt;
-        return compare::fromDevice (link->getDeviceState(), link->getFirmwareVersion(), compare::Which::confirmed, keyboardName);
+        return compare::fromDevice (link->getDeviceState(), link->getFirmwareVersion(), compare::Which::confirmed, keyboardName());
     }
 
     void CompareView::refresh()
@@ -213,7 +221,7 @@ namespace tovi
         {
             if (auto keyboard = keyboardSide())
                 sideB = std::move (*keyboard);
-            sideB.name = keyboardName;
+            sideB.name = keyboardName();
         }
 
         result = compare::compare (sideA, sideB);
@@ -222,10 +230,14 @@ namespace tovi
         rebuildRows();
         updateButtons();
 
-        // Like every box, what the view shows is also written to standard error, a line each.
-        juce::Logger::writeToLog ("Compare: A is " + sideA.name + ", B is " + sideB.name);
-        for (auto& line : compare::toLines (result))
-            juce::Logger::writeToLog ("Compare: " + line.trim());
+        // Like every box, what the view shows is also written to standard error, a line each,
+        // whenever it shows something new.
+        auto lines = compare::toLines (result);
+        lines.insert (0, "A is " + sideA.name + ", B is " + sideB.name);
+        if (lines != logged)
+            for (auto& line : lines)
+                juce::Logger::writeToLog ("Compare: " + line.trim());
+        logged = std::move (lines);
     }
 
     void CompareView::rebuildRows()

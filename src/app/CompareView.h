@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DeviceState.h"
 #include "model/SetupCompare.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,15 +19,20 @@ namespace tovi
     // taken from either file side to the keyboard: one checked write list (so one undo step),
     // backed up first when more than one page changes. The list follows what the keyboard
     // holds after each take. Message thread only.
-    class CompareView final : public juce::Component
+    class CompareView final : public juce::Component,
+                              private juce::AsyncUpdater,
+                              private DeviceState::Listener
     {
     public:
-        // `b` empty: side B is what the keyboard (or the file's stand-in) holds, named `keyboardName`.
-        CompareView (PageHost& host, compare::Side a, std::optional<compare::Side> b, juce::String keyboardName);
+        // `b` empty: side B is what the keyboard (or the file's stand-in) holds, named by
+        // `keyboardName` ("Tovi", "gig.syx (open)") each time the view compares.
+        CompareView (PageHost& host, compare::Side a, std::optional<compare::Side> b, std::function<juce::String()> keyboardName);
         ~CompareView() override;
 
-        // Compares again, with what the keyboard holds now.
+        // Compares again, with what the keyboard holds now; refreshSoon does it on the message
+        // thread's next turn, from any thread.
         void refresh();
+        void refreshSoon()                                      { triggerAsyncUpdate(); }
 
         const compare::Result& getResult() const noexcept      { return result; }
         const compare::Side& getSideA() const noexcept         { return sideA; }
@@ -71,15 +77,21 @@ namespace tovi
         void updateButtons();
         void writeEntries (std::vector<setupfile::Entry> entries, bool fromA);
         void finishTaking();
+        void handleAsyncUpdate() override                       { refresh(); }
+        // The keyboard's words changed (a take, an undo, a read, an edit): the list follows.
+        // Called under the message-manager lock, possibly on the MIDI input thread.
+        void deviceStateChanged (int) override                  { refreshSoon(); }
+        DeviceState* listenedState = nullptr;
         // Where a take writes to: "the Tovi", or "the open setup" while a file is edited without it.
         juce::String targetText() const;
 
         PageHost& host;
         compare::Side sideA, sideB;
         bool keyboardIsB;
-        juce::String keyboardName;
+        std::function<juce::String()> keyboardName;
         compare::Result result;
         bool taking = false;
+        juce::StringArray logged;       // what was last written to standard error
 
         juce::Viewport viewport;
         juce::Component list;

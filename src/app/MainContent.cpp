@@ -138,6 +138,7 @@ namespace tovi
 
     MainContent::~MainContent()
     {
+        compareView = nullptr;      // it listens to the link's device state
         appProperties.closeFiles();
         settings = nullptr;
 
@@ -337,6 +338,8 @@ namespace tovi
         if (editHistory != nullptr)
             showHistory();      // undo and redo need a keyboard to write to
         showReleaseState();
+        if (compareView != nullptr)
+            compareView->refreshSoon();
 
         // A Tovi came while a file was edited without it: once it has been read, the user
         // says whether it takes the file's setup.

@@ -223,7 +223,7 @@ namespace tovi
 
         std::unique_ptr<juce::FileChooser> compareChooser;
         juce::Rectangle<int> compareBounds() const;
-        // Last, so it goes first: it asks the link while it lives.
+        // Goes before the link: it listens to the link's device state.
         std::unique_ptr<CompareView> compareView;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContent)

@@ -63,7 +63,10 @@ namespace tovi
             }
         }
 
-        const auto keyboardName = isEditingWithoutKeyboard() ? offlineSetup->getFile().getFileName() + " (open)" : juce::String ("Tovi");
+        const auto keyboardName = [this]
+        {
+            return isEditingWithoutKeyboard() ? offlineSetup->getFile().getFileName() + " (open)" : juce::String ("Tovi");
+        };
         compareView = std::make_unique<CompareView> (*this, std::move (loadedA.side), std::move (sideB), keyboardName);
         compareView->onClose = [this]
         {

@@ -106,6 +106,8 @@ TEST_F (CompareViewTest, ADifferenceTakenFromTheFileIsWrittenAsOneUndoStepWithou
     ASSERT_TRUE (content->undo());
     settle();
     EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { params::noteToNoteLockTime, 80 } }));
+    EXPECT_EQ (view()->getShownLines(), juce::StringArray (juce::String ("Timings"), utf8 ("Note interval time: 60 ms \xe2\x86\x92 80 ms")))
+        << "the view follows the undo";
 }
 
 TEST_F (CompareViewTest, TakingAllOfMoreThanOnePageBacksUpFirstAndWritesOneList)
