@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/CompareView.h"
 #include "app/PortsGate.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
@@ -137,6 +138,7 @@ namespace tovi
 
     MainContent::~MainContent()
     {
+        compareView = nullptr;      // it listens to the link's device state
         appProperties.closeFiles();
         settings = nullptr;
 
@@ -191,6 +193,8 @@ namespace tovi
         const auto r = [] (float v) { return juce::roundToInt (v); };
 
         tabs.setBounds (10, 10, getWidth() - 20, h - 20);
+        if (compareView != nullptr)
+            compareView->setBounds (compareBounds());
 
         if (releaseButton.isVisible())
         {
@@ -334,6 +338,8 @@ namespace tovi
         if (editHistory != nullptr)
             showHistory();      // undo and redo need a keyboard to write to
         showReleaseState();
+        if (compareView != nullptr)
+            compareView->refreshSoon();
 
         // A Tovi came while a file was edited without it: once it has been read, the user
         // says whether it takes the file's setup.

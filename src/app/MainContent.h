@@ -19,6 +19,7 @@ namespace tovi
     class SensitivityClass;
     class TimingClass;
     class PortsGate;
+    class CompareView;
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
@@ -116,6 +117,18 @@ namespace tovi
         static constexpr const char* releaseQuestion =
             "The Tovi does not answer, so edits not yet on it would be lost. Release it anyway?";
 
+        //==============================================================================
+        // Comparing setups: opens the compare view with file `a` as side A and file `b` as
+        // side B; with no `b`, side B is the keyboard (or, without one, the setup open for
+        // editing). The view lists the differences by page and takes them to the keyboard.
+        void showCompare (const juce::File& a, const juce::File& b = {}) override;
+        // "Compare...": asks for one setup file (compared with the keyboard or the open
+        // setup) or two (compared with each other), then shows the comparison.
+        void chooseSetupsToCompare() override;
+        // The comparison shown over the pages, if any; closing it removes it.
+        CompareView* getCompareView() const noexcept            { return compareView.get(); }
+        void closeCompare();
+
         // One .syx file dropped anywhere on the window loads like "Load setup...".
         bool isInterestedInFileDrag (const juce::StringArray& files) override;
         void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -207,6 +220,11 @@ namespace tovi
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);
+
+        std::unique_ptr<juce::FileChooser> compareChooser;
+        juce::Rectangle<int> compareBounds() const;
+        // Goes before the link: it listens to the link's device state.
+        std::unique_ptr<CompareView> compareView;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContent)
     };

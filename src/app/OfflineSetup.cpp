@@ -16,36 +16,12 @@ namespace tovi
 
     const juce::StringArray& OfflineSetup::firmwareVersions()
     {
-        static const juce::StringArray versions { "1.6", "1.55", "1.35", "1.25", "1.15", "1.1" };
-        return versions;
+        return setupfile::firmwareVersions();
     }
 
     OfflineSetup::Choice OfflineSetup::chooseFirmware (const juce::MemoryBlock& data)
     {
-        Choice choice;
-        for (auto& version : firmwareVersions())
-        {
-            const auto number = version.getFloatValue();
-            auto parsed = setupfile::parse (data.getData(), data.getSize(), number);
-            if (! parsed.ok())
-            {
-                if (choice.error.isEmpty() && choice.firmware.isEmpty())
-                    choice.error = parsed.error;
-                continue;
-            }
-
-            if (parsed.entries.empty())
-                continue;
-
-            if (parsed.skipped.empty())
-                return { version, {}, std::move (parsed.entries) };
-            if (choice.firmware.isEmpty())
-                choice = { version, {}, std::move (parsed.entries) };
-        }
-
-        if (choice.firmware.isEmpty() && choice.error.isEmpty())
-            choice.error = "The file holds no parameter of the Tovi.";
-        return choice;
+        return setupfile::chooseFirmware (data);
     }
 
     juce::String OfflineSetup::open (const juce::File& newFile)

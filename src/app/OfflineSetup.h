@@ -32,11 +32,7 @@ namespace tovi
         // parameters, else the newest it passes at all; the first check's complaint when the
         // file passes none (as `error`). `entries` are the file's parameters as checked for
         // the chosen firmware.
-        struct Choice
-        {
-            juce::String firmware, error;
-            std::vector<setupfile::Entry> entries;
-        };
+        using Choice = setupfile::FirmwareChoice;
         static Choice chooseFirmware (const juce::MemoryBlock& data);
 
         // Loads the file into a new stand-in and offers it to the link; the reason when the

@@ -11,6 +11,7 @@ namespace tovi::cli
             { "help", Command::help },     { "list", Command::list },       { "info", Command::info },
             { "backup", Command::backup }, { "restore", Command::restore }, { "get", Command::get },
             { "set", Command::set },       { "reset", Command::reset },     { "upgrade", Command::upgrade },
+            { "diff", Command::diff },
         };
 
         Invocation refuse (juce::String why)
@@ -92,7 +93,7 @@ namespace tovi::cli
         invocation.command = verb->command;
         words.remove (0);
 
-        if ((invocation.json && invocation.command != Command::info)
+        if ((invocation.json && invocation.command != Command::info && invocation.command != Command::diff)
              || (invocation.noBackup && invocation.command != Command::reset)
              || (invocation.checkOnly && invocation.command != Command::upgrade))
             return refuse ("that option does not go with " + juce::String (verb->name));
@@ -112,6 +113,13 @@ namespace tovi::cli
                 if (words.size() != 1)
                     return refuse (juce::String (verb->name) + " takes one file, such as " + verb->name + " setup.syx");
                 invocation.file = words[0];
+                break;
+
+            case Command::diff:
+                if (words.size() != 1 && words.size() != 2)
+                    return refuse ("diff takes one setup file (against the keyboard) or two, such as diff a.syx b.syx");
+                invocation.file = words[0];
+                invocation.otherFile = words[1];
                 break;
 
             case Command::get:
@@ -143,7 +151,7 @@ namespace tovi::cli
     {
         return "usage: tovi-rivi-cli [--simulated VERSION] COMMAND [ARGUMENTS]\n"
                "\n"
-               "Backs up, restores, resets and upgrades a Tovi keyboard without the editor's window.\n"
+               "Backs up, restores, resets, compares and upgrades a Tovi keyboard without the editor's window.\n"
                "\n"
                "commands:\n"
                "  list                   the MIDI ports, and which one is a Tovi (normal or boot loader)\n"
@@ -155,6 +163,8 @@ namespace tovi::cli
                "  reset [--no-backup]    factory reset, after a backup of the setup\n"
                "  upgrade FILE           programs a firmware file, after a backup of the setup\n"
                "  upgrade --check        asks the update server for the latest firmware\n"
+               "  diff A.syx [B.syx] [--json]\n"
+               "                         what differs between a setup file and the keyboard, or two files\n"
                "\n"
                "options:\n"
                "  --simulated VERSION    a simulated keyboard of that firmware version instead of the ports\n"
@@ -162,7 +172,7 @@ namespace tovi::cli
                "\n"
                "exit codes: 0 done, 1 failed, 2 wrong command line, 3 no keyboard, 4 ports in use (is the\n"
                "editor running?), 5 bad or unwritable file, 6 value refused, 7 the keyboard refused or did\n"
-               "not answer, 8 the update server could not be asked\n";
+               "not answer, 8 the update server could not be asked, 9 the setups differ (diff)\n";
     }
 
     std::optional<int> findParameter (const juce::String& nameOrIndex)
@@ -208,6 +218,33 @@ namespace tovi::cli
                "firmware:     " + firmware + "\n"
                "boot loader:  " + bootLoader + "\n"
                "USB mode:     " + mode + "\n";
+    }
+
+    juce::String describe (const compare::Result& result, const compare::Side& a, const compare::Side& b, bool json)
+    {
+        if (! json)
+            return compare::toLines (result).joinIntoString ("\n") + "\n";
+
+        juce::Array<juce::var> differences;
+        for (const auto& d : result.differences)
+        {
+            juce::Array<juce::var> indexes;
+            for (const auto index : d.indexes)
+                indexes.add (index);
+
+            auto* difference = new juce::DynamicObject();
+            difference->setProperty ("page", compare::pageName (d.page));
+            difference->setProperty ("parameters", indexes);
+            difference->setProperty ("text", d.text);
+            differences.add (juce::var (difference));
+        }
+
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("a", a.name);
+        object->setProperty ("b", b.name);
+        object->setProperty ("same", result.same());
+        object->setProperty ("differences", differences);
+        return juce::JSON::toString (juce::var (object), true) + "\n";
     }
 
     //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DeviceIdentity.h"
+#include "model/SetupCompare.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,18 +23,20 @@ namespace tovi::cli
         badFile = 5,            // a setup or firmware file that fails its checks, or cannot be read or written
         valueRefused = 6,       // a value outside its parameter's rules
         keyboardError = 7,      // the keyboard refused a command or did not answer
-        serverError = 8         // the update server could not be asked
+        serverError = 8,        // the update server could not be asked
+        setupsDiffer = 9        // diff: the two setups differ
     };
 
-    enum class Command { help, list, info, backup, restore, get, set, reset, upgrade };
+    enum class Command { help, list, info, backup, restore, get, set, reset, upgrade, diff };
 
     struct Invocation
     {
         Command command = Command::help;
-        juce::String file;                  // backup, restore, upgrade
+        juce::String file;                  // backup, restore, upgrade, diff
+        juce::String otherFile;             // diff: the second file; empty: the keyboard
         juce::String parameter;             // get, set: a name or an index
         juce::StringArray values;           // set
-        bool json = false;                  // info --json
+        bool json = false;                  // info --json, diff --json
         bool noBackup = false;              // reset --no-backup
         bool checkOnly = false;             // upgrade --check
         juce::String simulatedVersion;      // --simulated 1.6: a simulated keyboard instead of the ports
@@ -55,6 +58,10 @@ namespace tovi::cli
 
     // The identity as lines of text, or as one JSON object.
     juce::String describe (const DeviceIdentity& identity, bool json);
+
+    // A comparison as the lines of compare::toLines, or as one JSON object for scripts:
+    // {"a": NAME, "b": NAME, "same": BOOL, "differences": [{"page": ..., "parameters": [...], "text": ...}]}.
+    juce::String describe (const compare::Result& result, const compare::Side& a, const compare::Side& b, bool json);
 
     // A progress display: a bar redrawn in place on a terminal, otherwise one plain line
     // each time another tenth is done (and at the end).

@@ -78,6 +78,10 @@ namespace tovi::cli
             return ok;
         }
 
+        // Two files need no keyboard, and no ports.
+        if (invocation.command == Command::diff && invocation.otherFile.isNotEmpty())
+            return diffFiles (invocation);
+
         if (options.checkEditorLock)
         {
             portsLock = std::make_unique<platform::PortsLock> (options.portsLockName);
@@ -124,6 +128,7 @@ namespace tovi::cli
             case Command::set:      return set (invocation.parameter, invocation.values);
             case Command::reset:    return reset (! invocation.noBackup);
             case Command::upgrade:  return invocation.checkOnly ? checkForUpdate() : upgrade (fileOf (invocation));
+            case Command::diff:     return diffWithKeyboard (invocation.json);
             case Command::help:
             case Command::list:
                 break;
@@ -289,6 +294,50 @@ namespace tovi::cli
 
         say ("The setup " + file.getFileName() + " was written to the Tovi (" + juce::String ((int) plan.order.size()) + " parameters).");
         return ok;
+    }
+
+    int Session::loadForDiff (const juce::File& file, compare::Side& side)
+    {
+        auto loaded = compare::fromFile (file);
+        if (loaded.error.isNotEmpty())
+        {
+            say ("The setup file " + file.getFileName() + " was not compared:\n" + loaded.error);
+            return badFile;
+        }
+
+        side = std::move (loaded.side);
+        return ok;
+    }
+
+    int Session::showDiff (const compare::Side& a, const compare::Side& b, bool json)
+    {
+        say ("A is " + a.name + ", B is " + b.name + ".");
+        const auto result = compare::compare (a, b);
+        options.out (describe (result, a, b, json));
+        return result.same() ? ok : setupsDiffer;
+    }
+
+    int Session::diffFiles (const Invocation& invocation)
+    {
+        const auto root = juce::File::getCurrentWorkingDirectory();
+        compare::Side a, b;
+        if (const auto code = loadForDiff (root.getChildFile (invocation.file), a))
+            return code;
+        if (const auto code = loadForDiff (root.getChildFile (invocation.otherFile), b))
+            return code;
+        return showDiff (a, b, invocation.json);
+    }
+
+    int Session::diffWithKeyboard (bool json)
+    {
+        if (! requireNormalMode ("be compared"))
+            return keyboardError;
+
+        const auto version = link->getIdentity().firmwareVersion;
+        if (const auto code = runList (readorder::wholeKeyboard (version), false, {}, "reading"))
+            return keyboardFailure ("The setups were not compared: the Tovi could not be read", code);
+
+        return showDiff (diffFile, compare::fromDevice (link->getDeviceState(), version, compare::Which::confirmed, "Tovi"), json);
     }
 
     int Session::get (const juce::String& parameter)

@@ -57,6 +57,12 @@ namespace tovi::cli
         int reset (bool withBackup);
         int upgrade (const juce::File& file);
         int checkForUpdate();
+        // Compares the setup file read before the keyboard was looked for with the keyboard,
+        // or two files without one: ok when they match, setupsDiffer when they do not.
+        int diffWithKeyboard (bool json);
+        int diffFiles (const Invocation& invocation);
+        int loadForDiff (const juce::File& file, compare::Side& side);
+        int showDiff (const compare::Side& a, const compare::Side& b, bool json);
 
         // What needs no keyboard, checked before looking for one: parameter names, values
         // that are not words, files that cannot be read or folders that do not exist.
@@ -96,6 +102,8 @@ namespace tovi::cli
         // The firmware file of an upgrade, read and checked before the keyboard is looked for.
         juce::MemoryBlock firmwareImage;
         float firmwareFileVersion = 0.0f;
+        // The setup file of a diff against the keyboard, read before the keyboard is looked for.
+        compare::Side diffFile;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Session)
     };

@@ -91,6 +91,10 @@ namespace tovi::cli
                 }
                 break;
 
+            case Command::diff:
+                // The file against the keyboard: read and checked now, compared once it answers.
+                return loadForDiff (file, diffFile);
+
             case Command::help:
             case Command::list:
             case Command::info:

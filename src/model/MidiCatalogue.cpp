@@ -122,4 +122,22 @@ namespace tovi::catalogue
             default:    return {};
         }
     }
+
+    const juce::StringArray& messageKindNames()
+    {
+        static const juce::StringArray names { "None", "Note", "Control Change", "Program Change", "Pitch +", "Pitch -" };
+        return names;
+    }
+
+    const juce::StringArray& recordCurveNames()
+    {
+        static const juce::StringArray names { "User 1", "User 2", "User 3", "User 4", "Linear", "On/Off" };
+        return names;
+    }
+
+    const juce::StringArray& modeNames (bool sensing)
+    {
+        static const juce::StringArray sensingNames { "Single", "Continuous" }, switchNames { "Switch", "Push" };
+        return sensing ? sensingNames : switchNames;
+    }
 }

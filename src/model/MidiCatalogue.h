@@ -27,4 +27,15 @@ namespace tovi::catalogue
 
     // The aftertouch message for aftertouch type t; "No message" whenever k is 0.
     juce::String afterTouchPatternText (int k, int t, int c, int m);
+
+    // The Message selector's items, item index = message kind: "None", "Note", "Control
+    // Change", "Program Change", "Pitch +", "Pitch -".
+    const juce::StringArray& messageKindNames();
+
+    // The Velocity curve selector's items, item index = a record's curve index.
+    const juce::StringArray& recordCurveNames();
+
+    // The Mode selector's items for a sensing control ("Single", "Continuous") or a switch
+    // ("Switch", "Push"), item index = a record's mode.
+    const juce::StringArray& modeNames (bool sensing);
 }

@@ -99,6 +99,18 @@ namespace tovi::sensitivity
         return (int) ((value >> 2) & 0x0fu) - 4;
     }
 
+    const juce::StringArray& filterNames()
+    {
+        static const juce::StringArray names { "No Filter", "Soft", "Medium", "Hard" };
+        return names;
+    }
+
+    const juce::StringArray& speedNames()
+    {
+        static const juce::StringArray names { "Fast", "Normal", "Slow", "Very slow" };
+        return names;
+    }
+
     //==============================================================================
     Params rows() noexcept          { return { table, std::size (table) }; }
 

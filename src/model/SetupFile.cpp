@@ -193,4 +193,55 @@ namespace tovi::setupfile
         }
         return plan;
     }
+
+    const juce::StringArray& firmwareVersions()
+    {
+        static const juce::StringArray versions { "1.6", "1.55", "1.35", "1.25", "1.15", "1.1" };
+        return versions;
+    }
+
+    FirmwareChoice chooseFirmware (const juce::MemoryBlock& data)
+    {
+        FirmwareChoice choice;
+        for (auto& version : firmwareVersions())
+        {
+            const auto number = version.getFloatValue();
+            auto parsed = parse (data.getData(), data.getSize(), number);
+            if (! parsed.ok())
+            {
+                if (choice.error.isEmpty() && choice.firmware.isEmpty())
+                    choice.error = parsed.error;
+                continue;
+            }
+
+            if (parsed.entries.empty())
+                continue;
+
+            if (parsed.skipped.empty())
+                return { version, {}, std::move (parsed.entries) };
+            if (choice.firmware.isEmpty())
+                choice = { version, {}, std::move (parsed.entries) };
+        }
+
+        if (choice.firmware.isEmpty() && choice.error.isEmpty())
+            choice.error = "The file holds no parameter of the Tovi.";
+        return choice;
+    }
+
+    FirmwareChoice loadForAnyFirmware (const juce::File& file)
+    {
+        FirmwareChoice refused;
+        if (! file.existsAsFile())
+            refused.error = "The file does not exist.";
+        else if (file.getSize() > (juce::int64) maxFileSize)
+            refused.error = "The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).";
+
+        juce::MemoryBlock data;
+        if (refused.error.isEmpty() && ! file.loadFileAsData (data))
+            refused.error = "The file could not be read.";
+        if (refused.error.isNotEmpty())
+            return refused;
+
+        return chooseFirmware (data);
+    }
 }

@@ -59,4 +59,23 @@ namespace tovi::setupfile
     };
 
     WritePlan planWrites (const std::vector<Entry>& entries);
+
+    // The firmware versions a setup can be read for, newest first.
+    const juce::StringArray& firmwareVersions();
+
+    // The newest firmware whose checks the whole file passes without skipping any of its
+    // parameters, else the newest it passes at all; the first check's complaint when the
+    // file passes none (as `error`). `entries` are the file's parameters as checked for the
+    // chosen firmware.
+    struct FirmwareChoice
+    {
+        juce::String firmware, error;
+        std::vector<Entry> entries;
+    };
+
+    FirmwareChoice chooseFirmware (const juce::MemoryBlock& data);
+
+    // A file from disk, refused as load() refuses it (missing, oversized, unreadable), else
+    // read for the firmware chooseFirmware picks.
+    FirmwareChoice loadForAnyFirmware (const juce::File& file);
 }

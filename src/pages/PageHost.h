@@ -64,6 +64,12 @@ namespace tovi
         // opened; returns what to tell the user about parameters the file gains, else nothing.
         virtual juce::String keepWhatTheFileHolds (std::vector<setupfile::Entry>& entries) const = 0;
 
+        // Comparing setups: the information page's "Compare..." asks for the files; the view
+        // compares file `a` with file `b`, or, with no `b`, with the keyboard (or the setup open
+        // for editing). Nothing happens where no window can show it.
+        virtual void chooseSetupsToCompare() {}
+        virtual void showCompare (const juce::File& a, const juce::File& b = {})      { juce::ignoreUnused (a, b); }
+
         // For the information page: the update server's base URL, the settings file, a fresh
         // start of the online check, and the window's reaction to a changed connection.
         virtual juce::String updateServerBaseUrl() const = 0;

@@ -529,3 +529,64 @@ TEST_F (CliSession, TheLockOnThePortsIsHeldForTheWholeCommand)
     editor.exit();
     juce::File ("/tmp/" + portsLockName + ".lock").deleteFile();
 }
+
+// diff: a file against the keyboard reads the keyboard and changes nothing; two files need no
+// keyboard at all. The exit code tells a script whether they matched.
+TEST_F (CliSession, DiffSaysWhatDiffersAndExitsByWhetherTheSetupsMatch)
+{
+    ASSERT_EQ (runCli ({ "backup", file ("before.syx").getFullPathName() }).code, cli::ok);
+    keyboard().clearReceivedMessages();
+
+    const auto same = runCli ({ "diff", file ("before.syx").getFullPathName() });
+    EXPECT_EQ (same.code, cli::ok) << same.err;
+    EXPECT_EQ (same.out, "The setups are the same.\n");
+    EXPECT_TRUE (receivedWrites().empty());
+
+    keyboard().setParam (params::noteToNoteLockTime, { 80 });
+    const auto differs = runCli ({ "diff", file ("before.syx").getFullPathName() });
+    EXPECT_EQ (differs.code, cli::setupsDiffer) << differs.err;
+    EXPECT_EQ (differs.out, juce::String::fromUTF8 ("Timings\n  Note interval time: 60 ms \xe2\x86\x92 80 ms\n"));
+    EXPECT_TRUE (differs.err.contains ("A is before.syx, B is Tovi.")) << differs.err;
+    EXPECT_TRUE (receivedWrites().empty());
+
+    ASSERT_EQ (runCli ({ "backup", file ("after.syx").getFullPathName() }).code, cli::ok);
+    keyboard().unplug();
+    const auto json = runCli ({ "diff", file ("before.syx").getFullPathName(), file ("after.syx").getFullPathName(), "--json" });
+    EXPECT_EQ (json.code, cli::setupsDiffer) << json.err;
+    const auto parsed = juce::JSON::parse (json.out);
+    EXPECT_EQ (parsed["a"].toString(), "before.syx");
+    EXPECT_EQ (parsed["b"].toString(), "after.syx");
+    EXPECT_FALSE ((bool) parsed["same"]);
+    ASSERT_EQ (parsed["differences"].size(), 1);
+    EXPECT_EQ (parsed["differences"][0]["page"].toString(), "Timings");
+    EXPECT_EQ ((int) parsed["differences"][0]["parameters"][0], (int) params::noteToNoteLockTime);
+    EXPECT_EQ (parsed["differences"][0]["text"].toString(), juce::String::fromUTF8 ("Note interval time: 60 ms \xe2\x86\x92 80 ms"));
+
+    // Two files touch no port: they compare while the editor holds the ports.
+    portsLockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
+    platform::PortsLock editor (portsLockName);
+    ASSERT_TRUE (editor.tryEnter());
+    const auto twoSame = runCli ({ "diff", file ("after.syx").getFullPathName(), file ("after.syx").getFullPathName() });
+    EXPECT_EQ (twoSame.code, cli::ok) << twoSame.err;
+    EXPECT_EQ (twoSame.out, "The setups are the same.\n");
+    EXPECT_EQ (runCli ({ "diff", file ("after.syx").getFullPathName() }).code, cli::portsInUse) << "the keyboard needs the ports";
+    editor.exit();
+    juce::File ("/tmp/" + portsLockName + ".lock").deleteFile();
+}
+
+TEST_F (CliSession, DiffRefusesAFileItCannotReadBeforeLookingForTheKeyboard)
+{
+    ASSERT_TRUE (file ("bad.syx").replaceWithText ("not a setup"));
+    keyboard().unplug();
+
+    for (const auto& arguments : { juce::StringArray { "diff", file ("missing.syx").getFullPathName() },
+                                   juce::StringArray { "diff", file ("bad.syx").getFullPathName() },
+                                   juce::StringArray { "diff", file ("bad.syx").getFullPathName(), file ("bad.syx").getFullPathName() } })
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        const auto result = runCli (arguments);
+        EXPECT_EQ (result.code, cli::badFile);
+        EXPECT_TRUE (result.err.contains ("was not compared")) << result.err;
+        EXPECT_TRUE (result.out.isEmpty());
+    }
+}

@@ -49,21 +49,21 @@ namespace tovi
         individualGroup.setText ("Individual parameters");
         addAndMakeVisible (individualGroup);
 
-        setUpSelector (modeSelector, "fullAssign221", { "Switch", "Push" },
+        setUpSelector (modeSelector, "fullAssign221", catalogue::modeNames (false),
                        "Select the key or button behavior:\n\nBUTTONS \n- Switch will operate in toggle mode: On->Off->On \n\n"
                        "- Push will operate in push button mode: On<->Off \n\nKEYS\n"
                        "- Single: Keys will send single MIDI events (followed by Aftertouch events if enabled) \n\n"
                        "- Continuous: Keys will generate continuous MIDI events sensitive to the velocity");
         setUpSelector (channelSelector, "fullAssign222", channels,
                        "Select the MIDI channel for the selected key/button.\n\nIf 'Global MIDI channel' is selected above, any update will affect all keys");
-        setUpSelector (messageSelector, "fullAssign223", { "None", "Note", "Control Change", "Program Change", "Pitch +", "Pitch -" },
+        setUpSelector (messageSelector, "fullAssign223", catalogue::messageKindNames(),
                        "Select the MIDI message sent by the selected key.");
         setUpSelector (numberSelector, "fullAssign224", {},
                        "Select the message number (depend on selected message, Note/CC/PC/.. number");
         setUpSelector (initialValueSelector, "fullAssign225", { "Min", "Max" },
                        "Select the first value sent by the keys or button \n\nMin->Max is the default value. \n\n"
                        "Select Min to revert the values sent by the keys/buttons");
-        setUpSelector (curveSelector, "fullAssign230", { "User 1", "User 2", "User 3", "User 4", "Linear", "On/Off" },
+        setUpSelector (curveSelector, "fullAssign230", catalogue::recordCurveNames(),
                        "Select the velocity curve to apply to the selected key. \n\n"
                        "If 'Global velocity curves' option is checked above, updating this control will affect all keys");
 
@@ -156,8 +156,8 @@ namespace tovi
         // Relabelled before selecting: a selector reports its selection only while the
         // shown text matches the item's.
         const bool sensing = control < numSensingControls;
-        modeSelector.changeItemText (1, sensing ? "Single" : "Switch");
-        modeSelector.changeItemText (2, sensing ? "Continuous" : "Push");
+        modeSelector.changeItemText (1, catalogue::modeNames (sensing)[0]);
+        modeSelector.changeItemText (2, catalogue::modeNames (sensing)[1]);
 
         modeSelector.setSelectedItemIndex (record.getMode(), juce::dontSendNotification);
         // Kinds the page does not know show no message and an empty number list.

@@ -29,6 +29,8 @@ namespace tovi
             const juce::Rectangle<int> saveSetupButtonXp { 616, 224, 136, 24 };
             const juce::Rectangle<int> loadSetupButtonXp { 784, 224, 136, 24 };
             const juce::Rectangle<int> upgradeFileButton { 617, 175, 136, 24 };
+            const juce::Rectangle<int> compareButton { 769, 117, 136, 24 };
+            const juce::Rectangle<int> compareButtonXp { 784, 120, 136, 24 };
             const juce::Rectangle<int> upgradeFileButtonXp { 616, 192, 136, 24 };
             const juce::Rectangle<int> changeListLink { 769, 62, 184, 20 };
 
@@ -65,7 +67,8 @@ namespace tovi
         statusLine.setColour (juce::Label::backgroundColourId, style::statusPlate);
         cableWarning.setColour (juce::Label::backgroundColourId, style::statusPlate);
 
-        for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp, &saveSetupButton, &loadSetupButton, &upgradeFileButton })
+        for (auto* button : { &checkButton, &resetButton, &rescanMidiDevicesButtonXp, &saveSetupButton, &loadSetupButton, &upgradeFileButton,
+                             &compareButton })
         {
             button->setColour (juce::TextButton::buttonColourId, buttonColour);
             button->setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
@@ -82,13 +85,15 @@ namespace tovi
         loadSetupButton.setComponentID ("loadSetupButton");
         saveSetupButton.setTooltip ("Click to save every setting of the Tovi to a .syx file");
         loadSetupButton.setTooltip ("Click to load a .syx setup file into the Tovi");
+        compareButton.setComponentID ("compareButton");
+        compareButton.setTooltip ("Click to choose a .syx setup file and see how it differs from the Tovi, or two files to compare them");
         upgradeFileButton.setComponentID ("upgradeFileButton");
         upgradeFileButton.setTooltip ("Click to program the Tovi with a firmware file from this computer, without the Internet");
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
                  &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton, &upgradeFileButton,
-                 &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
+                 &compareButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
         for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList, &tryAgainButton, &connectAgainButton })
@@ -169,6 +174,7 @@ namespace tovi
         saveSetupButton.setBounds (isWindowsXp ? layout::saveSetupButtonXp : layout::saveSetupButton);
         loadSetupButton.setBounds (isWindowsXp ? layout::loadSetupButtonXp : layout::loadSetupButton);
         upgradeFileButton.setBounds (isWindowsXp ? layout::upgradeFileButtonXp : layout::upgradeFileButton);
+        compareButton.setBounds (isWindowsXp ? layout::compareButtonXp : layout::compareButton);
     }
 
     //==============================================================================
@@ -221,6 +227,7 @@ namespace tovi
         saveSetupButton.setEnabled (false);
         loadSetupButton.setEnabled (false);
         upgradeFileButton.setEnabled (false);
+        compareButton.setEnabled (false);
         if (isWindowsXp)
             rescanMidiDevicesButtonXp.setEnabled (false);
     }
@@ -250,6 +257,8 @@ namespace tovi
         loadSetupButton.setEnabled (linkState == Connection::none ? opensFile && ! released : setupReady);
         loadSetupButton.setButtonText (opensFile ? "Open setup..." : "Load setup...");
         upgradeFileButton.setEnabled (enable && ! standIn && ! link->isBusy());
+        // Files compare with each other without a keyboard.
+        compareButton.setEnabled (! upgrading);
 
         // A rescan is how an XP user finds a keyboard plugged in after the ports were
         // listed, so it stays available while none is connected.
@@ -359,6 +368,11 @@ namespace tovi
         else if (button == &saveSetupButton || button == &loadSetupButton)
         {
             setups.chooseSetupFile (button == &saveSetupButton);
+        }
+        else if (button == &compareButton)
+        {
+            if (pageHost != nullptr)
+                pageHost->chooseSetupsToCompare();
         }
         else if (button == &upgradeFileButton)
         {

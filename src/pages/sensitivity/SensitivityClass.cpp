@@ -150,12 +150,12 @@ namespace tovi
         const auto centred = juce::Justification::centred;
 
         filterTypeCombo.setComponentID ("filterTypeCombo");
-        filterTypeCombo.addItemList ({ "No Filter", "Soft", "Medium", "Hard" }, 1);
+        filterTypeCombo.addItemList (sensitivity::filterNames(), 1);
         filterTypeCombo.setTooltip ("Each key signal is filtered to avoid spurious data. \n\n'No Filter' will result in lower latency and better "
                                     "sensitivity but may also result in too sensitive keys, select a Soft, Medium or Strong filter to match "
                                     "your key feeling preference. \nDefault value is 'Medium'");
         adSamplingTimeCombobox.setComponentID ("adSamplingTimeCombobox");
-        adSamplingTimeCombobox.addItemList ({ "Fast", "Normal", "Slow", "Very slow" }, 1);
+        adSamplingTimeCombobox.addItemList (sensitivity::speedNames(), 1);
         adSamplingTimeCombobox.setTooltip ("ADC Speed should not be changed.\n\nChange it only when Mox support suggests changing this "
                                            "parameter to solve a problem with your Tovi");
 

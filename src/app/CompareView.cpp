@@ -1,0 +1,490 @@
+#include "app/CompareView.h"
+#include "pages/PageHost.h"
+#include "pages/PageStyle.h"
+#include "pages/info/ToviClass.h"
+#include "platform/MessageBoxes.h"
+
+#include <set>
+
+namespace tovi
+{
+    namespace
+    {
+        namespace layout
+        {
+            constexpr int margin = 12, titleHeight = 26, nameHeight = 22, buttonHeight = 24, statusHeight = 22;
+            constexpr int takeAllWidth = 128, closeWidth = 80, gap = 8;
+            constexpr int rowHeight = 26, curveRowHeight = 52, pageRowHeight = 30;
+            constexpr int takeWidth = 64, takePageWidth = 128, thumbWidth = 96;
+        }
+
+        const juce::Colour background { 0xfff4f4f4 };
+        const juce::Colour pageBand { 0xffe2e2e2 };
+        const juce::Colour colourA { 0xff1f5fbf };
+        const juce::Colour colourB { style::textOrange };
+
+        void styleTake (juce::TextButton& button)
+        {
+            button.setColour (juce::TextButton::buttonColourId, style::buttonColour);
+            button.setColour (juce::TextButton::textColourOffId, style::textWhite);
+        }
+    }
+
+    //==============================================================================
+    // Both sides' points of a user curve in a small box: A in blue, B in orange.
+    class CompareView::CurveThumb final : public juce::Component
+    {
+    public:
+        CurveThumb (std::vector<uint8> a, std::vector<uint8> b) : pointsA (std::move (a)), pointsB (std::move (b))
+        {
+            setInterceptsMouseClicks (false, false);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            const auto area = getLocalBounds().toFloat().reduced (1.0f);
+            g.setColour (juce::Colours::white);
+            g.fillRect (area);
+            g.setColour (juce::Colours::grey);
+            g.drawRect (area, 1.0f);
+            drawCurve (g, pointsA, colourA, area.reduced (2.0f));
+            drawCurve (g, pointsB, colourB, area.reduced (2.0f));
+        }
+
+    private:
+        static void drawCurve (juce::Graphics& g, const std::vector<uint8>& points, juce::Colour colour, juce::Rectangle<float> area)
+        {
+            if (points.size() < 2)
+                return;
+            juce::Path path;
+            const auto last = (float) (points.size() - 1);
+            for (size_t i = 0; i < points.size(); ++i)
+            {
+                const auto x = area.getX() + area.getWidth() * (float) i / last;
+                const auto y = area.getBottom() - area.getHeight() * (float) points[i] / 127.0f;
+                if (i == 0)
+                    path.startNewSubPath (x, y);
+                else
+                    path.lineTo (x, y);
+            }
+            g.setColour (colour);
+            g.strokePath (path, juce::PathStrokeType (1.5f));
+        }
+
+        std::vector<uint8> pointsA, pointsB;
+    };
+
+    //==============================================================================
+    // One line of the list: a page's name, or a difference with its take buttons.
+    class CompareView::Row final : public juce::Component
+    {
+    public:
+        Row (const juce::String& text, bool pageHeading) : heading (pageHeading)
+        {
+            label.setText (text, juce::dontSendNotification);
+            label.setFont (juce::Font (heading ? 16.0f : 14.0f, heading ? juce::Font::bold : juce::Font::plain));
+            label.setColour (juce::Label::textColourId, style::labelText);
+            label.setMinimumHorizontalScale (0.7f);
+            addAndMakeVisible (label);
+        }
+
+        void addTake (const juce::String& name, const juce::String& text, bool enabled, std::function<void()> onClick)
+        {
+            auto button = std::make_unique<juce::TextButton> (text);
+            button->setName (name);
+            button->setComponentID (name);
+            styleTake (*button);
+            button->setEnabled (enabled);
+            button->onClick = std::move (onClick);
+            addAndMakeVisible (*button);
+            takes.push_back (std::move (button));
+        }
+
+        void setThumb (std::unique_ptr<CurveThumb> newThumb)
+        {
+            thumb = std::move (newThumb);
+            addAndMakeVisible (*thumb);
+        }
+
+        juce::String getText() const                { return label.getText(); }
+        bool isHeading() const noexcept             { return heading; }
+        bool hasThumb() const noexcept              { return thumb != nullptr; }
+
+        juce::Button* findTake (const juce::String& name) const
+        {
+            for (auto& b : takes)
+                if (b->getName() == name)
+                    return b.get();
+            return nullptr;
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            if (heading)
+                g.fillAll (pageBand);
+        }
+
+        void resized() override
+        {
+            auto area = getLocalBounds().reduced (4, 2);
+            const auto width = heading ? layout::takePageWidth : layout::takeWidth;
+            for (auto it = takes.rbegin(); it != takes.rend(); ++it)
+                (*it)->setBounds (area.removeFromRight (width).withSizeKeepingCentre (width, layout::buttonHeight - 2));
+            if (thumb != nullptr)
+                thumb->setBounds (area.removeFromRight (layout::thumbWidth + layout::gap).withTrimmedRight (layout::gap));
+            label.setBounds (area);
+        }
+
+    private:
+        juce::Label label;
+        const bool heading;
+        std::vector<std::unique_ptr<juce::TextButton>> takes;
+        std::unique_ptr<CurveThumb> thumb;
+    };
+
+    //==============================================================================
+    CompareView::CompareView (PageHost& pageHost, compare::Side a, std::optional<compare::Side> b,
+                              std::function<juce::String()> keyboard)
+        : host (pageHost), sideA (std::move (a)), keyboardIsB (! b.has_value()), keyboardName (std::move (keyboard))
+    {
+        setName ("compareView");
+        setComponentID ("compareView");
+        if (b.has_value())
+            sideB = std::move (*b);
+
+        title.setFont (juce::Font (20.0f, juce::Font::bold));
+        for (auto* label : { &title, &nameA, &nameB, &status })
+        {
+            label->setColour (juce::Label::textColourId, style::labelText);
+            label->setComponentID (label->getName());
+            addAndMakeVisible (label);
+        }
+        nameA.setFont (juce::Font (16.0f, juce::Font::bold));
+        nameB.setFont (juce::Font (16.0f, juce::Font::bold));
+        nameA.setColour (juce::Label::textColourId, colourA);
+        nameB.setColour (juce::Label::textColourId, colourB);
+        nameB.setJustificationType (juce::Justification::centredRight);
+
+        for (auto* button : { &takeAllA, &takeAllB, &closeButton })
+        {
+            styleTake (*button);
+            addAndMakeVisible (button);
+        }
+        takeAllA.setComponentID ("takeAllA");
+        takeAllB.setComponentID ("takeAllB");
+        closeButton.setComponentID ("compareClose");
+        takeAllA.setTooltip ("Writes every difference as side A holds it to the Tovi");
+        takeAllB.setTooltip ("Writes every difference as side B holds it to the Tovi");
+        takeAllA.onClick = [this] { takeAll (true); };
+        takeAllB.onClick = [this] { takeAll (false); };
+        closeButton.onClick = [this] { if (onClose) onClose(); };
+        takeAllB.setVisible (! keyboardIsB);
+
+        viewport.setViewedComponent (&list, false);
+        viewport.setScrollBarsShown (true, false);
+        addAndMakeVisible (viewport);
+
+        if (auto* link = host.getLink(); link != nullptr && keyboardIsB)
+        {
+            listenedState = &link->getDeviceState();
+            listenedState->addListener (this);
+        }
+        refresh();
+    }
+
+    CompareView::~CompareView()
+    {
+        *alive = false;
+        if (listenedState != nullptr)
+            listenedState->removeListener (this);
+    }
+
+    juce::String CompareView::targetText() const
+    {
+        return host.isEditingWithoutKeyboard() ? "the open setup" : "the Tovi";
+    }
+
+    std::optional<compare::Side> CompareView::keyboardSide() const
+    {
+        auto* link = host.getLink();
+        if (link == nullptr)
+            return std::nullopt;
+        const auto connection = link->getConnection();
+        if (connection != PageLink::Connection::normal && connection != PageLink::Connection::standIn)
+            return std::nullopt;
+        return compare::fromDevice (link->getDeviceState(), link->getFirmwareVersion(), compare::Which::confirmed, keyboardName());
+    }
+
+    void CompareView::refresh()
+    {
+        if (keyboardIsB)
+        {
+            if (auto keyboard = keyboardSide())
+                sideB = std::move (*keyboard);
+            sideB.name = keyboardName();
+        }
+
+        result = compare::compare (sideA, sideB);
+        nameA.setText ("A: " + sideA.name, juce::dontSendNotification);
+        nameB.setText ("B: " + sideB.name, juce::dontSendNotification);
+        rebuildRows();
+        updateButtons();
+
+        // Like every box, what the view shows is also written to standard error, a line each,
+        // whenever it shows something new.
+        auto lines = compare::toLines (result);
+        lines.insert (0, "A is " + sideA.name + ", B is " + sideB.name);
+        if (lines != logged)
+            for (auto& line : lines)
+                juce::Logger::writeToLog ("Compare: " + line.trim());
+        logged = std::move (lines);
+    }
+
+    void CompareView::rebuildRows()
+    {
+        rows.clear();
+        const auto keyboard = keyboardSide();
+        const auto canTake = [&] (const std::vector<const compare::Difference*>& ds, bool fromA)
+        {
+            return keyboard.has_value() && ! sideIsKeyboard (fromA)
+                   && ! compare::toTake (ds, fromA ? sideA : sideB, *keyboard).empty();
+        };
+
+        if (result.same())
+            rows.push_back (std::make_unique<Row> (compare::sameText, false));
+
+        std::optional<params::Page> shownPage;
+        for (size_t n = 0; n < result.differences.size(); ++n)
+        {
+            const auto& d = result.differences[n];
+            if (! shownPage.has_value() || *shownPage != d.page)
+            {
+                shownPage = d.page;
+                auto heading = std::make_unique<Row> (compare::pageName (d.page), true);
+                std::vector<const compare::Difference*> onPage;
+                for (auto& other : result.differences)
+                    if (other.page == d.page)
+                        onPage.push_back (&other);
+                const auto page = d.page;
+                const auto pageNumber = juce::String ((int) page);
+                for (const bool fromA : { true, false })
+                    if (! sideIsKeyboard (fromA))
+                        heading->addTake ((fromA ? "takePageA" : "takePageB") + pageNumber,
+                                          fromA ? "Page from A" : "Page from B", canTake (onPage, fromA),
+                                          [this, page, fromA] { takePage (page, fromA); });
+                rows.push_back (std::move (heading));
+            }
+
+            auto row = std::make_unique<Row> (d.text, false);
+            for (const bool fromA : { true, false })
+                if (! sideIsKeyboard (fromA))
+                    row->addTake ((fromA ? "takeA" : "takeB") + juce::String ((int) n), fromA ? "Take A" : "Take B",
+                                  canTake ({ &d }, fromA),
+                                  [this, n, fromA] { if (n < result.differences.size()) take ({ &result.differences[n] }, fromA); });
+            if (! d.curveA.empty())
+                row->setThumb (std::make_unique<CurveThumb> (d.curveA, d.curveB));
+            rows.push_back (std::move (row));
+        }
+
+        for (auto& row : rows)
+            list.addAndMakeVisible (*row);
+        resized();
+    }
+
+    void CompareView::updateButtons()
+    {
+        const auto keyboard = keyboardSide();
+        std::vector<const compare::Difference*> all;
+        for (auto& d : result.differences)
+            all.push_back (&d);
+        for (const bool fromA : { true, false })
+        {
+            auto& button = fromA ? takeAllA : takeAllB;
+            button.setEnabled (! taking && keyboard.has_value() && ! sideIsKeyboard (fromA)
+                               && ! compare::toTake (all, fromA ? sideA : sideB, *keyboard).empty());
+        }
+        for (auto& row : rows)
+            for (auto* child : row->getChildren())
+                if (dynamic_cast<juce::Button*> (child) != nullptr && taking)
+                    child->setEnabled (false);
+
+        if (! taking)
+            status.setText (keyboard.has_value() ? "Taking a difference writes it to " + targetText() + "."
+                                                  : juce::String ("Connect a Tovi to take differences to it."),
+                            juce::dontSendNotification);
+    }
+
+    bool CompareView::takeAll (bool fromA)
+    {
+        std::vector<const compare::Difference*> all;
+        for (auto& d : result.differences)
+            all.push_back (&d);
+        return take (all, fromA);
+    }
+
+    bool CompareView::takePage (params::Page page, bool fromA)
+    {
+        std::vector<const compare::Difference*> onPage;
+        for (auto& d : result.differences)
+            if (d.page == page)
+                onPage.push_back (&d);
+        return take (onPage, fromA);
+    }
+
+    bool CompareView::take (const std::vector<const compare::Difference*>& differences, bool fromA)
+    {
+        const auto keyboard = keyboardSide();
+        if (taking || ! keyboard.has_value() || sideIsKeyboard (fromA))
+            return false;
+
+        auto entries = compare::toTake (differences, fromA ? sideA : sideB, *keyboard);
+        if (entries.empty())
+            return false;
+
+        // Checked whole before the first write, as a loaded setup is.
+        const auto firmware = keyboard->firmwareVersion;
+        for (const auto& entry : entries)
+        {
+            const auto check = params::validateParam (entry.words.data(), entry.index, (int) entry.words.size(), firmware);
+            if (check.code != 0)
+            {
+                boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
+                               "Nothing was written to the Tovi: " + params::getName (entry.index) + " of " + (fromA ? sideA : sideB).name
+                                 + " does not pass this Tovi's checks:\n\n" + check.message });
+                return false;
+            }
+        }
+
+        std::set<params::Page> pages;
+        for (const auto& entry : entries)
+            pages.insert (params::getOwner (entry.index));
+
+        taking = true;
+        status.setText ("Writing to " + targetText() + "...", juce::dontSendNotification);
+        updateButtons();
+
+        if (pages.size() <= 1)
+        {
+            writeEntries (std::move (entries), fromA);
+            return true;
+        }
+
+        // More than one page changes: the keyboard's setup is backed up first.
+        std::weak_ptr<bool> weak = alive;
+        host.backUpSetupThen (backupAction,
+                              [this, weak, entries, fromA]
+                              {
+                                  if (! weak.expired())
+                                      writeEntries (entries, fromA);
+                              },
+                              [this, weak]
+                              {
+                                  if (! weak.expired())
+                                      finishTaking();
+                              });
+        return true;
+    }
+
+    void CompareView::writeEntries (std::vector<setupfile::Entry> entries, bool fromA)
+    {
+        juce::ignoreUnused (fromA);
+        auto* link = host.getKeyboardLink();
+        if (link == nullptr || ! link->isConnectedNormal())
+            return finishTaking();
+
+        std::vector<int> order;
+        std::map<int, std::vector<juce::uint32>> words;
+        for (auto& entry : entries)
+        {
+            order.push_back (entry.index);
+            words[entry.index] = std::move (entry.words);
+        }
+
+        std::weak_ptr<bool> weak = alive;
+        // Under the message-manager lock, possibly on the MIDI input thread: the list is shown
+        // again on the message thread.
+        link->startWriteList (order, std::move (words), [this, weak] (int)
+        {
+            juce::MessageManager::callAsync ([this, weak]
+            {
+                if (! weak.expired())
+                    finishTaking();
+            });
+        });
+    }
+
+    void CompareView::finishTaking()
+    {
+        // Never from inside a row's button: the rows are made again.
+        std::weak_ptr<bool> weak = alive;
+        juce::MessageManager::callAsync ([this, weak]
+        {
+            if (weak.expired())
+                return;
+            taking = false;
+            refresh();
+        });
+    }
+
+    //==============================================================================
+    juce::StringArray CompareView::getShownLines() const
+    {
+        juce::StringArray lines;
+        for (auto& row : rows)
+            lines.add (static_cast<Row&> (*row).getText());
+        return lines;
+    }
+
+    juce::Button* CompareView::findTakeButton (const juce::String& name) const
+    {
+        if (name == "takeAllA")
+            return const_cast<juce::TextButton*> (&takeAllA);
+        if (name == "takeAllB")
+            return const_cast<juce::TextButton*> (&takeAllB);
+        for (auto& row : rows)
+            if (auto* button = static_cast<Row&> (*row).findTake (name))
+                return button;
+        return nullptr;
+    }
+
+    void CompareView::paint (juce::Graphics& g)
+    {
+        g.fillAll (background);
+        g.setColour (juce::Colours::grey);
+        g.drawRect (getLocalBounds(), 1);
+    }
+
+    void CompareView::resized()
+    {
+        using namespace layout;
+        auto area = getLocalBounds().reduced (margin);
+
+        auto top = area.removeFromTop (titleHeight);
+        closeButton.setBounds (top.removeFromRight (closeWidth).withSizeKeepingCentre (closeWidth, buttonHeight));
+        title.setBounds (top);
+        area.removeFromTop (gap / 2);
+
+        auto names = area.removeFromTop (nameHeight);
+        nameA.setBounds (names.removeFromLeft (names.getWidth() / 2));
+        nameB.setBounds (names);
+        area.removeFromTop (gap / 2);
+
+        auto buttons = area.removeFromBottom (buttonHeight);
+        takeAllA.setBounds (buttons.removeFromLeft (takeAllWidth));
+        takeAllB.setBounds (buttons.removeFromRight (takeAllWidth));
+        status.setBounds (buttons.reduced (gap, 0));
+        area.removeFromBottom (gap);
+
+        viewport.setBounds (area);
+        const auto width = area.getWidth() - viewport.getScrollBarThickness();
+        int y = 0;
+        for (auto& row : rows)
+        {
+            const auto& r = static_cast<Row&> (*row);
+            const auto height = r.isHeading() ? pageRowHeight : (r.hasThumb() ? curveRowHeight : rowHeight);
+            row->setBounds (0, y, width, height);
+            y += height;
+        }
+        list.setSize (width, y);
+    }
+}

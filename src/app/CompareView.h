@@ -1,0 +1,104 @@
+#pragma once
+
+#include "model/DeviceState.h"
+#include "model/SetupCompare.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tovi
+{
+    class PageHost;
+
+    // Two setups side by side over the pages: side A is a setup file, side B another file or
+    // the keyboard (or, without one, the setup open for editing). The differences are listed
+    // page by page, a user curve's drawn small, and each one, a page's or all of them can be
+    // taken from either file side to the keyboard: one checked write list (so one undo step),
+    // backed up first when more than one page changes. The list follows what the keyboard
+    // holds after each take. Message thread only.
+    class CompareView final : public juce::Component,
+                              private juce::AsyncUpdater,
+                              private DeviceState::Listener
+    {
+    public:
+        // `b` empty: side B is what the keyboard (or the file's stand-in) holds, named by
+        // `keyboardName` ("Tovi", "gig.syx (open)") each time the view compares.
+        CompareView (PageHost& host, compare::Side a, std::optional<compare::Side> b, std::function<juce::String()> keyboardName);
+        ~CompareView() override;
+
+        // Compares again, with what the keyboard holds now; refreshSoon does it on the message
+        // thread's next turn, from any thread.
+        void refresh();
+        void refreshSoon()                                      { triggerAsyncUpdate(); }
+
+        const compare::Result& getResult() const noexcept      { return result; }
+        const compare::Side& getSideA() const noexcept         { return sideA; }
+        const compare::Side& getSideB() const noexcept         { return sideB; }
+
+        // Takes these differences of the current result from side A (or B) to the keyboard.
+        // Returns false, changing nothing, when there is nothing to take from that side, no
+        // keyboard to take it to, or a take is still under way.
+        bool take (const std::vector<const compare::Difference*>& differences, bool fromA);
+        bool takeAll (bool fromA);
+        bool takePage (params::Page page, bool fromA);
+        bool isTaking() const noexcept                          { return taking; }
+
+        // Called when "Close" is clicked; the owner removes the view.
+        std::function<void()> onClose;
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        juce::Label title { "compareTitle", "Compare setups" };
+        juce::Label nameA { "compareNameA" }, nameB { "compareNameB" };
+        juce::Label status { "compareStatus" };
+        juce::TextButton takeAllA { "Take all from A" }, takeAllB { "Take all from B" }, closeButton { "Close" };
+
+        // The texts of the rows shown, page names included, in their order (for tests).
+        juce::StringArray getShownLines() const;
+
+        // A row's take buttons are named "takeA<n>" and "takeB<n>", n the difference's place
+        // in the result; a page's "takePageA<page>" and "takePageB<page>".
+        juce::Button* findTakeButton (const juce::String& name) const;
+
+        static constexpr const char* backupAction = "change from the comparison";
+
+    private:
+        class Row;
+        class CurveThumb;
+
+        // The keyboard's side now: what it confirmed, with its firmware.
+        std::optional<compare::Side> keyboardSide() const;
+        bool sideIsKeyboard (bool a) const noexcept             { return ! a && keyboardIsB; }
+        void rebuildRows();
+        void updateButtons();
+        void writeEntries (std::vector<setupfile::Entry> entries, bool fromA);
+        void finishTaking();
+        void handleAsyncUpdate() override                       { refresh(); }
+        // The keyboard's words changed (a take, an undo, a read, an edit): the list follows.
+        // Called under the message-manager lock, possibly on the MIDI input thread.
+        void deviceStateChanged (int) override                  { refreshSoon(); }
+        DeviceState* listenedState = nullptr;
+        // Where a take writes to: "the Tovi", or "the open setup" while a file is edited without it.
+        juce::String targetText() const;
+
+        PageHost& host;
+        compare::Side sideA, sideB;
+        bool keyboardIsB;
+        std::function<juce::String()> keyboardName;
+        compare::Result result;
+        bool taking = false;
+        juce::StringArray logged;       // what was last written to standard error
+
+        juce::Viewport viewport;
+        juce::Component list;
+        std::vector<std::unique_ptr<juce::Component>> rows;
+
+        std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompareView)
+    };
+}

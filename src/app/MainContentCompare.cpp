@@ -1,0 +1,89 @@
+#include "app/MainContent.h"
+#include "app/CompareView.h"
+#include "device/MidiController.h"
+#include "pages/info/ToviClass.h"
+#include "platform/MessageBoxes.h"
+
+// The window's side of comparing setups: choosing the files, and the comparison shown over
+// the pages until it is closed.
+namespace tovi
+{
+    namespace
+    {
+        constexpr const char* compareTitle = "Compare setups";
+    }
+
+    void MainContent::chooseSetupsToCompare()
+    {
+        auto* info = getInfoPage();
+        const auto folder = info != nullptr ? info->setups.lastFolder (ToviClass::setupFolderKey) : juce::File();
+        compareChooser = std::make_unique<juce::FileChooser> ("Choose one setup to compare with the Tovi, or two to compare with each other",
+                                                              folder, "*.syx");
+        juce::Component::SafePointer<MainContent> safeThis (this);
+        compareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                                       | juce::FileBrowserComponent::canSelectMultipleItems,
+                                     [safeThis] (const juce::FileChooser& chooser)
+                                     {
+                                         const auto files = chooser.getResults();
+                                         if (safeThis == nullptr || files.isEmpty())
+                                             return;
+                                         safeThis->showCompare (files[0], files.size() > 1 ? files[1] : juce::File());
+                                     });
+    }
+
+    void MainContent::showCompare (const juce::File& a, const juce::File& b)
+    {
+        const auto refused = [] (const juce::File& file, const juce::String& why)
+        {
+            boxes::show ({ boxes::Icon::warning, compareTitle, "The setup file " + file.getFileName() + " could not be compared:\n\n" + why });
+        };
+
+        auto loadedA = compare::fromFile (a);
+        if (loadedA.error.isNotEmpty())
+            return refused (a, loadedA.error);
+
+        std::optional<compare::Side> sideB;
+        if (b != juce::File())
+        {
+            auto loadedB = compare::fromFile (b);
+            if (loadedB.error.isNotEmpty())
+                return refused (b, loadedB.error);
+            sideB = std::move (loadedB.side);
+        }
+        else
+        {
+            auto* link = MidiController::getInstance();
+            const auto connection = link != nullptr ? link->getConnection() : MidiController::Connection::none;
+            if (connection != MidiController::Connection::normal && connection != MidiController::Connection::standIn)
+            {
+                boxes::show ({ boxes::Icon::info, compareTitle,
+                               "No Tovi is connected and no setup is open, so " + a.getFileName()
+                                 + " has nothing to be compared with. Choose two setup files to compare them with each other." });
+                return;
+            }
+        }
+
+        const auto keyboardName = [this]
+        {
+            return isEditingWithoutKeyboard() ? offlineSetup->getFile().getFileName() + " (open)" : juce::String ("Tovi");
+        };
+        compareView = std::make_unique<CompareView> (*this, std::move (loadedA.side), std::move (sideB), keyboardName);
+        compareView->onClose = [this]
+        {
+            juce::Component::SafePointer<MainContent> safeThis (this);
+            juce::MessageManager::callAsync ([safeThis] { if (safeThis != nullptr) safeThis->closeCompare(); });
+        };
+        addAndMakeVisible (*compareView);
+        compareView->setBounds (compareBounds());
+    }
+
+    void MainContent::closeCompare()
+    {
+        compareView = nullptr;
+    }
+
+    juce::Rectangle<int> MainContent::compareBounds() const
+    {
+        return tabs.getBounds().withTrimmedTop (tabs.getTabBarDepth());
+    }
+}

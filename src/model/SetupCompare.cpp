@@ -1,0 +1,368 @@
+#include "model/SetupCompare.h"
+#include "model/ControlTable.h"
+#include "model/CurveModel.h"
+#include "model/DeviceState.h"
+#include "model/GlobalOptionsWord.h"
+#include "model/MidiCatalogue.h"
+#include "model/ReadOrder.h"
+#include "model/SensitivityParams.h"
+
+#include <map>
+
+namespace tovi::compare
+{
+    namespace
+    {
+        const juce::String arrow = juce::String::fromUTF8 (" \xe2\x86\x92 ");
+
+        bool isUserCurve (int index) noexcept   { return index >= params::userCurve1 && index <= params::userCurve4; }
+
+        // The converter word's two fields, as the sensitivity page's two selectors show them.
+        constexpr uint32 filterMask = 0x03u;
+        constexpr uint32 speedMask = 0x3cu;
+
+        juce::String itemOr (const juce::StringArray& items, int index)
+        {
+            return juce::isPositiveAndBelow (index, items.size()) ? items[index] : juce::String (index);
+        }
+
+        // What the parameter is called when one side lacks it or no better text exists.
+        juce::String title (int index)
+        {
+            if (isUserCurve (index))
+                return curves::getCurveName (index - params::userCurve1);
+            if (const auto control = controls::controlOfGain (index); control >= 0)
+                return controlTitle (control) + " gain";
+            if (const auto control = controls::controlOfRecord (index); control >= 0)
+                return controlTitle (control) + " assignment";
+            if (const auto* shown = params::getDisplay (index))
+                return shown->caption;
+            switch (index)
+            {
+                case params::globalOptions:         return "Global options";
+                case params::velocityCurveIndex:    return "Keyboard velocity curve";
+                case params::onOffCurveValue:       return "On/off curve value";
+                case params::noiseFloor:            return "Noise floor level";
+                case params::adcFilter:             return "ADC Filter type and speed";
+                default:                            return params::getName (index);
+            }
+        }
+
+        struct Comparer
+        {
+            const Side& a;
+            const Side& b;
+            std::vector<Difference>& out;
+            params::Page page;
+
+            void add (std::vector<int> indexes, juce::String text, uint32 mask = 0, bool oneSide = false)
+            {
+                Difference d;
+                d.page = page;
+                d.indexes = std::move (indexes);
+                d.text = std::move (text);
+                d.mask = mask;
+                d.onlyInOneSide = oneSide;
+                out.push_back (std::move (d));
+            }
+
+            void onlyIn (int index, const juce::String& what, uint32 mask = 0)
+            {
+                add ({ index }, what + ": only in " + (a.has (index) ? "A" : "B"), mask, true);
+            }
+
+            void changed (int index, const juce::String& what, const juce::String& before, const juce::String& after,
+                          uint32 mask = 0)
+            {
+                add ({ index }, what + ": " + before + arrow + after, mask);
+            }
+
+            void parameter (int index)
+            {
+                const bool inA = a.has (index), inB = b.has (index);
+                if (! inA && ! inB)
+                    return;
+                if (inA != inB)
+                    return onlyIn (index, title (index));
+
+                const auto& wa = a.words[(size_t) index];
+                const auto& wb = b.words[(size_t) index];
+                if (wa == wb)
+                    return;
+
+                if (isUserCurve (index))                            return curve (index);
+                if (controls::controlOfRecord (index) >= 0)         return assignment (index);
+                if (index == params::globalOptions)                 return options (index);
+                if (index == params::adcFilter)                     return converter (index);
+
+                if (wa.size() == 1 && wb.size() == 1)
+                {
+                    const auto before = wa[0], after = wb[0];
+                    if (const auto* shown = params::getDisplay (index))
+                        return changed (index, shown->caption, params::showValue (*shown, before) + " " + shown->unit,
+                                        params::showValue (*shown, after) + " " + shown->unit);
+                    if (const auto* row = sensitivity::findParam (index); row != nullptr && row->wordText != nullptr)
+                        return changed (index, title (index), row->wordText (before) + row->unit, row->wordText (after) + row->unit);
+                    if (index == params::velocityCurveIndex)
+                        return changed (index, title (index), curves::getCurveName ((int) before), curves::getCurveName ((int) after));
+                    return changed (index, title (index), juce::String (before), juce::String (after));
+                }
+
+                add ({ index }, title (index) + ": the words differ");
+            }
+
+            void curve (int index)
+            {
+                Difference d;
+                d.curveA.resize (params::curvePoints);
+                d.curveB.resize (params::curvePoints);
+                curves::unpackCappedCurve (a.words[(size_t) index].data(), d.curveA.data());
+                curves::unpackCappedCurve (b.words[(size_t) index].data(), d.curveB.data());
+
+                uint8 rawA[params::curvePoints], rawB[params::curvePoints];
+                params::unpackCurveWords (a.words[(size_t) index].data(), rawA);
+                params::unpackCurveWords (b.words[(size_t) index].data(), rawB);
+                int differing = 0;
+                for (int i = 0; i < params::curvePoints; ++i)
+                    differing += rawA[i] != rawB[i] ? 1 : 0;
+
+                add ({ index }, title (index) + ": " + juce::String (differing) + " of "
+                                    + juce::String (params::curvePoints) + " points differ");
+                out.back().curveA = std::move (d.curveA);
+                out.back().curveB = std::move (d.curveB);
+            }
+
+            void assignment (int index)
+            {
+                const auto ra = unpackAssignment (a.words[(size_t) index].data());
+                const auto rb = unpackAssignment (b.words[(size_t) index].data());
+                const auto control = controls::controlOfRecord (index);
+                const auto fields = compareAssignments (ra, rb);
+                if (fields == 0)
+                    return add ({ index }, title (index) + ": spare bits differ");
+
+                auto before = describeAssignment (ra), after = describeAssignment (rb);
+                const auto extra = [&] (uint8 bit, const juce::String& caption, auto text)
+                {
+                    if ((fields & bit) == 0)
+                        return;
+                    before << ", " << caption << " " << text (ra);
+                    after << ", " << caption << " " << text (rb);
+                };
+                const bool sensing = controls::control (control).isSensing();
+                extra (fieldBits::mode, "mode", [&] (const AssignmentRecord& r) { return itemOr (catalogue::modeNames (sensing), r.getMode()); });
+                extra (fieldBits::initialValue, "initial value",
+                       [] (const AssignmentRecord& r) { return juce::String (r.getInitialValue() != 0 ? "Max" : "Min"); });
+                extra (fieldBits::curve, "velocity curve",
+                       [] (const AssignmentRecord& r) { return itemOr (catalogue::recordCurveNames(), r.getCurve()); });
+                changed (index, controlTitle (control), before, after);
+            }
+
+            static bool fieldPresent (const optionsWord::Row& row, const Side& side) noexcept
+            {
+                return side.firmwareVersion == 0.0f || optionsWord::isPresent (row, side.firmwareVersion);
+            }
+
+            void options (int index)
+            {
+                const auto wa = a.words[(size_t) index][0], wb = b.words[(size_t) index][0];
+                uint32 covered = 0;
+                for (const auto& row : optionsWord::rows())
+                {
+                    const auto mask = optionsWord::mask (row);
+                    covered |= mask;
+                    const juce::String caption = row.widget == optionsWord::Widget::channelSelectors ? "Global MIDI channel"
+                                                                                                    : row.text;
+                    const bool inA = fieldPresent (row, a), inB = fieldPresent (row, b);
+                    if (inA != inB)
+                    {
+                        add ({ index }, caption + ": only in " + (inA ? "A" : "B"), mask, true);
+                        continue;
+                    }
+                    if (! inA || (wa & mask) == (wb & mask))
+                        continue;
+
+                    const auto va = (int) ((wa & mask) >> row.shift), vb = (int) ((wb & mask) >> row.shift);
+                    const auto text = [&] (int v) -> juce::String
+                    {
+                        switch (row.widget)
+                        {
+                            case optionsWord::Widget::channelSelectors: return juce::String (v + 1);
+                            case optionsWord::Widget::toggle:           return v != 0 ? "on" : "off";
+                            case optionsWord::Widget::selector:
+                            default:                                    return itemOr (juce::StringArray::fromTokens (row.items, "|", {}), v);
+                        }
+                    };
+                    changed (index, caption, text (va), text (vb), mask);
+                }
+                if ((wa & ~covered) != (wb & ~covered))
+                    add ({ index }, "Global options: bits of no option differ", ~covered);
+            }
+
+            void converter (int index)
+            {
+                const auto wa = a.words[(size_t) index][0], wb = b.words[(size_t) index][0];
+                if ((wa & filterMask) != (wb & filterMask))
+                    changed (index, "ADC Filter type", itemOr (sensitivity::filterNames(), sensitivity::decodeFilterIndex (wa)),
+                             itemOr (sensitivity::filterNames(), sensitivity::decodeFilterIndex (wb)), filterMask);
+                if ((wa & speedMask) != (wb & speedMask))
+                    changed (index, "ADC Speed", itemOr (sensitivity::speedNames(), sensitivity::decodeSpeedIndex (wa)),
+                             itemOr (sensitivity::speedNames(), sensitivity::decodeSpeedIndex (wb)), speedMask);
+                if ((wa & ~(filterMask | speedMask)) != (wb & ~(filterMask | speedMask)))
+                    add ({ index }, title (index) + ": other bits differ", ~(filterMask | speedMask));
+            }
+        };
+
+        Side withName (const juce::String& name, float firmwareVersion)
+        {
+            Side side;
+            side.name = name;
+            side.firmwareVersion = firmwareVersion;
+            return side;
+        }
+    }
+
+    bool Side::has (int index) const noexcept
+    {
+        return params::isValidIndex (index) && ! words[(size_t) index].empty();
+    }
+
+    Side fromDevice (const DeviceState& state, float firmwareVersion, Which which, const juce::String& name)
+    {
+        auto side = withName (name, firmwareVersion);
+        for (const auto index : readorder::wholeKeyboard (firmwareVersion))
+        {
+            const auto* words = which == Which::edited ? state.getEdited (index) : state.getConfirmed (index);
+            if (words != nullptr)
+                side.words[(size_t) index].assign (words, words + params::getWordCount (index));
+        }
+        return side;
+    }
+
+    Side fromEntries (const std::vector<setupfile::Entry>& entries, float firmwareVersion, const juce::String& name)
+    {
+        auto side = withName (name, firmwareVersion);
+        for (const auto& [index, words] : setupfile::planWrites (entries).words)
+            if (params::isValidIndex (index) && (int) words.size() == params::getWordCount (index))
+                side.words[(size_t) index] = words;
+        return side;
+    }
+
+    Loaded fromFile (const juce::File& file)
+    {
+        auto choice = setupfile::loadForAnyFirmware (file);
+        if (choice.error.isNotEmpty())
+            return { withName (file.getFileName(), 0.0f), choice.error };
+        return { fromEntries (choice.entries, choice.firmware.getFloatValue(), file.getFileName()), {} };
+    }
+
+    juce::String pageName (params::Page page)
+    {
+        switch (page)
+        {
+            case params::Page::velocityCurves:  return "Velocity Curves";
+            case params::Page::assignments:     return "Assignments";
+            case params::Page::sensitivity:     return "Sensitivity";
+            case params::Page::timings:         return "Timings";
+            default:                            return {};
+        }
+    }
+
+    Result compare (const Side& a, const Side& b)
+    {
+        Result result;
+        for (const auto page : pageOrder)
+        {
+            Comparer comparer { a, b, result.differences, page };
+            for (const auto& row : params::rowsInReadOrder())
+                if (row.owner == page)
+                    for (int index = row.first; index <= row.last; ++index)
+                        comparer.parameter (index);
+        }
+        return result;
+    }
+
+    int countDiffering (const Side& a, const Side& b)
+    {
+        int count = 0;
+        for (int index = 0; index < params::numParams; ++index)
+            count += a.words[(size_t) index] != b.words[(size_t) index] ? 1 : 0;
+        return count;
+    }
+
+    juce::StringArray toLines (const Result& result)
+    {
+        if (result.same())
+            return { sameText };
+
+        juce::StringArray lines;
+        const params::Page* shownPage = nullptr;
+        for (const auto& d : result.differences)
+        {
+            if (shownPage == nullptr || *shownPage != d.page)
+            {
+                lines.add (pageName (d.page));
+                shownPage = &d.page;
+            }
+            lines.add ("  " + d.text);
+        }
+        return lines;
+    }
+
+    std::vector<setupfile::Entry> toTake (const std::vector<const Difference*>& differences, const Side& from,
+                                          const Side& keyboard)
+    {
+        std::map<int, std::vector<uint32>> taken;
+        for (const auto* d : differences)
+        {
+            // An option one side's firmware lacks has nothing to take, or nowhere to go.
+            if (d == nullptr || (d->onlyInOneSide && d->mask != 0))
+                continue;
+            for (const auto index : d->indexes)
+            {
+                if (! from.has (index) || ! keyboard.has (index))
+                    continue;
+                auto [it, inserted] = taken.try_emplace (index, keyboard.words[(size_t) index]);
+                auto& words = it->second;
+                const auto& source = from.words[(size_t) index];
+                if (d->mask == 0 || words.size() != 1 || source.size() != 1)
+                    words = source;
+                else
+                    words[0] = (words[0] & ~d->mask) | (source[0] & d->mask);
+                juce::ignoreUnused (inserted);
+            }
+        }
+
+        std::vector<setupfile::Entry> entries;
+        for (const auto& row : params::rowsInReadOrder())
+            for (int index = row.first; index <= row.last; ++index)
+                if (auto it = taken.find (index); it != taken.end() && it->second != keyboard.words[(size_t) index])
+                    entries.push_back ({ index, it->second });
+        return entries;
+    }
+
+    juce::String messageKindName (int kind)
+    {
+        const auto& names = catalogue::messageKindNames();
+        return juce::isPositiveAndBelow (kind, names.size()) ? names[kind] : "Message kind " + juce::String (kind);
+    }
+
+    juce::String describeAssignment (const AssignmentRecord& record)
+    {
+        const auto kind = record.getKind();
+        if (kind == kindNone)
+            return messageKindName (kind);
+
+        auto text = messageKindName (kind);
+        if (kind == kindNote || kind == kindControlChange || kind == kindProgramChange)
+            text << " " << record.getNumber();
+        text << ", channel " << (record.getChannel() + 1) << ", " << record.getMinimum() << "-" << record.getMaximum();
+        return text;
+    }
+
+    juce::String controlTitle (int control)
+    {
+        const auto& row = controls::control (control);
+        return row.isKey() ? "Key " + juce::String (row.name) : juce::String (row.name);
+    }
+}

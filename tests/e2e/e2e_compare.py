@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""End-to-end: compare a saved setup with the keyboard and take a difference back.
+
+Starts the editor on a simulated keyboard (firmware 1.6), saves the setup through "Save
+setup...", moves the first timing slider (the keyboard takes the new value), then clicks
+"Compare..." on the information page and double-clicks the saved file in JUCE's own chooser. The
+compare view lists the timing's difference (the editor writes what it shows to standard
+error, a line each, as it does every box); "Take all from A" writes the saved value back,
+and the keyboard holds it again: its last write of the timing is the saved value, it
+acknowledged it, and the view then says the setups are the same.
+"""
+import os
+import time
+
+from e2e import (PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, fail, log_lines, run,
+                 wait_read_all, wait_ready, window_geometry, window_origin, xdotool)
+from e2e_first_run import editor_output
+from e2e_setup import (INFO_TAB_CENTRE, SAVE_BUTTON, SAVE_TITLE, SETUP_TITLE, TIMING_PARAM, TIMING_SLIDER,
+                       VALUE_BOX_WIDTH, choose_file, messages, open_chooser, write_index, write_value, writes)
+from e2e_upgrade import answer_ok, box
+
+COMPARE_BUTTON = (769, 117, 136, 24)        # "Compare..." beside "Load setup..."
+COMPARE_TITLE = "Choose one setup to compare with the Tovi, or two to compare with each other"
+ARROW = "\u2192"
+# The chooser takes one file or several, so its file name box is read-only: the file is
+# double-clicked in its list, whose first row's name sits this far into the chooser.
+FIRST_FILE_IN_LIST = (60, 87)
+
+# The compare view covers the pages below the tabs (from x 10, y 40 of the window, to 10
+# pixels from its right and bottom edges); "Take all from A" is its bottom-left button,
+# 128 x 24, 12 pixels in from its edges.
+VIEW_LEFT, VIEW_TOP, VIEW_MARGIN = 10, 40, 12
+TAKE_ALL_WIDTH, TAKE_ALL_HEIGHT = 128, 24
+
+
+def compare_lines(editor):
+    return [l[len("Compare: "):] for l in editor_output(editor) if l.startswith("Compare: ")]
+
+
+def compare_take_back(editor):
+    wait_ready(editor)
+    path = os.path.join(editor.work, "before.syx")
+
+    # 1. The setup saved to a file.
+    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
+    wait_read_all(editor, len(READ_ALL_ABOVE_115))
+    answer_ok(editor, SETUP_TITLE)
+    with open(path, "rb") as f:
+        saved = messages(f.read())
+    saved_timing = next(write_value(m) for m in saved if write_index(m) == TIMING_PARAM)
+
+    # 2. A timing changed on its page.
+    left, top = window_origin(editor)
+    click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])
+    time.sleep(0.3)
+    x, y, w, h = TIMING_SLIDER
+    click(editor, left + PAGE_ORIGIN[0] + x + (w - VALUE_BOX_WIDTH) // 2, top + PAGE_ORIGIN[1] + y + h // 2)
+
+    def timing_writes():
+        return [write_value(m) for m in writes(log_lines(editor.log)) if write_index(m) == TIMING_PARAM]
+    editor.wait_for(lambda: any(v != saved_timing for v in timing_writes()), 10, "the changed timing written")
+    time.sleep(1.0)
+    changed_to = timing_writes()[-1]
+
+    # 3. "Compare..." with the saved file: the view names the difference.
+    click(editor, left + INFO_TAB_CENTRE[0], top + INFO_TAB_CENTRE[1])
+    time.sleep(0.3)
+    open_chooser(editor, COMPARE_BUTTON, COMPARE_TITLE)
+    for _ in range(3):
+        window = box(editor, COMPARE_TITLE)
+        if window is None:
+            break
+        cx, cy, _, _ = window_geometry(editor, window)
+        xdotool(editor, "mousemove", "--sync", cx + FIRST_FILE_IN_LIST[0], cy + FIRST_FILE_IN_LIST[1])
+        xdotool(editor, "click", "--repeat", 2, "--delay", 80, 1)
+        deadline = time.time() + 3
+        while time.time() < deadline and box(editor, COMPARE_TITLE) is not None:
+            time.sleep(0.1)
+    if box(editor, COMPARE_TITLE) is not None:
+        fail("the \"%s\" chooser stayed open after a double click on %s" % (COMPARE_TITLE, os.path.basename(path)))
+    expected = "  Note interval time: %d ms %s %d ms" % (saved_timing, ARROW, changed_to)
+    editor.wait_for(lambda: expected.strip() in compare_lines(editor), 10, "the difference line " + expected)
+    shown = compare_lines(editor)
+    if shown[-2:] != ["Timings", expected.strip()]:
+        fail("the compare view shows more than the one difference:\n%s" % "\n".join(shown))
+    xdotool(editor, "mousemove", "--sync", left + 5, top + 5)       # no tooltip over the view
+    time.sleep(0.8)
+    shot = editor.screenshot("compare_view.png")
+    if not os.path.exists(shot) or os.path.getsize(shot) < 10000:
+        fail("no usable screenshot at " + shot)
+
+    # 4. Taken back: the keyboard gets the saved value, and holds it.
+    writes_before = len(timing_writes())
+    _, _, width, height = window_geometry(editor, editor.window())
+    view_bottom = height - 10
+    click(editor, left + VIEW_LEFT + VIEW_MARGIN + TAKE_ALL_WIDTH // 2,
+          top + view_bottom - VIEW_MARGIN - TAKE_ALL_HEIGHT // 2)
+    editor.wait_for(lambda: len(timing_writes()) > writes_before, 10, "the saved timing written back")
+    editor.wait_for(lambda: "The setups are the same." in compare_lines(editor)[-1:], 10,
+                    "the view saying the setups are the same")
+    lines = log_lines(editor.log)
+    if timing_writes()[writes_before:] != [saved_timing]:
+        fail("taking the difference wrote %s, expected [%d]" % (timing_writes()[writes_before:], saved_timing))
+    last_write = max(i for i, l in enumerate(lines) if l.startswith("> ") and " 09 " in l[:30])
+    if not any(l.startswith("< ") for l in lines[last_write + 1:]):
+        fail("the keyboard did not acknowledge the write")
+    other = [m for m in writes(lines)[-len(timing_writes()[writes_before:]):] if write_index(m) != TIMING_PARAM]
+    if other:
+        fail("taking one difference wrote other parameters: %s" % other)
+    print("saved the setup with %d ms, changed it to %d ms, compared: \"%s\", took it back: the keyboard holds %d ms; "
+          "screenshot at %s" % (saved_timing, changed_to, expected.strip(), saved_timing, shot))
+
+
+if __name__ == "__main__":
+    run({"compare_take_back": (compare_take_back, 0)})
