@@ -137,6 +137,7 @@ namespace tovi
 
     MainContent::~MainContent()
     {
+        libraryWindow = nullptr;    // it polls the link and the settings' folders
         appProperties.closeFiles();
         settings = nullptr;
 

@@ -64,6 +64,9 @@ namespace tovi
         // opened; returns what to tell the user about parameters the file gains, else nothing.
         virtual juce::String keepWhatTheFileHolds (std::vector<setupfile::Entry>& entries) const = 0;
 
+        // The library of setups and backups, in a window of its own.
+        virtual void showLibrary() {}
+
         // For the information page: the update server's base URL, the settings file, a fresh
         // start of the online check, and the window's reaction to a changed connection.
         virtual juce::String updateServerBaseUrl() const = 0;

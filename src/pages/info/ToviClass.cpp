@@ -30,6 +30,8 @@ namespace tovi
             const juce::Rectangle<int> loadSetupButtonXp { 784, 224, 136, 24 };
             const juce::Rectangle<int> upgradeFileButton { 617, 175, 136, 24 };
             const juce::Rectangle<int> upgradeFileButtonXp { 616, 192, 136, 24 };
+            const juce::Rectangle<int> libraryButton { 617, 204, 136, 24 };
+            const juce::Rectangle<int> libraryButtonXp { 784, 120, 136, 24 };
             const juce::Rectangle<int> changeListLink { 769, 62, 184, 20 };
 
             const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
@@ -84,11 +86,17 @@ namespace tovi
         loadSetupButton.setTooltip ("Click to load a .syx setup file into the Tovi");
         upgradeFileButton.setComponentID ("upgradeFileButton");
         upgradeFileButton.setTooltip ("Click to program the Tovi with a firmware file from this computer, without the Internet");
+        // The library works with or without a keyboard, so it is never disabled.
+        libraryButton.setComponentID ("libraryButton");
+        libraryButton.setTooltip ("Click to see your setups and the Tovi's automatic backups");
+        libraryButton.setColour (juce::TextButton::buttonColourId, buttonColour);
+        libraryButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+        libraryButton.onClick = [this] { if (pageHost != nullptr) pageHost->showLibrary(); };
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
                  &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton, &upgradeFileButton,
-                 &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
+                 &libraryButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
         for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList, &tryAgainButton, &connectAgainButton })
@@ -169,6 +177,7 @@ namespace tovi
         saveSetupButton.setBounds (isWindowsXp ? layout::saveSetupButtonXp : layout::saveSetupButton);
         loadSetupButton.setBounds (isWindowsXp ? layout::loadSetupButtonXp : layout::loadSetupButton);
         upgradeFileButton.setBounds (isWindowsXp ? layout::upgradeFileButtonXp : layout::upgradeFileButton);
+        libraryButton.setBounds (isWindowsXp ? layout::libraryButtonXp : layout::libraryButton);
     }
 
     //==============================================================================

@@ -115,6 +115,7 @@ namespace tovi
         juce::TextButton saveSetupButton { "Save setup..." };
         juce::TextButton loadSetupButton { "Load setup..." };
         juce::TextButton upgradeFileButton { "Upgrade from file..." };
+        juce::TextButton libraryButton { "Library..." };
         juce::HyperlinkButton changeListLink;
         juce::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
