@@ -93,11 +93,13 @@ namespace tovi
              || folders.unsaved != listing.getFolders().unsaved)
             listing.setFolders (folders);
 
-        // Only a Tovi's own words count; a file's stand-in is not the keyboard.
-        if (connected)
-            listing.compareWith (link->getFirmwareVersion(), &link->getDeviceState().getConfirmedTable());
-        else
+        // Only a Tovi's own words count; a file's stand-in is not the keyboard. While the link
+        // reads or writes, the words are on their way: the counts wait until it is idle.
+        if (! connected || link != comparedLink)
             listing.compareWith (0.0f, nullptr);
+        comparedLink = connected ? link : nullptr;
+        if (connected && link->isIdle())
+            listing.compareWith (link->getFirmwareVersion(), &link->getDeviceState().getConfirmedTable());
 
         juce::String text;
         text << "Setups: " << setupsFolder.getFullPathName() << "\n"

@@ -76,6 +76,7 @@ namespace tovi
 
         std::function<KeyboardLink*()> getLink;
         juce::File setupsFolder, backupRoot;
+        KeyboardLink* comparedLink = nullptr;   // whose words the counts are of
         juce::String lastSerial;    // the keyboard whose backups are listed, also once it has gone
         juce::File selectedFile;    // kept across refreshes by file, not by row
         juce::File renaming;

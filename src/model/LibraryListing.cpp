@@ -3,6 +3,7 @@
 #include "model/ParamTable.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tovi
 {
@@ -42,26 +43,55 @@ namespace tovi
         wordsHash = hashWords (keyboardFirmware, keyboardWords);
     }
 
-    void LibraryListing::addFolder (const juce::File& folder, Kind kind, juce::String& signature, juce::Array<juce::File>& found) const
+    float LibraryListing::checkTarget() const noexcept
+    {
+        return keyboardWords != nullptr ? keyboardFirmware : (firmwares.empty() ? 0.0f : firmwares.front());
+    }
+
+    void LibraryListing::addFolder (const juce::File& folder, Kind kind, juce::uint64& signature, std::vector<Found>& found) const
     {
         if (folder == juce::File() || ! folder.isDirectory())
             return;
 
-        signature << "|" << (int) kind << folder.getFullPathName() << "\n";
+        const auto mix = [&signature] (juce::uint64 value) { signature = (signature ^ value) * 1099511628211ull; };
+        mix ((juce::uint64) folder.getFullPathName().hashCode64() + (juce::uint64) kind);
+
         // One directory pass: each entry's size and time come with its name.
+        const auto first = found.size();
+        std::map<juce::String, std::pair<juce::int64, juce::Time>> sidecars;
         for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.syx;*.facts", juce::File::findFiles))
         {
             const auto& file = entry.getFile();
-            signature << file.getFileName() << ":" << entry.getFileSize() << ":" << entry.getModificationTime().toMilliseconds() << "\n";
+            mix ((juce::uint64) file.getFileName().hashCode64());
+            mix ((juce::uint64) entry.getFileSize());
+            mix ((juce::uint64) entry.getModificationTime().toMilliseconds());
             if (file.hasFileExtension ("syx"))
-                found.add (file);
+                found.push_back ({ file, entry.getFileSize(), -1, entry.getModificationTime(), {} });
+            else
+                sidecars[file.getFileNameWithoutExtension()] = { entry.getFileSize(), entry.getModificationTime() };
+        }
+
+        for (auto i = first; i < found.size(); ++i)
+            if (const auto sidecar = sidecars.find (found[i].file.getFileNameWithoutExtension()); sidecar != sidecars.end())
+            {
+                found[i].factsSize = sidecar->second.first;
+                found[i].factsModified = sidecar->second.second;
+            }
+    }
+
+    void LibraryListing::recount()
+    {
+        for (auto& item : items)
+        {
+            const auto& cached = cache[item.file.getFullPathName()];
+            item.differing = cached.problem.isEmpty() && keyboardWords != nullptr ? countDiffering (cached.plan, *keyboardWords) : -1;
         }
     }
 
     bool LibraryListing::refresh()
     {
-        juce::String signature;
-        juce::Array<juce::File> setupFiles, backupFiles, unsavedFiles;
+        juce::uint64 signature = 1469598103934665603ull;
+        std::vector<Found> setupFiles, backupFiles, unsavedFiles;
         addFolder (folders.setups, Kind::setup, signature, setupFiles);
         // The setups folder may be the backups' own (a user's choice): each file is listed once.
         if (folders.backups != folders.setups)
@@ -69,18 +99,28 @@ namespace tovi
         if (folders.unsaved != folders.setups && folders.unsaved != folders.backups)
             addFolder (folders.unsaved, Kind::unsaved, signature, unsavedFiles);
 
-        if (listedOnce && signature == listedSignature && wordsHash == listedWordsHash)
-            return false;
+        const auto target = checkTarget();
+        if (listedOnce && signature == listedSignature && target == listedTarget)
+        {
+            if (wordsHash == listedWordsHash)
+                return false;
+
+            // Only the keyboard's words changed: the files are as they were read.
+            listedWordsHash = wordsHash;
+            recount();
+            return true;
+        }
 
         listedOnce = true;
         listedSignature = signature;
+        listedTarget = target;
         listedWordsHash = wordsHash;
 
         std::vector<Item> fresh;
-        fresh.reserve ((size_t) (setupFiles.size() + backupFiles.size() + unsavedFiles.size()));
-        for (auto& file : setupFiles)   fresh.push_back (describe (file, Kind::setup));
-        for (auto& file : backupFiles)  fresh.push_back (describe (file, Kind::backup));
-        for (auto& file : unsavedFiles) fresh.push_back (describe (file, Kind::unsaved));
+        fresh.reserve (setupFiles.size() + backupFiles.size() + unsavedFiles.size());
+        for (auto& found : setupFiles)   fresh.push_back (describe (found, Kind::setup));
+        for (auto& found : backupFiles)  fresh.push_back (describe (found, Kind::backup));
+        for (auto& found : unsavedFiles) fresh.push_back (describe (found, Kind::unsaved));
 
         std::stable_sort (fresh.begin(), fresh.end(), [] (const Item& a, const Item& b)
         {
@@ -92,42 +132,42 @@ namespace tovi
         });
 
         // Files gone are forgotten.
+        std::set<juce::String> listed;
+        for (auto& item : fresh)
+            listed.insert (item.file.getFullPathName());
         for (auto it = cache.begin(); it != cache.end();)
-        {
-            const bool listed = std::any_of (fresh.begin(), fresh.end(), [&it] (const Item& item)
-                                             { return item.file.getFullPathName() == it->first; });
-            it = listed ? std::next (it) : cache.erase (it);
-        }
+            it = listed.count (it->first) > 0 ? std::next (it) : cache.erase (it);
 
         items = std::move (fresh);
         return true;
     }
 
-    LibraryListing::Cached& LibraryListing::check (const juce::File& file)
+    LibraryListing::Cached& LibraryListing::check (const Found& found)
     {
-        auto& cached = cache[file.getFullPathName()];
-        const auto size = file.getSize();
-        const auto modified = file.getLastModificationTime();
-        const auto target = keyboardWords != nullptr ? keyboardFirmware : (firmwares.empty() ? 0.0f : firmwares.front());
-        if (cached.size == size && cached.modified == modified && cached.checkedFor == target)
+        auto& cached = cache[found.file.getFullPathName()];
+        const auto target = checkTarget();
+        if (cached.size == found.size && cached.modified == found.modified && cached.checkedFor == target)
             return cached;
 
-        cached = {};
-        cached.size = size;
-        cached.modified = modified;
+        cached.size = found.size;
+        cached.modified = found.modified;
         cached.checkedFor = target;
-        cached.parsed = setupfile::load (file, target);
-        if (cached.parsed.ok())
+        cached.plan = {};
+        cached.problem = {};
+        cached.problemDetail = {};
+
+        const auto parsed = setupfile::load (found.file, target);
+        if (parsed.ok())
         {
-            cached.plan = setupfile::planWrites (cached.parsed.entries);
+            cached.plan = setupfile::planWrites (parsed.entries);
             return cached;
         }
 
         // A file that fits another firmware is not damaged; one that fits none is.
-        cached.problemDetail = cached.parsed.error;
+        cached.problemDetail = parsed.error;
         cached.problem = unreadableWord;
         for (auto version : firmwares)
-            if (version != target && setupfile::load (file, version).ok())
+            if (version != target && setupfile::load (found.file, version).ok())
             {
                 cached.problem = otherFirmwareWord;
                 break;
@@ -135,27 +175,34 @@ namespace tovi
         return cached;
     }
 
-    LibraryListing::Item LibraryListing::describe (const juce::File& file, Kind kind)
+    LibraryListing::Item LibraryListing::describe (const Found& found, Kind kind)
     {
         Item item;
-        item.file = file;
+        item.file = found.file;
         item.kind = kind;
-        item.name = file.getFileNameWithoutExtension();
-        item.when = file.getLastModificationTime();
+        item.name = found.file.getFileNameWithoutExtension();
+        item.when = found.modified;
         item.firmware = unknownWord;
         item.reason = savedByYou;
 
+        auto& cached = check (found);
         if (kind != Kind::setup)
         {
-            const auto facts = backups::readFacts (file);
-            if (facts.firmware.isNotEmpty())
-                item.firmware = facts.firmware;
-            item.reason = kind == Kind::unsaved ? describeReason (backups::unsavedEdits) : describeReason (facts.reason);
-            if (const auto dated = backups::dateOf (file.getFileName()); dated != juce::Time())
+            if (cached.factsSize != found.factsSize || cached.factsModified != found.factsModified)
+            {
+                const auto facts = backups::readFacts (found.file);
+                cached.factsSize = found.factsSize;
+                cached.factsModified = found.factsModified;
+                cached.reason = facts.reason;
+                cached.firmware = facts.firmware;
+            }
+            if (cached.firmware.isNotEmpty())
+                item.firmware = cached.firmware;
+            item.reason = describeReason (kind == Kind::unsaved ? juce::String (backups::unsavedEdits) : cached.reason);
+            if (const auto dated = backups::dateOf (found.file.getFileName()); dated != juce::Time())
                 item.when = dated;
         }
 
-        const auto& cached = check (file);
         item.problem = cached.problem;
         item.problemDetail = cached.problemDetail;
         if (cached.problem.isEmpty() && keyboardWords != nullptr)

@@ -85,26 +85,41 @@ namespace tovi
         static int countDiffering (const setupfile::WritePlan& plan, const DeviceState::Table& confirmed);
 
     private:
+        // A listed file with the size and time its folder's listing gave, and its sidecar's.
+        struct Found
+        {
+            juce::File file;
+            juce::int64 size = 0, factsSize = -1;
+            juce::Time modified, factsModified;
+        };
+
+        // What was read from a file, kept until its size or time changes.
         struct Cached
         {
             juce::int64 size = -1;
             juce::Time modified;
-            float checkedFor = -1.0f;   // the firmware the parse was for
-            setupfile::Parsed parsed;
+            float checkedFor = -1.0f;   // the firmware the check was for
             setupfile::WritePlan plan;
             juce::String problem, problemDetail;
+
+            juce::int64 factsSize = -2; // the sidecar as last read (-1: none)
+            juce::Time factsModified;
+            juce::String reason, firmware;
         };
 
-        void addFolder (const juce::File& folder, Kind kind, juce::String& signature, juce::Array<juce::File>& found) const;
-        Item describe (const juce::File& file, Kind kind);
-        Cached& check (const juce::File& file);
+        float checkTarget() const noexcept;
+        void addFolder (const juce::File& folder, Kind kind, juce::uint64& signature, std::vector<Found>& found) const;
+        Item describe (const Found& found, Kind kind);
+        Cached& check (const Found& found);
+        void recount();
 
         Folders folders;
         std::vector<float> firmwares { 1.6f };
         float keyboardFirmware = 0.0f;
         const DeviceState::Table* keyboardWords = nullptr;
         juce::uint64 wordsHash = 0, listedWordsHash = 1;
-        juce::String listedSignature;
+        juce::uint64 listedSignature = 0;
+        float listedTarget = -1.0f;
         bool listedOnce = false;
         std::vector<Item> items;
         std::map<juce::String, Cached> cache;
