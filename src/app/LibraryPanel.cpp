@@ -5,6 +5,9 @@
 #include "pages/PageStyle.h"
 #include "platform/MessageBoxes.h"
 
+#include <iterator>
+#include <utility>
+
 namespace tovi
 {
     namespace
@@ -187,6 +190,7 @@ namespace tovi
             return;
 
         const auto row = (int) (item - listing.getItems().data());
+        table.scrollToEnsureRowIsOnscreen (row);
         renaming = item->file;
         nameEditor.setText (item->name, false);
         nameEditor.setBounds (getLocalArea (&table, table.getCellPosition (nameColumn, row, true)));

@@ -51,7 +51,8 @@ namespace tovi
                     safeThis->getInfoPage()->setups.loadSetupFrom (file);
             };
             panel->onLoad = panel->onOpen;
-            // Compare is wired once the comparison view exists; until then its button stays off.
+            // Compare is wired to the comparison view (against the keyboard or the setup open)
+            // once that view exists; until then its button stays off.
 
             libraryWindow = std::make_unique<LibraryWindow> (panel.release(), *this);
         }

@@ -204,3 +204,23 @@ TEST_F (LibraryPanelTest, OpenWithoutAKeyboardOpensTheFileForEditing)
     ASSERT_TRUE (pumpUntil ([this] { return content->isEditingWithoutKeyboard(); }, 10000));
     EXPECT_EQ (content->getOfflineSetup().getFile(), file);
 }
+
+// The editor's own backups say why they were made and which firmware they came from, and the
+// library shows it.
+TEST_F (LibraryPanelTest, ABackupBeforeAnActionIsListedWithItsReasonAndFirmware)
+{
+    startWithSetupsFolder();
+    bool ran = false;
+    info().setups.backupThen ("calibration", [&ran] { ran = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return ran && listIdle(); }, 10000));
+
+    const auto saved = backups::list (backups::defaultRoot(), link().getIdentity().serial);
+    ASSERT_EQ (saved.size(), 1);
+    EXPECT_TRUE (saved[0].getFileName().endsWith (" before calibration.syx")) << saved[0].getFileName();
+
+    auto& panel = openLibrary();
+    const auto name = saved[0].getFileNameWithoutExtension();
+    EXPECT_EQ (cell (panel, name, LibraryPanel::reasonColumn), "before a calibration");
+    EXPECT_EQ (cell (panel, name, LibraryPanel::firmwareColumn), "1.6");
+    EXPECT_EQ (cell (panel, name, LibraryPanel::differColumn), "0");
+}
