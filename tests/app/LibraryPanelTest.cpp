@@ -224,3 +224,23 @@ TEST_F (LibraryPanelTest, ABackupBeforeAnActionIsListedWithItsReasonAndFirmware)
     EXPECT_EQ (cell (panel, name, LibraryPanel::firmwareColumn), "1.6");
     EXPECT_EQ (cell (panel, name, LibraryPanel::differColumn), "0");
 }
+
+// The setups folder is the one a setup was last saved to or loaded from; until there is one,
+// the editor's own folder under the documents, where "Save setup..." then starts too.
+TEST_F (LibraryPanelTest, TheSetupsFolderIsTheLastUsedOrTheEditorsOwn)
+{
+    startConnected();
+    auto* settings = content->getSettings();
+    settings->removeValue (ToviClass::setupFolderKey);
+    const auto own = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Tovi Rivi").getChildFile ("Setups");
+    EXPECT_EQ (info().setups.setupsFolder (false), own);
+    EXPECT_FALSE (own.exists()) << "nothing is created unasked";
+    EXPECT_EQ (info().setups.setupsFolder (true), own);
+    EXPECT_TRUE (own.isDirectory());
+
+    ASSERT_TRUE (setups().createDirectory().wasOk());
+    info().saveSetupTo (setups().getChildFile ("Saved.syx"));
+    ASSERT_TRUE (pumpUntil ([this] { return setups().getChildFile ("Saved.syx").existsAsFile() && listIdle(); }));
+    EXPECT_EQ (info().setups.setupsFolder (false), setups());
+    EXPECT_EQ (cell (openLibrary(), "Saved", LibraryPanel::reasonColumn), "saved by you");
+}

@@ -48,8 +48,9 @@ namespace tovi
              && remembered == juce::File (settings->getValue (ToviClass::setupFolderKey)))
             return remembered;
 
-        // `remembered` is the documents folder (or home) here.
-        const auto own = remembered.getChildFile ("Tovi Rivi").getChildFile ("Setups");
+        // `remembered` is the documents folder here, or home where there is none yet.
+        const auto own = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                             .getChildFile ("Tovi Rivi").getChildFile ("Setups");
         if (create && ! own.isDirectory() && own.createDirectory().failed())
             return remembered;
         return own;
