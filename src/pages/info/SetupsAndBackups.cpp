@@ -42,17 +42,16 @@ namespace tovi
 
     juce::File SetupsAndBackups::setupsFolder (bool create) const
     {
-        const auto remembered = lastFolder (ToviClass::setupFolderKey);
         auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr;
-        if (settings != nullptr && settings->containsKey (ToviClass::setupFolderKey) && remembered.isDirectory()
-             && remembered == juce::File (settings->getValue (ToviClass::setupFolderKey)))
-            return remembered;
+        const auto remembered = settings != nullptr ? settings->getValue (ToviClass::setupFolderKey) : juce::String();
+        if (juce::File::isAbsolutePath (remembered) && juce::File (remembered).isDirectory())
+            return juce::File (remembered);
 
-        // `remembered` is the documents folder here, or home where there is none yet.
         const auto own = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                              .getChildFile ("Tovi Rivi").getChildFile ("Setups");
+        // Where it cannot be made, the chooser opens where it always did.
         if (create && ! own.isDirectory() && own.createDirectory().failed())
-            return remembered;
+            return lastFolder (ToviClass::setupFolderKey);
         return own;
     }
 
