@@ -139,6 +139,7 @@ namespace tovi
     MainContent::~MainContent()
     {
         compareView = nullptr;      // it listens to the link's device state
+        libraryWindow = nullptr;    // it polls the link and the settings' folders
         appProperties.closeFiles();
         settings = nullptr;
 

@@ -20,6 +20,7 @@ namespace tovi
     class TimingClass;
     class PortsGate;
     class CompareView;
+    class LibraryPanel;
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
@@ -75,6 +76,11 @@ namespace tovi
         bool isEditingWithoutKeyboard() const override;
         void setupSaved (const juce::File& file) override;
         juce::String keepWhatTheFileHolds (std::vector<setupfile::Entry>& entries) const override;
+
+        // The library of setups and backups, in a window of its own beside the main one; the
+        // panel while that window exists.
+        void showLibrary() override;
+        LibraryPanel* getLibraryPanel() const;
 
         // The setup file being edited without the keyboard, if any.
         OfflineSetup& getOfflineSetup() noexcept               { return *offlineSetup; }
@@ -217,6 +223,8 @@ namespace tovi
         bool releaseWaiting = false;
         std::vector<int> releaseEdits;          // edited when the release was asked for
         std::vector<int> releaseAcknowledged;   // written since
+
+        std::unique_ptr<juce::DialogWindow> libraryWindow;
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

@@ -2,6 +2,7 @@
 #include "app/ToviDuvuApplication.h"
 #include "device/MidiController.h"
 #include "device/PortSwitch.h"
+#include "model/BackupStore.h"
 #include "model/FileWriter.h"
 #include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
@@ -180,7 +181,7 @@ namespace tovi
         // Nothing of the file is lost: edits never saved go to a file of their own, and stay
         // in the open file until that file is written.
         const auto stamp = juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H%M%S");
-        const auto kept = getInfoPage()->setups.backupRoot.getChildFile ("unsaved").getNonexistentChildFile (
+        const auto kept = backups::unsavedFolder (getInfoPage()->setups.backupRoot).getNonexistentChildFile (
             juce::File::createLegalFileName (juce::File (name).getFileNameWithoutExtension() + "_" + stamp), ".syx", false);
 
         const auto written = files::writeWhole (kept, offlineSetup->currentSetup());
@@ -192,6 +193,8 @@ namespace tovi
             return updateTitle();
         }
 
+        // The library shows which firmware the kept edits were made for.
+        backups::writeFacts (kept, { backups::unsavedEdits, offlineSetup->getFirmware() });
         offlineSetup->close();
         updateTitle();
         boxes::show ({ boxes::Icon::info, ToviClass::setupTitle,

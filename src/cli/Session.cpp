@@ -402,7 +402,8 @@ namespace tovi::cli
         if (const auto code = readSetup (setup))
             return keyboardFailure ("The setup could not be backed up before the " + action + ", so nothing was done", code);
 
-        const auto saved = backups::save (options.backupRoot, link->getIdentity().serial, setup, juce::Time::getCurrentTime());
+        const auto saved = backups::save (options.backupRoot, link->getIdentity().serial, setup, juce::Time::getCurrentTime(),
+                                          { action, DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) });
         if (! saved.ok())
         {
             say ("The setup could not be backed up before the " + action + ": " + saved.error + "\nNothing was done"

@@ -70,6 +70,9 @@ namespace tovi
         virtual void chooseSetupsToCompare() {}
         virtual void showCompare (const juce::File& a, const juce::File& b = {})      { juce::ignoreUnused (a, b); }
 
+        // The library of setups and backups, in a window of its own.
+        virtual void showLibrary() {}
+
         // For the information page: the update server's base URL, the settings file, a fresh
         // start of the online check, and the window's reaction to a changed connection.
         virtual juce::String updateServerBaseUrl() const = 0;

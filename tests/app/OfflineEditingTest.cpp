@@ -4,6 +4,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
 #include "model/ReadOrder.h"
+#include "model/BackupStore.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -182,6 +183,9 @@ TEST_F (OfflineEditingTest, AKeyboardThatComesIsLeftAsItIsWhenTheUserSaysSoAndTh
     const auto kept = info().setups.backupRoot.getChildFile ("unsaved").findChildFiles (juce::File::findFiles, false, "gig_*.syx");
     ASSERT_EQ (kept.size(), 1);
     EXPECT_EQ (wordsOf (kept[0])[34], (std::vector<juce::uint32> { 130 }));
+    // The library tells them by the facts beside them.
+    EXPECT_EQ (backups::readFacts (kept[0]).reason, backups::unsavedEdits);
+    EXPECT_EQ (backups::readFacts (kept[0]).firmware, "1.6");
 }
 
 TEST_F (OfflineEditingTest, ClosingWithUnsavedChangesAsksFirst)

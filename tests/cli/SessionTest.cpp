@@ -2,6 +2,7 @@
 #include "cli/Session.h"
 #include "model/SysExCodec.h"
 #include "model/ReadOrder.h"
+#include "model/BackupStore.h"
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "sim/FirmwareImage.h"
@@ -327,6 +328,9 @@ TEST_F (CliSession, ResetBacksUpFirstUnlessToldNot)
     const auto saved = backups();
     ASSERT_EQ (saved.size(), 1);
     EXPECT_TRUE (result.err.contains ("backed up to " + saved[0].getFullPathName())) << result.err;
+    // Named for the reset, with the firmware it came from beside it.
+    EXPECT_TRUE (saved[0].getFileName().endsWith (" before reset.syx")) << saved[0].getFileName();
+    EXPECT_EQ (backups::readFacts (saved[0]).firmware, "1.6");
 
     // The backup holds the setup from before the reset: restoring it brings the change back.
     ASSERT_EQ (runCli ({ "restore", saved[0].getFullPathName() }).code, cli::ok);

@@ -97,3 +97,51 @@ TEST (BackupStore, ABackupTheDiskCannotHoldKeepsTheLastTwenty)
     EXPECT_EQ (backups::folderFor (root.dir, "0012").getNumberOfChildFiles (juce::File::findFiles, "*"), backups::keepPerKeyboard)
         << "no temporary file is left";
 }
+
+// New backups carry their reason in the name and their facts beside them; old names, new names
+// and names the user gave live in one folder: the dated ones are pruned oldest first, the
+// user's are kept.
+TEST (BackupStore, OldAndNewNamesArePrunedByAgeAndRenamedOnesAreKept)
+{
+    TempRoot root;
+    const auto folder = backups::folderFor (root.dir, "0012");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const juce::Time start (2026, 11, 12, 20, 0, 0);
+
+    // Ten old backups, then a backup the user renamed.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE (folder.getChildFile ((start + juce::RelativeTime::minutes (i)).formatted ("%Y-%m-%d_%H-%M-%S") + ".syx")
+                         .replaceWithText ("old"));
+    ASSERT_TRUE (folder.getChildFile ("Keep this one.syx").replaceWithText ("mine"));
+
+    juce::File last;
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto saved = backups::save (root.dir, "0012", setupBytes (i), start + juce::RelativeTime::hours (1),
+                                          { i % 2 == 0 ? "reset" : "upgrade", "1.6" });
+        ASSERT_TRUE (saved.ok()) << saved.error;
+        last = saved.file;
+    }
+
+    // Twelve in one second: numbered, whatever their reasons, so name order stays age order.
+    EXPECT_EQ (last.getFileName(), "2026-12-12_21-00-00_12 before upgrade.syx");
+    const auto files = backups::list (root.dir, "0012");
+    ASSERT_EQ (files.size(), backups::keepPerKeyboard + 1);
+    EXPECT_EQ (files[0].getFileName(), "2026-12-12_20-02-00.syx") << "the two oldest went";
+    EXPECT_EQ (files[8].getFileName(), "2026-12-12_21-00-00 before reset.syx");
+    EXPECT_EQ (files[9].getFileName(), "2026-12-12_21-00-00_2 before upgrade.syx");
+    EXPECT_EQ (files[19], last);
+    EXPECT_EQ (files[20].getFileName(), "Keep this one.syx");
+
+    EXPECT_EQ (backups::readFacts (last).firmware, "1.6");
+    EXPECT_EQ (backups::readFacts (last).reason, "upgrade");
+    EXPECT_EQ (backups::dateOf (last.getFileName()), start + juce::RelativeTime::hours (1));
+    EXPECT_EQ (backups::dateOf ("Keep this one.syx"), juce::Time());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.facts"), 12);
+
+    // Twenty more: every dated backup before them goes, its facts with it.
+    for (int i = 0; i < backups::keepPerKeyboard; ++i)
+        ASSERT_TRUE (backups::save (root.dir, "0012", setupBytes (i), start + juce::RelativeTime::hours (2), { "calibration", "1.6" }).ok());
+    EXPECT_EQ (backups::list (root.dir, "0012").size(), backups::keepPerKeyboard + 1);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.facts"), backups::keepPerKeyboard);
+}

@@ -40,9 +40,25 @@ namespace tovi
         boxes::show ({ icon, ToviClass::setupTitle, text });
     }
 
+    juce::File SetupsAndBackups::setupsFolder (bool create) const
+    {
+        auto* settings = pageHost != nullptr ? pageHost->getSettings() : nullptr;
+        const auto remembered = settings != nullptr ? settings->getValue (ToviClass::setupFolderKey) : juce::String();
+        if (juce::File::isAbsolutePath (remembered) && juce::File (remembered).isDirectory())
+            return juce::File (remembered);
+
+        const auto own = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                             .getChildFile ("Tovi Rivi").getChildFile ("Setups");
+        // Where it cannot be made, the chooser opens where it always did.
+        if (create && ! own.isDirectory() && own.createDirectory().failed())
+            return lastFolder (ToviClass::setupFolderKey);
+        return own;
+    }
+
     void SetupsAndBackups::chooseSetupFile (bool forSaving)
     {
-        const auto start = lastFolder (ToviClass::setupFolderKey);
+        // The library lists the setups folder, so the chooser starts there.
+        const auto start = setupsFolder (true);
         setupChooser = std::make_unique<juce::FileChooser> (forSaving ? "Save the Tovi's setup" : "Load a setup into the Tovi",
                                                             forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
         const auto chooserFlags = juce::FileBrowserComponent::canSelectFiles
@@ -178,6 +194,7 @@ namespace tovi
         backupAction = action;
         page.disableActions();
         const auto serial = link->getIdentity().serial;
+        const backups::Facts facts { action, DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) };
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
         // What the link is doing now (an undo's writes, a read-all) ends first: the backup
@@ -205,7 +222,7 @@ namespace tovi
             return;
         }
 
-        readSetup ([safePage, serial, next, notStarted, action] (int code, const juce::MemoryBlock& bytes, const juce::String&)
+        readSetup ([safePage, serial, facts, next, notStarted, action] (int code, const juce::MemoryBlock& bytes, const juce::String&)
         {
             if (safePage == nullptr)
                 return;
@@ -215,7 +232,7 @@ namespace tovi
             if (code != 0)
                 saved.error = "The Tovi could not be read.";
             else
-                saved = backups::save (safePage->setups.backupRoot, serial, bytes, juce::Time::getCurrentTime());
+                saved = backups::save (safePage->setups.backupRoot, serial, bytes, juce::Time::getCurrentTime(), facts);
 
             auto* settings = safePage->setups.pageHost != nullptr ? safePage->setups.pageHost->getSettings() : nullptr;
             if (settings != nullptr)

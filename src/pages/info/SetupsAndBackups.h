@@ -56,6 +56,11 @@ namespace tovi
         // The keyboard left: a backup under way will not finish.
         void keyboardLeft() noexcept                { backupRunning = false; }
 
+        // The user's setups folder: the one a setup was last saved to or loaded from, else
+        // <documents>/Tovi Rivi/Setups. Created on the way when `create` is set (where it
+        // cannot be, the documents folder stands in).
+        juce::File setupsFolder (bool create) const;
+
         // The folder a chooser opens at, remembered in the settings under `key`.
         juce::File lastFolder (const char* key) const;
         void rememberFolder (const char* key, const juce::File& file);

@@ -32,6 +32,8 @@ namespace tovi
             const juce::Rectangle<int> compareButton { 769, 117, 136, 24 };
             const juce::Rectangle<int> compareButtonXp { 784, 120, 136, 24 };
             const juce::Rectangle<int> upgradeFileButtonXp { 616, 192, 136, 24 };
+            const juce::Rectangle<int> libraryButton { 617, 204, 136, 24 };
+            const juce::Rectangle<int> libraryButtonXp { 40, 256, 136, 24 };   // left of the status line
             const juce::Rectangle<int> changeListLink { 769, 62, 184, 20 };
 
             const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
@@ -89,11 +91,17 @@ namespace tovi
         compareButton.setTooltip ("Click to choose a .syx setup file and see how it differs from the Tovi, or two files to compare them");
         upgradeFileButton.setComponentID ("upgradeFileButton");
         upgradeFileButton.setTooltip ("Click to program the Tovi with a firmware file from this computer, without the Internet");
+        // The library works with or without a keyboard, so it is never disabled.
+        libraryButton.setComponentID ("libraryButton");
+        libraryButton.setTooltip ("Click to see your setups and the Tovi's automatic backups");
+        libraryButton.setColour (juce::TextButton::buttonColourId, buttonColour);
+        libraryButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+        libraryButton.onClick = [this] { if (pageHost != nullptr) pageHost->showLibrary(); };
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
                  &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton, &upgradeFileButton,
-                 &compareButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
+                 &compareButton, &libraryButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
         for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList, &tryAgainButton, &connectAgainButton })
@@ -175,6 +183,7 @@ namespace tovi
         loadSetupButton.setBounds (isWindowsXp ? layout::loadSetupButtonXp : layout::loadSetupButton);
         upgradeFileButton.setBounds (isWindowsXp ? layout::upgradeFileButtonXp : layout::upgradeFileButton);
         compareButton.setBounds (isWindowsXp ? layout::compareButtonXp : layout::compareButton);
+        libraryButton.setBounds (isWindowsXp ? layout::libraryButtonXp : layout::libraryButton);
     }
 
     //==============================================================================

@@ -116,6 +116,7 @@ namespace tovi
         juce::TextButton loadSetupButton { "Load setup..." };
         juce::TextButton upgradeFileButton { "Upgrade from file..." };
         juce::TextButton compareButton { "Compare..." };
+        juce::TextButton libraryButton { "Library..." };
         juce::HyperlinkButton changeListLink;
         juce::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
