@@ -1,5 +1,6 @@
 #include "app/MainContent.h"
 #include "app/PortsGate.h"
+#include "app/FocusRing.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
@@ -133,6 +134,8 @@ namespace tovi
                                                  [] { if (auto* link = MidiController::getInstance()) link->initialise(); },
                                                  [this] (const juce::String& text) { getInfoPage()->showMidiUnavailable (text); });
 
+        createKeyboardAccess();
+
     }
 
     MainContent::~MainContent()
@@ -191,6 +194,8 @@ namespace tovi
         const auto r = [] (float v) { return juce::roundToInt (v); };
 
         tabs.setBounds (10, 10, getWidth() - 20, h - 20);
+        if (focusRing != nullptr)
+            focusRing->setBounds (getLocalBounds());
 
         if (releaseButton.isVisible())
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/KeyboardAccess.h"
 #include "model/DeviceIdentity.h"
 #include "device/LinkHost.h"
 #include "device/PageLink.h"
@@ -116,9 +117,9 @@ namespace tovi
         juce::TextButton loadSetupButton { "Load setup..." };
         juce::TextButton upgradeFileButton { "Upgrade from file..." };
         juce::HyperlinkButton changeListLink;
-        juce::ComboBox midiInComboBoxXp;
+        access::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
-        juce::ComboBox midiOutComboBoxXp;
+        access::ComboBox midiOutComboBoxXp;
         juce::Label midiOutLabelXp { "midiOutLabelXp", "MIDI Out" };
         juce::TextButton rescanMidiDevicesButtonXp { "Rescan MIDI Devices" };
 
