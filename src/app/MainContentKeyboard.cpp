@@ -18,7 +18,6 @@ namespace tovi
             button->setWantsKeyboardFocus (true);
             button->setMouseClickGrabsKeyboardFocus (false);
         }
-        releaseButton.setTitle ("Release the Tovi");
 
         focusRing = std::make_unique<FocusRing>();
         addAndMakeVisible (*focusRing);

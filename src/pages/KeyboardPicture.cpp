@@ -186,18 +186,29 @@ namespace tovi
 
     void KeyboardPicture::focusControl (int control)
     {
-        if (! juce::isPositiveAndBelow (control, numShown))
+        if (! canTakeFocus (control))
             return;
 
         current = control;
         selectors[(size_t) control].grabKeyboardFocus();
     }
 
+    bool KeyboardPicture::canTakeFocus (int control) const
+    {
+        if (! juce::isPositiveAndBelow (control, numShown))
+            return false;
+        const auto& selector = selectors[(size_t) control];
+        return selector.isVisible() && selector.isEnabled();
+    }
+
     juce::Component* KeyboardPicture::getFocusStop()
     {
-        if (numShown == 0)
-            return nullptr;
-        return &selectors[(size_t) juce::jlimit (0, numShown - 1, current)];
+        if (canTakeFocus (current))
+            return &selectors[(size_t) current];
+        for (int n = 0; n < numShown; ++n)
+            if (canTakeFocus (n))
+                return &selectors[(size_t) n];
+        return nullptr;
     }
 
     int KeyboardPicture::controlTowards (int n, int keyCode) const
@@ -205,11 +216,20 @@ namespace tovi
         if (! juce::isPositiveAndBelow (n, numShown))
             return n;
 
+        // The first control from `start` on, walking by `step`, that can take the focus.
+        const auto firstFrom = [this, n] (int start, int step)
+        {
+            for (auto c = start; juce::isPositiveAndBelow (c, numShown); c += step)
+                if (canTakeFocus (c))
+                    return c;
+            return n;
+        };
+
         using K = juce::KeyPress;
-        if (keyCode == K::leftKey)      return juce::jmax (0, n - 1);
-        if (keyCode == K::rightKey)     return juce::jmin (numShown - 1, n + 1);
-        if (keyCode == K::homeKey)      return 0;
-        if (keyCode == K::endKey)       return numShown - 1;
+        if (keyCode == K::leftKey)      return firstFrom (n - 1, -1);
+        if (keyCode == K::rightKey)     return firstFrom (n + 1, 1);
+        if (keyCode == K::homeKey)      return firstFrom (0, 1);
+        if (keyCode == K::endKey)       return firstFrom (numShown - 1, -1);
         if (keyCode != K::upKey && keyCode != K::downKey)
             return n;
 
@@ -222,7 +242,7 @@ namespace tovi
         {
             const auto to = keyboardLayout::control (other).bounds.getCentre();
             const auto dy = up ? from.y - to.y : to.y - from.y;
-            if (other == n || dy <= 0)
+            if (other == n || dy <= 0 || ! canTakeFocus (other))
                 continue;
 
             const auto score = dy + 3 * std::abs (to.x - from.x);

@@ -85,17 +85,21 @@ namespace tovi
 
         // The control the arrow keys move from, and the one Tab lands on.
         int getCurrentControl() const noexcept                  { return current; }
-        // Makes control n the current one and gives its selector the keyboard focus.
+        // Makes control n the current one and gives its selector the keyboard focus, if it can
+        // take it.
         void focusControl (int control);
 
         bool keyPressed (const juce::KeyPress&) override;
         juce::Component* getFocusStop() override;
         juce::Rectangle<int> getReadingArea() const override   { return keyboardLayout::pictureArea; }
 
-        // The control an arrow key leads to from control n; n itself when there is none.
+        // The control an arrow key leads to from control n, among those shown and enabled; n
+        // itself when there is none.
         int controlTowards (int n, int keyCode) const;
 
     private:
+        bool canTakeFocus (int control) const;
+
         class Selector final : public juce::ImageButton
         {
         public:

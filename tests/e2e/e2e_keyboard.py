@@ -4,7 +4,8 @@
 Starts the editor on a simulated keyboard (firmware 1.6) and, with no mouse click at all,
 only keys typed into its window:
   - Ctrl+Shift+Tab to the "Timings" page, whose first control, "Note interval time" (60 ms),
-    then has the focus; Right three times: parameter 34 is written once, with 63;
+    then has the focus; Right three times: parameter 34 is written once, with 63; the slider
+    keeps the focus through the write, so Left writes 62;
   - Ctrl+Shift+Tab to "Sensitivity"; Tab three times to the keyboard picture, Space selects
     its lowest key, Tab twice to the gain slider, Right five times: key C's gain (parameter
     4) is written once, for 105 %;
@@ -68,26 +69,32 @@ def keyboard_only_edits(editor):
         fail("the timing writes are %s, expected [(34, [63])]" % writes(editor))
     editor.screenshot("keyboard_timing.png")
 
+    # The page was off while the keyboard took the write; the slider keeps the focus.
+    keys(editor, "Left")
+    wait_writes(editor, 2, "the timing written again after one Left key")
+    if writes(editor) != [(NOTE_INTERVAL_PARAM, [63]), (NOTE_INTERVAL_PARAM, [62])]:
+        fail("the timing writes are %s, expected 63 then 62: the slider lost the focus" % writes(editor))
+
     # The gain: 100 % is the factory gain 1023; 105 % is 102300 // 105.
     keys(editor, "ctrl+shift+Tab", "Tab", "Tab", "Tab", "space")
     time.sleep(0.3)
     keys(editor, "Tab", "Tab", *(["Right"] * 5))
-    wait_writes(editor, 2, "the gain written after five Right keys")
-    if writes(editor)[1:] != [(KEY_C_GAIN_PARAM, [102300 // 105])]:
-        fail("the gain writes are %s, expected [(4, [%d])]" % (writes(editor)[1:], 102300 // 105))
+    wait_writes(editor, 3, "the gain written after five Right keys")
+    if writes(editor)[2:] != [(KEY_C_GAIN_PARAM, [102300 // 105])]:
+        fail("the gain writes are %s, expected [(4, [%d])]" % (writes(editor)[2:], 102300 // 105))
     editor.screenshot("keyboard_gain.png")
 
     # The assignment.
     keys(editor, "ctrl+shift+Tab", *(["Tab"] * 8), *(["Right"] * 12), "space")
     time.sleep(0.3)
     keys(editor, *(["shift+Tab"] * 5), "Down", "Tab", *(["Down"] * 4))
-    if writes(editor)[2:]:
-        fail("an assignment edit was written before \"Save modified to Tovi\": %s" % writes(editor)[2:])
+    if writes(editor)[3:]:
+        fail("an assignment edit was written before \"Save modified to Tovi\": %s" % writes(editor)[3:])
     editor.screenshot("keyboard_assignment_edited.png")
     keys(editor, *(["Tab"] * 7), "space")
-    wait_writes(editor, 3, "the assignment written after \"Save modified to Tovi\"")
+    wait_writes(editor, 4, "the assignment written after \"Save modified to Tovi\"")
 
-    found = writes(editor)[2:]
+    found = writes(editor)[3:]
     if [index for index, _ in found] != [KEY_12_PARAM]:
         fail("saving wrote parameters %s instead of %d alone" % ([index for index, _ in found], KEY_12_PARAM))
     w0, w1 = found[0][1]

@@ -121,6 +121,17 @@ TEST (KeyboardPictureTest, ArrowKeysMoveBetweenControls)
     EXPECT_FALSE (picture.keyPressed (K ('a')));
     EXPECT_FALSE (picture.keyPressed (K (K::rightKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ (picture.getCurrentControl(), 8);
+
+    // Selectors a page hides (controls the firmware lacks) are passed over, and Tab does not land on one.
+    picture.getSelector (9).setVisible (false);
+    picture.getSelector (0).setVisible (false);
+    EXPECT_EQ (picture.controlTowards (8, K::rightKey), 10);
+    EXPECT_EQ (picture.controlTowards (10, K::leftKey), 8);
+    EXPECT_EQ (picture.controlTowards (5, K::homeKey), 1);
+    EXPECT_EQ (picture.controlTowards (1, K::leftKey), 1);
+    EXPECT_NE (picture.controlTowards (10, K::upKey), 9);
+    picture.focusControl (9);
+    EXPECT_EQ (picture.getFocusStop(), &picture.getSelector (8)) << "the last control that could take the focus";
 }
 
 // A screen reader hears a selector as its key or button, whether it is selected, and what the
