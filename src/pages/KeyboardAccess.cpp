@@ -1,6 +1,7 @@
 #include "pages/KeyboardAccess.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovi::access
 {
