@@ -30,4 +30,13 @@ namespace tovi
 
         return 8;
     }
+
+    void LookAndFeelCustom::drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        // Orange on a dark edge, so it shows on the light pages and on the dark controls.
+        g.setColour (juce::Colour (0xff202020));
+        g.drawRoundedRectangle (area.expanded (1.0f), 4.0f, 1.0f);
+        g.setColour (style::statusOrange);
+        g.drawRoundedRectangle (area, 3.0f, 2.0f);
+    }
 }

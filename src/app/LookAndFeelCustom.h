@@ -17,6 +17,9 @@ namespace tovi
 
         MainContent* ownerContent = nullptr;
 
+        // The ring around the control that has the keyboard focus.
+        void drawFocusRing (juce::Graphics&, juce::Rectangle<float> area);
+
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelCustom)
     };

@@ -1,6 +1,7 @@
 #include "app/MainContent.h"
 #include "app/CompareView.h"
 #include "app/PortsGate.h"
+#include "app/FocusRing.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
@@ -134,6 +135,8 @@ namespace tovi
                                                  [] { if (auto* link = MidiController::getInstance()) link->initialise(); },
                                                  [this] (const juce::String& text) { getInfoPage()->showMidiUnavailable (text); });
 
+        createKeyboardAccess();
+
     }
 
     MainContent::~MainContent()
@@ -196,6 +199,8 @@ namespace tovi
         tabs.setBounds (10, 10, getWidth() - 20, h - 20);
         if (compareView != nullptr)
             compareView->setBounds (compareBounds());
+        if (focusRing != nullptr)
+            focusRing->setBounds (getLocalBounds());
 
         if (releaseButton.isVisible())
         {

@@ -21,6 +21,7 @@ namespace tovi
     class PortsGate;
     class CompareView;
     class LibraryPanel;
+    class FocusRing;
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
@@ -101,6 +102,17 @@ namespace tovi
         void paramReadDiffers (int index) override;
         bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
         using juce::Component::keyPressed;
+
+        // Working the window from the keyboard: Tab and Shift+Tab move through the controls
+        // in reading order (the first Tab to the first control), Ctrl+Tab and Ctrl+Shift+Tab
+        // show the next and previous page, Space presses the focused button or opens the
+        // focused selector. `focused` is the control that has the keyboard focus, if any.
+        // True when the key was used.
+        bool handleNavigationKey (const juce::KeyPress& key, juce::Component* focused);
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+        // Shows page `index` and moves the focus to its first control.
+        void showPageFromKeyboard (int index);
+        FocusRing& getFocusRing() noexcept                      { return *focusRing; }
         bool undo();
         bool redo();
         EditHistory& getEditHistory() noexcept                  { return *editHistory; }
@@ -225,6 +237,9 @@ namespace tovi
         std::vector<int> releaseAcknowledged;   // written since
 
         std::unique_ptr<juce::DialogWindow> libraryWindow;
+        void createKeyboardAccess();
+        juce::Component& focusRoot();
+        std::unique_ptr<FocusRing> focusRing;
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/FocusRing.h"
 #include "app/CompareView.h"
 #include "device/MidiController.h"
 #include "pages/info/ToviClass.h"
@@ -75,6 +76,8 @@ namespace tovi
         };
         addAndMakeVisible (*compareView);
         compareView->setBounds (compareBounds());
+        if (focusRing != nullptr)
+            focusRing->toFront (false);     // the ring shows over the view too
     }
 
     void MainContent::closeCompare()

@@ -179,6 +179,9 @@ namespace tovi
 
     bool MainContent::keyPressed (const juce::KeyPress& key, juce::Component*)
     {
+        if (handleNavigationKey (key, juce::Component::getCurrentlyFocusedComponent()))
+            return true;
+
         const auto mods = key.getModifiers();
         if (! mods.isCommandDown())
             return false;

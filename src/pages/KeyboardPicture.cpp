@@ -2,6 +2,8 @@
 
 #include <ToviResources.h>
 
+#include <limits>
+
 namespace tovi
 {
     namespace keyboardLayout
@@ -100,6 +102,10 @@ namespace tovi
         for (int n = 0; n < numShown; ++n)
         {
             auto& selector = selectors[(size_t) n];
+            selector.owner = this;
+            selector.control = n;
+            const auto& row = controls::control (n);
+            selector.setTitle ((row.isKey() ? "Key " : "Button ") + juce::String (row.name));
             selector.setName (selectorNamePrefix + juce::String (n));
             selector.setComponentID ("keyButton" + juce::String (n));
             selector.setTooltip (selectorTooltip);
@@ -159,6 +165,7 @@ namespace tovi
         if (! juce::isPositiveAndBelow (control, numShown))
             return;
 
+        ticks[(size_t) control] = shouldShow;
         const auto tick = shouldShow ? tickPicture (keyboardLayout::control (control).tick) : juce::Image();
         selectors[(size_t) control].setImages (false, true, true, tick, 1.0f, {}, tick, 1.0f, {}, tick, 1.0f, {});
     }
@@ -167,5 +174,162 @@ namespace tovi
     {
         if (juce::isPositiveAndBelow (control, numShown))
             markers[(size_t) control].setText (text, juce::dontSendNotification);
+    }
+}
+
+namespace tovi
+{
+    bool KeyboardPicture::isTickShown (int control) const
+    {
+        return juce::isPositiveAndBelow (control, numShown) && ticks[(size_t) control];
+    }
+
+    void KeyboardPicture::focusControl (int control)
+    {
+        if (! canTakeFocus (control))
+            return;
+
+        current = control;
+        selectors[(size_t) control].grabKeyboardFocus();
+    }
+
+    bool KeyboardPicture::canTakeFocus (int control) const
+    {
+        if (! juce::isPositiveAndBelow (control, numShown))
+            return false;
+        const auto& selector = selectors[(size_t) control];
+        return selector.isVisible() && selector.isEnabled();
+    }
+
+    juce::Component* KeyboardPicture::getFocusStop()
+    {
+        if (canTakeFocus (current))
+            return &selectors[(size_t) current];
+        for (int n = 0; n < numShown; ++n)
+            if (canTakeFocus (n))
+                return &selectors[(size_t) n];
+        return nullptr;
+    }
+
+    int KeyboardPicture::controlTowards (int n, int keyCode) const
+    {
+        if (! juce::isPositiveAndBelow (n, numShown))
+            return n;
+
+        // The first control from `start` on, walking by `step`, that can take the focus.
+        const auto firstFrom = [this, n] (int start, int step)
+        {
+            for (auto c = start; juce::isPositiveAndBelow (c, numShown); c += step)
+                if (canTakeFocus (c))
+                    return c;
+            return n;
+        };
+
+        using K = juce::KeyPress;
+        if (keyCode == K::leftKey)      return firstFrom (n - 1, -1);
+        if (keyCode == K::rightKey)     return firstFrom (n + 1, 1);
+        if (keyCode == K::homeKey)      return firstFrom (0, 1);
+        if (keyCode == K::endKey)       return firstFrom (numShown - 1, -1);
+        if (keyCode != K::upKey && keyCode != K::downKey)
+            return n;
+
+        // The nearest control whose centre lies above (or below), sideways distance counting more.
+        const auto from = keyboardLayout::control (n).bounds.getCentre();
+        const auto up = keyCode == juce::KeyPress::upKey;
+        auto best = n;
+        auto bestScore = std::numeric_limits<int>::max();
+        for (int other = 0; other < numShown; ++other)
+        {
+            const auto to = keyboardLayout::control (other).bounds.getCentre();
+            const auto dy = up ? from.y - to.y : to.y - from.y;
+            if (other == n || dy <= 0 || ! canTakeFocus (other))
+                continue;
+
+            const auto score = dy + 3 * std::abs (to.x - from.x);
+            if (score < bestScore)
+            {
+                bestScore = score;
+                best = other;
+            }
+        }
+        return best;
+    }
+
+    bool KeyboardPicture::keyPressed (const juce::KeyPress& key)
+    {
+        if (key.getModifiers().isAnyModifierKeyDown())
+            return false;
+
+        const auto code = key.getKeyCode();
+        if (code != juce::KeyPress::leftKey && code != juce::KeyPress::rightKey && code != juce::KeyPress::upKey
+            && code != juce::KeyPress::downKey && code != juce::KeyPress::homeKey && code != juce::KeyPress::endKey)
+            return false;
+
+        for (int n = 0; n < numShown; ++n)
+            if (selectors[(size_t) n].hasKeyboardFocus (false))
+                current = n;
+
+        focusControl (controlTowards (current, code));
+        return true;
+    }
+
+    void KeyboardPicture::Selector::focusGained (juce::Component::FocusChangeType)
+    {
+        if (owner != nullptr)
+            owner->current = control;
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> KeyboardPicture::Selector::createAccessibilityHandler()
+    {
+        // A toggle whose value text says whether it is selected and what the page tells of it.
+        class Handler final : public juce::AccessibilityHandler
+        {
+        public:
+            explicit Handler (Selector& s)
+                : juce::AccessibilityHandler (s, juce::AccessibilityRole::toggleButton,
+                                              juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&s] { s.triggerClick(); })
+                                                                          .addAction (juce::AccessibilityActionType::toggle, [&s] { s.triggerClick(); }),
+                                              { std::make_unique<Value> (s) }),
+                  selector (s)
+            {
+            }
+
+            juce::AccessibleState getCurrentState() const override
+            {
+                auto state = juce::AccessibilityHandler::getCurrentState().withCheckable();
+                return selected (selector) ? state.withChecked() : state;
+            }
+
+            juce::String getHelp() const override     { return selector.getTooltip(); }
+
+        private:
+            static bool selected (const Selector& s)   { return s.owner != nullptr && s.owner->isTickShown (s.control); }
+
+            class Value final : public juce::AccessibilityTextValueInterface
+            {
+            public:
+                explicit Value (Selector& s) : selector (s) {}
+
+                bool isReadOnly() const override                        { return true; }
+                void setValueAsString (const juce::String&) override    {}
+                juce::String getCurrentValueAsString() const override
+                {
+                    juce::StringArray parts;
+                    if (selected (selector))
+                        parts.add ("selected");
+                    if (selector.owner != nullptr && selector.owner->describeControl != nullptr)
+                        parts.add (selector.owner->describeControl (selector.control));
+                    parts.removeEmptyStrings();
+                    return parts.joinIntoString (", ");
+                }
+
+            private:
+                Selector& selector;
+            };
+
+            Selector& selector;
+        };
+
+        return std::make_unique<Handler> (*this);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ControlTable.h"
+#include "pages/KeyboardAccess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,7 +46,14 @@ namespace tovi
     // the assignments page. Each selector's component ID is "keyButton<n>"; its name is the
     // page's prefix and n. Runs on the message thread; the tick of a control may also be
     // set from a reply handler under the message-manager lock.
-    class KeyboardPicture final : public juce::Component
+    //
+    // From the keyboard the picture is one stop for Tab: it lands on the control last
+    // focused there. Left and Right go to the previous and next control, Up and Down to the
+    // nearest control above or below, Home and End to the first and last; Space or Return
+    // clicks the focused one. A screen reader hears each selector as "Key C3" or
+    // "Button OCT+", with "selected" while its tick shows and what the page says of it.
+    class KeyboardPicture final : public juce::Component,
+                                  public access::FocusGroup
     {
     public:
         KeyboardPicture (int numShown, const juce::String& selectorNamePrefix, bool withMarkers);
@@ -60,6 +68,9 @@ namespace tovi
         // Painted over the picture and under the page's other children, in page coordinates.
         std::function<void (juce::Graphics&)> paintOverPicture;
 
+        // What the page says of control n to a screen reader ("gain 100 %"); may be empty.
+        std::function<juce::String (int control)> describeControl;
+
         // Shows or hides the tick that marks control n selected.
         void showTick (int control, bool shouldShow);
 
@@ -70,9 +81,40 @@ namespace tovi
         juce::ImageButton& getSelector (int control)            { return selectors[(size_t) control]; }
         juce::Label& getMarker (int control)                    { return markers[(size_t) control]; }
 
+        bool isTickShown (int control) const;
+
+        // The control the arrow keys move from, and the one Tab lands on.
+        int getCurrentControl() const noexcept                  { return current; }
+        // Makes control n the current one and gives its selector the keyboard focus, if it can
+        // take it.
+        void focusControl (int control);
+
+        bool keyPressed (const juce::KeyPress&) override;
+        juce::Component* getFocusStop() override;
+        juce::Rectangle<int> getReadingArea() const override   { return keyboardLayout::pictureArea; }
+
+        // The control an arrow key leads to from control n, among those shown and enabled; n
+        // itself when there is none.
+        int controlTowards (int n, int keyCode) const;
+
     private:
+        bool canTakeFocus (int control) const;
+
+        class Selector final : public juce::ImageButton
+        {
+        public:
+            Selector() = default;
+            KeyboardPicture* owner = nullptr;
+            int control = 0;
+
+            void focusGained (juce::Component::FocusChangeType) override;
+            std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+        };
+
         const int numShown;
-        std::array<juce::ImageButton, keyboardLayout::numControls> selectors;
+        int current = 0;
+        std::array<bool, keyboardLayout::numControls> ticks {};
+        std::array<Selector, keyboardLayout::numControls> selectors;
         std::array<juce::Label, keyboardLayout::numControls> markers;
         juce::Image picture, scaledPicture;
         juce::Point<int> scaledPictureOrigin;

@@ -201,3 +201,27 @@ TEST_F (CompareViewTest, WithoutAKeyboardADifferenceIsTakenIntoTheOpenSetup)
     EXPECT_TRUE (view()->getResult().same());
     EXPECT_EQ (keyboard().getParam (params::noteToNoteLockTime)[0], 90u) << "the real keyboard is untouched";
 }
+
+// While the view covers the pages, Tab goes round its own controls only, and the ring that
+// shows the focus is drawn over it.
+TEST_F (CompareViewTest, TabStaysInTheViewWhileItShows)
+{
+    startConnected();
+    settle();
+    const auto file = saved ("before.syx");
+    changeOnKeyboard ({ { params::noteToNoteLockTime, 90 } });
+    content->setVisible (true);
+    content->addToDesktop (0);      // only a component in a window takes the focus
+    content->showCompare (file);
+    ASSERT_NE (view(), nullptr);
+    EXPECT_EQ (content->getChildComponent (content->getNumChildComponents() - 1)->getName(), "focusRing");
+
+    juce::Component* focused = nullptr;
+    for (int i = 0; i < 8; ++i)
+    {
+        ASSERT_TRUE (content->handleNavigationKey (juce::KeyPress (juce::KeyPress::tabKey), focused));
+        focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        EXPECT_TRUE (view()->isParentOf (focused)) << focused->getName() << " is not in the view";
+    }
+}

@@ -1,5 +1,6 @@
 #include "support/LinkFixture.h"
 #include "app/ToviDuvuApplication.h"
+#include "app/FocusRing.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -42,7 +43,8 @@ TEST_F (LinkFixture, FixedChildrenKeepTheirOrderAndTheSettingsAreOpen)
     start();
 
     const std::vector<juce::Component*> expected { &content->tabs, &content->undoButton, &content->redoButton,
-                                                   &content->progressBar, &content->websiteLink, &content->helpLink };
+                                                   &content->progressBar, &content->websiteLink, &content->helpLink,
+                                                   &content->getFocusRing() };
     std::vector<juce::Component*> children;
     for (auto* child : content->getChildren())
         children.push_back (child);

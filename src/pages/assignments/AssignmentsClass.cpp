@@ -73,6 +73,12 @@ namespace tovi
     void AssignmentsClass::buildComponents()
     {
         keyboard.onControlClicked = [this] (int control) { controlClicked (control); };
+        // The control's marker, in words.
+        keyboard.describeControl = [this] (int control)
+        {
+            const auto marker = keyboard.getMarker (control).getText();
+            return marker == modifiedSign ? juce::String ("unsaved") : marker == notDefaultSign ? juce::String ("not the default") : juce::String();
+        };
         for (int n = 0; n < numControls; ++n)
             keyboard.setMarkerText (n, modifiedSign);
         addAndMakeVisible (keyboard);
@@ -101,6 +107,9 @@ namespace tovi
         setUpLabel (octaveDisabledLabel, "fullAssign41", octaveDisabledSign);
 
         transposePicture.setName ("fullAssign38");
+        // A picture, not a control: the transpose toggle tells a screen reader the same.
+        transposePicture.setWantsKeyboardFocus (false);
+        transposePicture.setAccessible (false);
         addAndMakeVisible (transposePicture);
         setUpLabel (transposeCaption, "fullAssign39", "Transpose");
 

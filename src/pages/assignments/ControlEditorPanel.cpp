@@ -74,7 +74,14 @@ namespace tovi
         setUpLabel (initialValueCaption, "fullAssign219", "Initial value");
         setUpLabel (curveCaption, "fullAssign226", "Velocity curve");
 
+        // A screen reader names each selector by its caption.
+        for (auto [box, caption] : { std::pair { &modeSelector, &modeCaption }, { &channelSelector, &channelCaption },
+                                     { &messageSelector, &messageCaption }, { &numberSelector, &numberCaption },
+                                     { &initialValueSelector, &initialValueCaption }, { &curveSelector, &curveCaption } })
+            box->setTitle (caption->getText());
+
         rangeSlider.setName ("fullAssign231");
+        rangeSlider.setTitle ("Min & Max values");
         rangeSlider.setTooltip ("Select the minimum and maximum values sent by the selected key/button");
         rangeSlider.setRange (0.0, maxValue, 1.0);
         rangeSlider.setMinAndMaxValues (0.0, maxValue, juce::dontSendNotification);

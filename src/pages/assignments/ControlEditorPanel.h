@@ -3,6 +3,7 @@
 #include "model/AssignmentRecord.h"
 #include "model/AssignmentRules.h"
 #include "model/CurveModel.h"
+#include "pages/KeyboardAccess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -90,9 +91,9 @@ namespace tovi
         //==============================================================================
         // Component names stay "fullAssign<n>", by which tests and scripts find them.
         juce::GroupComponent individualGroup;
-        juce::ComboBox modeSelector, channelSelector, messageSelector, numberSelector, initialValueSelector, curveSelector;
+        access::ComboBox modeSelector, channelSelector, messageSelector, numberSelector, initialValueSelector, curveSelector;
         juce::Label modeCaption, channelCaption, messageCaption, numberCaption, initialValueCaption, curveCaption;
-        juce::Slider rangeSlider { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
+        access::Slider rangeSlider { juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox };
         juce::Label rangeCaption, rangeText, messagePatternLabel;
         juce::Label heardLabel;                 // "Played: 90 30 59" under the pattern text
 

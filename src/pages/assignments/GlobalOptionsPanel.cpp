@@ -59,6 +59,7 @@ namespace tovi
             {
                 setUpLabel (fieldCaptions[field], row.captionName, row.text);
                 setUpSelector (fieldSelectors[field], row.componentName, juce::StringArray::fromTokens (row.items, "|", {}), row.tooltip);
+                fieldSelectors[field].setTitle (row.text);
                 fieldSelectors[field].onChange = [this, field] { optionChanged (field); };
             }
             else if (row.widget == optionsWord::Widget::toggle)
@@ -80,6 +81,7 @@ namespace tovi
         setUpSelector (midiChannelSegmentComboBox, "midiChannelSegmentComboBox", channels,
                        "Select the MIDI channel that Tovi will use to send notes");
         midiChannelSegmentComboBox.setComponentID ("legacyChannelSelector");
+        midiChannelSegmentComboBox.setTitle ("MIDI Channel");
         setUpLabel (midiChannelLabel, "midiChannelLabel", "MIDI Channel");
         midiChannelSegmentComboBox.setVisible (false);
         midiChannelLabel.setVisible (false);

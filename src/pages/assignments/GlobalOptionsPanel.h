@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/KeyboardAccess.h"
 #include "model/GlobalOptionsWord.h"
 #include "model/ParamTable.h"
 #include "pages/DelayedWriter.h"
@@ -69,7 +70,7 @@ namespace tovi
 
         // One widget slot of each kind per field of the word; a field uses the kind its row
         // names (a selector with its caption, or a toggle).
-        juce::ComboBox fieldSelectors[optionsWord::numFields];
+        access::ComboBox fieldSelectors[optionsWord::numFields];
         juce::ToggleButton fieldToggles[optionsWord::numFields];
         juce::Label fieldCaptions[optionsWord::numFields];
 
@@ -89,7 +90,7 @@ namespace tovi
         juce::ToggleButton& transposeToggle = fieldToggles[optionsWord::transpose];
 
         // Firmware up to 1.15: one channel for the whole keyboard.
-        juce::ComboBox midiChannelSegmentComboBox;
+        access::ComboBox midiChannelSegmentComboBox;
         juce::Label midiChannelLabel;
 
     private:

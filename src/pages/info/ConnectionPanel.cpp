@@ -2,6 +2,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
+#include "pages/KeyboardAccess.h"
 #include "model/SysExCodec.h"
 
 namespace tovi
@@ -73,9 +74,11 @@ namespace tovi
 
         page.midiInComboBoxXp.setComponentID ("midiInComboBoxXp");
         page.midiInComboBoxXp.setName ("midiInComboBoxXp");
+        page.midiInComboBoxXp.setTitle ("MIDI In");
         page.midiInComboBoxXp.setTooltip ("Select the MIDI input device that corresponds to the Tovi");
         page.midiOutComboBoxXp.setComponentID ("midiOutComboBoxXp");
         page.midiOutComboBoxXp.setName ("midiOutComboBoxXp");
+        page.midiOutComboBoxXp.setTitle ("MIDI Out");
         page.midiOutComboBoxXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
         page.midiInLabelXp.setComponentID ("midiInLabelXp");
         page.midiInLabelXp.setTooltip ("Select the MIDI device that corresponds to the Tovi");
@@ -250,11 +253,14 @@ namespace tovi
             show = ! page.statusLine.isVisible() && ! (link != nullptr && link->isUpgradeInProgress());
         }
 
-        page.connectHint.setText (released ? juce::String (ToviClass::releasedText)
-                                           : unavailable ? midiUnavailableMessage + "\n" + keepsLookingText
-                                           : held ? portsHeldMessage + "\n" + keepsTryingText
-                                                  : juce::String (ToviClass::connectHintText),
-                                  juce::dontSendNotification);
+        const auto hint = released ? juce::String (ToviClass::releasedText)
+                        : unavailable ? midiUnavailableMessage + "\n" + keepsLookingText
+                        : held ? portsHeldMessage + "\n" + keepsTryingText
+                               : juce::String (ToviClass::connectHintText);
+        // A screen reader hears the hint when it appears or changes.
+        if (show && (hint != page.connectHint.getText() || ! page.connectHint.isVisible()))
+            access::announce (hint.replace ("\n", " "));
+        page.connectHint.setText (hint, juce::dontSendNotification);
         page.connectHint.setColour (juce::Label::textColourId, unavailable || held ? unavailableColour : hintColour);
         page.connectHint.setVisible (show);
 

@@ -1,6 +1,7 @@
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
+#include "pages/KeyboardAccess.h"
 #include "model/SysExCodec.h"
 #include "model/ReadOrder.h"
 #include "platform/MessageBoxes.h"
@@ -207,6 +208,8 @@ namespace tovi
     void ToviClass::setStatus (const juce::String& text, juce::uint32 colour)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        if (text != statusLine.getText())
+            access::announce (text);
         statusLine.setText (text, juce::dontSendNotification);
         statusLine.setColour (juce::Label::textColourId, juce::Colour (colour));
     }

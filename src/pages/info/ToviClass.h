@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/KeyboardAccess.h"
 #include "model/DeviceIdentity.h"
 #include "device/LinkHost.h"
 #include "device/PageLink.h"
@@ -118,9 +119,9 @@ namespace tovi
         juce::TextButton compareButton { "Compare..." };
         juce::TextButton libraryButton { "Library..." };
         juce::HyperlinkButton changeListLink;
-        juce::ComboBox midiInComboBoxXp;
+        access::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
-        juce::ComboBox midiOutComboBoxXp;
+        access::ComboBox midiOutComboBoxXp;
         juce::Label midiOutLabelXp { "midiOutLabelXp", "MIDI Out" };
         juce::TextButton rescanMidiDevicesButtonXp { "Rescan MIDI Devices" };
 

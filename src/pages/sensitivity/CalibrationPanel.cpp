@@ -1,5 +1,6 @@
 #include "pages/sensitivity/CalibrationPanel.h"
 #include "pages/PageStyle.h"
+#include "pages/KeyboardAccess.h"
 
 namespace tovi
 {
@@ -166,10 +167,11 @@ namespace tovi
         if (! ok)
         {
             show (Step::proposal);
-            message.setText (written > 0 ? "The Tovi took " + juce::String (written) + " of the " + juce::String (total)
-                                               + " gains before the write failed; the others keep the gains it had."
-                                         : juce::String ("The gains could not be written: the Tovi keeps the gains it had."),
-                             juce::dontSendNotification);
+            const auto failure = written > 0 ? "The Tovi took " + juce::String (written) + " of the " + juce::String (total)
+                                                   + " gains before the write failed; the others keep the gains it had."
+                                             : juce::String ("The gains could not be written: the Tovi keeps the gains it had.");
+            access::announce (failure);
+            message.setText (failure, juce::dontSendNotification);
             return;
         }
 
@@ -278,6 +280,8 @@ namespace tovi
                 break;
         }
 
+        if (text != message.getText())
+            access::announce (text.replace ("\n", " "));
         message.setText (text, juce::dontSendNotification);
         repaint();
     }

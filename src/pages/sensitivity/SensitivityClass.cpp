@@ -77,6 +77,12 @@ namespace tovi
         setName ("sensitivityClass");
 
         keyboard.onControlClicked = [this] (int sensor) { toggleKey (&keyboard.getSelector (sensor)); };
+        // "gain 100 %", as the sensor's label shows it.
+        keyboard.describeControl = [this] (int sensor)
+        {
+            const auto shown = percentLabels[(size_t) sensor].getText().trim();
+            return shown.isEmpty() ? juce::String() : "gain " + shown.replace ("%", " %").trim();
+        };
         keyboard.paintOverPicture = [this] (juce::Graphics& g)
         {
             liveStrokes.paint (g);
@@ -154,7 +160,9 @@ namespace tovi
         filterTypeCombo.setTooltip ("Each key signal is filtered to avoid spurious data. \n\n'No Filter' will result in lower latency and better "
                                     "sensitivity but may also result in too sensitive keys, select a Soft, Medium or Strong filter to match "
                                     "your key feeling preference. \nDefault value is 'Medium'");
+        filterTypeCombo.setTitle ("ADC Filter type");
         adSamplingTimeCombobox.setComponentID ("adSamplingTimeCombobox");
+        adSamplingTimeCombobox.setTitle ("ADC Speed");
         adSamplingTimeCombobox.addItemList (sensitivity::speedNames(), 1);
         adSamplingTimeCombobox.setTooltip ("ADC Speed should not be changed.\n\nChange it only when Mox support suggests changing this "
                                            "parameter to solve a problem with your Tovi");
@@ -171,7 +179,10 @@ namespace tovi
 
         gainSlider.setComponentID ("gainSlider");
         gainSlider.setTooltip ("Select the gain of the selected keys and buttons");
+        gainSlider.setTitle ("Selected key(s) gain");
+        gainSlider.setAccessibleUnit ("%");
         noiseFloorSlider.setComponentID ("noiseFloorSlider");
+        noiseFloorSlider.setTitle ("Noise floor level");
         noiseFloorSlider.setTooltip ("Increase this value if the Tovi generates notes while no key is pressed. \nIncreasing this value "
                                      "will result in smaller sensitivity. \nDefault value is 4");
 

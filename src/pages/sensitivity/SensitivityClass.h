@@ -92,9 +92,9 @@ namespace tovi
         juce::GroupComponent group { "new group", "Global parameters" };
         juce::Label warningLabel, noiseLabel, filterLabel, gainsLabel, gainCaption, hintLabel, noKeyLabel,
                     percentSignLabel, speedLabel;
-        juce::ComboBox filterTypeCombo { "new combo box" };
-        juce::ComboBox adSamplingTimeCombobox { "adSamplingTimeCombobox" };
-        juce::Slider gainSlider, noiseFloorSlider;
+        access::ComboBox filterTypeCombo { "new combo box" };
+        access::ComboBox adSamplingTimeCombobox { "adSamplingTimeCombobox" };
+        access::Slider gainSlider, noiseFloorSlider;
         juce::TextButton resetAllButton { "Reset all to default" };
         juce::TextButton readAllButton { "Read all from Tovi" };
         juce::TextButton selectAllButton { "Select all keys" };

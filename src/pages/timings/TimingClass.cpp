@@ -82,6 +82,8 @@ namespace tovi
 
             auto& slider = sliders[i];
             slider.setName ("new slider");
+            slider.setTitle (display.caption);
+            slider.setAccessibleUnit (display.unit);
             slider.setSliderStyle (juce::Slider::LinearHorizontal);
             slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, valueBoxHeight);
             slider.setColour (juce::Slider::thumbColourId, thumbColour);

@@ -3,6 +3,7 @@
 #include "device/PageLink.h"
 #include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
+#include "pages/KeyboardAccess.h"
 #include "model/ParamTable.h"
 
 #include <array>
@@ -49,7 +50,7 @@ namespace tovi
 
         juce::Label warningLabel;
         std::array<juce::Label, numRows> captions;
-        std::array<juce::Slider, numRows> sliders;
+        std::array<access::Slider, numRows> sliders;
         std::array<juce::Label, numRows> unitLabels;
         juce::TextButton resetAllButton { "Reset all to default" };
         juce::TextButton readAllButton { "Read all from Tovi" };

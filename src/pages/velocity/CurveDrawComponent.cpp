@@ -19,6 +19,7 @@ namespace tovi
     {
         setSize (componentWidth, componentHeight);
         setAlpha (drawingAlpha);
+        setWantsKeyboardFocus (true);
         picture = juce::ImageCache::getFromMemory (ToviResources::curveGraph_png, ToviResources::curveGraph_pngSize);
         std::fill (points, points + curves::numPoints, curves::unsetPoint);
     }
@@ -116,6 +117,15 @@ namespace tovi
         }
 
         curves::fillGaps (points);
+        finishStroke (curve);
+    }
+
+    void CurveDrawComponent::finishStroke (int curve)
+    {
+        auto* link = host != nullptr ? host->getLink() : nullptr;
+        if (link == nullptr)
+            return;
+
         curveComplete = true;
 
         // The page records the curve and shows what it holds (through showCurve).
@@ -180,5 +190,133 @@ namespace tovi
                                         dotSize, dotSize, dotCornerSize);
             }
         }
+    }
+}
+
+namespace tovi
+{
+    int CurveDrawComponent::getChosenOutput() const noexcept
+    {
+        const auto row = points[chosenPoint];
+        return row == curves::unsetPoint ? -1 : (int) curves::maxVelocity - juce::jmin ((int) row, (int) curves::maxVelocity);
+    }
+
+    juce::String CurveDrawComponent::getAccessibleTitle() const
+    {
+        const auto curve = getSelectedCurve();
+        return curves::isUserCurve (curve) ? "Velocity curve " + juce::String (curve + 1)
+                                           : "Velocity curve, " + curves::getCurveName (curve);
+    }
+
+    juce::String CurveDrawComponent::getAccessibleValueText() const
+    {
+        auto text = "point " + juce::String (chosenPoint + 1) + " of " + juce::String (curves::numPoints);
+        if (const auto output = getChosenOutput(); output >= 0)
+            text << ", output " << output;
+        return text;
+    }
+
+    bool CurveDrawComponent::keyPressed (const juce::KeyPress& key)
+    {
+        if (key.getModifiers().isAnyModifierKeyDown())
+            return false;
+
+        const auto code = key.getKeyCode();
+        auto choose = [this] (int point)
+        {
+            chosenPoint = juce::jlimit (0, curves::numPoints - 1, point);
+            repaint();
+            if (auto* handler = getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+            return true;
+        };
+
+        using K = juce::KeyPress;
+        if (code == K::leftKey)     return choose (chosenPoint - 1);
+        if (code == K::rightKey)    return choose (chosenPoint + 1);
+        if (code == K::homeKey)     return choose (0);
+        if (code == K::endKey)      return choose (curves::numPoints - 1);
+
+        constexpr int pageStep = 8;
+        const auto change = code == juce::KeyPress::upKey       ? 1
+                          : code == juce::KeyPress::downKey     ? -1
+                          : code == juce::KeyPress::pageUpKey   ? pageStep
+                          : code == juce::KeyPress::pageDownKey ? -pageStep : 0;
+        if (change == 0)
+            return false;
+
+        // Only a whole user curve shown between strokes moves, as the page holds it; a move
+        // while its write waits restarts the wait, as one stroke to the final curve would
+        // write it once.
+        const auto curve = getSelectedCurve();
+        if (! stroking && onRedrawNeeded != nullptr)
+            onRedrawNeeded();
+        const auto waitsForOther = writer.hasPending() && pendingCurve != curve;
+        if (stroking || ! curveComplete || ! curves::isUserCurve (curve) || waitsForOther
+            || onRedrawNeeded == nullptr || onCurveDrawn == nullptr || onCurveFinished == nullptr)
+            return true;
+
+        const auto output = juce::jlimit (0, (int) curves::maxVelocity, getChosenOutput() + change);
+        const auto row = (juce::uint8) (curves::maxVelocity - output);
+        if (row != points[chosenPoint])
+        {
+            points[chosenPoint] = row;
+            modified = true;
+            finishStroke (curve);
+        }
+
+        if (auto* handler = getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+        return true;
+    }
+
+    void CurveDrawComponent::paintOverChildren (juce::Graphics& g)
+    {
+        // The point the keys move, while the graph has the keyboard focus.
+        const auto output = getChosenOutput();
+        if (! hasKeyboardFocus (false) || output < 0)
+            return;
+
+        const auto row = (int) curves::maxVelocity - output;
+        const auto marker = juce::Rectangle<float> ((float) (graphLeft + cellSize * chosenPoint), (float) (graphTop + cellSize * row),
+                                                    (float) cellSize, (float) cellSize).expanded (5.0f);
+        g.setColour (juce::Colours::black);
+        g.drawEllipse (marker, 2.0f);
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> CurveDrawComponent::createAccessibilityHandler()
+    {
+        class Handler final : public juce::AccessibilityHandler
+        {
+        public:
+            explicit Handler (CurveDrawComponent& c)
+                : juce::AccessibilityHandler (c, juce::AccessibilityRole::slider, {}, { std::make_unique<Value> (c) }),
+                  curve (c)
+            {
+            }
+
+            juce::String getTitle() const override     { return curve.getAccessibleTitle(); }
+            juce::String getHelp() const override
+            {
+                return "Left and Right choose a point, Up and Down move its output";
+            }
+
+        private:
+            class Value final : public juce::AccessibilityTextValueInterface
+            {
+            public:
+                explicit Value (CurveDrawComponent& c) : curve (c) {}
+                bool isReadOnly() const override                        { return true; }
+                void setValueAsString (const juce::String&) override    {}
+                juce::String getCurrentValueAsString() const override   { return curve.getAccessibleValueText(); }
+
+            private:
+                CurveDrawComponent& curve;
+            };
+
+            CurveDrawComponent& curve;
+        };
+
+        return std::make_unique<Handler> (*this);
     }
 }

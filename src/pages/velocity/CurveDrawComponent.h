@@ -14,6 +14,11 @@ namespace tovi
     // the graph shows between strokes is what the page gives showCurve. Mouse input,
     // painting and the timer run on the message thread; the page calls showCurve from the
     // MIDI input thread too, under the message-manager lock.
+    //
+    // From the keyboard: Left and Right choose a point (Home and End the first and last),
+    // Up and Down move its output by one (Page Up and Page Down by eight), and each move
+    // hands the whole curve to the page as a finished stroke does. A screen reader hears
+    // "Velocity curve 2, point 64 of 128, output 80".
     class CurveDrawComponent final : public juce::Component
     {
     public:
@@ -44,7 +49,17 @@ namespace tovi
         void mouseUp (const juce::MouseEvent&) override;
         void mouseDoubleClick (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
+        void paintOverChildren (juce::Graphics&) override;
         void resized() override {}
+        bool keyPressed (const juce::KeyPress&) override;
+        void focusGained (juce::Component::FocusChangeType) override     { repaint(); }
+        void focusLost (juce::Component::FocusChangeType) override       { repaint(); }
+
+        // The point the keys move (its input velocity), and the output the graph shows for it.
+        int getChosenPoint() const noexcept         { return chosenPoint; }
+        int getChosenOutput() const noexcept;
+        juce::String getAccessibleTitle() const;
+        juce::String getAccessibleValueText() const;
 
         // Shows a curve row as a complete line, unless a swipe is under way.
         void showCurve (const juce::uint8* row);
@@ -62,6 +77,11 @@ namespace tovi
     private:
         int getSelectedCurve() const;
         bool acceptsInput() const;
+
+        // Hands the finished curve to the page and starts its delayed write.
+        void finishStroke (int curve);
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+        int chosenPoint = 0;
 
         const PageHost* const host;
 

@@ -23,6 +23,8 @@ namespace tovi
         valueLabel.setColour (juce::TextEditor::backgroundColourId, style::transparent);
         addAndMakeVisible (valueLabel);
 
+        setWantsKeyboardFocus (true);
+        setTitle ("On/Off curve output");
         picture = juce::ImageCache::getFromMemory (ToviResources::onOffBar_png, ToviResources::onOffBar_pngSize);
         setSize (barWidth, barHeight);
     }
@@ -88,5 +90,70 @@ namespace tovi
         g.setColour (style::labelText);
         if (picture.isValid())
             g.drawImage (picture, pictureBounds, juce::RectanglePlacement::centred);
+    }
+}
+
+namespace tovi
+{
+    bool OnOffCurveDragComponent::keyPressed (const juce::KeyPress& key)
+    {
+        if (key.getModifiers().isAnyModifierKeyDown() || grabbed)
+            return false;
+
+        constexpr int pageStep = 10;
+        const int value = shownValue;
+        using K = juce::KeyPress;
+        const auto code = key.getKeyCode();
+        int target;
+        if (code == K::upKey)               target = value + 1;
+        else if (code == K::downKey)        target = value - 1;
+        else if (code == K::pageUpKey)      target = value + pageStep;
+        else if (code == K::pageDownKey)    target = value - pageStep;
+        else if (code == K::homeKey)        target = 1;
+        else if (code == K::endKey)         target = curves::maxVelocity;
+        else                                return false;
+
+        // 1..127, as a drag gives.
+        target = juce::jlimit (1, (int) curves::maxVelocity, target);
+        if (target != value)
+        {
+            showValue (target);
+            if (onReleased != nullptr)
+                onReleased (shownValue);
+            writer.changed (params::onOffCurveValue);
+
+            if (auto* handler = getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+        }
+        return true;
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> OnOffCurveDragComponent::createAccessibilityHandler()
+    {
+        class Handler final : public juce::AccessibilityHandler
+        {
+        public:
+            explicit Handler (OnOffCurveDragComponent& b)
+                : juce::AccessibilityHandler (b, juce::AccessibilityRole::slider, {}, { std::make_unique<Value> (b) })
+            {
+            }
+
+            juce::String getHelp() const override     { return "Up and Down move the output velocity"; }
+
+        private:
+            class Value final : public juce::AccessibilityTextValueInterface
+            {
+            public:
+                explicit Value (OnOffCurveDragComponent& b) : bar (b) {}
+                bool isReadOnly() const override                        { return true; }
+                void setValueAsString (const juce::String&) override    {}
+                juce::String getCurrentValueAsString() const override   { return juce::String ((int) bar.getShownValue()); }
+
+            private:
+                OnOffCurveDragComponent& bar;
+            };
+        };
+
+        return std::make_unique<Handler> (*this);
     }
 }

@@ -13,6 +13,9 @@ namespace tovi
     // on/off value's edit, and writes it 500 ms later, each release restarting the wait.
     // Mouse input, painting and the timer run on the message thread; the page calls showValue
     // from the MIDI input thread too, under the message-manager lock.
+    //
+    // From the keyboard: Up and Down move the value by one, Page Up and Page Down by ten,
+    // Home and End to 1 and 127; each move is handed to the page as a release is.
     class OnOffCurveDragComponent final : public juce::Component
     {
     public:
@@ -45,6 +48,7 @@ namespace tovi
         void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
         void resized() override;
+        bool keyPressed (const juce::KeyPress&) override;
 
         // Places the bar for a value and shows it as three digits, without notification; a
         // drag starts from it.
@@ -58,6 +62,8 @@ namespace tovi
         bool isSendPending() const                  { return writer.hasPending(); }
 
     private:
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
         bool grabbed = false;
         int topAtPress = 0;
         juce::uint8 shownValue = curves::maxVelocity;

@@ -71,6 +71,7 @@ namespace tovi
         readAllButton.addListener (this);
 
         curveIndexSegment.setComponentID ("curveIndexSegment");
+        curveIndexSegment.setTitle ("Curve to edit");
         curveIndexSegment.setTooltip ("Select here which curve to edit (only User curves can be edited).\n"
                                       "If 'Use global curves' option is checked in the Assignments panel, updating this control will change the global curve to use");
         curveIndexSegment.setEditableText (false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/KeyboardAccess.h"
 #include "pages/PageComponent.h"
 #include "pages/velocity/CurveDrawComponent.h"
 #include "pages/velocity/OnOffCurveDragComponent.h"
@@ -71,7 +72,7 @@ namespace tovi
         //==============================================================================
         juce::TextButton resetAllButton { "new button" };
         juce::TextButton readAllButton { "new button" };
-        juce::ComboBox curveIndexSegment { "curveIndexSegment" };
+        access::ComboBox curveIndexSegment { "curveIndexSegment" };
         juce::Label hintLabel { "new label", "Select a curve" };
         CurveDrawComponent curveDraw { pageHost };
         OnOffCurveDragComponent onOffCurve { pageHost };
