@@ -66,16 +66,27 @@ namespace tovi
         // The marker sign beside control n (pages built with markers only).
         void setMarkerText (int control, const juce::String& text);
 
+        bool isTickShown (int control) const;
+
         int getNumShown() const noexcept                        { return numShown; }
-        juce::ImageButton& getSelector (int control)            { return selectors[(size_t) control]; }
+        juce::Button& getSelector (int control)                 { return selectors[(size_t) control]; }
         juce::Label& getMarker (int control)                    { return markers[(size_t) control]; }
 
     private:
+        // A control's selector: clear until selected, then its tick, drawn at the window's scale.
+        class Selector final : public juce::Button
+        {
+        public:
+            Selector() : juce::Button ({}) {}
+            void paintButton (juce::Graphics&, bool, bool) override;
+
+            keyboardLayout::Tick tick = keyboardLayout::Tick::whiteKey;
+            bool ticked = false;
+        };
+
         const int numShown;
-        std::array<juce::ImageButton, keyboardLayout::numControls> selectors;
+        std::array<Selector, keyboardLayout::numControls> selectors;
         std::array<juce::Label, keyboardLayout::numControls> markers;
-        juce::Image picture, scaledPicture;
-        juce::Point<int> scaledPictureOrigin;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardPicture)
     };

@@ -2,7 +2,7 @@
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -19,7 +19,6 @@ namespace tovi
     {
         setSize (componentWidth, componentHeight);
         setAlpha (drawingAlpha);
-        picture = juce::ImageCache::getFromMemory (ToviResources::curveGraph_png, ToviResources::curveGraph_pngSize);
         std::fill (points, points + curves::numPoints, curves::unsetPoint);
     }
 
@@ -157,8 +156,7 @@ namespace tovi
     {
         const juce::Rectangle<float> square ((float) (getWidth() / 2 - pictureSize / 2), (float) (getHeight() / 2 - pictureSize / 2),
                                              (float) pictureSize, (float) pictureSize);
-        if (picture.isValid())
-            g.drawImage (picture, square, juce::RectanglePlacement::centred);
+        artwork::drawCurveGraph (g, square);
 
         if (! strokeVisible)
             return;

@@ -2,7 +2,7 @@
 #include "pages/PageStyle.h"
 #include "model/CurveModel.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -23,7 +23,6 @@ namespace tovi
         valueLabel.setColour (juce::TextEditor::backgroundColourId, style::transparent);
         addAndMakeVisible (valueLabel);
 
-        picture = juce::ImageCache::getFromMemory (ToviResources::onOffBar_png, ToviResources::onOffBar_pngSize);
         setSize (barWidth, barHeight);
     }
 
@@ -86,7 +85,6 @@ namespace tovi
     void OnOffCurveDragComponent::paint (juce::Graphics& g)
     {
         g.setColour (style::labelText);
-        if (picture.isValid())
-            g.drawImage (picture, pictureBounds, juce::RectanglePlacement::centred);
+        artwork::drawOnOffBar (g, pictureBounds);
     }
 }
