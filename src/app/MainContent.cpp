@@ -153,8 +153,25 @@ namespace tovi
         selector.onChange = [this]
         {
             const auto chosen = getInfoPage()->sizeSelector.getSelectedId();
-            if (chosen != 0)
-                windowSize::choose (settings, chosen);
+            if (chosen == 0)
+                return;
+
+            windowSize::choose (settings, chosen);
+            // The window keeps its pixels through a change of scale: it is given the page's
+            // size again in the new units, so the content keeps its layout and grows.
+            if (auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent()))
+            {
+                window->setContentComponentSize (style::pageWidth, style::pageHeight);
+
+                // Grown, it moves up and left as far as needed to stay on its screen.
+                if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+                {
+                    const auto area = display->userArea;
+                    const auto bounds = window->getBounds();
+                    window->setTopLeftPosition (juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth())),
+                                                juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - bounds.getHeight())));
+                }
+            }
         };
     }
 

@@ -398,9 +398,9 @@ namespace tovi::artwork
     void drawBackground (juce::Graphics& g, juce::Rectangle<int> page)
     {
         const auto area = page.toFloat();
-        g.setGradientFill (vertical (area, { { 0.0f, Colour (213, 216, 219) }, { 0.18f, Colour (215, 218, 221) },
-                                             { 0.32f, Colour (206, 209, 212) }, { 0.45f, Colour (198, 201, 204) },
-                                             { 1.0f, Colour (175, 178, 181) } }));
+        g.setGradientFill (vertical (area, { { 0.0f, Colour (214, 216, 219) }, { 0.18f, Colour (218, 220, 223) },
+                                             { 0.32f, Colour (207, 209, 212) }, { 0.45f, Colour (203, 205, 208) },
+                                             { 1.0f, Colour (176, 178, 181) } }));
         g.fillRect (page);
 
         // The brushing: each row carries a few long and short streaks, lighter or darker,
@@ -416,7 +416,8 @@ namespace tovi::artwork
                 const auto x = random.nextFloat() * width;
                 const auto length = width * (0.1f + 0.8f * random.nextFloat() * random.nextFloat());
                 const auto light = random.nextBool();
-                const auto alpha = 0.012f + 0.03f * random.nextFloat();
+                // Dark streaks are fainter: texts on the metal keep their contrast.
+                const auto alpha = light ? 0.015f + 0.035f * random.nextFloat() : 0.01f + 0.02f * random.nextFloat();
                 if (y < clip.getY() || y >= clip.getBottom())
                     continue;
                 g.setColour ((light ? juce::Colours::white : juce::Colours::black).withAlpha (alpha));

@@ -39,11 +39,25 @@ TEST_F (LinkFixture, SizeIsRememberedAndScalesTheWindow)
     EXPECT_EQ (info->sizeSelector.getItemText (4), "200 %");
     EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
 
-    info->sizeSelector.setSelectedId (150, juce::sendNotificationSync);
-    EXPECT_EQ (content->settings->getValue (windowSize::settingKey), "150");
-    EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
-    EXPECT_EQ (content->getDesktopScaleFactor(), 1.5f);
-    EXPECT_EQ (content->getWidth(), 980) << "the layout stays in the window's own units";
+    {
+        // In a window on the screen, as the editor shows it.
+        juce::DocumentWindow window ("size", juce::Colours::grey, 0);
+        window.setContentNonOwned (content.get(), true);
+        window.setVisible (true);
+        pumpFor (50);
+
+        info->sizeSelector.setSelectedId (150, juce::sendNotificationSync);
+        pumpFor (50);
+        EXPECT_EQ (content->settings->getValue (windowSize::settingKey), "150");
+        EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
+        EXPECT_EQ (content->getDesktopScaleFactor(), 1.5f);
+        EXPECT_EQ (content->getBounds().getWidth(), 980) << "the content keeps its layout and grows with the window";
+        EXPECT_EQ (content->getBounds().getHeight(), 680);
+        ASSERT_NE (window.getPeer(), nullptr);
+        EXPECT_EQ (window.getPeer()->getComponent().getScreenBounds().getWidth(), window.getWidth());
+
+        window.clearContentComponent();
+    }
 
     stopContent();
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);

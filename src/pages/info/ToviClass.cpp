@@ -36,8 +36,9 @@ namespace tovi
             const juce::Rectangle<int> resetButtonXp { 616, 161, 136, 24 };
             const juce::Rectangle<int> changeListLinkXp { 782, 192, 145, 20 };
 
-            const juce::Rectangle<int> sizeCaption { 21, 606, 40, 24 };
-            const juce::Rectangle<int> sizeSelector { 61, 606, 96, 24 };
+            // Above the copyright line, left of the emblem.
+            const juce::Rectangle<int> sizeCaption { 21, 566, 40, 24 };
+            const juce::Rectangle<int> sizeSelector { 61, 566, 96, 24 };
 
             constexpr int emblemWidth = 204, emblemHeight = 196;
             constexpr int logoWidth = 142, logoHeight = 52;
@@ -93,6 +94,9 @@ namespace tovi
         sizeCaption.setFont (juce::Font (14.0f));
         sizeCaption.setJustificationType (juce::Justification::centredLeft);
         sizeSelector.setTooltip ("How large the window is drawn");
+        sizeSelector.setColour (juce::ComboBox::textColourId, style::labelText);
+        sizeSelector.setColour (juce::ComboBox::backgroundColourId, style::pageFill);
+        sizeCaption.setColour (juce::Label::textColourId, style::labelText);
         addAndMakeVisible (sizeCaption);
         addAndMakeVisible (sizeSelector);
 
