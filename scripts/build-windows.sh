@@ -3,7 +3,9 @@
 # installs what is missing (apt-get), builds the static libpng and libjpeg-turbo that
 # Debian does not ship for MinGW from Debian's own sources once (kept in
 # TOVI_MINGW_PREFIX, by default ~/.cache/tovi-mingw/<versions>), then builds
-# "$TOVI_WINDOWS_BUILD/ToviRivi_artefacts/Release/Tovi Rivi.exe" (default build-windows/).
+# "$TOVI_WINDOWS_BUILD/ToviRivi_artefacts/Release/Tovi Rivi.exe" (default build-windows/), and
+# beside it the bare JUCE window the start-up benchmarks compare with,
+# "$TOVI_WINDOWS_BUILD/tovi-bare-window_artefacts/Release/tovi-bare-window.exe".
 # Extra arguments go to `cmake --build` (e.g. --target ToviRivi). Sourced by the other
 # Windows scripts, which then find TOVI_WINDOWS_BUILD and TOVI_WINDOWS_EXE set.
 set -euo pipefail

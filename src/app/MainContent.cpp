@@ -2,6 +2,7 @@
 #include "app/CompareView.h"
 #include "app/PortsGate.h"
 #include "app/FocusRing.h"
+#include "app/WindowSize.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
@@ -16,7 +17,7 @@
 #include "model/FirmwareChecks.h"
 #include "platform/PlatformFacts.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -27,19 +28,6 @@ namespace tovi
         constexpr int tabBarDepth = 30;
         constexpr int numTabs = 5;
         constexpr int tabIconWidth = 30, tabIconHeight = 26;
-
-        juce::Image getTabIcon (int index)
-        {
-            switch (index)
-            {
-                case 0:  return juce::ImageCache::getFromMemory (ToviResources::tabTovi_png, ToviResources::tabTovi_pngSize);
-                case 1:  return juce::ImageCache::getFromMemory (ToviResources::tabVelocity_png, ToviResources::tabVelocity_pngSize);
-                case 2:  return juce::ImageCache::getFromMemory (ToviResources::tabAssignments_png, ToviResources::tabAssignments_pngSize);
-                case 3:  return juce::ImageCache::getFromMemory (ToviResources::tabSensitivity_png, ToviResources::tabSensitivity_pngSize);
-                case 4:  return juce::ImageCache::getFromMemory (ToviResources::tabTimings_png, ToviResources::tabTimings_pngSize);
-                default: return {};
-            }
-        }
     }
 
     juce::String MainContent::getUpdateServerBaseUrl()
@@ -119,6 +107,7 @@ namespace tovi
 
         appProperties.setStorageParameters (getSettingsOptions());
         settings = appProperties.getUserSettings();
+        showAtRememberedSize();
 
         if (auto* link = MidiController::getInstance())
         {
@@ -157,6 +146,39 @@ namespace tovi
 
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    void MainContent::showAtRememberedSize()
+    {
+        auto& selector = getInfoPage()->sizeSelector;
+        windowSize::fillSelector (selector);
+        const auto percent = windowSize::fromSettings (settings);
+        selector.setSelectedId (percent, juce::dontSendNotification);
+        windowSize::apply (percent);
+
+        selector.onChange = [this]
+        {
+            const auto chosen = getInfoPage()->sizeSelector.getSelectedId();
+            if (chosen == 0)
+                return;
+
+            windowSize::choose (settings, chosen);
+            // The window keeps its pixels through a change of scale: it is given the page's
+            // size again in the new units, so the content keeps its layout and grows.
+            if (auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent()))
+            {
+                window->setContentComponentSize (style::pageWidth, style::pageHeight);
+
+                // Grown, it moves up and left as far as needed to stay on its screen.
+                if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+                {
+                    const auto area = display->userArea;
+                    const auto bounds = window->getBounds();
+                    window->setTopLeftPosition (juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth())),
+                                                juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - bounds.getHeight())));
+                }
+            }
+        };
     }
 
     int MainContent::measureTab (juce::TabBarButton& button)
@@ -469,8 +491,6 @@ namespace tovi
 
     void MainContent::CustomTabButton::paint (juce::Graphics& g)
     {
-        const auto icon = getTabIcon (tabIndex);
-        if (icon.isValid())
-            g.drawImage (icon, 4, 2, 26, 26, 0, 0, icon.getWidth(), icon.getHeight());
+        artwork::drawTabIcon (g, tabIndex, { 4.0f, 2.0f, 26.0f, 26.0f });
     }
 }

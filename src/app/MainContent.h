@@ -227,6 +227,9 @@ namespace tovi
         bool questionWaiting = false;
         bool fileTransferRunning = false;       // from the question until its answer is carried out
 
+        // The "Size" setting on the information page: the remembered size, applied at once.
+        void showAtRememberedSize();
+
         void createReleaseButton();
         void layOutHeaderWithRelease();
         void releaseWhenWritten();

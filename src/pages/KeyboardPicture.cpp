@@ -1,6 +1,6 @@
 #include "pages/KeyboardPicture.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 #include <limits>
 
@@ -77,18 +77,6 @@ namespace tovi
 
     namespace
     {
-        juce::Image tickPicture (keyboardLayout::Tick tick)
-        {
-            using keyboardLayout::Tick;
-            switch (tick)
-            {
-                case Tick::whiteKey:    return juce::ImageCache::getFromMemory (ToviResources::tickWhiteKey_png, ToviResources::tickWhiteKey_pngSize);
-                case Tick::blackKey:    return juce::ImageCache::getFromMemory (ToviResources::tickBlackKey_png, ToviResources::tickBlackKey_pngSize);
-                case Tick::button:      return juce::ImageCache::getFromMemory (ToviResources::tickButton_png, ToviResources::tickButton_pngSize);
-            }
-            return {};
-        }
-
         const char* const selectorTooltip = "Click to select/deselect this key/button to update gain";
     }
 
@@ -97,7 +85,6 @@ namespace tovi
     {
         setName ("keyboardPicture");
         setInterceptsMouseClicks (false, true);
-        picture = juce::ImageCache::getFromMemory (ToviResources::keyboard_png, ToviResources::keyboard_pngSize);
 
         for (int n = 0; n < numShown; ++n)
         {
@@ -109,6 +96,7 @@ namespace tovi
             selector.setName (selectorNamePrefix + juce::String (n));
             selector.setComponentID ("keyButton" + juce::String (n));
             selector.setTooltip (selectorTooltip);
+            selector.tick = keyboardLayout::control (n).tick;
             selector.onClick = [this, n]
             {
                 if (onControlClicked != nullptr)
@@ -130,8 +118,7 @@ namespace tovi
 
     void KeyboardPicture::paint (juce::Graphics& g)
     {
-        if (scaledPicture.isValid())
-            g.drawImageAt (scaledPicture, scaledPictureOrigin.x, scaledPictureOrigin.y);
+        artwork::drawKeyboard (g, keyboardLayout::pictureArea.toFloat());
 
         if (paintOverPicture != nullptr)
             paintOverPicture (g);
@@ -139,19 +126,6 @@ namespace tovi
 
     void KeyboardPicture::resized()
     {
-        // Scaled once per size, not at every paint.
-        scaledPicture = {};
-        if (picture.isValid())
-        {
-            const auto fitted = juce::RectanglePlacement (juce::RectanglePlacement::centred)
-                                    .appliedTo (picture.getBounds().toDouble(), keyboardLayout::pictureArea.toDouble()).toNearestInt();
-            if (! fitted.isEmpty())
-            {
-                scaledPicture = picture.rescaled (fitted.getWidth(), fitted.getHeight(), juce::Graphics::highResamplingQuality);
-                scaledPictureOrigin = fitted.getPosition();
-            }
-        }
-
         for (int n = 0; n < numShown; ++n)
         {
             const auto& c = keyboardLayout::control (n);
@@ -160,14 +134,34 @@ namespace tovi
         }
     }
 
+    void KeyboardPicture::Selector::paintButton (juce::Graphics& g, bool, bool)
+    {
+        if (! ticked)
+            return;
+
+        using keyboardLayout::Tick;
+        const auto shape = tick == Tick::whiteKey ? artwork::TickShape::whiteKey
+                         : tick == Tick::blackKey ? artwork::TickShape::blackKey
+                                                  : artwork::TickShape::button;
+        artwork::drawTick (g, shape, getLocalBounds().toFloat());
+    }
+
     void KeyboardPicture::showTick (int control, bool shouldShow)
     {
         if (! juce::isPositiveAndBelow (control, numShown))
             return;
 
-        ticks[(size_t) control] = shouldShow;
-        const auto tick = shouldShow ? tickPicture (keyboardLayout::control (control).tick) : juce::Image();
-        selectors[(size_t) control].setImages (false, true, true, tick, 1.0f, {}, tick, 1.0f, {}, tick, 1.0f, {});
+        auto& selector = selectors[(size_t) control];
+        if (selector.ticked != shouldShow)
+        {
+            selector.ticked = shouldShow;
+            selector.repaint();
+        }
+    }
+
+    bool KeyboardPicture::isTickShown (int control) const
+    {
+        return juce::isPositiveAndBelow (control, numShown) && selectors[(size_t) control].ticked;
     }
 
     void KeyboardPicture::setMarkerText (int control, const juce::String& text)
@@ -179,11 +173,6 @@ namespace tovi
 
 namespace tovi
 {
-    bool KeyboardPicture::isTickShown (int control) const
-    {
-        return juce::isPositiveAndBelow (control, numShown) && ticks[(size_t) control];
-    }
-
     void KeyboardPicture::focusControl (int control)
     {
         if (! canTakeFocus (control))

@@ -77,11 +77,11 @@ namespace tovi
         // The marker sign beside control n (pages built with markers only).
         void setMarkerText (int control, const juce::String& text);
 
-        int getNumShown() const noexcept                        { return numShown; }
-        juce::ImageButton& getSelector (int control)            { return selectors[(size_t) control]; }
-        juce::Label& getMarker (int control)                    { return markers[(size_t) control]; }
-
         bool isTickShown (int control) const;
+
+        int getNumShown() const noexcept                        { return numShown; }
+        juce::Button& getSelector (int control)                 { return selectors[(size_t) control]; }
+        juce::Label& getMarker (int control)                    { return markers[(size_t) control]; }
 
         // The control the arrow keys move from, and the one Tab lands on.
         int getCurrentControl() const noexcept                  { return current; }
@@ -100,24 +100,27 @@ namespace tovi
     private:
         bool canTakeFocus (int control) const;
 
-        class Selector final : public juce::ImageButton
+        // A control's selector: clear until selected, then its tick, drawn at the window's
+        // scale; it tells screen readers what it is and moves the arrow keys' current control.
+        class Selector final : public juce::Button
         {
         public:
-            Selector() = default;
-            KeyboardPicture* owner = nullptr;
-            int control = 0;
+            Selector() : juce::Button ({}) {}
+            void paintButton (juce::Graphics&, bool, bool) override;
 
             void focusGained (juce::Component::FocusChangeType) override;
             std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+            KeyboardPicture* owner = nullptr;
+            int control = 0;
+            keyboardLayout::Tick tick = keyboardLayout::Tick::whiteKey;
+            bool ticked = false;
         };
 
         const int numShown;
         int current = 0;
-        std::array<bool, keyboardLayout::numControls> ticks {};
         std::array<Selector, keyboardLayout::numControls> selectors;
         std::array<juce::Label, keyboardLayout::numControls> markers;
-        juce::Image picture, scaledPicture;
-        juce::Point<int> scaledPictureOrigin;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardPicture)
     };

@@ -31,7 +31,7 @@ namespace
         if (dynamic_cast<juce::HyperlinkButton*> (&c) != nullptr)
             return Role::hyperlink;
         if (dynamic_cast<juce::ToggleButton*> (&c) != nullptr
-            || (dynamic_cast<juce::ImageButton*> (&c) != nullptr && dynamic_cast<KeyboardPicture*> (c.getParentComponent()) != nullptr))
+            || (dynamic_cast<juce::Button*> (&c) != nullptr && dynamic_cast<KeyboardPicture*> (c.getParentComponent()) != nullptr))
             return Role::toggleButton;
         if (dynamic_cast<juce::Button*> (&c) != nullptr)
             return Role::button;

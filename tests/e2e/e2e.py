@@ -64,7 +64,9 @@ def read_replies(lines):
 
 
 class Editor:
-    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0, extra_env=None, screen="1280x1024x24"):
+    SCREEN = "1280x1024x24"     # the Xvfb screen the editor runs on, unless a scenario gives its own
+
+    def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0, extra_env=None, screen=None):
         self.work = tempfile.mkdtemp(prefix="tovi-e2e-")
         self.log = os.path.join(self.work, "simulator.log")
         self.artifacts = artifacts
@@ -74,7 +76,7 @@ class Editor:
         for number in range(200, 260):
             if os.path.exists("/tmp/.X%d-lock" % number):
                 continue
-            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", screen or self.SCREEN, "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(0.5)
             if xvfb.poll() is None:

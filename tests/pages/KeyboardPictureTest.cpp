@@ -38,14 +38,17 @@ TEST (KeyboardPictureTest, TicksFollowTheKindOfControl)
 {
     KeyboardPicture picture (keyboardLayout::numSensors, "keyButton", false);
 
-    const std::pair<int, int> tickWidths[] { { 0, 50 }, { 1, 18 }, { 24, 50 }, { 25, 23 }, { 27, 23 } };
-    for (auto [n, width] : tickWidths)
+    using keyboardLayout::Tick;
+    const std::pair<int, Tick> ticks[] { { 0, Tick::whiteKey }, { 1, Tick::blackKey }, { 24, Tick::whiteKey },
+                                         { 25, Tick::button }, { 27, Tick::button } };
+    for (auto [n, tick] : ticks)
     {
         SCOPED_TRACE (n);
+        EXPECT_EQ (keyboardLayout::control (n).tick, tick);
         picture.showTick (n, true);
-        EXPECT_EQ (picture.getSelector (n).getNormalImage().getWidth(), width);
+        EXPECT_TRUE (picture.isTickShown (n));
         picture.showTick (n, false);
-        EXPECT_FALSE (picture.getSelector (n).getNormalImage().isValid());
+        EXPECT_FALSE (picture.isTickShown (n));
     }
 
     EXPECT_EQ (picture.findChildWithID ("keyButton28"), nullptr);

@@ -11,6 +11,10 @@ Usage:
                                     clickable rectangles outlined in red
     draw_artwork.py --zoom 2        scale factor of the check page
 
+The editor itself draws the same shapes with JUCE paths at the window's scale
+(src/pages/Artwork.cpp) and embeds none of these pictures: they are the reference
+its drawing follows, and appIcon.png is the application's icon.
+
 Everything is drawn with Pillow only, supersampled and scaled down for
 antialiasing. The random streaks of the brushed metal use a fixed seed, so
 running the script twice gives identical files.

@@ -8,7 +8,6 @@
 #include "model/CurveModel.h"
 #include "pages/PageHost.h"
 
-#include <ToviResources.h>
 
 namespace tovi
 {
@@ -28,20 +27,12 @@ namespace tovi
         // The reference record of the octave buttons: while both keep it, OCT+/- change octave.
         const AssignmentRecord octaveReference = AssignmentRecord::of (0x80, 0x00, 0x00, 0x7F, 0x04);
 
-        juce::Image loadImage (const void* data, int size)
-        {
-            return juce::ImageCache::getFromMemory (data, size);
-        }
-
     }
 
     //==============================================================================
     AssignmentsClass::AssignmentsClass (PageHost* host) : PageComponent (host)
     {
         setName ("assignmentsClass");
-
-        background = loadImage (ToviResources::background_png, ToviResources::background_pngSize);
-        transposeArrows = loadImage (ToviResources::transposeArrows_png, ToviResources::transposeArrows_pngSize);
 
         buildComponents();
         setSize (style::pageWidth, style::pageHeight);
@@ -152,8 +143,7 @@ namespace tovi
     void AssignmentsClass::paint (juce::Graphics& g)
     {
         g.fillAll (style::pageFill);
-        if (background.isValid())
-            g.drawImage (background, getLocalBounds().toFloat());
+        artwork::drawBackground (g, getLocalBounds());
     }
 
     void AssignmentsClass::resized()
@@ -264,8 +254,7 @@ namespace tovi
     void AssignmentsClass::updateTransposePicture()
     {
         const bool on = globalOptions.transposeToggle.getToggleState();
-        const auto picture = on ? transposeArrows : juce::Image();
-        transposePicture.setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+        transposePicture.setShown (on);
         transposeCaption.setText (on ? "Transpose" : "", juce::dontSendNotification);
     }
 

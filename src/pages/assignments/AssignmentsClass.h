@@ -3,6 +3,7 @@
 #include "pages/PageComponent.h"
 #include "device/PageLink.h"
 #include "model/DeviceState.h"
+#include "pages/Artwork.h"
 #include "pages/KeyboardPicture.h"
 #include "model/AssignmentRecord.h"
 #include "model/HeardMessage.h"
@@ -180,7 +181,7 @@ namespace tovi
         // Keyboard area.
         KeyboardPicture keyboard { numControls, "fullAssign", true };
         juce::Label octaveDisabledLabel;        // "x" while OCT+/- do not change octave
-        juce::ImageButton transposePicture;     // the transpose arrows while transpose is on
+        artwork::Picture transposePicture { artwork::drawTransposeArrows };     // the transpose arrows while transpose is on
         juce::Label transposeCaption;
         juce::Label octaveLegend, unsavedLegend, notDefaultLegend;
 
@@ -235,7 +236,6 @@ namespace tovi
         void writeSingle (int index);
         void startList (const std::vector<int>& indexes, bool write);
 
-        juce::Image background, transposeArrows;
 
         AssignmentTable editedRecords;
 

@@ -7,7 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PlatformFacts.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -41,14 +41,14 @@ namespace tovi
             const juce::Rectangle<int> resetButtonXp { 616, 161, 136, 24 };
             const juce::Rectangle<int> changeListLinkXp { 782, 192, 145, 20 };
 
+            // Above the copyright line, left of the emblem.
+            const juce::Rectangle<int> sizeCaption { 21, 566, 40, 24 };
+            const juce::Rectangle<int> sizeSelector { 61, 566, 96, 24 };
+
             constexpr int emblemWidth = 204, emblemHeight = 196;
             constexpr int logoWidth = 142, logoHeight = 52;
         }
 
-        juce::Image loadPicture (const char* data, int size)
-        {
-            return juce::ImageCache::getFromMemory (data, size);
-        }
     }
 
     ToviClass::ToviClass (PageHost* host)
@@ -105,12 +105,17 @@ namespace tovi
                  &compareButton, &libraryButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
+        sizeCaption.setFont (juce::Font (14.0f));
+        sizeCaption.setJustificationType (juce::Justification::centredLeft);
+        sizeSelector.setTooltip ("How large the window is drawn");
+        sizeSelector.setColour (juce::ComboBox::textColourId, style::labelText);
+        sizeSelector.setColour (juce::ComboBox::backgroundColourId, style::pageFill);
+        sizeCaption.setColour (juce::Label::textColourId, style::labelText);
+        addAndMakeVisible (sizeCaption);
+        addAndMakeVisible (sizeSelector);
+
         for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList, &tryAgainButton, &connectAgainButton })
             addChildComponent (child);
-
-        background = loadPicture (ToviResources::background_png, ToviResources::background_pngSize);
-        emblem = loadPicture (ToviResources::emblem_png, ToviResources::emblem_pngSize);
-        logo = loadPicture (ToviResources::logo_png, ToviResources::logo_pngSize);
 
         setSize (style::pageWidth, style::pageHeight);
 
@@ -155,14 +160,11 @@ namespace tovi
         const auto r = [] (double v) { return juce::roundToInt (v); };
 
         g.fillAll (style::pageFill);
-        if (background.isValid())
-            g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
-        if (emblem.isValid())
-            g.drawImageWithin (emblem, r (w * 0.5) - layout::emblemWidth / 2, r (h * 0.96) - layout::emblemHeight,
-                               layout::emblemWidth, layout::emblemHeight, juce::RectanglePlacement::centred);
-        if (logo.isValid())
-            g.drawImageWithin (logo, r (w * 0.9722) - layout::logoWidth, r (h * 0.98) - layout::logoHeight,
-                               layout::logoWidth, layout::logoHeight, juce::RectanglePlacement::centred);
+        artwork::drawBackground (g, getLocalBounds());
+        artwork::drawEmblem (g, juce::Rectangle<int> (r (w * 0.5) - layout::emblemWidth / 2, r (h * 0.96) - layout::emblemHeight,
+                                                      layout::emblemWidth, layout::emblemHeight).toFloat());
+        artwork::drawLogo (g, juce::Rectangle<int> (r (w * 0.9722) - layout::logoWidth, r (h * 0.98) - layout::logoHeight,
+                                                    layout::logoWidth, layout::logoHeight).toFloat());
     }
 
     void ToviClass::resized()
@@ -172,6 +174,8 @@ namespace tovi
         copyrightLabel.setBounds (juce::roundToInt (0.0217 * w), juce::roundToInt (0.9799 * h) - layout::copyrightHeight,
                                   layout::copyrightWidth, layout::copyrightHeight);
         connection.layOut();
+        sizeSelector.setBounds (layout::sizeSelector);
+        sizeCaption.setBounds (layout::sizeCaption);
         statusLine.setBounds (layout::statusLine);
         cableWarning.setBounds (layout::cableWarning);
         progressBar.setBounds (layout::progressBar);

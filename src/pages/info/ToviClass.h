@@ -124,6 +124,9 @@ namespace tovi
         access::ComboBox midiOutComboBoxXp;
         juce::Label midiOutLabelXp { "midiOutLabelXp", "MIDI Out" };
         juce::TextButton rescanMidiDevicesButtonXp { "Rescan MIDI Devices" };
+        // The window's size (100 % to 200 %); the window's content fills it and keeps it.
+        juce::Label sizeCaption { "sizeCaption", "Size" };
+        juce::ComboBox sizeSelector { "sizeSelector" };
 
         // Help to connect, in the status area while no keyboard has been identified for
         // connectHintDelayMs, or at once while MIDI itself is unavailable.
@@ -150,7 +153,6 @@ namespace tovi
         const bool isWindowsXp;
         // Sets up and keeps the identity, port and connect-hint children above; after them.
         ConnectionPanel connection;
-        juce::Image background, emblem, logo;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToviClass)
     };

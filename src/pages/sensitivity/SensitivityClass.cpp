@@ -3,7 +3,7 @@
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -110,7 +110,6 @@ namespace tovi
             showTick (k);
         }
 
-        background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
         setSize (style::pageWidth, style::pageHeight);
 
         if (auto* link = getLink())
@@ -235,8 +234,7 @@ namespace tovi
     void SensitivityClass::paint (juce::Graphics& g)
     {
         g.fillAll (style::pageFill);
-        if (scaledBackground.isValid())
-            g.drawImageAt (scaledBackground, 0, 0);
+        artwork::drawBackground (g, getLocalBounds());
     }
 
     // Plates under the light readouts, over the keyboard picture: the sensors' percentages,
@@ -263,11 +261,6 @@ namespace tovi
 
     void SensitivityClass::resized()
     {
-        // The background is scaled once per size, not at every paint.
-        scaledBackground = {};
-        if (background.isValid() && ! getLocalBounds().isEmpty())
-            scaledBackground = background.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality);
-
         keyboard.setBounds (getLocalBounds());
 
         const auto h = (float) getHeight();

@@ -160,7 +160,6 @@ namespace tovi
         LiveStrokes liveStrokes { keyboard };
         std::unique_ptr<CalibrationPanel> calibration;
 
-        juce::Image background, scaledBackground;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SensitivityClass)
     };

@@ -2,7 +2,7 @@
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -115,8 +115,6 @@ namespace tovi
             addAndMakeVisible (button);
         }
 
-        background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
-        emblem = juce::ImageCache::getFromMemory (ToviResources::emblem_png, ToviResources::emblem_pngSize);
         setSize (style::pageWidth, style::pageHeight);
 
         if (auto* link = getLink())
@@ -147,11 +145,9 @@ namespace tovi
         const auto w = getWidth(), h = getHeight();
 
         g.fillAll (style::pageFill);
-        if (background.isValid())
-            g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
-        if (emblem.isValid())
-            g.drawImageWithin (emblem, juce::roundToInt (w * 0.5) - emblemWidth / 2, juce::roundToInt (h * 0.96) - emblemHeight,
-                               emblemWidth, emblemHeight, juce::RectanglePlacement::centred);
+        artwork::drawBackground (g, getLocalBounds());
+        artwork::drawEmblem (g, juce::Rectangle<int> (juce::roundToInt (w * 0.5) - emblemWidth / 2, juce::roundToInt (h * 0.96) - emblemHeight,
+                                                      emblemWidth, emblemHeight).toFloat());
     }
 
     void TimingClass::resized()

@@ -72,7 +72,6 @@ namespace tovi
         const std::vector<int> rowParams;           // the parameter of each row
         DeviceState* listenedState = nullptr;
         DelayedWriter writer { writeDelayMs, pageHost };
-        juce::Image background, emblem;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimingClass)
     };

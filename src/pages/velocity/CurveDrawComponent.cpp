@@ -2,7 +2,7 @@
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -20,7 +20,6 @@ namespace tovi
         setSize (componentWidth, componentHeight);
         setAlpha (drawingAlpha);
         setWantsKeyboardFocus (true);
-        picture = juce::ImageCache::getFromMemory (ToviResources::curveGraph_png, ToviResources::curveGraph_pngSize);
         std::fill (points, points + curves::numPoints, curves::unsetPoint);
     }
 
@@ -167,8 +166,7 @@ namespace tovi
     {
         const juce::Rectangle<float> square ((float) (getWidth() / 2 - pictureSize / 2), (float) (getHeight() / 2 - pictureSize / 2),
                                              (float) pictureSize, (float) pictureSize);
-        if (picture.isValid())
-            g.drawImage (picture, square, juce::RectanglePlacement::centred);
+        artwork::drawCurveGraph (g, square);
 
         if (! strokeVisible)
             return;

@@ -98,7 +98,6 @@ namespace tovi
         juce::Point<int> pressPosition { -1, -1 };
         int pendingCurve = 0;
         DelayedWriter writer;
-        juce::Image picture;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveDrawComponent)
     };

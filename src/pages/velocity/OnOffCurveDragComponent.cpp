@@ -2,7 +2,7 @@
 #include "pages/PageStyle.h"
 #include "model/CurveModel.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -25,7 +25,6 @@ namespace tovi
 
         setWantsKeyboardFocus (true);
         setTitle ("On/Off curve output");
-        picture = juce::ImageCache::getFromMemory (ToviResources::onOffBar_png, ToviResources::onOffBar_pngSize);
         setSize (barWidth, barHeight);
     }
 
@@ -88,8 +87,7 @@ namespace tovi
     void OnOffCurveDragComponent::paint (juce::Graphics& g)
     {
         g.setColour (style::labelText);
-        if (picture.isValid())
-            g.drawImage (picture, pictureBounds, juce::RectanglePlacement::centred);
+        artwork::drawOnOffBar (g, pictureBounds);
     }
 }
 

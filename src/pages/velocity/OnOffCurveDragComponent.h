@@ -68,7 +68,6 @@ namespace tovi
         int topAtPress = 0;
         juce::uint8 shownValue = curves::maxVelocity;
         DelayedWriter writer;
-        juce::Image picture;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffCurveDragComponent)
     };

@@ -4,7 +4,7 @@
 #include "model/ReadOrder.h"
 #include "pages/PageStyle.h"
 
-#include <ToviResources.h>
+#include "pages/Artwork.h"
 
 namespace tovi
 {
@@ -99,7 +99,6 @@ namespace tovi
         styleLabel (axisMaxLabel, juce::Font (17.0f, juce::Font::plain), juce::Justification::centredLeft);
         addAndMakeVisible (axisMaxLabel);
 
-        background = juce::ImageCache::getFromMemory (ToviResources::background_png, ToviResources::background_pngSize);
         setSize (style::pageWidth, style::pageHeight);
 
         setPageEnabled (false);
@@ -154,8 +153,7 @@ namespace tovi
     void VelocityCurvesClass::paint (juce::Graphics& g)
     {
         g.fillAll (style::pageFill);
-        if (background.isValid())
-            g.drawImage (background, 0, 0, getWidth(), getHeight(), 0, 0, background.getWidth(), background.getHeight());
+        artwork::drawBackground (g, getLocalBounds());
     }
 
     void VelocityCurvesClass::resized()

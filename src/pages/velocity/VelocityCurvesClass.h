@@ -110,7 +110,6 @@ namespace tovi
         // The bar's value: the one being dragged, else the edited one.
         int getShownOnOffValue() const;
 
-        juce::Image background;
 
         // Decoded from the DeviceState by showParam only; the linear row is the built-in shape.
         curves::Table curveTable {};

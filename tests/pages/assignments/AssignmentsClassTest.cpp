@@ -240,12 +240,12 @@ TEST_F (AssignmentsPageTest, SelectingAKeyLoadsItsRecord)
     EXPECT_EQ (p.controlEditor.messagePatternLabel.getText(), "90 30 vv (vv=value)");
     EXPECT_EQ (p.globalOptions.afterTouchPatternLabel.getText(), "A0 30 vv (vv=value)");
     EXPECT_EQ (marker (0), "");
-    EXPECT_TRUE (p.keyboard.getSelector (0).getNormalImage().isValid()) << "the check picture";
+    EXPECT_TRUE (p.keyboard.isTickShown (0)) << "the check picture";
     EXPECT_TRUE (p.copyButton.isEnabled());
     EXPECT_FALSE (p.pasteButton.isEnabled()) << "nothing copied yet";
 
     click (30);
-    EXPECT_FALSE (p.keyboard.getSelector (0).getNormalImage().isValid());
+    EXPECT_FALSE (p.keyboard.isTickShown (0));
     EXPECT_EQ (p.controlEditor.modeSelector.getText(), "Push");
     EXPECT_EQ (p.controlEditor.modeSelector.getItemText (0), "Switch");
     EXPECT_FALSE (p.controlEditor.messageSelector.isItemEnabled (5));
@@ -670,7 +670,7 @@ TEST_F (AssignmentsPageTest, TransposeCheckAndGuard)
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::globalOptions });
     EXPECT_EQ (keyboard().getParam (params::globalOptions)[0] & 0x100u, 0x100u);
     EXPECT_EQ (p.transposeCaption.getText(), "Transpose");
-    EXPECT_TRUE (p.transposePicture.getNormalImage().isValid());
+    EXPECT_TRUE (p.transposePicture.isShown());
 
     // OCT+ given a note: transpose goes off and is written off, no box.
     simulated->clearReceivedMessages();

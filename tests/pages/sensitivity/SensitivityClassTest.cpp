@@ -148,11 +148,12 @@ TEST_F (SensitivityPageTest, ChildrenHaveTheirNamesTextsLooksAndPlaces)
 
     // The 28 sensors over the keyboard picture (the same places as on the assignments page),
     // with their labels centred below, above or beside them.
-    struct Sensor { int k; juce::Rectangle<int> button; juce::Point<int> label; int tickWidth; };
-    const Sensor sensors[] { { 0, { 130, 421, 40, 96 }, { 130, 537 }, 50 },  { 1, { 162, 257, 20, 159 }, { 152, 226 }, 18 },
-                             { 11, { 440, 421, 40, 96 }, { 440, 537 }, 50 }, { 22, { 790, 257, 20, 159 }, { 780, 226 }, 18 },
-                             { 24, { 850, 264, 40, 253 }, { 850, 537 }, 50 }, { 25, { 79, 444, 32, 14 }, { 21, 439 }, 23 },
-                             { 26, { 79, 409, 32, 14 }, { 21, 404 }, 23 },   { 27, { 79, 354, 32, 14 }, { 21, 349 }, 23 } };
+    using Tick = keyboardLayout::Tick;
+    struct Sensor { int k; juce::Rectangle<int> button; juce::Point<int> label; Tick tick; };
+    const Sensor sensors[] { { 0, { 130, 421, 40, 96 }, { 130, 537 }, Tick::whiteKey },  { 1, { 162, 257, 20, 159 }, { 152, 226 }, Tick::blackKey },
+                             { 11, { 440, 421, 40, 96 }, { 440, 537 }, Tick::whiteKey }, { 22, { 790, 257, 20, 159 }, { 780, 226 }, Tick::blackKey },
+                             { 24, { 850, 264, 40, 253 }, { 850, 537 }, Tick::whiteKey }, { 25, { 79, 444, 32, 14 }, { 21, 439 }, Tick::button },
+                             { 26, { 79, 409, 32, 14 }, { 21, 404 }, Tick::button },   { 27, { 79, 354, 32, 14 }, { 21, 349 }, Tick::button } };
     for (auto& s : sensors)
     {
         SCOPED_TRACE (s.k);
@@ -161,7 +162,7 @@ TEST_F (SensitivityPageTest, ChildrenHaveTheirNamesTextsLooksAndPlaces)
         EXPECT_EQ (p.keyboard.findChildWithID ("keyButton" + juce::String (s.k)), &button);
         EXPECT_EQ (button.getBounds(), s.button);
         EXPECT_EQ (button.getTooltip(), "Click to select/deselect this key/button to update gain");
-        EXPECT_FALSE (button.getNormalImage().isValid());
+        EXPECT_FALSE (p.keyboard.isTickShown (s.k));
 
         EXPECT_EQ (label (s.k).getName(), "label" + juce::String (s.k));
         EXPECT_EQ (label (s.k).getBounds(), juce::Rectangle<int> (s.label.x, s.label.y, 40, 24));
@@ -171,7 +172,8 @@ TEST_F (SensitivityPageTest, ChildrenHaveTheirNamesTextsLooksAndPlaces)
         EXPECT_EQ (label (s.k).getFont().getHeight(), 11.5f);
 
         p.toggleKey (&button);
-        EXPECT_EQ (button.getNormalImage().getWidth(), s.tickWidth);
+        EXPECT_TRUE (p.keyboard.isTickShown (s.k));
+        EXPECT_EQ (keyboardLayout::control (s.k).tick, s.tick);
         p.toggleKey (&button);
     }
 
@@ -207,7 +209,7 @@ TEST_F (SensitivityPageTest, TheSliderShowsTheSelectedGainOnlyWhenAllSelectedGai
     click (0);
     click (2);
     EXPECT_TRUE (page().isSelected (0) && page().isSelected (2));
-    EXPECT_TRUE (page().keyboard.getSelector (0).getNormalImage().isValid());
+    EXPECT_TRUE (page().keyboard.isTickShown (0));
     EXPECT_TRUE (page().gainSlider.isVisible());
     EXPECT_FALSE (page().noKeyLabel.isVisible());
     EXPECT_EQ (page().gainSlider.getValue(), 100.0);
@@ -215,7 +217,7 @@ TEST_F (SensitivityPageTest, TheSliderShowsTheSelectedGainOnlyWhenAllSelectedGai
     click (2);
     click (0);
     EXPECT_TRUE (showsNoKeySelected());
-    EXPECT_FALSE (page().keyboard.getSelector (0).getNormalImage().isValid());
+    EXPECT_FALSE (page().keyboard.isTickShown (0));
 
     // 1023 and 818 differ: the slider rests at 100 and keeps its colour.
     click (0);
@@ -236,13 +238,13 @@ TEST_F (SensitivityPageTest, SelectAllTogglesEverySensor)
 
     clickSelectAll();
     for (int k = 0; k < numSensors; ++k)
-        EXPECT_TRUE (page().isSelected (k) && page().keyboard.getSelector (k).getNormalImage().isValid()) << k;
+        EXPECT_TRUE (page().isSelected (k) && page().keyboard.isTickShown (k)) << k;
     EXPECT_EQ (page().selectAllButton.getButtonText(), "Deselect all keys");
     EXPECT_EQ (page().gainSlider.getValue(), 100.0);        // keys and buttons differ
 
     clickSelectAll();
     for (int k = 0; k < numSensors; ++k)
-        EXPECT_FALSE (page().isSelected (k) || page().keyboard.getSelector (k).getNormalImage().isValid()) << k;
+        EXPECT_FALSE (page().isSelected (k) || page().keyboard.isTickShown (k)) << k;
     EXPECT_EQ (page().selectAllButton.getButtonText(), "Select all keys");
     EXPECT_TRUE (showsNoKeySelected());
     EXPECT_TRUE (receivedWriteValues().empty());

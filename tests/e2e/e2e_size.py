@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""End-to-end: the "Size" setting on the information page draws the whole window larger.
+
+size_200: the window opens at 100 % (980 x 680); the sensitivity page is photographed; "Size"
+is set to 200 % with the keyboard on its list; the window's client area becomes 1960 x 1360
+at once, and the same page, photographed again, is the first picture at twice the size (its
+layout unmoved: the 200 % picture scaled down matches the 100 % one). The two pictures are
+the README's (docs/size-100.png, docs/size-200.png).
+"""
+import subprocess
+import time
+
+from e2e import PAGE_ORIGIN, Editor, click, fail, run, wait_ready, window_geometry, xdotool
+import e2e
+
+SENSITIVITY_TAB_CENTRE = (10 + 345 + 54, 10 + 15)
+INFO_TAB_CENTRE = (10 + 33, 10 + 15)
+SIZE_SELECTOR_CENTRE = (PAGE_ORIGIN[0] + 61 + 48, PAGE_ORIGIN[1] + 566 + 12)
+
+
+class LargeScreenEditor(Editor):
+    SCREEN = "2400x1600x24"     # room for the window at 200 %
+
+
+def client_size(editor):
+    return window_geometry(editor, editor.window())[2:]
+
+
+def at(editor, point, scale):
+    x, y = window_geometry(editor, editor.window())[:2]
+    return x + point[0] * scale, y + point[1] * scale
+
+
+def size_200(editor):
+    wait_ready(editor)
+    if client_size(editor) != (980, 680):
+        fail("the window opened at %s, not 980 x 680" % (client_size(editor),))
+
+    click(editor, *at(editor, SENSITIVITY_TAB_CENTRE, 1))
+    time.sleep(0.5)
+    small = editor.screenshot("size-100.png")
+
+    click(editor, *at(editor, INFO_TAB_CENTRE, 1))
+    time.sleep(0.3)
+    click(editor, *at(editor, SIZE_SELECTOR_CENTRE, 1))
+    time.sleep(0.5)
+    # The list opens right below the selector, 22 pixels an item: "200 %" is the fifth.
+    x, y = at(editor, SIZE_SELECTOR_CENTRE, 1)
+    click(editor, x, y + 12 + 4 * 22 + 11)
+    try:
+        editor.wait_for(lambda: client_size(editor) == (1960, 1360), 10, "the window at 200 %")
+    except SystemExit:
+        editor.screenshot("size-not-changed.png")
+        print("client size:", client_size(editor))
+        raise
+
+    click(editor, *at(editor, SENSITIVITY_TAB_CENTRE, 2))
+    time.sleep(0.8)
+    large = editor.screenshot("size-200.png")
+
+    reduced = large.replace(".png", "-reduced.png")
+    subprocess.run(["convert", large, "-resize", "980x680!", reduced], check=True)
+    result = subprocess.run(["compare", "-metric", "RMSE", small, reduced, "null:"],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        difference = float(result.stderr.split("(")[1].split(")")[0])
+    except (IndexError, ValueError):
+        fail("could not compare the screenshots: %r" % result.stderr)
+    print("200 %% picture scaled down against the 100 %% one: RMSE %.4f" % difference)
+    if difference > 0.08:
+        fail("the page at 200 %% is not the page at 100 %% made larger (RMSE %.4f)" % difference)
+
+
+SCENARIOS = {
+    "size_200": (size_200, 0),
+}
+
+if __name__ == "__main__":
+    e2e.Editor = LargeScreenEditor      # run() builds the editor from this name
+    run(SCENARIOS)
