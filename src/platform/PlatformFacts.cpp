@@ -80,7 +80,11 @@ namespace tovi::platform
                 return *testFacts;
         }
 
-        return systemFacts();
+        // Asked for by the window, the link and every online check; under Wine each look
+        // at the network adapters loads a DLL and takes tens of milliseconds on the message
+        // thread before the first scan. The facts hold for the whole run.
+        static const Facts cached = systemFacts();
+        return cached;
     }
 
     void setFactsForTesting (std::optional<Facts> facts)

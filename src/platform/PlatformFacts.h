@@ -15,7 +15,7 @@ namespace tovi::platform
         bool sixtyFourBitSystem = false;    // a 64-bit process, or a 32-bit one on a 64-bit system
     };
 
-    // The system's own facts, unless a test has installed others.
+    // The system's own facts, read once a run, unless a test has installed others.
     Facts getFacts();
 
     // Installs facts for tests; ScopedFacts puts the previous ones back.
