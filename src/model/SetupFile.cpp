@@ -153,17 +153,23 @@ namespace tovi::setupfile
         return names.joinIntoString (", ");
     }
 
+    // A setup file's bytes, or why they cannot be had: missing, too large or unreadable.
+    static juce::String readSetupBytes (const juce::File& file, juce::MemoryBlock& data)
+    {
+        if (! file.existsAsFile())
+            return "The file does not exist.";
+        if (file.getSize() > (juce::int64) maxFileSize)
+            return "The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).";
+        if (! file.loadFileAsData (data))
+            return "The file could not be read.";
+        return {};
+    }
+
     Parsed load (const juce::File& file, float firmwareVersion)
     {
-        Parsed refused;
-        if (! file.existsAsFile())
-            refused.error = "The file does not exist.";
-        else if (file.getSize() > (juce::int64) maxFileSize)
-            refused.error = "The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).";
-
         juce::MemoryBlock data;
-        if (refused.error.isEmpty() && ! file.loadFileAsData (data))
-            refused.error = "The file could not be read.";
+        Parsed refused;
+        refused.error = readSetupBytes (file, data);
         if (! refused.ok())
             return refused;
 
@@ -230,15 +236,9 @@ namespace tovi::setupfile
 
     FirmwareChoice loadForAnyFirmware (const juce::File& file)
     {
-        FirmwareChoice refused;
-        if (! file.existsAsFile())
-            refused.error = "The file does not exist.";
-        else if (file.getSize() > (juce::int64) maxFileSize)
-            refused.error = "The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).";
-
         juce::MemoryBlock data;
-        if (refused.error.isEmpty() && ! file.loadFileAsData (data))
-            refused.error = "The file could not be read.";
+        FirmwareChoice refused;
+        refused.error = readSetupBytes (file, data);
         if (refused.error.isNotEmpty())
             return refused;
 

@@ -271,7 +271,7 @@ namespace tovi::access
                 : juce::AccessibilityHandler (b, juce::AccessibilityRole::comboBox,
                                               juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&b] { b.showPopup(); })
                                                                           .addAction (juce::AccessibilityActionType::showMenu, [&b] { b.showPopup(); }),
-                                              { std::make_unique<Value> (b) }),
+                                              { std::make_unique<ReadOnlyText> ([&b] { return b.getText(); }) }),
                   box (b)
             {
             }
@@ -291,18 +291,6 @@ namespace tovi::access
             juce::String getHelp() const override     { return box.getTooltip(); }
 
         private:
-            class Value final : public juce::AccessibilityTextValueInterface
-            {
-            public:
-                explicit Value (ComboBox& b) : box (b) {}
-                bool isReadOnly() const override                        { return true; }
-                void setValueAsString (const juce::String&) override    {}
-                juce::String getCurrentValueAsString() const override   { return box.getText(); }
-
-            private:
-                ComboBox& box;
-            };
-
             ComboBox& box;
         };
 

@@ -93,6 +93,19 @@ namespace tovi::access
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboBox)
     };
 
+    // A value a screen reader reads but cannot set, as a function gives it.
+    class ReadOnlyText final : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit ReadOnlyText (std::function<juce::String()> textToRead) : text (std::move (textToRead)) {}
+        bool isReadOnly() const override                        { return true; }
+        void setValueAsString (const juce::String&) override    {}
+        juce::String getCurrentValueAsString() const override   { return text(); }
+
+    private:
+        std::function<juce::String()> text;
+    };
+
     // What a screen reader says for a control: its title, then its value, if any.
     juce::String spokenText (juce::Component& control);
 

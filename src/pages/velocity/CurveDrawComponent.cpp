@@ -3,6 +3,7 @@
 #include "pages/PageHost.h"
 
 #include "pages/Artwork.h"
+#include "pages/KeyboardAccess.h"
 
 namespace tovi
 {
@@ -288,7 +289,7 @@ namespace tovi
         {
         public:
             explicit Handler (CurveDrawComponent& c)
-                : juce::AccessibilityHandler (c, juce::AccessibilityRole::slider, {}, { std::make_unique<Value> (c) }),
+                : juce::AccessibilityHandler (c, juce::AccessibilityRole::slider, {}, { std::make_unique<access::ReadOnlyText> ([&c] { return c.getAccessibleValueText(); }) }),
                   curve (c)
             {
             }
@@ -300,18 +301,6 @@ namespace tovi
             }
 
         private:
-            class Value final : public juce::AccessibilityTextValueInterface
-            {
-            public:
-                explicit Value (CurveDrawComponent& c) : curve (c) {}
-                bool isReadOnly() const override                        { return true; }
-                void setValueAsString (const juce::String&) override    {}
-                juce::String getCurrentValueAsString() const override   { return curve.getAccessibleValueText(); }
-
-            private:
-                CurveDrawComponent& curve;
-            };
-
             CurveDrawComponent& curve;
         };
 

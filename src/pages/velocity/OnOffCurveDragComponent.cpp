@@ -3,6 +3,7 @@
 #include "model/CurveModel.h"
 
 #include "pages/Artwork.h"
+#include "pages/KeyboardAccess.h"
 
 namespace tovi
 {
@@ -132,24 +133,12 @@ namespace tovi
         {
         public:
             explicit Handler (OnOffCurveDragComponent& b)
-                : juce::AccessibilityHandler (b, juce::AccessibilityRole::slider, {}, { std::make_unique<Value> (b) })
+                : juce::AccessibilityHandler (b, juce::AccessibilityRole::slider, {}, { std::make_unique<access::ReadOnlyText> ([&b] { return juce::String ((int) b.getShownValue()); }) })
             {
             }
 
             juce::String getHelp() const override     { return "Up and Down move the output velocity"; }
 
-        private:
-            class Value final : public juce::AccessibilityTextValueInterface
-            {
-            public:
-                explicit Value (OnOffCurveDragComponent& b) : bar (b) {}
-                bool isReadOnly() const override                        { return true; }
-                void setValueAsString (const juce::String&) override    {}
-                juce::String getCurrentValueAsString() const override   { return juce::String ((int) bar.getShownValue()); }
-
-            private:
-                OnOffCurveDragComponent& bar;
-            };
         };
 
         return std::make_unique<Handler> (*this);
