@@ -95,6 +95,7 @@ TEST_F (AccessibilityTest, EveryControlOfEveryPageHasATitleARoleAndATabStop)
         { 0, [this]() -> juce::Component& { return content->getInfoPage()->saveSetupButton; }, Role::button, "Save setup..." },
         { 0, [this]() -> juce::Component& { return content->undoButton; }, Role::button, "Undo" },
         { 0, [this]() -> juce::Component& { return content->helpLink; }, Role::hyperlink, "Online Help" },
+        { 0, [this]() -> juce::Component& { return content->getInfoPage()->sizeSelector; }, Role::comboBox, "Size" },
         { 1, [this]() -> juce::Component& { return content->getVelocityPage()->curveIndexSegment; }, Role::comboBox, "Curve to edit" },
         { 1, [this]() -> juce::Component& { return content->getVelocityPage()->curveDraw; }, Role::slider, "Velocity curve, Linear curve" },
         { 2, [this]() -> juce::Component& { return content->getAssignmentsPage()->controlEditor.channelSelector; }, Role::comboBox, "MIDI Channel" },

@@ -107,6 +107,7 @@ namespace tovi
 
         sizeCaption.setFont (juce::Font (14.0f));
         sizeCaption.setJustificationType (juce::Justification::centredLeft);
+        sizeSelector.setTitle ("Size");
         sizeSelector.setTooltip ("How large the window is drawn");
         sizeSelector.setColour (juce::ComboBox::textColourId, style::labelText);
         sizeSelector.setColour (juce::ComboBox::backgroundColourId, style::pageFill);

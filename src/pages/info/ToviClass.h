@@ -126,7 +126,7 @@ namespace tovi
         juce::TextButton rescanMidiDevicesButtonXp { "Rescan MIDI Devices" };
         // The window's size (100 % to 200 %); the window's content fills it and keeps it.
         juce::Label sizeCaption { "sizeCaption", "Size" };
-        juce::ComboBox sizeSelector { "sizeSelector" };
+        access::ComboBox sizeSelector { "sizeSelector" };
 
         // Help to connect, in the status area while no keyboard has been identified for
         // connectHintDelayMs, or at once while MIDI itself is unavailable.
