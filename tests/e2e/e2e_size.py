@@ -22,6 +22,15 @@ class LargeScreenEditor(Editor):
     SCREEN = "2400x1600x24"     # room for the window at 200 %
 
 
+def wait_until(condition, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
 def client_size(editor):
     return window_geometry(editor, editor.window())[2:]
 
@@ -42,11 +51,15 @@ def size_200(editor):
 
     click(editor, *at(editor, INFO_TAB_CENTRE, 1))
     time.sleep(0.3)
-    click(editor, *at(editor, SIZE_SELECTOR_CENTRE, 1))
-    time.sleep(0.5)
-    # The list opens right below the selector, 22 pixels an item: "200 %" is the fifth.
-    x, y = at(editor, SIZE_SELECTOR_CENTRE, 1)
-    click(editor, x, y + 12 + 4 * 22 + 11)
+    # The list opens right below the selector, 22 pixels an item: "200 %" is the fifth. A
+    # list that opened late on a loaded machine missed the click: open it and choose again.
+    for _ in range(3):
+        click(editor, *at(editor, SIZE_SELECTOR_CENTRE, 1))
+        time.sleep(0.5)
+        x, y = at(editor, SIZE_SELECTOR_CENTRE, 1)
+        click(editor, x, y + 12 + 4 * 22 + 11)
+        if wait_until(lambda: client_size(editor) == (1960, 1360), 4):
+            break
     try:
         editor.wait_for(lambda: client_size(editor) == (1960, 1360), 10, "the window at 200 %")
     except SystemExit:
