@@ -29,28 +29,6 @@ from wine import Wine, WineEditor, windows_path  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 
-def time_to_read_all(make_editor, attempts=30):
-    """Seconds from launch to the 73rd read reply. The editor allows one instance per user:
-    while another one runs (an end-to-end test on the same machine), a launch quits at once,
-    and is tried again two seconds later."""
-    for _ in range(attempts):
-        editor = make_editor()
-        launched = time.time()
-        try:
-            while time.time() < launched + 120:
-                if len(read_replies(log_lines(editor.log))) >= len(READ_ALL_ABOVE_115):
-                    return time.time() - launched
-                if editor.process.poll() is not None:
-                    break
-                time.sleep(0.02)
-            else:
-                sys.exit("no read-all within 120 s")
-        finally:
-            editor.finish()
-        time.sleep(2)
-    sys.exit("the editor quit at every launch: another instance keeps running")
-
-
 BARE_TITLE = "Tovi bare window"
 
 
@@ -64,7 +42,9 @@ class BareWindow(WineEditor):
 
 def phases(make_editor, read_all=True, attempts=30):
     """Seconds from launch to the window mapped and, for the editor, to the identity request
-    and to the 73rd read reply."""
+    and to the 73rd read reply. The editor allows one instance per user: while another one
+    runs (an end-to-end test on the same machine), a launch quits at once, and is tried
+    again two seconds later."""
     for _ in range(attempts):
         editor = make_editor()
         launched = time.time()
@@ -114,7 +94,7 @@ def main():
 
     linux, windows, editor_phases, bare = [], [], [], []
     for _ in range(args.runs):
-        linux.append(time_to_read_all(lambda: Editor(linux_app, artifacts)))
+        linux.append(phases(lambda: Editor(linux_app, artifacts))[2])
         if bare_exe is not None:
             bare.append(phases(lambda: BareWindow(wine, artifacts, exe=windows_path(bare_exe)), read_all=False)[0])
         editor_phases.append(phases(lambda: WineEditor(wine, artifacts, exe=windows_path(windows_exe))))

@@ -308,6 +308,16 @@ def env(editor):
     return dict(os.environ, DISPLAY=editor.display_name)
 
 
+def wait_until(condition, seconds):
+    """Whether `condition` held within `seconds`, looked at every 0.2 s."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return condition()
+
+
 def xdotool(editor, *args):
     subprocess.run(["xdotool"] + [str(a) for a in args], env=env(editor), check=True)
 

@@ -12,12 +12,12 @@ acknowledged it, and the view then says the setups are the same.
 import os
 import time
 
-from e2e import (PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, fail, log_lines, run,
-                 wait_read_all, wait_ready, window_geometry, window_origin, xdotool)
+from e2e import (PAGE_ORIGIN, TIMINGS_TAB_CENTRE, click, fail, log_lines, run, wait_ready, window_geometry,
+                 window_origin, xdotool)
 from e2e_first_run import editor_output
-from e2e_setup import (INFO_TAB_CENTRE, SAVE_BUTTON, SAVE_TITLE, SETUP_TITLE, TIMING_PARAM, TIMING_SLIDER,
-                       VALUE_BOX_WIDTH, choose_file, messages, open_chooser, write_index, write_value, writes)
-from e2e_upgrade import answer_ok, box
+from e2e_setup import (INFO_TAB_CENTRE, TIMING_PARAM, TIMING_SLIDER, VALUE_BOX_WIDTH, open_chooser, save_setup,
+                       write_index, write_value, writes)
+from e2e_upgrade import box
 
 COMPARE_BUTTON = (769, 117, 136, 24)        # "Compare..." beside "Load setup..."
 COMPARE_TITLE = "Choose one setup to compare with the Tovi, or two to compare with each other"
@@ -42,11 +42,7 @@ def compare_take_back(editor):
     path = os.path.join(editor.work, "before.syx")
 
     # 1. The setup saved to a file.
-    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
-    wait_read_all(editor, len(READ_ALL_ABOVE_115))
-    answer_ok(editor, SETUP_TITLE)
-    with open(path, "rb") as f:
-        saved = messages(f.read())
+    saved = save_setup(editor, path)
     saved_timing = next(write_value(m) for m in saved if write_index(m) == TIMING_PARAM)
 
     # 2. A timing changed on its page.

@@ -259,15 +259,21 @@ def setup_save_disk_full(editor):
           "screenshot at %s" % (len(good), limit, texts[1], shot))
 
 
-def load_at_any_moment(editor):
-    from e2e_undo_offline import title
-    wait_ready(editor)
-    path = os.path.join(editor.work, "gig.syx")
+def save_setup(editor, path):
+    """The keyboard's setup saved to `path` with "Save setup..." (a read of every parameter
+    first, then the box that says so); returns the file's messages."""
     choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
     wait_read_all(editor, len(READ_ALL_ABOVE_115))
     answer_ok(editor, SETUP_TITLE)
     with open(path, "rb") as f:
-        saved = messages(f.read())
+        return messages(f.read())
+
+
+def load_at_any_moment(editor):
+    from e2e_undo_offline import title
+    wait_ready(editor)
+    path = os.path.join(editor.work, "gig.syx")
+    saved = save_setup(editor, path)
 
     loads = 6
     for attempt in range(loads):

@@ -10,7 +10,7 @@ the README's (docs/size-100.png, docs/size-200.png).
 import subprocess
 import time
 
-from e2e import PAGE_ORIGIN, Editor, click, fail, run, wait_ready, window_geometry, xdotool
+from e2e import PAGE_ORIGIN, Editor, click, fail, run, wait_ready, wait_until, window_geometry, xdotool
 import e2e
 
 SENSITIVITY_TAB_CENTRE = (10 + 345 + 54, 10 + 15)
@@ -20,15 +20,6 @@ SIZE_SELECTOR_CENTRE = (PAGE_ORIGIN[0] + 61 + 48, PAGE_ORIGIN[1] + 566 + 12)
 
 class LargeScreenEditor(Editor):
     SCREEN = "2400x1600x24"     # room for the window at 200 %
-
-
-def wait_until(condition, seconds):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 def client_size(editor):

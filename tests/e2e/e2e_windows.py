@@ -34,11 +34,11 @@ import tempfile
 import time
 
 from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, WINDOW_TITLE, click, fail,
-                 geometry, log_lines, read_replies, read_requests, window_origin)
+                 geometry, log_lines, read_replies, read_requests, wait_until, window_origin)
 from e2e_release import release_and_connect_again
 from e2e_upgrade import (BLOCK, CHECK_BUTTON, FACTORY_RESET, IMAGE_BLOCKS, PROGRAM_END, Server, answer_ok, box,
                          click_button, control, count)
-from wine import (CLIENT_SIZE, INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor, wait_until,
+from wine import (CLIENT_SIZE, INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor,
                   windows_path)
 
 STARTUP_ATTEMPTS = 3

@@ -11,7 +11,6 @@ Every Wine command runs with a time-out.
 import os
 import shutil
 import subprocess
-import time
 
 from e2e import Editor, fail, geometry, xdotool
 
@@ -162,11 +161,3 @@ class WineEditor(Editor):
             self.process.kill()
         self.process.wait()
 
-
-def wait_until(condition, seconds):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return condition()
