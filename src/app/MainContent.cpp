@@ -148,13 +148,33 @@ namespace tovi
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
-    void MainContent::showAtRememberedSize()
+    int MainContent::largestSizeThatFits() const
+    {
+        return windowSize::largestFitting (windowSize::screenAreaAt100 (getTopLevelComponent()),
+                                           { style::pageWidth, style::pageHeight }, windowSize::assumedFrame);
+    }
+
+    void MainContent::offerSizesThatFit()
     {
         auto& selector = getInfoPage()->sizeSelector;
-        windowSize::fillSelector (selector);
-        const auto percent = windowSize::fromSettings (settings);
+        const auto shown = selector.getSelectedId();
+        windowSize::fillSelector (selector, largestSizeThatFits());
+        selector.setSelectedId (shown, juce::dontSendNotification);
+    }
+
+    void MainContent::showAtRememberedSize()
+    {
+        // A size remembered from a larger screen is kept in the settings for when the window is
+        // there again; here the window opens at the largest that fits, title bar on the screen.
+        auto& selector = getInfoPage()->sizeSelector;
+        const auto fitting = largestSizeThatFits();
+        const auto percent = juce::jmin (windowSize::fromSettings (settings), fitting);
+        windowSize::fillSelector (selector, fitting);
         selector.setSelectedId (percent, juce::dontSendNotification);
         windowSize::apply (percent);
+
+        // The list offers what fits the screen the window is on when it opens.
+        selector.beforePopup = [this] { offerSizesThatFit(); };
 
         selector.onChange = [this]
         {

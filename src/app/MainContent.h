@@ -229,6 +229,8 @@ namespace tovi
 
         // The "Size" setting on the information page: the remembered size, applied at once.
         void showAtRememberedSize();
+        int largestSizeThatFits() const;
+        void offerSizesThatFit();
 
         void createReleaseButton();
         void layOutHeaderWithRelease();

@@ -1,11 +1,12 @@
 #include "app/OnlineServices.h"
+#include "EditorVersion.h"
 
 namespace tovi::online
 {
     juce::URL makeAppCheckUrl (const juce::String& baseUrl, const platform::Facts& facts, const KeyboardFacts& keyboard)
     {
         juce::URL url (baseUrl + "iosApp/simpleLogFromApp.php");
-        url = url.withParameter ("appVer", "1.5");
+        url = url.withParameter ("appVer", editorVersion);
 
         if (facts.firstMacAddress.isNotEmpty())
             url = url.withParameter ("udid", facts.firstMacAddress.toLowerCase());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorVersion.h"
 #include "platform/Wine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +15,7 @@ namespace tovi
         ToviDuvuApplication() = default;
 
         static constexpr const char* applicationName = "Tovi Rivi";
-        static constexpr const char* applicationVersion = "1.5";
+        static constexpr const char* applicationVersion = editorVersion;
 
         const juce::String getApplicationName() override       { return applicationName; }
         const juce::String getApplicationVersion() override    { return applicationVersion; }

@@ -37,10 +37,38 @@ namespace tovi::windowSize
         juce::Desktop::getInstance().setGlobalScaleFactor ((float) clamped (percent) / 100.0f);
     }
 
-    void fillSelector (juce::ComboBox& selector)
+    int largestFitting (juce::Rectangle<int> areaAt100, juce::Point<int> contentAt100, juce::BorderSize<int> frame)
+    {
+        auto fitting = smallest;
+        for (auto percent : choices)
+        {
+            const auto width = (contentAt100.x * percent + 99) / 100 + frame.getLeftAndRight();
+            const auto height = (contentAt100.y * percent + 99) / 100 + frame.getTopAndBottom();
+            if (width <= areaAt100.getWidth() && height <= areaAt100.getHeight())
+                fitting = juce::jmax (fitting, percent);
+        }
+        return fitting;
+    }
+
+    juce::Rectangle<int> screenAreaAt100 (const juce::Component* onScreen)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = onScreen != nullptr && onScreen->isOnDesktop()
+                                ? displays.getDisplayForRect (onScreen->getScreenBounds())
+                                : displays.getPrimaryDisplay();
+        if (display == nullptr)
+            return {};
+
+        // The displays are measured in the units everything is drawn in now.
+        const auto scale = (double) juce::Desktop::getInstance().getGlobalScaleFactor();
+        return (display->userArea.toDouble() * scale).toNearestInt();
+    }
+
+    void fillSelector (juce::ComboBox& selector, int largestOffered)
     {
         selector.clear (juce::dontSendNotification);
         for (auto percent : choices)
-            selector.addItem (juce::String (percent) + " %", percent);
+            if (percent <= juce::jmax (smallest, largestOffered))
+                selector.addItem (juce::String (percent) + " %", percent);
     }
 }

@@ -24,6 +24,20 @@ namespace tovi::windowSize
     // Draws every window of the application at this size.
     void apply (int percent);
 
-    // The Size selector's items: "100 %" to "200 %", each with its percent as item ID.
-    void fillSelector (juce::ComboBox& selector);
+    // What a title bar and borders add around the content, in units of 100 %, when the window
+    // has no frame on screen yet to measure (or the system tells nothing of it).
+    inline const juce::BorderSize<int> assumedFrame { 40, 8, 8, 8 };
+
+    // The largest choice at which a window fits in a screen's work area: the content's size at
+    // that percent, plus the frame. Area, content and frame are in units of 100 %. 100 when
+    // none fits, as nothing smaller is offered.
+    int largestFitting (juce::Rectangle<int> areaAt100, juce::Point<int> contentAt100, juce::BorderSize<int> frame);
+
+    // The work area of the screen a component is on (the main screen when it is on none), in
+    // units of 100 %, whatever size everything is drawn at now.
+    juce::Rectangle<int> screenAreaAt100 (const juce::Component* onScreen);
+
+    // The Size selector's items: "100 %" up to the largest size given, each with its percent as
+    // item ID.
+    void fillSelector (juce::ComboBox& selector, int largestOffered = largest);
 }

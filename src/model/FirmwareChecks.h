@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorVersion.h"
+
 #include "model/DeviceIdentity.h"
 
 #include <juce_core/juce_core.h>
@@ -37,7 +39,6 @@ namespace tovi::firmware
     // The update server's base URL: the build's, unless TOVI_UPDATE_SERVER_URL overrides it.
     juce::String updateServerBaseUrl();
 
-    inline constexpr const char* editorVersion = "1.5";
     inline constexpr const char* productName = "Tovi";
 
     // "noUdid" when there is no adapter; the address in lower case otherwise.

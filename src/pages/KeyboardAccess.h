@@ -86,6 +86,17 @@ namespace tovi::access
     public:
         using juce::ComboBox::ComboBox;
 
+        // Called just before the list opens, from the mouse or the keyboard: a chance to
+        // bring its items up to date.
+        std::function<void()> beforePopup;
+
+        void showPopup() override
+        {
+            if (beforePopup != nullptr)
+                beforePopup();
+            juce::ComboBox::showPopup();
+        }
+
     protected:
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

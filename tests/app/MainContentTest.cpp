@@ -193,7 +193,7 @@ TEST (MainWindow, HasTheProductTitleMinimiseAndCloseAndCannotBeResized)
 
     {
         ToviDuvuApplication::MainWindow window;
-        EXPECT_EQ (window.getName(), "Tovi Rivi V1.5");
+        EXPECT_EQ (window.getName(), juce::String ("Tovi Rivi V") + editorVersion);
         EXPECT_TRUE (window.isUsingNativeTitleBar());
         EXPECT_FALSE (window.isResizable());
         EXPECT_EQ (window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasMaximiseButton, 0);

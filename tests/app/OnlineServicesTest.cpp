@@ -1,4 +1,5 @@
 #include "app/OnlineServices.h"
+#include "EditorVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,13 @@ TEST (OnlineServices, RequestParametersInOrderAndNoUdidWithoutAdapter)
     const online::KeyboardFacts keyboard { "003500413238510720363934", 1.2f, 1.6f };
 
     EXPECT_EQ (online::makeAppCheckUrl ("http://h/", facts, keyboard).toString (true),
-               "http://h/iosApp/simpleLogFromApp.php?appVer=1.5&udid=00-1a-2b-3c-4d-5e&os=Windows%207&osRev=64&lang=en"
+               juce::String ("http://h/iosApp/simpleLogFromApp.php?appVer=") + editorVersion + "&udid=00-1a-2b-3c-4d-5e&os=Windows%207&osRev=64&lang=en"
                "&prod=Tovi&serialNb=003500413238510720363934&blVersion=1.2&fwVersion=1.6");
 
     facts.firstMacAddress = {};
     facts.sixtyFourBitSystem = false;
     facts.userLanguage = "de";
     EXPECT_EQ (online::makeAppCheckUrl ("http://h/", facts, keyboard).toString (true),
-               "http://h/iosApp/simpleLogFromApp.php?appVer=1.5&os=Windows%207&osRev=32&lang=de"
+               juce::String ("http://h/iosApp/simpleLogFromApp.php?appVer=") + editorVersion + "&os=Windows%207&osRev=32&lang=de"
                "&prod=Tovi&serialNb=003500413238510720363934&blVersion=1.2&fwVersion=1.6");
 }

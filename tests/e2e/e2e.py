@@ -7,6 +7,7 @@ takes a screenshot of the window into the artifacts folder.
 """
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -18,7 +19,15 @@ from Xlib import X, display as xdisplay, protocol
 
 HEADER = "F0 00 20 63 0F 00"
 IDENTITY_REQUEST = HEADER + " 00 F7"
-WINDOW_TITLE = "Tovi Rivi V1.5"
+
+def project_version():
+    """The editor's version, as the project sets it (the one source: the top CMakeLists.txt)."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")) as cmake:
+        return re.search(r"^project\(ToviRivi VERSION ([0-9.]+)", cmake.read(), re.M).group(1)
+
+
+VERSION = project_version()
+WINDOW_TITLE = "Tovi Rivi V" + VERSION
 
 # Word counts of the keyboard's 74 parameters and their device addresses.
 COUNTS = [32] * 4 + [1] * 39 + [2] * 31

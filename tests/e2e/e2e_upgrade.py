@@ -12,6 +12,8 @@ import subprocess
 import tempfile
 import time
 
+import e2e
+
 from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, Editor, click, fail, geometry, log_lines,
                  read_replies, read_requests, wait_read_all, wait_ready, window_origin, windows)
 
@@ -108,7 +110,7 @@ def whole_upgrade(editor, server):
     if count(lines, BLOCK) != IMAGE_BLOCKS or count(lines, PROGRAM_END) != 1:
         fail("expected %d blocks and one end, got %d and %d" % (IMAGE_BLOCKS, count(lines, BLOCK), count(lines, PROGRAM_END)))
     requests = "\n".join(server.requests())
-    if "GET /fwUpgrader/checkNewFirmware.php?appVer=1.5&udid=" not in requests or "newFwLenght=49148" not in requests:
+    if "GET /fwUpgrader/checkNewFirmware.php?appVer=%s&udid=" % e2e.VERSION not in requests or "newFwLenght=49148" not in requests:
         fail("the server did not see the check and the download:\n" + requests)
 
     # Plugged in again, the upgraded keyboard is reset and read.

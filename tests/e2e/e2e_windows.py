@@ -33,6 +33,8 @@ import sys
 import tempfile
 import time
 
+import e2e
+
 from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, WINDOW_TITLE, click, fail,
                  geometry, log_lines, read_replies, read_requests, wait_until, window_origin)
 from e2e_release import release_and_connect_again
@@ -212,7 +214,7 @@ def whole_upgrade(editor, server, user_folder):
     if "< " + HEADER + " 62 00 F7" not in lines[lines.index(next(l for l in lines if l.startswith(PROGRAM_END))):]:
         fail("the boot loader did not confirm the end of programming")
     requests = "\n".join(server.requests())
-    if "GET /fwUpgrader/checkNewFirmware.php?appVer=1.5&udid=" not in requests or "newFwLenght=49148" not in requests:
+    if "GET /fwUpgrader/checkNewFirmware.php?appVer=%s&udid=" % e2e.VERSION not in requests or "newFwLenght=49148" not in requests:
         fail("the server did not see the check and the download:\n" + requests)
     if "os=Windows" not in requests:
         fail("the editor did not tell the server it runs on Windows:\n" + requests)
