@@ -7,7 +7,9 @@ at once, and the same page, photographed again, is the first picture at twice th
 layout unmoved: the 200 % picture scaled down matches the 100 % one). The two pictures are
 the README's (docs/size-100.png, docs/size-200.png).
 """
+import os
 import subprocess
+import sys
 import time
 
 from e2e import PAGE_ORIGIN, Editor, click, fail, run, wait_ready, wait_until, window_geometry, xdotool
@@ -75,10 +77,44 @@ def size_200(editor):
         fail("the page at 200 %% is not the page at 100 %% made larger (RMSE %.4f)" % difference)
 
 
+SETTINGS_AT_200 = """<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="windowSize" val="200"/>
+</PROPERTIES>
+"""
+
+
+def size_fits_screen(editor):
+    """On a 1280 x 1024 screen, a remembered 200 % (1960 x 1360) would put the title bar and
+    the Size selector off the screen: the editor opens at 125 %, the largest that fits."""
+    wait_ready(editor)
+    editor.stop()
+    os.makedirs(os.path.join(editor.work, ".ToviDuvu"), exist_ok=True)
+    with open(os.path.join(editor.work, ".ToviDuvu", "ToviDuvu."), "w") as settings:
+        settings.write(SETTINGS_AT_200)
+
+    editor.process = editor.launch_again()
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window of the second start")
+    try:
+        editor.wait_for(lambda: client_size(editor) == (1225, 850), 10, "the window at 125 %")
+    except SystemExit:
+        editor.screenshot("size-not-fitted.png")
+        print("client size:", client_size(editor), "settings:", open(os.path.join(editor.work, ".ToviDuvu", "ToviDuvu.")).read())
+        raise
+    x, y, width, height = window_geometry(editor, editor.window())
+    if x < 0 or y < 0 or x + width > 1280 or y + height > 1024:
+        editor.screenshot("size-off-screen.png")
+        fail("the window at %d,%d %dx%d is not on the 1280 x 1024 screen" % (x, y, width, height))
+    print("remembered 200 %%: the window opens at 125 %%, %dx%d at %d,%d" % (width, height, x, y))
+
+
 SCENARIOS = {
     "size_200": (size_200, 0),
+    "size_fits_screen": (size_fits_screen, 0),
 }
 
 if __name__ == "__main__":
-    e2e.Editor = LargeScreenEditor      # run() builds the editor from this name
+    if "size_200" in sys.argv:
+        e2e.Editor = LargeScreenEditor      # run() builds the editor from this name
     run(SCENARIOS)
