@@ -220,12 +220,14 @@ namespace tovi
             listenedState = &link->getDeviceState();
             listenedState->addListener (this);
         }
+        juce::Desktop::getInstance().addFocusChangeListener (this);
         refresh();
     }
 
     CompareView::~CompareView()
     {
         *alive = false;
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
         if (listenedState != nullptr)
             listenedState->removeListener (this);
     }
@@ -558,6 +560,20 @@ namespace tovi
         const auto stops = access::focusStops (*this);
         if (! stops.empty())
             stops.front()->grabKeyboardFocus();
+    }
+
+    bool CompareView::covers (const juce::Component* c) const
+    {
+        auto* parent = getParentComponent();
+        if (c == nullptr || parent == nullptr || ! isShowing() || c == this || isParentOf (c) || ! parent->isParentOf (c))
+            return false;
+        return getBounds().intersects (parent->getLocalArea (c, c->getLocalBounds()));
+    }
+
+    void CompareView::globalFocusChanged (juce::Component* focused)
+    {
+        if (covers (focused))
+            focusFirstControl();
     }
 
     juce::StringArray CompareView::getShownLines() const

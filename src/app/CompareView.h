@@ -19,10 +19,12 @@ namespace tovi
     // taken from either file side to the keyboard: one checked write list (so one undo step),
     // backed up first when more than one page changes. Every take button follows what the
     // keyboard holds (a take, an undo, a read), whatever the two sides are; the focus stays
-    // on the row a take was made from. Message thread only.
+    // on the row a take was made from. While the view shows, no control it covers keeps the
+    // keyboard focus. Message thread only.
     class CompareView final : public juce::Component,
                               private juce::AsyncUpdater,
-                              private DeviceState::Listener
+                              private DeviceState::Listener,
+                              private juce::FocusChangeListener
     {
     public:
         // `b` empty: side B is what the keyboard (or the file's stand-in) holds, named by
@@ -50,6 +52,9 @@ namespace tovi
         // Called when "Close" is clicked; the owner removes the view.
         std::function<void()> onClose;
 
+        // Whether `c` is a control of the view's parent that lies under the view: a key
+        // pressed there would change what the user cannot see.
+        bool covers (const juce::Component* c) const;
         // Gives the keyboard focus to the view's first control, as Tab would.
         void focusFirstControl();
 
@@ -92,6 +97,8 @@ namespace tovi
         std::optional<FocusPlace> focusPlace() const;
         void restoreFocus (const FocusPlace& place);
         std::optional<FocusPlace> focusAfterTake;       // where the take was made from
+        // A covered control took the focus: it comes to the view.
+        void globalFocusChanged (juce::Component* focused) override;
 
         void writeEntries (std::vector<setupfile::Entry> entries, bool fromA);
         void finishTaking();

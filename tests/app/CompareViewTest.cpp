@@ -2,6 +2,7 @@
 #include "app/CompareView.h"
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
+#include "pages/DelayedWriter.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
 
@@ -253,6 +254,48 @@ TEST_F (CompareViewTest, TabStaysInTheViewWhileItShows)
         ASSERT_NE (focused, nullptr);
         EXPECT_TRUE (view()->isParentOf (focused)) << focused->getName() << " is not in the view";
     }
+}
+
+// While the view covers the pages no key reaches them: the control that had the focus when
+// the view opened gives it to the view, Ctrl+Tab and Ctrl+Shift+Tab switch no page under it,
+// and a covered control that takes the focus later (as a page gives its control the focus
+// back after a write) gives it to the view too. An arrow key then writes nothing.
+TEST_F (CompareViewTest, NoKeyReachesAPageTheViewCovers)
+{
+    keyboard().setParam (params::noteToNoteLockTime, { 60 });
+    startConnected();
+    settle();
+    const auto file = saved ("before.syx");
+    changeOnKeyboard ({ { params::noteToNoteLockTime, 90 } });
+    showOnDesktop();
+    keyboard().clearReceivedMessages();
+
+    info().compareButton.grabKeyboardFocus();       // pressed from the keyboard
+    ASSERT_TRUE (info().compareButton.hasKeyboardFocus (false));
+    content->showCompare (file);
+    ASSERT_NE (view(), nullptr);
+    EXPECT_TRUE (focusInView()) << "\"Compare...\" kept the focus under the view";
+
+    const auto ctrlTab = juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::commandModifier, 0);
+    const auto ctrlShiftTab = juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+    press (ctrlShiftTab);
+    EXPECT_EQ (content->tabs.getCurrentTabIndex(), 0) << "the timings page shown under the view";
+    EXPECT_TRUE (focusInView());
+    press (juce::KeyPress (juce::KeyPress::rightKey));
+    press (juce::KeyPress (juce::KeyPress::upKey));
+    press (ctrlTab);
+    EXPECT_EQ (content->tabs.getCurrentTabIndex(), 0);
+    EXPECT_TRUE (focusInView());
+
+    info().compareButton.grabKeyboardFocus();
+    EXPECT_TRUE (pumpUntil ([this] { return focusInView(); }, 2000)) << "a covered control kept the focus";
+    press (juce::KeyPress (juce::KeyPress::rightKey));
+
+    EXPECT_FALSE (DelayedWriter::anyPending());
+    settle();
+    EXPECT_EQ (timings().getSliderFor (params::noteToNoteLockTime)->getValue(), 90.0);
+    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_EQ (view()->getShownLines(), juce::StringArray (juce::String ("Timings"), utf8 ("Note interval time: 60 ms \xe2\x86\x92 90 ms")));
 }
 
 // With two files compared, every take button follows what the keyboard holds: after a take,
