@@ -1,4 +1,5 @@
 #include "app/CompareView.h"
+#include "pages/KeyboardAccess.h"
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
 #include "pages/info/ToviClass.h"
@@ -75,11 +76,13 @@ namespace tovi
     };
 
     //==============================================================================
-    // One line of the list: a page's name, or a difference with its take buttons.
+    // One line of the list: a page's name, or a difference with its take buttons. Its key
+    // names what it shows (the page, or the parameters and bits of the difference), so the
+    // row is found again when the list is made anew.
     class CompareView::Row final : public juce::Component
     {
     public:
-        Row (const juce::String& text, bool pageHeading) : heading (pageHeading)
+        Row (const juce::String& text, bool pageHeading, const juce::String& rowKey) : heading (pageHeading), key (rowKey)
         {
             label.setText (text, juce::dontSendNotification);
             label.setFont (juce::Font (heading ? 16.0f : 14.0f, heading ? juce::Font::bold : juce::Font::plain));
@@ -88,7 +91,7 @@ namespace tovi
             addAndMakeVisible (label);
         }
 
-        void addTake (const juce::String& name, const juce::String& text, bool enabled, std::function<void()> onClick)
+        void addTake (const juce::String& name, const juce::String& text, bool fromA, bool enabled, std::function<void()> onClick)
         {
             auto button = std::make_unique<juce::TextButton> (text);
             button->setName (name);
@@ -97,7 +100,7 @@ namespace tovi
             button->setEnabled (enabled);
             button->onClick = std::move (onClick);
             addAndMakeVisible (*button);
-            takes.push_back (std::move (button));
+            takes.push_back ({ std::move (button), fromA });
         }
 
         void setThumb (std::unique_ptr<CurveThumb> newThumb)
@@ -107,14 +110,33 @@ namespace tovi
         }
 
         juce::String getText() const                { return label.getText(); }
+        const juce::String& getKey() const noexcept { return key; }
         bool isHeading() const noexcept             { return heading; }
         bool hasThumb() const noexcept              { return thumb != nullptr; }
 
         juce::Button* findTake (const juce::String& name) const
         {
-            for (auto& b : takes)
-                if (b->getName() == name)
-                    return b.get();
+            for (auto& t : takes)
+                if (t.button->getName() == name)
+                    return t.button.get();
+            return nullptr;
+        }
+
+        // The side of the take button `c`, if it is one of this row's.
+        std::optional<bool> sideOf (const juce::Component* c) const
+        {
+            for (auto& t : takes)
+                if (t.button.get() == c)
+                    return t.fromA;
+            return std::nullopt;
+        }
+
+        // This side's take, if it can be pressed.
+        juce::Button* enabledTake (bool fromA) const
+        {
+            for (auto& t : takes)
+                if (t.fromA == fromA && t.button->isEnabled())
+                    return t.button.get();
             return nullptr;
         }
 
@@ -129,16 +151,23 @@ namespace tovi
             auto area = getLocalBounds().reduced (4, 2);
             const auto width = heading ? layout::takePageWidth : layout::takeWidth;
             for (auto it = takes.rbegin(); it != takes.rend(); ++it)
-                (*it)->setBounds (area.removeFromRight (width).withSizeKeepingCentre (width, layout::buttonHeight - 2));
+                it->button->setBounds (area.removeFromRight (width).withSizeKeepingCentre (width, layout::buttonHeight - 2));
             if (thumb != nullptr)
                 thumb->setBounds (area.removeFromRight (layout::thumbWidth + layout::gap).withTrimmedRight (layout::gap));
             label.setBounds (area);
         }
 
     private:
+        struct Take
+        {
+            std::unique_ptr<juce::TextButton> button;
+            bool fromA;
+        };
+
         juce::Label label;
         const bool heading;
-        std::vector<std::unique_ptr<juce::TextButton>> takes;
+        const juce::String key;
+        std::vector<Take> takes;
         std::unique_ptr<CurveThumb> thumb;
     };
 
@@ -184,17 +213,21 @@ namespace tovi
         viewport.setScrollBarsShown (true, false);
         addAndMakeVisible (viewport);
 
-        if (auto* link = host.getLink(); link != nullptr && keyboardIsB)
+        // The take buttons are worked out against what the keyboard holds, so the view
+        // follows it even when both sides are files.
+        if (auto* link = host.getLink())
         {
             listenedState = &link->getDeviceState();
             listenedState->addListener (this);
         }
+        juce::Desktop::getInstance().addFocusChangeListener (this);
         refresh();
     }
 
     CompareView::~CompareView()
     {
         *alive = false;
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
         if (listenedState != nullptr)
             listenedState->removeListener (this);
     }
@@ -217,6 +250,10 @@ namespace tovi
 
     void CompareView::refresh()
     {
+        // A take compares again once it has ended; until then the rows stay as they are.
+        if (taking)
+            return;
+
         if (keyboardIsB)
         {
             if (auto keyboard = keyboardSide())
@@ -227,8 +264,15 @@ namespace tovi
         result = compare::compare (sideA, sideB);
         nameA.setText ("A: " + sideA.name, juce::dontSendNotification);
         nameB.setText ("B: " + sideB.name, juce::dontSendNotification);
+
+        // The rows are made anew: a focus on a take button stays on its row, or on the row
+        // that takes its place.
+        const auto place = focusAfterTake.has_value() ? std::exchange (focusAfterTake, std::nullopt) : focusPlace();
         rebuildRows();
         updateButtons();
+        status.setWantsKeyboardFocus (false);
+        if (place.has_value())
+            restoreFocus (*place);
 
         // Like every box, what the view shows is also written to standard error, a line each,
         // whenever it shows something new.
@@ -251,7 +295,7 @@ namespace tovi
         };
 
         if (result.same())
-            rows.push_back (std::make_unique<Row> (compare::sameText, false));
+            rows.push_back (std::make_unique<Row> (compare::sameText, false, "same"));
 
         std::optional<params::Page> shownPage;
         for (size_t n = 0; n < result.differences.size(); ++n)
@@ -260,7 +304,7 @@ namespace tovi
             if (! shownPage.has_value() || *shownPage != d.page)
             {
                 shownPage = d.page;
-                auto heading = std::make_unique<Row> (compare::pageName (d.page), true);
+                auto heading = std::make_unique<Row> (compare::pageName (d.page), true, "page " + juce::String ((int) d.page));
                 std::vector<const compare::Difference*> onPage;
                 for (auto& other : result.differences)
                     if (other.page == d.page)
@@ -270,15 +314,19 @@ namespace tovi
                 for (const bool fromA : { true, false })
                     if (! sideIsKeyboard (fromA))
                         heading->addTake ((fromA ? "takePageA" : "takePageB") + pageNumber,
-                                          fromA ? "Page from A" : "Page from B", canTake (onPage, fromA),
+                                          fromA ? "Page from A" : "Page from B", fromA, canTake (onPage, fromA),
                                           [this, page, fromA] { takePage (page, fromA); });
                 rows.push_back (std::move (heading));
             }
 
-            auto row = std::make_unique<Row> (d.text, false);
+            juce::StringArray indexes;
+            for (auto index : d.indexes)
+                indexes.add (juce::String (index));
+            const auto key = "page " + juce::String ((int) d.page) + ": " + indexes.joinIntoString (" ") + " bits " + juce::String::toHexString ((int) d.mask);
+            auto row = std::make_unique<Row> (d.text, false, key);
             for (const bool fromA : { true, false })
                 if (! sideIsKeyboard (fromA))
-                    row->addTake ((fromA ? "takeA" : "takeB") + juce::String ((int) n), fromA ? "Take A" : "Take B",
+                    row->addTake ((fromA ? "takeA" : "takeB") + juce::String ((int) n), fromA ? "Take A" : "Take B", fromA,
                                   canTake ({ &d }, fromA),
                                   [this, n, fromA] { if (n < result.differences.size()) take ({ &result.differences[n] }, fromA); });
             if (! d.curveA.empty())
@@ -361,6 +409,14 @@ namespace tovi
 
         taking = true;
         status.setText ("Writing to " + targetText() + "...", juce::dontSendNotification);
+        // The take buttons are off while the write runs: a focus on one of them waits on the
+        // status line, which says what is going on, and comes back to the row afterwards.
+        if (auto place = focusPlace())
+        {
+            focusAfterTake = std::move (place);
+            status.setWantsKeyboardFocus (true);
+            status.grabKeyboardFocus();
+        }
         updateButtons();
 
         if (pages.size() <= 1)
@@ -427,6 +483,99 @@ namespace tovi
     }
 
     //==============================================================================
+    std::optional<CompareView::FocusPlace> CompareView::focusPlace() const
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr || ! isParentOf (focused))
+            return std::nullopt;
+
+        FocusPlace place;
+        for (auto& row : rows)
+            place.rowKeys.add (static_cast<Row&> (*row).getKey());
+
+        if (focused == &takeAllA || focused == &takeAllB)
+        {
+            place.fromA = focused == &takeAllA;
+            return place;
+        }
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            if (const auto side = static_cast<Row&> (*rows[i]).sideOf (focused))
+            {
+                place.row = (int) i;
+                place.fromA = *side;
+                return place;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void CompareView::restoreFocus (const FocusPlace& place)
+    {
+        if (! isShowing())
+            return;
+
+        const auto usable = [] (juce::Button& b) { return b.isVisible() && b.isEnabled() ? &b : nullptr; };
+        const auto takeOn = [&] (const juce::String& key) -> juce::Button*
+        {
+            for (auto& row : rows)
+            {
+                auto& r = static_cast<Row&> (*row);
+                if (r.getKey() == key)
+                {
+                    auto* same = r.enabledTake (place.fromA);
+                    return same != nullptr ? same : r.enabledTake (! place.fromA);
+                }
+            }
+            return nullptr;
+        };
+
+        juce::Button* target = nullptr;
+        if (place.row < 0)
+        {
+            target = usable (place.fromA ? takeAllA : takeAllB);
+            if (target == nullptr)
+                target = usable (place.fromA ? takeAllB : takeAllA);
+        }
+        else
+        {
+            // The row the focus was on, else the first of the rows after it still shown with
+            // a take, else the nearest before it.
+            for (int k = place.row; target == nullptr && k < place.rowKeys.size(); ++k)
+                target = takeOn (place.rowKeys[k]);
+            for (int k = place.row - 1; target == nullptr && k >= 0; --k)
+                target = takeOn (place.rowKeys[k]);
+        }
+
+        if (target != nullptr)
+            target->grabKeyboardFocus();
+        else
+            focusFirstControl();
+    }
+
+    void CompareView::focusFirstControl()
+    {
+        if (! isShowing())
+            return;
+        const auto stops = access::focusStops (*this);
+        if (! stops.empty())
+            stops.front()->grabKeyboardFocus();
+    }
+
+    bool CompareView::covers (const juce::Component* c) const
+    {
+        auto* parent = getParentComponent();
+        if (c == nullptr || parent == nullptr || ! isShowing() || c == this || isParentOf (c) || ! parent->isParentOf (c))
+            return false;
+        return getBounds().intersects (parent->getLocalArea (c, c->getLocalBounds()));
+    }
+
+    void CompareView::globalFocusChanged (juce::Component* focused)
+    {
+        if (covers (focused))
+            focusFirstControl();
+    }
+
     juce::StringArray CompareView::getShownLines() const
     {
         juce::StringArray lines;

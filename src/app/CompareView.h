@@ -17,11 +17,14 @@ namespace tovi
     // the keyboard (or, without one, the setup open for editing). The differences are listed
     // page by page, a user curve's drawn small, and each one, a page's or all of them can be
     // taken from either file side to the keyboard: one checked write list (so one undo step),
-    // backed up first when more than one page changes. The list follows what the keyboard
-    // holds after each take. Message thread only.
+    // backed up first when more than one page changes. Every take button follows what the
+    // keyboard holds (a take, an undo, a read), whatever the two sides are; the focus stays
+    // on the row a take was made from. While the view shows, no control it covers keeps the
+    // keyboard focus. Message thread only.
     class CompareView final : public juce::Component,
                               private juce::AsyncUpdater,
-                              private DeviceState::Listener
+                              private DeviceState::Listener,
+                              private juce::FocusChangeListener
     {
     public:
         // `b` empty: side B is what the keyboard (or the file's stand-in) holds, named by
@@ -49,6 +52,12 @@ namespace tovi
         // Called when "Close" is clicked; the owner removes the view.
         std::function<void()> onClose;
 
+        // Whether `c` is a control of the view's parent that lies under the view: a key
+        // pressed there would change what the user cannot see.
+        bool covers (const juce::Component* c) const;
+        // Gives the keyboard focus to the view's first control, as Tab would.
+        void focusFirstControl();
+
         void paint (juce::Graphics&) override;
         void resized() override;
 
@@ -75,10 +84,27 @@ namespace tovi
         bool sideIsKeyboard (bool a) const noexcept             { return ! a && keyboardIsB; }
         void rebuildRows();
         void updateButtons();
+
+        // Where the keyboard focus was among the take buttons, to put it back once the rows
+        // are made again: the rows' keys then, the focused row's place among them (-1: a
+        // "Take all" button) and its side.
+        struct FocusPlace
+        {
+            juce::StringArray rowKeys;
+            int row = -1;
+            bool fromA = true;
+        };
+        std::optional<FocusPlace> focusPlace() const;
+        void restoreFocus (const FocusPlace& place);
+        std::optional<FocusPlace> focusAfterTake;       // where the take was made from
+        // A covered control took the focus: it comes to the view.
+        void globalFocusChanged (juce::Component* focused) override;
+
         void writeEntries (std::vector<setupfile::Entry> entries, bool fromA);
         void finishTaking();
         void handleAsyncUpdate() override                       { refresh(); }
-        // The keyboard's words changed (a take, an undo, a read, an edit): the list follows.
+        // The keyboard's words changed (a take, an undo, a read, an edit): the take buttons
+        // follow, whatever the sides are.
         // Called under the message-manager lock, possibly on the MIDI input thread.
         void deviceStateChanged (int) override                  { refreshSoon(); }
         DeviceState* listenedState = nullptr;

@@ -105,9 +105,9 @@ namespace tovi
 
         // Working the window from the keyboard: Tab and Shift+Tab move through the controls
         // in reading order (the first Tab to the first control), Ctrl+Tab and Ctrl+Shift+Tab
-        // show the next and previous page, Space presses the focused button or opens the
-        // focused selector. `focused` is the control that has the keyboard focus, if any.
-        // True when the key was used.
+        // show the next and previous page (none while the compare view covers them), Space
+        // presses the focused button or opens the focused selector. `focused` is the control
+        // that has the keyboard focus, if any. True when the key was used.
         bool handleNavigationKey (const juce::KeyPress& key, juce::Component* focused);
         std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
         // Shows page `index` and moves the focus to its first control.

@@ -78,6 +78,13 @@ namespace tovi
         compareView->setBounds (compareBounds());
         if (focusRing != nullptr)
             focusRing->toFront (false);     // the ring shows over the view too
+
+        // The focus leaves the control that opened the view (and any other this window
+        // holds): keys go to the view. A focus in another window (the library's) stays there;
+        // should it come back to a control under the view, the view takes it.
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr || isParentOf (focused))
+            compareView->focusFirstControl();
     }
 
     void MainContent::closeCompare()

@@ -60,6 +60,11 @@ namespace tovi
         {
             if (mods.isCommandDown())
             {
+                // The compare view covers the pages: no page is switched under it, or its first
+                // control would take the focus out of the view and the keys would go to it.
+                if (&focusRoot() != this)
+                    return true;
+
                 const auto n = tabs.getNumTabs();
                 if (n > 0)
                     showPageFromKeyboard ((tabs.getCurrentTabIndex() + (mods.isShiftDown() ? n - 1 : 1)) % n);
@@ -76,6 +81,7 @@ namespace tovi
             return true;
         }
 
-        return focused != nullptr && isParentOf (focused) && access::handleControlKey (key, focused);
+        const auto covered = compareView != nullptr && compareView->covers (focused);
+        return focused != nullptr && isParentOf (focused) && ! covered && access::handleControlKey (key, focused);
     }
 }

@@ -2,6 +2,7 @@
 #include "app/CompareView.h"
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
+#include "pages/DelayedWriter.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
 
@@ -64,6 +65,35 @@ protected:
     int backupsMade() const
     {
         return info().setups.backupRoot.findChildFiles (juce::File::findFiles, true, "*.syx").size();
+    }
+
+    // The content in a window of its own, taking keys as the editor's window gives them: to
+    // the focused control first, then up to the window, whose key listener is the content.
+    void showOnDesktop()
+    {
+        content->setVisible (true);
+        content->addToDesktop (0);      // only a component in a window takes the focus
+        content->addKeyListener (content.get());
+    }
+
+    void press (const juce::KeyPress& key)
+    {
+        ASSERT_NE (content->getPeer(), nullptr);
+        content->getPeer()->handleKeyPress (key);
+    }
+
+    static juce::Component* focused()       { return juce::Component::getCurrentlyFocusedComponent(); }
+    bool focusInView() const                { return view() != nullptr && focused() != nullptr && view()->isParentOf (focused()); }
+
+    // The take button of the difference whose text starts so, on side A or B.
+    juce::Button* takeFor (const juce::String& textStart, bool fromA) const
+    {
+        const auto& differences = view()->getResult().differences;
+        for (size_t n = 0; n < differences.size(); ++n)
+            if (differences[n].text.startsWith (textStart))
+                return view()->findTakeButton ((fromA ? "takeA" : "takeB") + juce::String ((int) n));
+        ADD_FAILURE() << "no difference starts with " << textStart;
+        return nullptr;
     }
 
     void click (const juce::String& takeButton)
@@ -224,4 +254,131 @@ TEST_F (CompareViewTest, TabStaysInTheViewWhileItShows)
         ASSERT_NE (focused, nullptr);
         EXPECT_TRUE (view()->isParentOf (focused)) << focused->getName() << " is not in the view";
     }
+}
+
+// While the view covers the pages no key reaches them: the control that had the focus when
+// the view opened gives it to the view, Ctrl+Tab and Ctrl+Shift+Tab switch no page under it,
+// and a covered control that takes the focus later (as a page gives its control the focus
+// back after a write) gives it to the view too. An arrow key then writes nothing.
+TEST_F (CompareViewTest, NoKeyReachesAPageTheViewCovers)
+{
+    keyboard().setParam (params::noteToNoteLockTime, { 60 });
+    startConnected();
+    settle();
+    const auto file = saved ("before.syx");
+    changeOnKeyboard ({ { params::noteToNoteLockTime, 90 } });
+    showOnDesktop();
+    keyboard().clearReceivedMessages();
+
+    info().compareButton.grabKeyboardFocus();       // pressed from the keyboard
+    ASSERT_TRUE (info().compareButton.hasKeyboardFocus (false));
+    content->showCompare (file);
+    ASSERT_NE (view(), nullptr);
+    EXPECT_TRUE (focusInView()) << "\"Compare...\" kept the focus under the view";
+
+    const auto ctrlTab = juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::commandModifier, 0);
+    const auto ctrlShiftTab = juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+    press (ctrlShiftTab);
+    EXPECT_EQ (content->tabs.getCurrentTabIndex(), 0) << "the timings page shown under the view";
+    EXPECT_TRUE (focusInView());
+    press (juce::KeyPress (juce::KeyPress::rightKey));
+    press (juce::KeyPress (juce::KeyPress::upKey));
+    press (ctrlTab);
+    EXPECT_EQ (content->tabs.getCurrentTabIndex(), 0);
+    EXPECT_TRUE (focusInView());
+
+    info().compareButton.grabKeyboardFocus();
+    EXPECT_TRUE (pumpUntil ([this] { return focusInView(); }, 2000)) << "a covered control kept the focus";
+    press (juce::KeyPress (juce::KeyPress::rightKey));
+
+    EXPECT_FALSE (DelayedWriter::anyPending());
+    settle();
+    EXPECT_EQ (timings().getSliderFor (params::noteToNoteLockTime)->getValue(), 90.0);
+    EXPECT_TRUE (receivedWrites().empty());
+    EXPECT_EQ (view()->getShownLines(), juce::StringArray (juce::String ("Timings"), utf8 ("Note interval time: 60 ms \xe2\x86\x92 90 ms")));
+}
+
+// With two files compared, every take button follows what the keyboard holds: after a take,
+// its undo and a change read from the keyboard alike. A take from the keyboard leaves the
+// focus on the row, on its other take while A and B still differ there.
+TEST_F (CompareViewTest, WithTwoFilesTheTakeButtonsFollowTheKeyboard)
+{
+    startConnected();
+    settle();
+    const auto a = saved ("a.syx");
+    changeOnKeyboard ({ { params::noiseFloor, 9 } });
+    const auto b = saved ("b.syx");     // what the keyboard holds
+
+    content->showCompare (a, b);
+    ASSERT_NE (view(), nullptr);
+    const auto expectTakes = [this] (bool fromA, bool fromB, const char* when)
+    {
+        const auto page = juce::String ((int) params::getOwner (params::noiseFloor));
+        const std::vector<std::pair<juce::String, bool>> takes { { "takeAllA", fromA }, { "takePageA" + page, fromA }, { "takeA0", fromA },
+                                                                 { "takeAllB", fromB }, { "takePageB" + page, fromB }, { "takeB0", fromB } };
+        for (const auto& [name, enabled] : takes)
+        {
+            auto* button = view()->findTakeButton (name);
+            ASSERT_NE (button, nullptr) << name;
+            EXPECT_EQ (button->isEnabled(), enabled) << name << " " << when;
+        }
+    };
+    expectTakes (true, false, "with the keyboard holding B");
+
+    showOnDesktop();
+    view()->findTakeButton ("takeA0")->grabKeyboardFocus();
+    press (juce::KeyPress (juce::KeyPress::spaceKey));
+    settle();
+    EXPECT_EQ (keyboard().getParam (params::noiseFloor)[0], 4u);
+    expectTakes (false, true, "after taking A");
+    EXPECT_EQ (focused(), view()->findTakeButton ("takeB0"));
+
+    ASSERT_TRUE (content->undo());
+    settle();
+    EXPECT_EQ (keyboard().getParam (params::noiseFloor)[0], 9u);
+    expectTakes (true, false, "after the undo");
+
+    changeOnKeyboard ({ { params::noiseFloor, 4 } });
+    expectTakes (false, true, "after A was set on the keyboard");
+    EXPECT_TRUE (view()->getShownLines().contains (utf8 ("Noise floor level: 4 \xe2\x86\x92 9"))) << "A and B still differ";
+}
+
+// A take from the keyboard leaves the focus where the row taken was: on the next row once it
+// has gone, on the one before at the end of the list, and on "Close" once nothing is left.
+TEST_F (CompareViewTest, TheFocusStaysOnTheRowTakenOrTheNext)
+{
+    keyboard().setParam (params::noteToNoteLockTime, { 60 });
+    startConnected();
+    settle();
+    const auto a = saved ("a.syx");
+    changeOnKeyboard ({ { params::noteToNoteLockTime, 90 }, { params::noteOnToOffLockTime, 120 }, { params::keyGain0 + 3, 700 } });
+    showOnDesktop();
+
+    content->showCompare (a);
+    ASSERT_NE (view(), nullptr);
+    ASSERT_EQ (view()->getResult().differences.size(), 3u) << view()->getShownLines().joinIntoString ("\n");
+    const auto space = juce::KeyPress (juce::KeyPress::spaceKey);
+    const auto takeWithSpace = [&] (juce::Button* button)
+    {
+        ASSERT_NE (button, nullptr);
+        button->grabKeyboardFocus();
+        ASSERT_TRUE (button->hasKeyboardFocus (false));
+        press (space);
+        settle();
+    };
+
+    takeWithSpace (takeFor ("Note interval time", true));
+    EXPECT_EQ (view()->getResult().differences.size(), 2u);
+    ASSERT_EQ (focused(), takeFor ("Note On to Off min delay", true)) << "the next row's take";
+
+    press (space);
+    settle();
+    EXPECT_EQ (view()->getResult().differences.size(), 1u);
+    ASSERT_EQ (focused(), takeFor ("Key", true)) << "the row before, the list's last row gone";
+
+    press (space);
+    settle();
+    EXPECT_TRUE (view()->getResult().same());
+    EXPECT_EQ (focused(), &view()->closeButton);
+    EXPECT_EQ (keyboard().getParam (params::noteToNoteLockTime)[0], 60u);
 }
