@@ -245,7 +245,7 @@ namespace tovi
         return "before " + reason;
     }
 
-    juce::String LibraryListing::checkNewName (const juce::File& file, const juce::String& newName)
+    juce::String LibraryListing::checkNewName (const juce::File& file, const juce::String& newName, const files::FileMoves& disk)
     {
         auto name = newName.trim();
         if (name.endsWithIgnoreCase (".syx"))
@@ -262,9 +262,9 @@ namespace tovi
         // checked by exact names, as the disk may not tell the two apart.
         if (! target.getFileName().equalsIgnoreCase (file.getFileName()))
         {
-            if (target.exists())
+            if (disk.isTaken (target))
                 return taken (target);
-            if (backups::sidecarFor (target).exists())
+            if (disk.isTaken (backups::sidecarFor (target)))
                 return taken (backups::sidecarFor (target));
         }
         else if (target.getFileName() != file.getFileName())
@@ -276,11 +276,11 @@ namespace tovi
         return {};
     }
 
-    juce::Result LibraryListing::rename (const juce::File& file, const juce::String& newName)
+    juce::Result LibraryListing::rename (const juce::File& file, const juce::String& newName, files::FileMoves& disk)
     {
         if (! file.existsAsFile())
             return juce::Result::fail (file.getFileName() + " is no longer there.");
-        if (const auto refused = checkNewName (file, newName); refused.isNotEmpty())
+        if (const auto refused = checkNewName (file, newName, disk); refused.isNotEmpty())
             return juce::Result::fail (refused);
 
         auto name = newName.trim();
@@ -290,12 +290,49 @@ namespace tovi
         if (target.getFullPathName() == file.getFullPathName())
             return juce::Result::ok();
 
-        if (! file.moveFileTo (target))
-            return juce::Result::fail (file.getFileName() + " could not be renamed to " + target.getFileName() + ".");
+        // The facts go with the file. Where the disk may take the new name for the old one
+        // (a change of case alone), both go through a free name first, so that no step ever
+        // points at the file itself.
+        const auto sidecar = backups::sidecarFor (file);
+        const bool withFacts = sidecar.existsAsFile();
+        std::vector<std::pair<juce::File, juce::File>> steps;
+        const auto moveBoth = [&] (const juce::File& from, const juce::File& to)
+        {
+            steps.emplace_back (from, to);
+            if (withFacts)
+                steps.emplace_back (backups::sidecarFor (from), backups::sidecarFor (to));
+        };
+        if (target.getFileName().equalsIgnoreCase (file.getFileName()))
+        {
+            auto between = file.getSiblingFile (file.getFileNameWithoutExtension() + " (renaming).syx");
+            for (int n = 2; disk.isTaken (between) || disk.isTaken (backups::sidecarFor (between)); ++n)
+                between = file.getSiblingFile (file.getFileNameWithoutExtension() + " (renaming " + juce::String (n) + ").syx");
+            moveBoth (file, between);
+            moveBoth (between, target);
+        }
+        else
+        {
+            moveBoth (file, target);
+        }
 
-        // The facts go with the backup; a sidecar left behind only loses its facts.
-        if (const auto sidecar = backups::sidecarFor (file); sidecar.existsAsFile())
-            sidecar.moveFileTo (backups::sidecarFor (target));
+        // Each step only moves; one that fails undoes those before it, last first, and the
+        // message says where the file is when that could not be undone either.
+        auto where = file;
+        for (size_t done = 0; done < steps.size(); ++done)
+        {
+            const auto& [from, to] = steps[done];
+            if (disk.move (from, to))
+            {
+                where = from == where ? to : where;
+                continue;
+            }
+
+            while (done-- > 0)
+                if (disk.move (steps[done].second, steps[done].first) && steps[done].second == where)
+                    where = steps[done].first;
+            return juce::Result::fail (file.getFileName() + " could not be renamed to " + target.getFileName()
+                                       + (where != file ? "; it is now named " + where.getFileName() : juce::String()) + ".");
+        }
         return juce::Result::ok();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DeviceState.h"
+#include "model/FileMoves.h"
 #include "model/SetupFile.h"
 
 #include <juce_core/juce_core.h>
@@ -68,10 +69,13 @@ namespace tovi
 
         // Why a new name cannot be given to the file (path characters, empty, another file of
         // that name); empty when it can.
-        static juce::String checkNewName (const juce::File& file, const juce::String& newName);
+        static juce::String checkNewName (const juce::File& file, const juce::String& newName,
+                                          const files::FileMoves& disk = files::FileMoves::system());
 
-        // Renames the file (and a backup's sidecar with it); never replaces another file.
-        juce::Result rename (const juce::File& file, const juce::String& newName);
+        // Renames the file (and a backup's sidecar with it) through `disk`; never replaces
+        // another file.
+        juce::Result rename (const juce::File& file, const juce::String& newName,
+                             files::FileMoves& disk = files::FileMoves::system());
 
         // Moves the file (and a backup's sidecar) to the trash through `trash`; an error that
         // names the file when it could not, and the file stays where it was.
