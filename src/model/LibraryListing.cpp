@@ -41,6 +41,7 @@ namespace tovi
         keyboardFirmware = confirmed != nullptr ? firmware : 0.0f;
         keyboardWords = confirmed;
         wordsHash = hashWords (keyboardFirmware, keyboardWords);
+        keyboardSide = confirmed != nullptr ? compare::fromTable (*confirmed, firmware, {}) : compare::Side {};
     }
 
     float LibraryListing::checkTarget() const noexcept
@@ -82,10 +83,13 @@ namespace tovi
     void LibraryListing::recount()
     {
         for (auto& item : items)
-        {
-            const auto& cached = cache[item.file.getFullPathName()];
-            item.differing = cached.problem.isEmpty() && keyboardWords != nullptr ? countDiffering (cached.plan, *keyboardWords) : -1;
-        }
+            item.differing = countDiffering (cache[item.file.getFullPathName()]);
+    }
+
+    int LibraryListing::countDiffering (const Cached& cached) const
+    {
+        // Counted as the comparison counts: what the file lacks is no difference.
+        return cached.problem.isEmpty() && keyboardWords != nullptr ? compare::countDiffering (cached.side, keyboardSide) : -1;
     }
 
     bool LibraryListing::refresh()
@@ -152,14 +156,14 @@ namespace tovi
         cached.size = found.size;
         cached.modified = found.modified;
         cached.checkedFor = target;
-        cached.plan = {};
+        cached.side = {};
         cached.problem = {};
         cached.problemDetail = {};
 
         const auto parsed = setupfile::load (found.file, target);
         if (parsed.ok())
         {
-            cached.plan = setupfile::planWrites (parsed.entries);
+            cached.side = compare::fromEntries (parsed.entries, target, found.file.getFileName());
             return cached;
         }
 
@@ -205,8 +209,7 @@ namespace tovi
 
         item.problem = cached.problem;
         item.problemDetail = cached.problemDetail;
-        if (cached.problem.isEmpty() && keyboardWords != nullptr)
-            item.differing = countDiffering (cached.plan, *keyboardWords);
+        item.differing = countDiffering (cached);
         return item;
     }
 
@@ -216,22 +219,6 @@ namespace tovi
             if (item.file == file)
                 return &item;
         return nullptr;
-    }
-
-    int LibraryListing::countDiffering (const setupfile::WritePlan& plan, const DeviceState::Table& confirmed)
-    {
-        int count = 0;
-        for (int index : plan.order)
-        {
-            const auto found = plan.words.find (index);
-            if (found == plan.words.end() || index < 0 || index >= params::numParams)
-                continue;
-            const auto& words = found->second;
-            const auto n = std::min ((int) words.size(), params::getWordCount (index));
-            if (! std::equal (words.begin(), words.begin() + n, confirmed[index]))
-                ++count;
-        }
-        return count;
     }
 
     juce::String LibraryListing::describeReason (const juce::String& reason)

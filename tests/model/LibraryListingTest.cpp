@@ -2,6 +2,7 @@
 #include "model/BackupStore.h"
 #include "model/ReadOrder.h"
 #include "sim/SimulatedKeyboard.h"
+#include "support/ThreeParameterSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,36 @@ TEST (LibraryListing, CountsParametersThatDifferFromTheKeyboard)
     EXPECT_EQ (itemNamed (listing, "Newer").problem, LibraryListing::otherFirmwareWord);
     EXPECT_EQ (itemNamed (listing, "Newer").differing, -1);
     EXPECT_EQ (itemNamed (listing, "Same").problem, "");
+}
+
+// A file that holds some parameters differs by what it holds, as its comparison and the
+// command line's diff say: a parameter it lacks is no difference.
+TEST (LibraryListing, AFileOfThreeParametersCountsOnlyWhatItHolds)
+{
+    TempFolders folders;
+    const auto state = stateOf (factorySetup());
+    const auto wordsOf = [&state] (int index)
+    {
+        const auto* words = state->getConfirmed (index);
+        return std::vector<juce::uint32> (words, words + params::getWordCount (index));
+    };
+    ASSERT_TRUE (test::writeThreeParameterSetup (folders.setups.getChildFile ("Three.syx"), wordsOf));
+
+    LibraryListing listing;
+    listing.setFolders ({ folders.setups, {}, {} });
+    listing.compareWith (1.6f, &state->getConfirmedTable());
+    ASSERT_TRUE (listing.refresh());
+    EXPECT_EQ (itemNamed (listing, "Three").differing, 0) << itemNamed (listing, "Three").problemDetail;
+
+    // One of its three changes on the keyboard, and one it lacks: one differs.
+    for (const auto index : { (int) params::noteToNoteLockTime, params::keyGain0 + 3 })
+    {
+        const juce::uint32 other[] = { state->getConfirmed (index)[0] - 1 };
+        state->confirmRead (index, other, 1);
+    }
+    listing.compareWith (1.6f, &state->getConfirmedTable());
+    ASSERT_TRUE (listing.refresh());
+    EXPECT_EQ (itemNamed (listing, "Three").differing, 1);
 }
 
 TEST (LibraryListing, FilesThatAppearChangeOrVanishShowOnTheNextRefresh)
