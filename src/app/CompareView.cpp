@@ -334,6 +334,9 @@ namespace tovi
             rows.push_back (std::move (row));
         }
 
+        for (const auto& line : compare::notComparedLines (result))
+            rows.push_back (std::make_unique<Row> (line, false));
+
         for (auto& row : rows)
             list.addAndMakeVisible (*row);
         resized();

@@ -225,25 +225,31 @@ namespace tovi::cli
         if (! json)
             return compare::toLines (result).joinIntoString ("\n") + "\n";
 
-        juce::Array<juce::var> differences;
-        for (const auto& d : result.differences)
+        const auto listed = [] (const std::vector<compare::Difference>& ds)
         {
-            juce::Array<juce::var> indexes;
-            for (const auto index : d.indexes)
-                indexes.add (index);
+            juce::Array<juce::var> list;
+            for (const auto& d : ds)
+            {
+                juce::Array<juce::var> indexes;
+                for (const auto index : d.indexes)
+                    indexes.add (index);
 
-            auto* difference = new juce::DynamicObject();
-            difference->setProperty ("page", compare::pageName (d.page));
-            difference->setProperty ("parameters", indexes);
-            difference->setProperty ("text", d.text);
-            differences.add (juce::var (difference));
-        }
+                auto* difference = new juce::DynamicObject();
+                difference->setProperty ("page", compare::pageName (d.page));
+                difference->setProperty ("parameters", indexes);
+                difference->setProperty ("text", d.text);
+                list.add (juce::var (difference));
+            }
+            return list;
+        };
 
         auto* object = new juce::DynamicObject();
         object->setProperty ("a", a.name);
         object->setProperty ("b", b.name);
         object->setProperty ("same", result.same());
-        object->setProperty ("differences", differences);
+        object->setProperty ("differences", listed (result.differences));
+        object->setProperty ("onlyInA", listed (result.onlyInA));
+        object->setProperty ("onlyInB", listed (result.onlyInB));
         return juce::JSON::toString (juce::var (object), true) + "\n";
     }
 

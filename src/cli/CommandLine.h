@@ -60,7 +60,8 @@ namespace tovi::cli
     juce::String describe (const DeviceIdentity& identity, bool json);
 
     // A comparison as the lines of compare::toLines, or as one JSON object for scripts:
-    // {"a": NAME, "b": NAME, "same": BOOL, "differences": [{"page": ..., "parameters": [...], "text": ...}]}.
+    // {"a": NAME, "b": NAME, "same": BOOL, "differences": [{"page": ..., "parameters": [...], "text": ...}],
+    //  "onlyInA": [...], "onlyInB": [...]}, the last two, alike, for what one side alone holds.
     juce::String describe (const compare::Result& result, const compare::Side& a, const compare::Side& b, bool json);
 
     // A progress display: a bar redrawn in place on a terminal, otherwise one plain line

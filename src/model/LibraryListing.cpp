@@ -41,6 +41,7 @@ namespace tovi
         keyboardFirmware = confirmed != nullptr ? firmware : 0.0f;
         keyboardWords = confirmed;
         wordsHash = hashWords (keyboardFirmware, keyboardWords);
+        keyboardSide = confirmed != nullptr ? compare::fromTable (*confirmed, firmware, {}) : compare::Side {};
     }
 
     float LibraryListing::checkTarget() const noexcept
@@ -82,10 +83,13 @@ namespace tovi
     void LibraryListing::recount()
     {
         for (auto& item : items)
-        {
-            const auto& cached = cache[item.file.getFullPathName()];
-            item.differing = cached.problem.isEmpty() && keyboardWords != nullptr ? countDiffering (cached.plan, *keyboardWords) : -1;
-        }
+            item.differing = countDiffering (cache[item.file.getFullPathName()]);
+    }
+
+    int LibraryListing::countDiffering (const Cached& cached) const
+    {
+        // Counted as the comparison counts: what the file lacks is no difference.
+        return cached.problem.isEmpty() && keyboardWords != nullptr ? compare::countDiffering (cached.side, keyboardSide) : -1;
     }
 
     bool LibraryListing::refresh()
@@ -152,14 +156,14 @@ namespace tovi
         cached.size = found.size;
         cached.modified = found.modified;
         cached.checkedFor = target;
-        cached.plan = {};
+        cached.side = {};
         cached.problem = {};
         cached.problemDetail = {};
 
         const auto parsed = setupfile::load (found.file, target);
         if (parsed.ok())
         {
-            cached.plan = setupfile::planWrites (parsed.entries);
+            cached.side = compare::fromEntries (parsed.entries, target, found.file.getFileName());
             return cached;
         }
 
@@ -205,8 +209,7 @@ namespace tovi
 
         item.problem = cached.problem;
         item.problemDetail = cached.problemDetail;
-        if (cached.problem.isEmpty() && keyboardWords != nullptr)
-            item.differing = countDiffering (cached.plan, *keyboardWords);
+        item.differing = countDiffering (cached);
         return item;
     }
 
@@ -216,22 +219,6 @@ namespace tovi
             if (item.file == file)
                 return &item;
         return nullptr;
-    }
-
-    int LibraryListing::countDiffering (const setupfile::WritePlan& plan, const DeviceState::Table& confirmed)
-    {
-        int count = 0;
-        for (int index : plan.order)
-        {
-            const auto found = plan.words.find (index);
-            if (found == plan.words.end() || index < 0 || index >= params::numParams)
-                continue;
-            const auto& words = found->second;
-            const auto n = std::min ((int) words.size(), params::getWordCount (index));
-            if (! std::equal (words.begin(), words.begin() + n, confirmed[index]))
-                ++count;
-        }
-        return count;
     }
 
     juce::String LibraryListing::describeReason (const juce::String& reason)
@@ -245,7 +232,7 @@ namespace tovi
         return "before " + reason;
     }
 
-    juce::String LibraryListing::checkNewName (const juce::File& file, const juce::String& newName)
+    juce::String LibraryListing::checkNewName (const juce::File& file, const juce::String& newName, const files::FileMoves& disk)
     {
         auto name = newName.trim();
         if (name.endsWithIgnoreCase (".syx"))
@@ -262,9 +249,9 @@ namespace tovi
         // checked by exact names, as the disk may not tell the two apart.
         if (! target.getFileName().equalsIgnoreCase (file.getFileName()))
         {
-            if (target.exists())
+            if (disk.isTaken (target))
                 return taken (target);
-            if (backups::sidecarFor (target).exists())
+            if (disk.isTaken (backups::sidecarFor (target)))
                 return taken (backups::sidecarFor (target));
         }
         else if (target.getFileName() != file.getFileName())
@@ -276,11 +263,11 @@ namespace tovi
         return {};
     }
 
-    juce::Result LibraryListing::rename (const juce::File& file, const juce::String& newName)
+    juce::Result LibraryListing::rename (const juce::File& file, const juce::String& newName, files::FileMoves& disk)
     {
         if (! file.existsAsFile())
             return juce::Result::fail (file.getFileName() + " is no longer there.");
-        if (const auto refused = checkNewName (file, newName); refused.isNotEmpty())
+        if (const auto refused = checkNewName (file, newName, disk); refused.isNotEmpty())
             return juce::Result::fail (refused);
 
         auto name = newName.trim();
@@ -290,12 +277,49 @@ namespace tovi
         if (target.getFullPathName() == file.getFullPathName())
             return juce::Result::ok();
 
-        if (! file.moveFileTo (target))
-            return juce::Result::fail (file.getFileName() + " could not be renamed to " + target.getFileName() + ".");
+        // The facts go with the file. Where the disk may take the new name for the old one
+        // (a change of case alone), both go through a free name first, so that no step ever
+        // points at the file itself.
+        const auto sidecar = backups::sidecarFor (file);
+        const bool withFacts = sidecar.existsAsFile();
+        std::vector<std::pair<juce::File, juce::File>> steps;
+        const auto moveBoth = [&] (const juce::File& from, const juce::File& to)
+        {
+            steps.emplace_back (from, to);
+            if (withFacts)
+                steps.emplace_back (backups::sidecarFor (from), backups::sidecarFor (to));
+        };
+        if (target.getFileName().equalsIgnoreCase (file.getFileName()))
+        {
+            auto between = file.getSiblingFile (file.getFileNameWithoutExtension() + " (renaming).syx");
+            for (int n = 2; disk.isTaken (between) || disk.isTaken (backups::sidecarFor (between)); ++n)
+                between = file.getSiblingFile (file.getFileNameWithoutExtension() + " (renaming " + juce::String (n) + ").syx");
+            moveBoth (file, between);
+            moveBoth (between, target);
+        }
+        else
+        {
+            moveBoth (file, target);
+        }
 
-        // The facts go with the backup; a sidecar left behind only loses its facts.
-        if (const auto sidecar = backups::sidecarFor (file); sidecar.existsAsFile())
-            sidecar.moveFileTo (backups::sidecarFor (target));
+        // Each step only moves; one that fails undoes those before it, last first, and the
+        // message says where the file is when that could not be undone either.
+        auto where = file;
+        for (size_t done = 0; done < steps.size(); ++done)
+        {
+            const auto& [from, to] = steps[done];
+            if (disk.move (from, to))
+            {
+                where = from == where ? to : where;
+                continue;
+            }
+
+            while (done-- > 0)
+                if (disk.move (steps[done].second, steps[done].first) && steps[done].second == where)
+                    where = steps[done].first;
+            return juce::Result::fail (file.getFileName() + " could not be renamed to " + target.getFileName()
+                                       + (where != file ? "; it is now named " + where.getFileName() : juce::String()) + ".");
+        }
         return juce::Result::ok();
     }
 

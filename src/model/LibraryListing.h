@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/DeviceState.h"
+#include "model/FileMoves.h"
+#include "model/SetupCompare.h"
 #include "model/SetupFile.h"
 
 #include <juce_core/juce_core.h>
@@ -29,7 +31,7 @@ namespace tovi
             juce::Time when;            // from a backup's name, else the file's time
             juce::String firmware;      // "1.6", or unknownWord
             juce::String reason;        // "before a reset", "saved by you", ...
-            int differing = -1;         // parameters whose words differ from the keyboard's; -1 not counted
+            int differing = -1;         // parameters that differ from the keyboard's, as compared; -1 not counted
             juce::String problem;       // unreadableWord, otherFirmwareWord or empty
             juce::String problemDetail; // what the file's check said
         };
@@ -68,10 +70,13 @@ namespace tovi
 
         // Why a new name cannot be given to the file (path characters, empty, another file of
         // that name); empty when it can.
-        static juce::String checkNewName (const juce::File& file, const juce::String& newName);
+        static juce::String checkNewName (const juce::File& file, const juce::String& newName,
+                                          const files::FileMoves& disk = files::FileMoves::system());
 
-        // Renames the file (and a backup's sidecar with it); never replaces another file.
-        juce::Result rename (const juce::File& file, const juce::String& newName);
+        // Renames the file (and a backup's sidecar with it) through `disk`; never replaces
+        // another file.
+        juce::Result rename (const juce::File& file, const juce::String& newName,
+                             files::FileMoves& disk = files::FileMoves::system());
 
         // Moves the file (and a backup's sidecar) to the trash through `trash`; an error that
         // names the file when it could not, and the file stays where it was.
@@ -80,9 +85,6 @@ namespace tovi
 
         // How the reason of a backup reads in the list.
         static juce::String describeReason (const juce::String& reason);
-
-        // Parameters whose words in the plan differ from the confirmed ones.
-        static int countDiffering (const setupfile::WritePlan& plan, const DeviceState::Table& confirmed);
 
     private:
         // A listed file with the size and time its folder's listing gave, and its sidecar's.
@@ -99,7 +101,7 @@ namespace tovi
             juce::int64 size = -1;
             juce::Time modified;
             float checkedFor = -1.0f;   // the firmware the check was for
-            setupfile::WritePlan plan;
+            compare::Side side;         // what the file holds, as a comparison reads it
             juce::String problem, problemDetail;
 
             juce::int64 factsSize = -2; // the sidecar as last read (-1: none)
@@ -112,11 +114,13 @@ namespace tovi
         Item describe (const Found& found, Kind kind);
         Cached& check (const Found& found);
         void recount();
+        int countDiffering (const Cached& cached) const;
 
         Folders folders;
         std::vector<float> firmwares { 1.6f };
         float keyboardFirmware = 0.0f;
         const DeviceState::Table* keyboardWords = nullptr;
+        compare::Side keyboardSide;     // keyboardWords as compareWith saw them
         juce::uint64 wordsHash = 0, listedWordsHash = 1;
         juce::uint64 listedSignature = 0;
         float listedTarget = -1.0f;

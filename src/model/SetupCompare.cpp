@@ -7,7 +7,9 @@
 #include "model/ReadOrder.h"
 #include "model/SensitivityParams.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace tovi::compare
 {
@@ -52,23 +54,29 @@ namespace tovi::compare
         {
             const Side& a;
             const Side& b;
-            std::vector<Difference>& out;
+            Result& out;
             params::Page page;
 
-            void add (std::vector<int> indexes, juce::String text, uint32 mask = 0, bool oneSide = false)
+            void add (std::vector<int> indexes, juce::String text, uint32 mask = 0)
             {
                 Difference d;
                 d.page = page;
                 d.indexes = std::move (indexes);
                 d.text = std::move (text);
                 d.mask = mask;
-                d.onlyInOneSide = oneSide;
-                out.push_back (std::move (d));
+                out.differences.push_back (std::move (d));
             }
 
-            void onlyIn (int index, const juce::String& what, uint32 mask = 0)
+            // Held by one side alone: named, but no difference.
+            void onlyIn (bool inA, int index, const juce::String& what, uint32 mask = 0)
             {
-                add ({ index }, what + ": only in " + (a.has (index) ? "A" : "B"), mask, true);
+                Difference d;
+                d.page = page;
+                d.indexes = { index };
+                d.text = what + ": only in " + (inA ? "A" : "B");
+                d.mask = mask;
+                d.onlyInOneSide = true;
+                (inA ? out.onlyInA : out.onlyInB).push_back (std::move (d));
             }
 
             void changed (int index, const juce::String& what, const juce::String& before, const juce::String& after,
@@ -83,7 +91,7 @@ namespace tovi::compare
                 if (! inA && ! inB)
                     return;
                 if (inA != inB)
-                    return onlyIn (index, title (index));
+                    return onlyIn (inA, index, title (index));
 
                 const auto& wa = a.words[(size_t) index];
                 const auto& wb = b.words[(size_t) index];
@@ -128,8 +136,8 @@ namespace tovi::compare
 
                 add ({ index }, title (index) + ": " + juce::String (differing) + " of "
                                     + juce::String (params::curvePoints) + " points differ");
-                out.back().curveA = std::move (d.curveA);
-                out.back().curveB = std::move (d.curveB);
+                out.differences.back().curveA = std::move (d.curveA);
+                out.differences.back().curveB = std::move (d.curveB);
             }
 
             void assignment (int index)
@@ -176,7 +184,7 @@ namespace tovi::compare
                     const bool inA = fieldPresent (row, a), inB = fieldPresent (row, b);
                     if (inA != inB)
                     {
-                        add ({ index }, caption + ": only in " + (inA ? "A" : "B"), mask, true);
+                        onlyIn (inA, index, caption, mask);
                         continue;
                     }
                     if (! inA || (wa & mask) == (wb & mask))
@@ -239,6 +247,14 @@ namespace tovi::compare
         return side;
     }
 
+    Side fromTable (const DeviceState::Table& words, float firmwareVersion, const juce::String& name)
+    {
+        auto side = withName (name, firmwareVersion);
+        for (const auto index : readorder::wholeKeyboard (firmwareVersion))
+            side.words[(size_t) index].assign (words[index], words[index] + params::getWordCount (index));
+        return side;
+    }
+
     Side fromEntries (const std::vector<setupfile::Entry>& entries, float firmwareVersion, const juce::String& name)
     {
         auto side = withName (name, firmwareVersion);
@@ -273,7 +289,7 @@ namespace tovi::compare
         Result result;
         for (const auto page : pageOrder)
         {
-            Comparer comparer { a, b, result.differences, page };
+            Comparer comparer { a, b, result, page };
             for (const auto& row : params::rowsInReadOrder())
                 if (row.owner == page)
                     for (int index = row.first; index <= row.last; ++index)
@@ -284,18 +300,43 @@ namespace tovi::compare
 
     int countDiffering (const Side& a, const Side& b)
     {
-        int count = 0;
-        for (int index = 0; index < params::numParams; ++index)
-            count += a.words[(size_t) index] != b.words[(size_t) index] ? 1 : 0;
-        return count;
+        std::set<int> differing;
+        for (const auto& d : compare (a, b).differences)
+            differing.insert (d.indexes.begin(), d.indexes.end());
+        return (int) differing.size();
+    }
+
+    juce::StringArray notComparedLines (const Result& result)
+    {
+        const auto counted = [] (int n, const char* what)
+        {
+            return juce::String (n) + " " + what + (n != 1 ? "s" : "");
+        };
+
+        juce::StringArray lines;
+        for (const auto* side : { &result.onlyInA, &result.onlyInB })
+        {
+            if (side->empty())
+                continue;
+            const auto options = (int) std::count_if (side->begin(), side->end(), [] (const Difference& d) { return d.mask != 0; });
+            const auto parameters = (int) side->size() - options;
+            juce::StringArray counts;
+            if (parameters > 0)
+                counts.add (counted (parameters, "parameter"));
+            if (options > 0)
+                counts.add (counted (options, "option"));
+            lines.add (juce::String ("Only in ") + (side == &result.onlyInA ? "A" : "B") + ", not compared: "
+                       + counts.joinIntoString (" and "));
+        }
+        return lines;
     }
 
     juce::StringArray toLines (const Result& result)
     {
-        if (result.same())
-            return { sameText };
-
         juce::StringArray lines;
+        if (result.same())
+            lines.add (sameText);
+
         const params::Page* shownPage = nullptr;
         for (const auto& d : result.differences)
         {
@@ -306,6 +347,7 @@ namespace tovi::compare
             }
             lines.add ("  " + d.text);
         }
+        lines.addArray (notComparedLines (result));
         return lines;
     }
 

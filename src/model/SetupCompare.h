@@ -1,22 +1,21 @@
 #pragma once
 
 #include "model/AssignmentRecord.h"
+#include "model/DeviceState.h"
 #include "model/ParamTable.h"
 #include "model/SetupFile.h"
 
 #include <array>
 #include <vector>
 
-namespace tovi
-{
-    class DeviceState;
-}
-
 // Two setups side by side: the keyboard's and a setup file's, or two files'. Each side is a
 // set of words per parameter (or none, where that side's firmware or file lacks it); the
 // comparison lists what differs page by page, in the words and units the pages show, and
-// says which words to write to take a difference from one side. Pure functions; the
-// builders read a device state (message thread) or a file.
+// says which words to write to take a difference from one side. What only one side holds (a
+// parameter, or an option of one side's firmware) is no difference: nothing of it can be
+// taken, and loading a file leaves what it lacks as it is. It is named apart and never
+// counted, by the library's count, the compare view or the command line's diff alike.
+// Pure functions; the builders read a device state (message thread) or a file.
 namespace tovi::compare
 {
     using juce::uint8;
@@ -35,6 +34,9 @@ namespace tovi::compare
     // confirmed or the words being edited.
     enum class Which { confirmed, edited };
     Side fromDevice (const DeviceState& state, float firmwareVersion, Which which, const juce::String& name);
+
+    // The keyboard's side from a table of its words, as fromDevice reads them.
+    Side fromTable (const DeviceState::Table& words, float firmwareVersion, const juce::String& name);
 
     // A setup file's side from its checked entries (each parameter with the words it is
     // given last).
@@ -66,7 +68,8 @@ namespace tovi::compare
         // or speed), the bits that taking this difference writes; 0: the whole words.
         uint32 mask = 0;
 
-        // One side lacks the parameter (or the option): nothing of it compares.
+        // One side lacks the parameter (or the option): nothing of it compares. Only in
+        // Result's onlyInA and onlyInB.
         bool onlyInOneSide = false;
 
         // A user curve's 128 points on each side, to draw; empty for any other difference.
@@ -76,20 +79,25 @@ namespace tovi::compare
     struct Result
     {
         std::vector<Difference> differences;    // page by page in pageOrder, then in read order
+        std::vector<Difference> onlyInA, onlyInB;   // held by one side alone, in the same order
         bool same() const noexcept              { return differences.empty(); }
     };
 
     Result compare (const Side& a, const Side& b);
 
-    // How many parameters differ or are held by one side only; for callers that need only
-    // a number.
+    // How many parameters the differences of compare (a, b) cover; for callers that need
+    // only a number.
     int countDiffering (const Side& a, const Side& b);
 
     // What identical setups say.
     inline constexpr const char* sameText = "The setups are the same.";
 
-    // The result as lines: each page's name, then its differences indented by two spaces;
-    // sameText alone when there are none.
+    // What one side alone holds, a line for each such side: "Only in B, not compared:
+    // 70 parameters", "Only in A, not compared: 1 option".
+    juce::StringArray notComparedLines (const Result& result);
+
+    // The result as lines: each page's name, then its differences indented by two spaces, or
+    // sameText when there are none; then the notComparedLines.
     juce::StringArray toLines (const Result& result);
 
     //==============================================================================

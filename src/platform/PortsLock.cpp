@@ -20,15 +20,29 @@ namespace tovi::platform
         constexpr const char* sharedFolder = "/tmp";
         constexpr mode_t readableByAll = S_IRUSR | S_IRGRP | S_IROTH;
 
-        juce::String lockPath (const juce::String& name)
+        juce::String lockPath (const juce::File& folder, const juce::String& name)
         {
-            return juce::String (sharedFolder) + "/" + name + ".lock";
+            return (folder != juce::File() ? folder.getFullPathName() : juce::String (sharedFolder)) + "/" + name + ".lock";
         }
 
         int openShared (const juce::String& path)
         {
-            // No link is followed: a link planted in /tmp under this name is not locked through.
-            const auto fd = ::open (path.toRawUTF8(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, readableByAll);
+            // An existing file is opened as it is: with fs.protected_regular (systemd's
+            // default) the kernel refuses an O_CREAT open of another user's file in a sticky
+            // folder, even one that would not create it. Only a missing file is made, with
+            // O_EXCL; when another holder makes it first, theirs is opened. No link is
+            // followed: a link planted in /tmp under this name is not locked through.
+            constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
+            int fd = -1;
+            for (int attempt = 0; attempt < 3 && fd < 0; ++attempt)
+            {
+                fd = ::open (path.toRawUTF8(), flags);
+                if (fd >= 0 || errno != ENOENT)
+                    break;
+                fd = ::open (path.toRawUTF8(), flags | O_CREAT | O_EXCL, readableByAll);
+                if (fd < 0 && errno != EEXIST)
+                    break;
+            }
             if (fd < 0)
                 return -1;
 
@@ -41,7 +55,7 @@ namespace tovi::platform
        #endif
     }
 
-    PortsLock::PortsLock (juce::String lockName) : name (std::move (lockName)) {}
+    PortsLock::PortsLock (juce::String lockName, juce::File lockFolder) : name (std::move (lockName)), folder (std::move (lockFolder)) {}
 
     PortsLock::~PortsLock()
     {
@@ -93,10 +107,10 @@ namespace tovi::platform
             return true;
 
         if (descriptor < 0)
-            descriptor = openShared (lockPath (name));
+            descriptor = openShared (lockPath (folder, name));
         if (descriptor < 0)
         {
-            unavailableReason = "the lock on the MIDI ports, " + lockPath (name) + ", could not be opened ("
+            unavailableReason = "the lock on the MIDI ports, " + lockPath (folder, name) + ", could not be opened ("
                                 + juce::String (std::strerror (errno)) + ")";
             return true;
         }

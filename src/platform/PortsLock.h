@@ -11,15 +11,16 @@ namespace tovi::platform
     inline constexpr const char* portsLockName = "ToviRivi.keyboardPorts";
 
     // One holder of the ports lock, taken without waiting. On Linux it is an flock on a file
-    // in /tmp that its creator leaves readable by all and writable by none (an flock needs
-    // no write access, and the sticky folder lets no other user replace the file); on
-    // Windows a named mutex in the global namespace that every user may open. The lock goes
-    // when its holder does, also when the process ends without cleaning up. Enter and exit
-    // on one thread (a Windows mutex belongs to the thread that took it).
+    // in /tmp (or `folder`) that its creator leaves readable by all and writable by none (an
+    // flock needs no write access, and the sticky folder lets no other user replace the
+    // file); on Windows a named mutex in the global namespace that every user may open, and
+    // `folder` is not used. The lock goes when its holder does, also when the process ends
+    // without cleaning up. Enter and exit on one thread (a Windows mutex belongs to the
+    // thread that took it).
     class PortsLock final
     {
     public:
-        explicit PortsLock (juce::String name = portsLockName);
+        explicit PortsLock (juce::String name = portsLockName, juce::File folder = {});
         ~PortsLock();
 
         // True when this holder has the lock now (at once if it already had it), or when no
@@ -34,6 +35,7 @@ namespace tovi::platform
 
     private:
         juce::String name;
+        juce::File folder;
         bool held = false;
         juce::String unavailableReason;
 

@@ -5,6 +5,7 @@
 #include "pages/DelayedWriter.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
+#include "support/ThreeParameterSetup.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -138,6 +139,32 @@ TEST_F (CompareViewTest, ADifferenceTakenFromTheFileIsWrittenAsOneUndoStepWithou
     EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { params::noteToNoteLockTime, 80 } }));
     EXPECT_EQ (view()->getShownLines(), juce::StringArray (juce::String ("Timings"), utf8 ("Note interval time: 60 ms \xe2\x86\x92 80 ms")))
         << "the view follows the undo";
+}
+
+// A file of three parameters differs only in what it holds, as the library's count and the
+// command line's diff say: the parameters it lacks are named once, never listed as
+// differences to take.
+TEST_F (CompareViewTest, AFileOfThreeParametersDiffersOnlyInWhatItHolds)
+{
+    keyboard().setParam (params::noteToNoteLockTime, { 60 });
+    startConnected();
+    settle();
+    const auto file = home.getChildFile ("three.syx");
+    ASSERT_TRUE (test::writeThreeParameterSetup (file, [this] (int index) { return keyboard().getParam (index); }));
+    const auto notCompared = test::threeParametersNotCompared (link().getFirmwareVersion());
+
+    content->showCompare (file);
+    ASSERT_NE (view(), nullptr);
+    EXPECT_EQ (view()->getShownLines(), juce::StringArray ("The setups are the same.", notCompared));
+    EXPECT_FALSE (view()->takeAllA.isEnabled());
+
+    changeOnKeyboard ({ { params::noteToNoteLockTime, 80 } });
+    const juce::StringArray oneDifference { "Timings", utf8 ("Note interval time: 60 ms \xe2\x86\x92 80 ms"), notCompared };
+    EXPECT_EQ (view()->getShownLines(), oneDifference) << view()->getShownLines().joinIntoString ("\n");
+
+    click ("takeAllA");
+    EXPECT_EQ (receivedWriteValues(), (std::vector<Write> { { params::noteToNoteLockTime, 60 } }));
+    EXPECT_EQ (view()->getShownLines(), juce::StringArray ("The setups are the same.", notCompared));
 }
 
 TEST_F (CompareViewTest, TakingAllOfMoreThanOnePageBacksUpFirstAndWritesOneList)

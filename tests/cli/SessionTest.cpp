@@ -8,6 +8,7 @@
 #include "sim/FirmwareImage.h"
 #include "UpdateServer.h"
 #include "support/FileSizeLimit.h"
+#include "support/ThreeParameterSetup.h"
 
 #include <atomic>
 #include <thread>
@@ -576,6 +577,32 @@ TEST_F (CliSession, DiffSaysWhatDiffersAndExitsByWhetherTheSetupsMatch)
     EXPECT_EQ (runCli ({ "diff", file ("after.syx").getFullPathName() }).code, cli::portsInUse) << "the keyboard needs the ports";
     editor.exit();
     juce::File ("/tmp/" + portsLockName + ".lock").deleteFile();
+}
+
+// A file of three parameters: diff lists what it holds that differs, as the compare view and
+// the library's count do, and names what it lacks once; once it is restored, nothing differs.
+TEST_F (CliSession, DiffOfAFileOfThreeParametersFindsNothingOnceItIsRestored)
+{
+    const auto three = file ("three.syx");
+    ASSERT_TRUE (test::writeThreeParameterSetup (three, [this] (int index)
+    {
+        return index == params::noteToNoteLockTime ? std::vector<juce::uint32> { 80 } : keyboard().getParam (index);
+    }));
+    const auto notCompared = test::threeParametersNotCompared (1.6f);
+
+    const auto before = runCli ({ "diff", three.getFullPathName() });
+    EXPECT_EQ (before.code, cli::setupsDiffer) << before.err;
+    EXPECT_EQ (before.out, juce::String::fromUTF8 ("Timings\n  Note interval time: 80 ms \xe2\x86\x92 60 ms\n") + notCompared + "\n");
+
+    ASSERT_EQ (runCli ({ "restore", three.getFullPathName() }).code, cli::ok);
+    const auto after = runCli ({ "diff", three.getFullPathName() });
+    EXPECT_EQ (after.code, cli::ok) << after.out;
+    EXPECT_EQ (after.out, "The setups are the same.\n" + notCompared + "\n");
+
+    const auto json = juce::JSON::parse (runCli ({ "diff", three.getFullPathName(), "--json" }).out);
+    EXPECT_TRUE ((bool) json["same"]);
+    EXPECT_EQ (json["differences"].size(), 0);
+    EXPECT_EQ (json["onlyInB"].size(), (int) readorder::wholeKeyboard (1.6f).size() - 3) << "nothing is lost for a script";
 }
 
 TEST_F (CliSession, DiffRefusesAFileItCannotReadBeforeLookingForTheKeyboard)

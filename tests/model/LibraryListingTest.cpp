@@ -2,6 +2,7 @@
 #include "model/BackupStore.h"
 #include "model/ReadOrder.h"
 #include "sim/SimulatedKeyboard.h"
+#include "support/ThreeParameterSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,46 @@ namespace
         for (auto& entry : entries)
             state->confirmRead (entry.index, entry.words.data(), (int) entry.words.size());
         return state;
+    }
+
+    // A disk that folds case, as a FAT stick or a case-folding folder does, over a real folder:
+    // a name finds the entry that matches it in any case, and a move onto the moved entry's
+    // own name changes nothing, as the system's rename does there. `failingMove` makes that
+    // move (counted from 0) fail.
+    class CaseBlindDisk final : public files::FileMoves
+    {
+    public:
+        int failingMove = -1;
+
+        bool isTaken (const juce::File& name) const override        { return entry (name) != juce::File(); }
+
+        bool move (const juce::File& from, const juce::File& to) override
+        {
+            const auto source = entry (from), existing = entry (to);
+            if (moves++ == failingMove || source == juce::File() || (existing != juce::File() && existing != source))
+                return false;
+            return existing == source || source.moveFileTo (to);
+        }
+
+    private:
+        int moves = 0;
+
+        static juce::File entry (const juce::File& name)
+        {
+            for (auto& sibling : name.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+                if (sibling.getFileName().equalsIgnoreCase (name.getFileName()))
+                    return sibling;
+            return {};
+        }
+    };
+
+    juce::String namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+        names.sort (true);
+        return names.joinIntoString ("|");
     }
 
     const LibraryListing::Item& itemNamed (const LibraryListing& listing, const juce::String& name)
@@ -174,6 +215,36 @@ TEST (LibraryListing, CountsParametersThatDifferFromTheKeyboard)
     EXPECT_EQ (itemNamed (listing, "Same").problem, "");
 }
 
+// A file that holds some parameters differs by what it holds, as its comparison and the
+// command line's diff say: a parameter it lacks is no difference.
+TEST (LibraryListing, AFileOfThreeParametersCountsOnlyWhatItHolds)
+{
+    TempFolders folders;
+    const auto state = stateOf (factorySetup());
+    const auto wordsOf = [&state] (int index)
+    {
+        const auto* words = state->getConfirmed (index);
+        return std::vector<juce::uint32> (words, words + params::getWordCount (index));
+    };
+    ASSERT_TRUE (test::writeThreeParameterSetup (folders.setups.getChildFile ("Three.syx"), wordsOf));
+
+    LibraryListing listing;
+    listing.setFolders ({ folders.setups, {}, {} });
+    listing.compareWith (1.6f, &state->getConfirmedTable());
+    ASSERT_TRUE (listing.refresh());
+    EXPECT_EQ (itemNamed (listing, "Three").differing, 0) << itemNamed (listing, "Three").problemDetail;
+
+    // One of its three changes on the keyboard, and one it lacks: one differs.
+    for (const auto index : { (int) params::noteToNoteLockTime, params::keyGain0 + 3 })
+    {
+        const juce::uint32 other[] = { state->getConfirmed (index)[0] - 1 };
+        state->confirmRead (index, other, 1);
+    }
+    listing.compareWith (1.6f, &state->getConfirmedTable());
+    ASSERT_TRUE (listing.refresh());
+    EXPECT_EQ (itemNamed (listing, "Three").differing, 1);
+}
+
 TEST (LibraryListing, FilesThatAppearChangeOrVanishShowOnTheNextRefresh)
 {
     TempFolders folders;
@@ -246,6 +317,44 @@ TEST (LibraryListing, RenameRefusesPathCharactersAndNeverReplacesAFile)
     EXPECT_FALSE (backups::sidecarFor (saved.file).exists());
     EXPECT_EQ (backups::readFacts (renamed).firmware, "1.55");
     EXPECT_EQ (backups::readFacts (renamed).reason, "upgrade");
+}
+
+// On a disk that folds case, a new case of the same name is still a rename: the file and its
+// facts take the new name, nothing is removed on the way, and a step that fails puts every
+// name back.
+TEST (LibraryListing, ARenameOfCaseAloneKeepsTheFileAndItsFactsOnADiskThatFoldsCase)
+{
+    TempFolders folders;
+    const auto file = folders.backups.getChildFile ("gig.syx");
+    write (file, factorySetup());
+    ASSERT_TRUE (backups::writeFacts (file, { "reset", "1.6" }).wasOk());
+    ASSERT_TRUE (folders.backups.getChildFile ("Other.syx").replaceWithText ("another file"));
+    const auto bytes = file.loadFileAsString();
+    LibraryListing listing;
+
+    for (int failing = 0; failing < 4; ++failing)
+    {
+        SCOPED_TRACE (failing);
+        CaseBlindDisk disk;
+        disk.failingMove = failing;
+        const auto result = listing.rename (file, "GIG", disk);
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("gig.syx could not be renamed to GIG.syx")) << result.getErrorMessage();
+        EXPECT_EQ (namesIn (folders.backups), "gig.facts|gig.syx|Other.syx");
+        EXPECT_EQ (file.loadFileAsString(), bytes);
+    }
+
+    CaseBlindDisk disk;
+    const auto renamed = folders.backups.getChildFile ("GIG.syx");
+    ASSERT_TRUE (listing.rename (file, "GIG", disk).wasOk());
+    EXPECT_EQ (namesIn (folders.backups), "GIG.facts|GIG.syx|Other.syx");
+    EXPECT_EQ (renamed.loadFileAsString(), bytes);
+    EXPECT_EQ (backups::readFacts (renamed).reason, "reset");
+
+    // There another file's name in another case is that file's name.
+    const auto refused = listing.rename (renamed, "other", disk);
+    EXPECT_TRUE (refused.getErrorMessage().contains ("already a file named other.syx")) << refused.getErrorMessage();
+    EXPECT_EQ (namesIn (folders.backups), "GIG.facts|GIG.syx|Other.syx");
 }
 
 TEST (LibraryListing, TrashTakesTheSidecarAlongAndAFailureLeavesTheFile)

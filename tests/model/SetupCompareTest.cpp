@@ -112,15 +112,18 @@ TEST (SetupCompare, EachPageKindReadsInThePagesWords)
         auto a = wholeSetup ("A"), b = wholeSetup ("B");
         c.change (a, b);
         const auto result = compare::compare (a, b);
-        ASSERT_FALSE (result.differences.empty());
-        const auto& d = result.differences.front();
+        // What one side alone holds is named apart, and is no difference.
+        const auto& listed = c.oneSide ? result.onlyInA : result.differences;
+        ASSERT_FALSE (listed.empty());
+        const auto& d = listed.front();
         EXPECT_EQ (d.text, utf8 (c.text));
         EXPECT_EQ (d.page, c.page);
         EXPECT_EQ (d.indexes, c.indexes);
         EXPECT_EQ (d.mask, c.mask);
         EXPECT_EQ (d.onlyInOneSide, c.oneSide);
         EXPECT_EQ (d.curveA.empty(), c.page != params::Page::velocityCurves || c.indexes[0] != params::userCurve2);
-        EXPECT_GE (compare::countDiffering (a, b), 1);
+        EXPECT_EQ (compare::countDiffering (a, b), c.oneSide ? 0 : 1);
+        EXPECT_EQ (result.same(), c.oneSide);
     }
 }
 
@@ -134,6 +137,17 @@ TEST (SetupCompare, IdenticalSetupsSayOneLine)
 
     // Two empty sides (two files that hold nothing alike) are the same too.
     EXPECT_TRUE (compare::compare (Side {}, Side {}).same());
+
+    // What one side alone holds is no difference: one line per side counts it.
+    auto fewer = wholeSetup ("A"), partial = wholeSetup ("B");
+    fewer.words[params::noteToNoteLockTime].clear();
+    partial.words[params::noiseFloor].clear();
+    partial.words[params::afterTouchPeriod].clear();
+    const auto apart = compare::compare (fewer, partial);
+    EXPECT_TRUE (apart.same());
+    EXPECT_EQ (compare::countDiffering (fewer, partial), 0);
+    EXPECT_EQ (compare::toLines (apart), (juce::StringArray { "The setups are the same.", "Only in A, not compared: 2 parameters",
+                                                              "Only in B, not compared: 1 parameter" }));
 }
 
 TEST (SetupCompare, DifferencesComeInTheTabsOrderUnderThePagesNames)
@@ -197,13 +211,16 @@ TEST (SetupCompare, TakingWritesTheSidesWordsOrOnlyTheDifferingBits)
     EXPECT_EQ (every[1].words, file.words[params::globalOptions]);
     EXPECT_TRUE (compare::toTake (all, keyboard, keyboard).empty());
 
-    // An option the keyboard's firmware lacks is never written into its word.
+    // An option the keyboard's firmware lacks is no difference, and never written into its
+    // word.
     auto older = wholeSetup ("Tovi 1.25");
     older.firmwareVersion = 1.25f;
     older.words[params::globalOptions] = { factoryGlobalOptionsWord (1.25f) };
     const auto withOlder = compare::compare (wholeSetup ("file"), older);
+    EXPECT_TRUE (withOlder.same());
+    EXPECT_EQ (compare::notComparedLines (withOlder), juce::StringArray ("Only in A, not compared: 2 options"));
     std::vector<const compare::Difference*> options;
-    for (auto& d : withOlder.differences)
+    for (auto& d : withOlder.onlyInA)
         options.push_back (&d);
     ASSERT_EQ (options.size(), 2u);
     EXPECT_TRUE (options[0]->onlyInOneSide);
