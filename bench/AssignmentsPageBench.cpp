@@ -31,7 +31,7 @@ int main()
 
     int result = 0;
     {
-        auto content = startConnectedContent();
+        auto content = startConnectedContent (rig);
         if (content == nullptr)
             return 1;
 
@@ -59,7 +59,7 @@ int main()
             const auto sentBefore = keyboard->getNumReceivedMessages();
             const auto saveStart = now();
             page.saveModified();
-            if (! pumpUntil (linkIdle, 20000))
+            if (! pumpUntil ([&content] { return linkIdle (*content); }, 20000))
             {
                 std::printf ("a save did not finish\n");
                 result = 1;

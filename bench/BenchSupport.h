@@ -42,10 +42,10 @@ namespace tovi::bench
         return true;
     }
 
-    // A connected keyboard with nothing outstanding.
-    inline bool linkIdle()
+    // The content's keyboard is connected, with nothing outstanding.
+    inline bool linkIdle (const MainContent& content)
     {
-        auto* link = MidiController::getInstance();
+        auto* link = content.getLink();
         return link != nullptr && link->isConnectedNormal() && ! link->isBusy();
     }
 
@@ -58,10 +58,10 @@ namespace tovi::bench
         return home;
     }
 
-    // The link's ports come from this simulated keyboard from now on.
-    inline void plugIn (const std::shared_ptr<sim::SimulatedKeyboard>& keyboard)
+    // A link on this simulated keyboard's ports.
+    inline std::unique_ptr<MidiController> linkTo (const std::shared_ptr<sim::SimulatedKeyboard>& keyboard)
     {
-        MidiController::setBackendFactory ([keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); });
+        return std::make_unique<MidiController> (std::make_unique<sim::SimulatedMidiPortBackend> (keyboard));
     }
 
     // A benchmark's world: a home of its own, message boxes recorded instead of shown, and a
@@ -73,12 +73,10 @@ namespace tovi::bench
             : home (makeTemporaryHome()), keyboard (std::make_shared<sim::SimulatedKeyboard> (firmware))
         {
             keyboard->setReplyDelay (replyDelayMs);
-            plugIn (keyboard);
         }
 
         ~SimulatedRig()
         {
-            MidiController::setBackendFactory ({});
             home.deleteRecursively();
         }
 
@@ -91,10 +89,10 @@ namespace tovi::bench
 
     // The main window's content once it has found and read the plugged-in keyboard; null
     // (and a message) when that never happens.
-    inline std::unique_ptr<MainContent> startConnectedContent()
+    inline std::unique_ptr<MainContent> startConnectedContent (const SimulatedRig& rig)
     {
-        auto content = std::make_unique<MainContent>();
-        if (pumpUntil (linkIdle, 20000))
+        auto content = std::make_unique<MainContent> (linkTo (rig.keyboard));
+        if (pumpUntil ([&content] { return linkIdle (*content); }, 20000))
             return content;
 
         std::printf ("the simulated keyboard was not read at connection\n");
@@ -113,7 +111,7 @@ namespace tovi::bench
             content.getInfoPage()->requestReadAll();
             if (run == 0 && afterFirstStart != nullptr)
                 afterFirstStart();
-            if (! pumpUntil (linkIdle, 20000))
+            if (! pumpUntil ([&content] { return linkIdle (content); }, 20000))
             {
                 std::printf ("a read-all did not finish\n");
                 return {};

@@ -23,7 +23,7 @@ int main()
 
     std::vector<double> editorTimes;
     {
-        auto content = startConnectedContent();
+        auto content = startConnectedContent (rig);
         if (content == nullptr)
             return 1;
 
@@ -36,7 +36,6 @@ int main()
     std::vector<double> sessionTimes;
     for (int run = 0; run < runs; ++run)
     {
-        MidiController::allowRecreationForTesting();
         cli::Session::Options options;
         options.out = options.err = [] (const juce::String&) {};
         options.ports = [keyboard = rig.keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); };

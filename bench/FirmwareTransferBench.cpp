@@ -57,8 +57,9 @@ int main()
     // already runs its boot loader.
     std::vector<double> linkTimes;
     {
-        auto content = std::make_unique<MainContent>();
-        auto* link = MidiController::getInstance();
+        auto owned = linkTo (keyboard);
+        auto* link = owned.get();
+        auto content = std::make_unique<MainContent> (std::move (owned));
         if (! pumpUntil ([link] { return link->isConnectedBootLoader(); }, 20000))
         {
             std::printf ("the simulated keyboard's boot loader was not found\n");

@@ -60,7 +60,7 @@ namespace
         {
             const auto start = now();
             content.getInfoPage()->requestReadAll();
-            if (! pumpUntil (linkIdle, 20000) || boxes.size() > 0)
+            if (! pumpUntil ([&content] { return linkIdle (content); }, 20000) || boxes.size() > 0)
                 return {};
             times.push_back (now() - start);
         }
@@ -73,7 +73,7 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
     SimulatedRig rig ("1.6", 1);
 
-    auto content = startConnectedContent();
+    auto content = startConnectedContent (rig);
     if (content == nullptr)
         return 1;
 

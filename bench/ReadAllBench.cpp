@@ -22,7 +22,7 @@ namespace
     constexpr int runs = 9;
 
     // Right after the read-all starts, before its first reply: the whole list.
-    std::vector<int> readAllIndexes (const MidiController& link)
+    std::vector<int> readAllIndexes (const KeyboardLink& link)
     {
         return link.getListStepsLeft();
     }
@@ -39,11 +39,11 @@ int main()
     std::vector<double> linkTimes;
     std::vector<int> indexes;
     {
-        auto content = startConnectedContent();
+        auto content = startConnectedContent (rig);
         if (content == nullptr)
             return 1;
 
-        linkTimes = timeReadAlls (*content, runs, [&indexes] { indexes = readAllIndexes (*MidiController::getInstance()); });
+        linkTimes = timeReadAlls (*content, runs, [&indexes, &content] { indexes = readAllIndexes (*content->getKeyboardLink()); });
         if (linkTimes.empty())
             return 1;
     }

@@ -45,7 +45,7 @@ int main()
 
     int status = 0;
     {
-        auto content = startConnectedContent();
+        auto content = startConnectedContent (rig);
         if (content == nullptr)
             return 1;
 
@@ -61,7 +61,7 @@ int main()
             const auto before = keyboard->getNumReceivedMessages();
             const auto start = now();
             page.resetAllButton.triggerClick();
-            if (! pumpUntil ([&] { return keyboard->getNumReceivedMessages() >= before + 30 && linkIdle(); }, 20000))
+            if (! pumpUntil ([&] { return keyboard->getNumReceivedMessages() >= before + 30 && linkIdle (*content); }, 20000))
             {
                 std::printf ("a reset did not finish\n");
                 status = 1;

@@ -23,11 +23,11 @@ namespace
     constexpr int replyDelayMs = 1;
 
     // One run of `start`, until the link is idle again and `done` holds; its time, or -1.
-    double timeOne (const std::function<void()>& start, const std::function<bool()>& done)
+    double timeOne (const MainContent& content, const std::function<void()>& start, const std::function<bool()>& done)
     {
         const auto begin = now();
         start();
-        if (! pumpUntil ([&] { return linkIdle() && done(); }, 30000))
+        if (! pumpUntil ([&] { return linkIdle (content) && done(); }, 30000))
             return -1.0;
         return now() - begin;
     }
@@ -41,7 +41,7 @@ int main()
     const auto& keyboard = rig.keyboard;
     setenv ("TOVI_UPDATE_SERVER_URL", "http://127.0.0.1:9/", 1);
 
-    auto content = startConnectedContent();
+    auto content = startConnectedContent (rig);
     if (content == nullptr)
         return 1;
 
@@ -51,13 +51,13 @@ int main()
 
     for (int run = 0; run < runs; ++run)
     {
-        readAll.push_back (timeOne ([&] { info.requestReadAll(); }, [] { return true; }));
+        readAll.push_back (timeOne (*content, [&] { info.requestReadAll(); }, [] { return true; }));
 
         rig.quietBoxes.clear();
-        save.push_back (timeOne ([&] { info.saveSetupTo (file); }, [&] { return rig.quietBoxes.size() > 0; }));
+        save.push_back (timeOne (*content, [&] { info.saveSetupTo (file); }, [&] { return rig.quietBoxes.size() > 0; }));
 
         const auto writesBefore = keyboard->getNumReceivedMessages();
-        load.push_back (timeOne ([&] { info.loadSetupFrom (file); },
+        load.push_back (timeOne (*content, [&] { info.loadSetupFrom (file); },
                                  [&] { return keyboard->getNumReceivedMessages() >= writesBefore + 2 * 73; }));
     }
 

@@ -54,13 +54,11 @@ int main()
     {
         auto keyboard = std::make_shared<sim::SimulatedKeyboard> ("1.6");
         keyboard->setReplyDelay (replyDelayMs);
-        plugIn (keyboard);
-        MidiController::allowRecreationForTesting();
-
-        auto window = std::make_unique<ToviDuvuApplication::MainWindow>();
+        auto window = std::make_unique<ToviDuvuApplication::MainWindow> (linkTo (keyboard), juce::String());
+        auto* link = dynamic_cast<MainContent&> (*window->getContentComponent()).getLink();
         const auto shown = now();
 
-        const auto identified = [] { auto* link = MidiController::getInstance(); return link != nullptr && link->isConnectedNormal(); };
+        const auto identified = [link] { return link->isConnectedNormal(); };
         if (! pumpUntil (identified, 20000))
         {
             std::printf ("the simulated keyboard was not identified\n");
@@ -68,7 +66,7 @@ int main()
         }
         identifiedTimes.push_back (now() - shown);
 
-        const auto readAll = [&] { return countReads (*keyboard) >= readAllSize && ! MidiController::getInstance()->isBusy(); };
+        const auto readAll = [&] { return countReads (*keyboard) >= readAllSize && ! link->isBusy(); };
         if (! pumpUntil (readAll, 20000))
         {
             std::printf ("the read-all did not finish\n");
@@ -85,7 +83,6 @@ int main()
     std::printf ("  read-all finished:    %8.2f ms\n", median (readTimes));
     std::printf ("  (first scan after %d ms, later scans every %d ms)\n", MidiController::firstScanDelayMs, MidiController::scanPeriodMs);
 
-    MidiController::setBackendFactory ({});
     home.deleteRecursively();
     return 0;
 }

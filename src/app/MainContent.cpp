@@ -49,8 +49,10 @@ namespace tovi
         return options;
     }
 
-    MainContent::MainContent (const juce::String& portsLockName)
+    MainContent::MainContent (std::unique_ptr<MidiController> link, const juce::String& portsLockName)
+        : keyboardLink (std::move (link))
     {
+        jassert (keyboardLink != nullptr);
         setName ("mainContent");
 
         addAndMakeVisible (tabs);
@@ -109,7 +111,7 @@ namespace tovi
         settings = appProperties.getUserSettings();
         showAtRememberedSize();
 
-        if (auto* link = MidiController::getInstance())
+        if (auto* link = keyboardLink.get())
         {
             link->setHost (this);
             link->getChannelMessages().addListener (this);
@@ -121,7 +123,7 @@ namespace tovi
 
         // The link scans only once the ports are free: tovi-rivi-cli may be working on them.
         portsGate = std::make_unique<PortsGate> (portsLockName,
-                                                 [] { if (auto* link = MidiController::getInstance()) link->initialise(); },
+                                                 [this] { keyboardLink->initialise(); },
                                                  [this] (const juce::String& text) { getInfoPage()->showMidiUnavailable (text); });
 
         createKeyboardAccess();
@@ -136,9 +138,10 @@ namespace tovi
         settings = nullptr;
 
         offlineSetup = nullptr;     // before the link whose ports it offers
-        if (auto* link = MidiController::getInstance())
-            link->getChannelMessages().removeListener (this);
-        MidiController::deleteInstance();
+        // The input stops before the link goes: no reply handler is left running then.
+        keyboardLink->getChannelMessages().removeListener (this);
+        keyboardLink->stop();
+        keyboardLink = nullptr;
         portsGate = nullptr;        // the ports are closed: the command line may have them
 
         // The pages go after the link, as they came before it; the fixed children go with the content.
@@ -330,8 +333,8 @@ namespace tovi
     }
 
     //==============================================================================
-    PageLink* MainContent::getLink() const                              { return MidiController::getInstance(); }
-    KeyboardLink* MainContent::getKeyboardLink() const                  { return MidiController::getInstance(); }
+    PageLink* MainContent::getLink() const                              { return keyboardLink.get(); }
+    KeyboardLink* MainContent::getKeyboardLink() const                  { return keyboardLink.get(); }
 
     bool MainContent::isGlobalCurveOn() const                           { return getAssignmentsPage()->isGlobalCurveOn(); }
     std::vector<int> MainContent::applyCurveToAllKeys (int curve)       { return getAssignmentsPage()->applyCurveToAllKeys (curve); }
@@ -361,7 +364,7 @@ namespace tovi
 
     void MainContent::updateConnectionState()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         if (link == nullptr)
             return;
 
@@ -409,7 +412,7 @@ namespace tovi
 
     void MainContent::setProgress (int n)
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         const auto count = link != nullptr ? link->getListLength() : 0;
         listProgress = count > 0 ? (double) ((float) n / (float) count) : 0.0;
 
@@ -462,7 +465,7 @@ namespace tovi
             return;
         }
 
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()) || checking || checkDone)
             return;
 

@@ -13,6 +13,7 @@
 
 namespace tovi
 {
+    class MidiController;
     class ToviClass;
     class VelocityCurvesClass;
     class AssignmentsClass;
@@ -33,9 +34,11 @@ namespace tovi
                               private ChannelMessageRelay::Listener
     {
     public:
-        // portsLockName: the lock on the system's MIDI ports to take before the link scans
-        // (platform::portsLockName); empty for a simulated keyboard, which is the editor's own.
-        explicit MainContent (const juce::String& portsLockName = {});
+        // link: the link to the keyboard, which the content owns from here on and lets go of
+        // when it goes. portsLockName: the lock on the system's MIDI ports to take before the
+        // link scans (platform::portsLockName); empty for a simulated keyboard, which is the
+        // editor's own.
+        explicit MainContent (std::unique_ptr<MidiController> link, const juce::String& portsLockName = {});
         ~MainContent() override;
 
         void paint (juce::Graphics&) override;
@@ -221,6 +224,7 @@ namespace tovi
         void fileStaysOpen();
         void openSetupNow (const juce::File& file);
         void updateTitle();
+        std::unique_ptr<MidiController> keyboardLink;
         std::unique_ptr<OfflineSetup> offlineSetup;
         // Holds the lock on the system's ports from the link's first scan until it has gone.
         std::unique_ptr<PortsGate> portsGate;

@@ -53,7 +53,7 @@ namespace tovi
         }
         else
         {
-            auto* link = MidiController::getInstance();
+            auto* link = keyboardLink.get();
             const auto connection = link != nullptr ? link->getConnection() : MidiController::Connection::none;
             if (connection != MidiController::Connection::normal && connection != MidiController::Connection::standIn)
             {

@@ -28,7 +28,7 @@ namespace tovi
         editHistory = std::make_unique<EditHistory> ([this] (const std::vector<int>& order, const EditHistory::Words& words,
                                                              std::function<void (size_t)> done)
         {
-            auto* link = MidiController::getInstance();
+            auto* link = keyboardLink.get();
             if (link == nullptr || ! link->isConnectedNormal())
                 return done (0);
 
@@ -36,7 +36,7 @@ namespace tovi
             link->startWriteList (order, words, [this, order, done] (int code)
             {
                 // The pages show what the keyboard holds now, whatever it took.
-                if (auto* l = MidiController::getInstance(); l != nullptr && l->isConnectedNormal())
+                if (auto* l = keyboardLink.get(); l != nullptr && l->isConnectedNormal())
                     l->startReadList (order, {}, MidiController::Failures::toldByRequester);
                 done (code == 0 ? order.size() : historyWritesAcknowledged);
             }, MidiController::Failures::toldByRequester);
@@ -104,7 +104,7 @@ namespace tovi
                 safeThis->linkIdle();
         };
 
-        if (auto* link = MidiController::getInstance())
+        if (auto* link = keyboardLink.get())
             link->callWhenIdle (std::move (idle));
         else
             juce::MessageManager::callAsync (std::move (idle));
@@ -126,7 +126,7 @@ namespace tovi
         // A move waits for the newest edits to be written and recorded first.
         if (waitingMove != Move::none)
         {
-            auto* link = MidiController::getInstance();
+            auto* link = keyboardLink.get();
             if (link == nullptr || ! link->isConnectedNormal())
                 waitingMove = Move::none;
             else if (link->isBusy() || DelayedWriter::anyPending())
@@ -139,7 +139,7 @@ namespace tovi
     bool MainContent::canMoveInHistory() const
     {
         // Undo and redo write to the keyboard (or the file's stand-in): not without one.
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         return link != nullptr && link->isConnectedNormal() && ! editHistory->isWriting();
     }
 
@@ -163,7 +163,7 @@ namespace tovi
 
         // Edits still waiting for their quiet period, or whose writes are still being
         // gathered, are the newest step: they go out and are recorded first, then the move.
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         if (DelayedWriter::anyPending() || ! stepChanges.empty() || link->isBusy())
         {
             waitingMove = back ? Move::undo : Move::redo;

@@ -39,7 +39,7 @@ namespace tovi
         if (libraryWindow == nullptr)
         {
             auto* info = getInfoPage();
-            auto panel = std::make_unique<LibraryPanel> ([]() -> KeyboardLink* { return MidiController::getInstance(); },
+            auto panel = std::make_unique<LibraryPanel> ([this]() -> KeyboardLink* { return keyboardLink.get(); },
                                                          info->setups.setupsFolder (true), info->setups.backupRoot);
 
             // Open does what "Open setup..." does: without a keyboard the file opens on its own,

@@ -46,7 +46,7 @@ namespace tovi
 
     void MainContent::showReleaseState()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         const auto released = link != nullptr && link->isReleased();
 
         releaseButton.setButtonText (released ? ToviClass::connectAgainText : ToviClass::releaseText);
@@ -58,7 +58,7 @@ namespace tovi
 
     void MainContent::releaseOrConnectAgain()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         if (link == nullptr || releaseWaiting)
             return;
 
@@ -97,11 +97,11 @@ namespace tovi
 
     void MainContent::releaseWhenWritten()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         link->callWhenIdle ([safeThis = juce::Component::SafePointer<MainContent> (this)]
         {
             auto* self = safeThis.getComponent();
-            auto* l = MidiController::getInstance();
+            auto* l = self != nullptr ? self->keyboardLink.get() : nullptr;
             if (self == nullptr || l == nullptr)
                 return;
 
@@ -147,7 +147,7 @@ namespace tovi
 
             self->releaseWaiting = false;
             if (ok)
-                if (auto* link = MidiController::getInstance())
+                if (auto* link = self->keyboardLink.get())
                     link->release();
             self->showReleaseState();
         });

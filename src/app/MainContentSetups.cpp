@@ -15,7 +15,7 @@ namespace tovi
 {
     bool MainContent::isEditingWithoutKeyboard() const
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         return offlineSetup != nullptr && offlineSetup->isOpen() && link != nullptr
                && link->getConnection() == MidiController::Connection::standIn;
     }
@@ -84,7 +84,7 @@ namespace tovi
     void MainContent::askAboutOpenSetup()
     {
         questionWaiting = false;
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
 
         // The file stays open, edits and mark with it, until the user's answer has been
         // carried out: if the Tovi leaves meanwhile, the file's stand-in comes back.
@@ -108,7 +108,7 @@ namespace tovi
                     return safeThis->keepUnsavedEdits();
 
                 // Gone again while the question was open: nothing to back up or to send to.
-                auto* l = MidiController::getInstance();
+                auto* l = safeThis->keyboardLink.get();
                 if (l == nullptr || l->getConnection() != MidiController::Connection::normal)
                     return safeThis->fileStaysOpen();
 
@@ -128,7 +128,7 @@ namespace tovi
 
     void MainContent::sendOpenSetup()
     {
-        auto* link = MidiController::getInstance();
+        auto* link = keyboardLink.get();
         if (! offlineSetup->isOpen() || link == nullptr || link->getConnection() != MidiController::Connection::normal)
             return fileStaysOpen();
 
@@ -138,7 +138,7 @@ namespace tovi
             if (safeThis == nullptr)
                 return;
 
-            auto* l = MidiController::getInstance();
+            auto* l = safeThis->keyboardLink.get();
             if (written)
             {
                 // The Tovi holds the file's setup now, edits included.

@@ -1,5 +1,6 @@
 #include "app/ToviDuvuApplication.h"
 #include "app/MainContent.h"
+#include "device/MidiController.h"
 #include "app/NativeMessageBoxes.h"
 #include "model/FileWriter.h"
 #include "platform/PortsLock.h"
@@ -16,8 +17,11 @@ namespace tovi
         // A simulated keyboard is the editor's own; the system's ports are shared with the
         // command line: the main content takes their lock before it scans, and waits while a
         // command holds it.
+        // TOVI_SIMULATED_KEYBOARD=1.6 plugs in a simulated keyboard of that firmware version;
+        // otherwise the link uses the system's MIDI ports.
         const auto simulated = juce::SystemStats::getEnvironmentVariable (sim::SimulatedMidiPortBackend::keyboardVariable, {}).isNotEmpty();
-        mainWindow = std::make_unique<MainWindow> (simulated ? juce::String() : juce::String (platform::portsLockName));
+        auto link = std::make_unique<MidiController> (simulated ? sim::SimulatedMidiPortBackend::createFromEnvironment() : nullptr);
+        mainWindow = std::make_unique<MainWindow> (std::move (link), simulated ? juce::String() : juce::String (platform::portsLockName));
     }
 
     void ToviDuvuApplication::shutdown()
@@ -35,12 +39,12 @@ namespace tovi
         content->confirmQuit ([] { juce::JUCEApplication::quit(); });
     }
 
-    ToviDuvuApplication::MainWindow::MainWindow (const juce::String& portsLockName)
+    ToviDuvuApplication::MainWindow::MainWindow (std::unique_ptr<MidiController> link, const juce::String& portsLockName)
         : DocumentWindow (juce::String ("Tovi Rivi V") + applicationVersion, juce::Colour (0xffd3d3d3),
                           juce::DocumentWindow::allButtons, true)
     {
         setUsingNativeTitleBar (true);
-        auto* content = new MainContent (portsLockName);
+        auto* content = new MainContent (std::move (link), portsLockName);
         setContentOwned (content, true);
         addKeyListener (content);       // undo and redo wherever the focus is
         centreWithSize (getWidth(), getHeight());

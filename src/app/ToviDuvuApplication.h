@@ -8,6 +8,7 @@
 namespace tovi
 {
     class MainContent;
+    class MidiController;
 
     class ToviDuvuApplication final : public juce::JUCEApplication
     {
@@ -29,8 +30,9 @@ namespace tovi
         class MainWindow final : public juce::DocumentWindow
         {
         public:
-            // portsLockName: as MainContent takes it; empty for a simulated keyboard.
-            explicit MainWindow (const juce::String& portsLockName = {});
+            // link and portsLockName: as MainContent takes them (the window's content owns the
+            // link); the lock's name is empty for a simulated keyboard.
+            MainWindow (std::unique_ptr<MidiController> link, const juce::String& portsLockName);
             ~MainWindow() override;
             void closeButtonPressed() override;
 

@@ -8,7 +8,6 @@ namespace tovi::cli
 {
     void HeadlessHost::setProgress (int n)
     {
-        auto* link = MidiController::getInstance();
         if (onProgress && link != nullptr && link->getListLength() > 1)
             onProgress (n, link->getListLength());
     }
@@ -44,7 +43,6 @@ namespace tovi::cli
 
     void HeadlessHost::showProgrammingProgress()
     {
-        auto* link = MidiController::getInstance();
         if (onProgress == nullptr || link == nullptr)
             return;
 
@@ -55,13 +53,11 @@ namespace tovi::cli
 
     int HeadlessHost::startBootLoader()
     {
-        auto* link = MidiController::getInstance();
         return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
     }
 
     int HeadlessHost::startFactoryReset()
     {
-        auto* link = MidiController::getInstance();
         return link != nullptr ? link->sendFactoryReset() : sysex::keyboardNotFound;
     }
 }

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+namespace tovi
+{
+    class MidiController;
+}
+
 namespace tovi::cli
 {
     // The device link's host without a window: no pages and no settings. It keeps what the
@@ -15,6 +20,9 @@ namespace tovi::cli
     {
     public:
         HeadlessHost() = default;
+
+        // The link this host serves, or none.
+        MidiController* link = nullptr;
 
         // A list step or an upgrade block: done out of total.
         std::function<void (int done, int total)> onProgress;

@@ -50,8 +50,10 @@ namespace tovi::cli
 
         // The link stops its scan and its input before it goes; the host outlives it, and the
         // lock is let go once the ports are closed.
-        if (link != nullptr)
-            MidiController::deleteInstance();
+        if (ownedLink != nullptr)
+            ownedLink->stop();
+        ownedLink = nullptr;
+        host.link = link = nullptr;
         portsLock = nullptr;
     }
 
@@ -103,10 +105,8 @@ namespace tovi::cli
                 answer (false);
         });
 
-        MidiController::setBackendFactory (options.ports);
-        link = MidiController::getInstance();
-        if (link == nullptr)
-            return failed;
+        ownedLink = std::make_unique<MidiController> (options.ports != nullptr ? options.ports() : nullptr);
+        host.link = link = ownedLink.get();
         link->setHost (&host);
 
         if (invocation.command == Command::list)

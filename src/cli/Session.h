@@ -12,7 +12,7 @@ namespace tovi::cli
     // One run of a command against the keyboard, through the same device link as the
     // editor: it finds the keyboard, runs the command, pumps the message loop while the
     // keyboard answers, and says what happened as text and as an exit code. It runs on the
-    // message thread and owns the link's singleton for its lifetime.
+    // message thread and makes and owns its link for its lifetime.
     class Session final
     {
     public:
@@ -23,7 +23,7 @@ namespace tovi::cli
             bool terminal = false;                              // err is a terminal: a bar, not lines
 
             // The ports: the system's when empty.
-            MidiController::BackendFactory ports;
+            std::function<std::unique_ptr<MidiPortBackend>()> ports;
 
             // Whether the lock on the system's ports is taken, and held for the whole command:
             // while the editor holds it the command refuses to run, and while the command
@@ -95,6 +95,7 @@ namespace tovi::cli
         std::unique_ptr<platform::PortsLock> portsLock;
         HeadlessHost host;
         Progress progress;
+        std::unique_ptr<MidiController> ownedLink;
         MidiController* link = nullptr;
         juce::String lastBoxText;
         juce::String currentWhat;       // what the progress shows

@@ -10,71 +10,11 @@ namespace tovi
 {
     namespace
     {
-        std::mutex instanceLock;
-        MidiController* instance = nullptr;
-        bool instanceCreated = false;
-        bool instanceBeingCreated = false;
-
-        // Function-local, so that a factory installed during static initialisation stays.
-        std::mutex& factoryLock()                           { static std::mutex m; return m; }
-        MidiController::BackendFactory& backendFactory()    { static MidiController::BackendFactory f; return f; }
-
         juce::int64 nowMs()     { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); }
     }
 
     //==============================================================================
-    MidiController* MidiController::getInstance()
-    {
-        const std::lock_guard<std::mutex> guard (instanceLock);
-
-        if (instance == nullptr && ! instanceCreated && ! instanceBeingCreated)
-        {
-            instanceBeingCreated = true;
-            instance = new MidiController();
-            instanceCreated = true;
-            instanceBeingCreated = false;
-        }
-
-        return instance;
-    }
-
-    void MidiController::deleteInstance()
-    {
-        MidiController* link = nullptr;
-        {
-            const std::lock_guard<std::mutex> guard (instanceLock);
-            link = instance;
-        }
-
-        if (link == nullptr)
-            return;
-
-        // Stopped while still reachable: a reply handler finishing on the input thread
-        // may still ask for the instance.
-        link->stop();
-
-        {
-            const std::lock_guard<std::mutex> guard (instanceLock);
-            instance = nullptr;
-        }
-
-        delete link;
-    }
-
-    void MidiController::allowRecreationForTesting()
-    {
-        deleteInstance();
-        const std::lock_guard<std::mutex> guard (instanceLock);
-        instanceCreated = false;
-    }
-
-    void MidiController::setBackendFactory (BackendFactory factory)
-    {
-        const std::lock_guard<std::mutex> guard (factoryLock());
-        backendFactory() = std::move (factory);
-    }
-
-    MidiController::MidiController()
+    MidiController::MidiController (std::unique_ptr<MidiPortBackend> portsToUse)
         : upgrade (transfer, *this, [this] (int command, const juce::uint32* words, int count)
                    {
                        auto code = buildMessage (command, 0, words, count);
@@ -85,12 +25,7 @@ namespace tovi
     {
         paramList[0] = params::endOfList;
 
-        {
-            const std::lock_guard<std::mutex> guard (factoryLock());
-            if (auto& factory = backendFactory())
-                ports = factory();
-        }
-
+        ports = std::move (portsToUse);
         if (ports == nullptr)
             ports = std::make_unique<SystemMidiPortBackend>();
 

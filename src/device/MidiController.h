@@ -51,18 +51,10 @@ namespace tovi
     {
     public:
         //==============================================================================
-        static MidiController* getInstance();
-        static void deleteInstance();
-
-        // Tests create a fresh link after deleting the previous one.
-        static void allowRecreationForTesting();
-
-        // Which ports the link uses; the system's MIDI devices unless a factory is set
-        // (the simulated keyboard, in tests and in the demo). Takes effect for links
-        // created afterwards.
-        using BackendFactory = std::function<std::unique_ptr<MidiPortBackend>()>;
-        static void setBackendFactory (BackendFactory factory);
-
+        // A link over the given ports: the system's MIDI devices when none are given, or
+        // another backend (the simulated keyboard, in tests and in the demo). Whoever makes
+        // it owns it; a process may hold several, one per keyboard.
+        explicit MidiController (std::unique_ptr<MidiPortBackend> ports = nullptr);
         ~MidiController() override;
 
         //==============================================================================
@@ -266,7 +258,6 @@ namespace tovi
         void setUpgradeInProgressForTesting (bool upgrading) noexcept  { upgradeInProgress = upgrading; }
 
     private:
-        MidiController();
 
         //==============================================================================
         // Connection state and identity (see the accessors above).

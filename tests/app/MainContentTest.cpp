@@ -180,7 +180,7 @@ TEST_F (LinkFixture, ClosingDeletesTheLinkAndSavesTheSettings)
     content->rememberDeviceToReset ("00112233445566778899AABB");
     stopContent();
 
-    EXPECT_EQ (MidiController::getInstance(), nullptr);
+    EXPECT_EQ (simulated.use_count(), 1) << "the link and its ports went with the content";
     EXPECT_TRUE (MainContent::getSettingsOptions().getDefaultFile().loadFileAsString().contains ("00112233445566778899AABB"));
 }
 
@@ -189,10 +189,9 @@ TEST (MainWindow, HasTheProductTitleMinimiseAndCloseAndCannotBeResized)
     juce::File home = juce::File::createTempFile ("tovi-home");
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    MidiController::setBackendFactory ([] { return std::make_unique<sim::SimulatedMidiPortBackend> (std::make_shared<sim::SimulatedKeyboard>()); });
-
     {
-        ToviDuvuApplication::MainWindow window;
+        ToviDuvuApplication::MainWindow window (std::make_unique<MidiController> (std::make_unique<sim::SimulatedMidiPortBackend> (std::make_shared<sim::SimulatedKeyboard>())),
+                                                juce::String());
         EXPECT_EQ (window.getName(), juce::String ("Tovi Rivi V") + editorVersion);
         EXPECT_TRUE (window.isUsingNativeTitleBar());
         EXPECT_FALSE (window.isResizable());
@@ -203,7 +202,6 @@ TEST (MainWindow, HasTheProductTitleMinimiseAndCloseAndCannotBeResized)
         EXPECT_EQ (window.getContentComponent()->getWidth(), 980);
     }
 
-    MidiController::setBackendFactory ({});
     home.deleteRecursively();
 }
 
@@ -220,7 +218,7 @@ TEST_F (LinkFixture, ClosingTheWindowLeavesTheDesktopBeforeTheLookAndFeelGoesBac
     };
 
     Probe probe;
-    auto window = std::make_unique<ToviDuvuApplication::MainWindow>();
+    auto window = std::make_unique<ToviDuvuApplication::MainWindow> (std::make_unique<MidiController> (makePorts()), juce::String());
     window->Component::addChildComponent (probe);
     pumpFor (100);
     ASSERT_TRUE (window->isOnDesktop());
@@ -242,8 +240,7 @@ TEST_F (LinkFixture, TheEditorWaitsForACommandOnThePortsToFinish)
     auto command = std::make_unique<platform::PortsLock> (lockName);
     ASSERT_TRUE (command->tryEnter());
 
-    MidiController::allowRecreationForTesting();
-    content = std::make_unique<MainContent> (lockName);
+    start (lockName);
     pumpFor (3 * PortsGate::retryMs);
 
     auto& info = *content->getInfoPage();

@@ -33,7 +33,6 @@ protected:
         const auto invocation = cli::parse (arguments);
         EXPECT_TRUE (invocation.error.isEmpty()) << invocation.error;
 
-        MidiController::allowRecreationForTesting();
         cli::Session::Options options;
         options.out = [this, &result] (const juce::String& text)
         {

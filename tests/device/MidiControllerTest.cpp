@@ -583,7 +583,7 @@ TEST_F (LinkFixture, ClosingWhileRepliesArriveDoesNotHang)
     ASSERT_TRUE (pumpUntil ([this, reads] { return countReceived (sysex::cmdReadParam) > reads + 3; }));
 
     stopContent();      // returns, with the input closed, while the list is still running
-    EXPECT_EQ (MidiController::getInstance(), nullptr);
+    EXPECT_EQ (simulated.use_count(), 1) << "the link and its ports went with the content";
 }
 
 // The player floods the input with notes while every parameter is read: no reply is lost,

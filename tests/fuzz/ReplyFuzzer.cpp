@@ -38,13 +38,15 @@ namespace
     {
         Harness()
         {
-            MidiController::setBackendFactory ([] { return std::make_unique<SilentPorts>(); });
-            content = std::make_unique<MainContent>();
+            auto owned = std::make_unique<MidiController> (std::make_unique<SilentPorts>());
+            link = owned.get();
+            content = std::make_unique<MainContent> (std::move (owned));
         }
 
         juce::ScopedJuceInitialiser_GUI juce;
         boxes::Recorder recorder;
         std::unique_ptr<MainContent> content;
+        MidiController* link = nullptr;         // the content's
         int runs = 0;
     };
 
@@ -62,9 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size < 2)
         return 0;
 
-    auto* link = MidiController::getInstance();
-    if (link == nullptr)
-        return 0;
+    auto* link = harness->link;
 
     const auto index = (data[0] & 0x7F) % params::numParams;
     link->setConnectedNormalForTesting();

@@ -19,7 +19,7 @@ namespace tovi::test
         simulated = std::make_shared<sim::SimulatedKeyboard> ("1.6");
         recorder = std::make_unique<boxes::Recorder>();
 
-        MidiController::setBackendFactory ([this]
+        makePorts = [this]
         {
             auto backend = std::make_unique<sim::SimulatedMidiPortBackend> (simulated);
             for (auto& name : otherPorts)
@@ -27,26 +27,27 @@ namespace tovi::test
             backend->showKeyboardAs (keyboardPortsShownAs);
             systemPorts = backend.get();
             return backend;
-        });
+        };
     }
 
     void LinkFixture::TearDown()
     {
         stopContent();
-        MidiController::setBackendFactory ({});
         recorder = nullptr;
         home.deleteRecursively();
     }
 
-    void LinkFixture::start()
+    void LinkFixture::start (const juce::String& portsLockName)
     {
-        MidiController::allowRecreationForTesting();
-        content = std::make_unique<MainContent>();
+        auto owned = std::make_unique<MidiController> (makePorts());
+        linkInUse = owned.get();
+        content = std::make_unique<MainContent> (std::move (owned), portsLockName);
     }
 
     void LinkFixture::stopContent()
     {
         content = nullptr;
+        linkInUse = nullptr;
     }
 
     void LinkFixture::startConnected()
@@ -81,7 +82,8 @@ namespace tovi::test
 
     MidiController& LinkFixture::link() const
     {
-        return *MidiController::getInstance();
+        jassert (linkInUse != nullptr);
+        return *linkInUse;
     }
 
     std::vector<int> LinkFixture::receivedCommands() const
@@ -159,6 +161,6 @@ namespace tovi::test
 
     bool LinkFixture::listIdle() const
     {
-        return MidiController::getInstance() != nullptr && ! link().isBusy();
+        return linkInUse != nullptr && ! link().isBusy();
     }
 }

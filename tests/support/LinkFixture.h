@@ -19,9 +19,8 @@ namespace tovi::test
 
     std::ostream& operator<< (std::ostream& os, const Write& w);
 
-    // A main content with its device link on a simulated keyboard, a message-box recorder
-    // and a settings folder of its own. Each test runs in its own process, so the link
-    // singleton is fresh; TearDown still releases it for tests that restart the content.
+    // A main content with a device link of its own on a simulated keyboard, a message-box
+    // recorder and a settings folder of its own.
     class LinkFixture : public ::testing::Test
     {
     protected:
@@ -29,7 +28,7 @@ namespace tovi::test
         void TearDown() override;
 
         // Builds the main content; its first scan runs on the next pass of the message loop.
-        void start();
+        void start (const juce::String& portsLockName = {});
         void stopContent();
 
         // Builds the content and waits until the keyboard is identified and read.
@@ -66,7 +65,12 @@ namespace tovi::test
         // The system's simulated ports of the link running now (owned by it).
         sim::SimulatedMidiPortBackend* systemPorts = nullptr;
         std::unique_ptr<boxes::Recorder> recorder;
+        // The ports of the next link start() makes: the simulated keyboard's, shown with the
+        // other ports and decoration above. A test may make them otherwise before start().
+        std::function<std::unique_ptr<MidiPortBackend>()> makePorts;
         std::unique_ptr<MainContent> content;
+        // The link of the content running now (owned by it), or none.
+        MidiController* linkInUse = nullptr;
         juce::File home;
     };
 }

@@ -81,12 +81,12 @@ protected:
 
     void useSwitchableMidiService()
     {
-        MidiController::setBackendFactory ([this]
+        makePorts = [this]
         {
             auto ports = std::make_unique<sim::SimulatedMidiPortBackend> (simulated);
             ports->addOtherPort (throughPort);
             return std::make_unique<SwitchableBackend> (std::move (ports), service);
-        });
+        };
     }
 
     ToviClass& info() const             { return *content->getInfoPage(); }
