@@ -335,7 +335,7 @@ namespace tovi
         }
 
         for (const auto& line : compare::notComparedLines (result))
-            rows.push_back (std::make_unique<Row> (line, false));
+            rows.push_back (std::make_unique<Row> (line, false, "not compared: " + line));
 
         for (auto& row : rows)
             list.addAndMakeVisible (*row);
