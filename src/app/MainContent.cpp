@@ -366,6 +366,7 @@ namespace tovi
         if (editHistory != nullptr)
             showHistory();      // undo and redo need a keyboard to write to
         showReleaseState();
+        connectedAfterRelease();
         if (compareView != nullptr)
             compareView->refreshSoon();
 

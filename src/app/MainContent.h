@@ -123,7 +123,8 @@ namespace tovi
         // Releasing the keyboard for other programs, where a MIDI port serves one program at a
         // time (Windows): the header's button writes the pending edits first (or asks, when
         // they cannot be written), then the link closes its ports until "Connect again", which
-        // the same button then reads. Only for this run.
+        // the same button then reads. Edits that wait for "Save" are kept over the reading
+        // that connecting again starts, and still show as unsaved. Only for this run.
         juce::TextButton releaseButton;
 
         // Whether ports are exclusive here: on Windows, or when TOVI_PORTS_EXCLUSIVE=1 is set
@@ -234,6 +235,9 @@ namespace tovi
         void layOutHeaderWithRelease();
         void releaseWhenWritten();
         void askToReleaseAnyway();
+        void releaseNow();
+        void connectedAfterRelease();
+        bool keepingEdits = false;              // from a release until the reading after it has started
         void showReleaseState();
         bool releaseWaiting = false;
         std::vector<int> releaseEdits;          // edited when the release was asked for

@@ -79,7 +79,7 @@ namespace tovi
         const auto pending = DelayedWriter::anyPending() || ! link->isIdle();
         if (! pending)
         {
-            link->release();
+            releaseNow();
             return;
         }
 
@@ -125,11 +125,43 @@ namespace tovi
                    });
 
             if (allWritten)
-                l->release();
+                self->releaseNow();
             else
                 self->askToReleaseAnyway();
 
             self->showReleaseState();
+        });
+    }
+
+    void MainContent::releaseNow()
+    {
+        auto* link = MidiController::getInstance();
+        if (link == nullptr)
+            return;
+
+        // The ports close first: a write still out ends there and gives its edit back.
+        link->release();
+
+        // What is left edited waits for "Save" (an assignment, say): the user's, not the
+        // keyboard's, so the reading that connecting again starts keeps it, still unsaved,
+        // over whatever the keyboard holds by then.
+        link->getDeviceState().keepEditsOverNextRead();
+        keepingEdits = true;
+    }
+
+    void MainContent::connectedAfterRelease()
+    {
+        auto* link = MidiController::getInstance();
+        if (! keepingEdits || link == nullptr || ! link->isConnectedNormal())
+            return;
+
+        // That reading has started: once it is over, a read supersedes an edit again. A
+        // parameter it did not reach loses its keep as an unplugged keyboard's edits do.
+        keepingEdits = false;
+        link->callWhenIdle ([]
+        {
+            if (auto* l = MidiController::getInstance())
+                l->getDeviceState().dropKeptEdits();
         });
     }
 
@@ -147,8 +179,7 @@ namespace tovi
 
             self->releaseWaiting = false;
             if (ok)
-                if (auto* link = MidiController::getInstance())
-                    link->release();
+                self->releaseNow();
             self->showReleaseState();
         });
     }
