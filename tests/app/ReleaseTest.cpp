@@ -118,6 +118,8 @@ namespace
         bool recordShownUnsaved;
     };
 
+    void PrintTo (const EditAtRelease& c, std::ostream* os)     { *os << c.name; }
+
     const EditAtRelease editsAtRelease[] {
         { "noEdit",                EditAtRelease::Edit::none,   false, {},            false },
         { "unsavedRecord",         EditAtRelease::Edit::record, false, {},            true },
