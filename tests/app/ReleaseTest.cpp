@@ -1,10 +1,12 @@
 #include "support/LinkFixture.h"
+#include "app/PortsGate.h"
 #include "device/PortSwitch.h"
 #include "model/ReadOrder.h"
 #include "pages/DelayedWriter.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
+#include "platform/PortsLock.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -214,6 +216,90 @@ TEST_F (ReleaseTest, AKeptEditGivesWayToALaterReadAll)
     page.readParamsFromTovi.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return ! page.isModified (octaveUpButton) && listIdle(); }, 5000));
     EXPECT_EQ (page.assignmentTable[octaveUpButton].getKind(), kindNone);
+}
+
+namespace
+{
+    // Connecting again from the header's button (true) or the information page's (false).
+    class ReleaseWithPortsLock : public ReleaseTest,
+                                 public ::testing::WithParamInterface<bool> {};
+}
+
+// Released, the editor lets go of the ports lock too, so tovi-rivi-cli can take the ports;
+// "Connect again" while a command holds the lock waits for it as at start, touching no
+// port, and connects once the command has finished.
+TEST_P (ReleaseWithPortsLock, ACommandCanTakeThePortsAndConnectingAgainWaitsForIt)
+{
+    const auto lockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
+    MidiController::allowRecreationForTesting();
+    content = std::make_unique<MainContent> (lockName);
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
+
+    platform::PortsLock command (lockName);
+    EXPECT_FALSE (command.tryEnter()) << "connected, the editor holds the ports";
+
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }, 3000));
+    EXPECT_TRUE (command.tryEnter()) << "released, a command can have the ports";
+    EXPECT_TRUE (command.isHeld());
+
+    keyboard().clearReceivedMessages();
+    auto& info = *content->getInfoPage();
+    if (GetParam())
+        content->releaseButton.triggerClick();
+    else
+        info.connectAgainButton.triggerClick();
+    pumpFor (3 * PortsGate::retryMs);
+
+    EXPECT_TRUE (info.connectHint.isVisible());
+    EXPECT_TRUE (info.connectHint.getText().contains (PortsGate::waitingText)) << info.connectHint.getText();
+    EXPECT_FALSE (info.connectAgainButton.isVisible());
+    EXPECT_FALSE (content->releaseButton.isEnabled()) << "connecting again is under way";
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0) << "no port touched while the command runs";
+    EXPECT_FALSE (link().isConnectedNormal());
+
+    command.exit();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
+    EXPECT_FALSE (receivedReads().empty());
+    EXPECT_FALSE (info.connectHint.getText().contains (PortsGate::waitingText));
+    expectShownReleased (false);
+    EXPECT_FALSE (command.tryEnter()) << "connected again, the editor holds the ports again";
+
+    stopContent();
+    juce::File ("/tmp/" + lockName + ".lock").deleteFile();
+}
+
+INSTANTIATE_TEST_SUITE_P (Buttons, ReleaseWithPortsLock, ::testing::Values (true, false),
+                          [] (const auto& button) { return std::string (button.param ? "header" : "page"); });
+
+// Released while it still waits for a command at start, the editor stops waiting: the
+// ports stay the command's and the next one's until "Connect again".
+TEST_F (ReleaseTest, ReleasedWhileWaitingAtStartTheEditorLeavesTheLockAlone)
+{
+    const auto lockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
+    auto command = std::make_unique<platform::PortsLock> (lockName);
+    ASSERT_TRUE (command->tryEnter());
+
+    MidiController::allowRecreationForTesting();
+    content = std::make_unique<MainContent> (lockName);
+    pumpFor (PortsGate::retryMs);
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }, 3000));
+
+    command = nullptr;
+    pumpFor (3 * PortsGate::retryMs);
+    platform::PortsLock next (lockName);
+    EXPECT_TRUE (next.tryEnter()) << "the editor took the lock while released";
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    expectShownReleased (true);
+    next.exit();
+
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
+    expectShownReleased (false);
+
+    stopContent();
+    juce::File ("/tmp/" + lockName + ".lock").deleteFile();
 }
 
 TEST_F (ReleaseTest, IdleReleasesAtOnceAndTheHeaderConnectsAgain)
