@@ -121,10 +121,14 @@ namespace tovi
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar.setVisible (false);
 
-        // The link scans only once the ports are free: tovi-rivi-cli may be working on them.
-        portsGate = std::make_unique<PortsGate> (portsLockName,
-                                                 [this] { keyboardLink->initialise(); },
-                                                 [this] (const juce::String& text) { getInfoPage()->showMidiUnavailable (text); });
+        // The link scans only once the ports are free: tovi-rivi-cli may be working on them. So
+        // it does after a release, when it connects again.
+        portsGate = std::make_unique<PortsGate> (portsLockName, [this] { portsOpened(); },
+                                                 [this] (const juce::String& text)
+                                                 {
+                                                     getInfoPage()->showWaitingForPorts (text);
+                                                     showReleaseState();
+                                                 });
 
         createKeyboardAccess();
 
@@ -389,6 +393,7 @@ namespace tovi
         if (editHistory != nullptr)
             showHistory();      // undo and redo need a keyboard to write to
         showReleaseState();
+        connectedAfterRelease();
         if (compareView != nullptr)
             compareView->refreshSoon();
 

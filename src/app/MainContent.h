@@ -125,8 +125,10 @@ namespace tovi
         //==============================================================================
         // Releasing the keyboard for other programs, where a MIDI port serves one program at a
         // time (Windows): the header's button writes the pending edits first (or asks, when
-        // they cannot be written), then the link closes its ports until "Connect again", which
-        // the same button then reads. Only for this run.
+        // they cannot be written), then the link closes its ports and the ports lock goes, so
+        // tovi-rivi-cli may use them too, until "Connect again", which the same button then
+        // reads. Edits that wait for "Save" are kept over the reading that connecting again
+        // starts, and still show as unsaved. Only for this run.
         juce::TextButton releaseButton;
 
         // Whether ports are exclusive here: on Windows, or when TOVI_PORTS_EXCLUSIVE=1 is set
@@ -135,6 +137,9 @@ namespace tovi
         static void setPortsExclusiveForTesting (bool exclusive);
 
         void releaseOrConnectAgain();
+        // "Connect again", from either button: once the ports lock is the editor's again (a
+        // command may hold it meanwhile: that is said and waited for, as at start).
+        void connectAgain() override;
         static constexpr const char* releaseQuestion =
             "The Tovi does not answer, so edits not yet on it would be lost. Release it anyway?";
 
@@ -226,8 +231,11 @@ namespace tovi
         void updateTitle();
         std::unique_ptr<MidiController> keyboardLink;
         std::unique_ptr<OfflineSetup> offlineSetup;
-        // Holds the lock on the system's ports from the link's first scan until it has gone.
+        // Holds the lock on the system's ports from the link's first scan until it has gone,
+        // except while the Tovi is released.
         std::unique_ptr<PortsGate> portsGate;
+        void portsOpened();
+        bool linkStarted = false;
         bool questionWaiting = false;
         bool fileTransferRunning = false;       // from the question until its answer is carried out
 
@@ -240,6 +248,9 @@ namespace tovi
         void layOutHeaderWithRelease();
         void releaseWhenWritten();
         void askToReleaseAnyway();
+        void releaseNow();
+        void connectedAfterRelease();
+        bool keepingEdits = false;              // from a release until the reading after it has started
         void showReleaseState();
         bool releaseWaiting = false;
         std::vector<int> releaseEdits;          // edited when the release was asked for

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/PortsGate.h"
 #include "device/MidiController.h"
 #include "pages/DelayedWriter.h"
 #include "pages/PageStyle.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 // Releasing the keyboard for other programs: where a MIDI port serves one program at a time,
 // a DAW cannot play the Tovi while the editor holds its ports.
@@ -52,8 +54,36 @@ namespace tovi
         releaseButton.setButtonText (released ? ToviClass::connectAgainText : ToviClass::releaseText);
         releaseButton.setTooltip (released ? "Click to use the Tovi in Tovi Rivi again"
                                            : "Click to close the Tovi's MIDI ports so that other programs can use it");
-        // A firmware upgrade runs to its end on the ports it has.
-        releaseButton.setEnabled (link != nullptr && (released || ! link->isUpgradeInProgress()) && ! releaseWaiting);
+        // A firmware upgrade runs to its end on the ports it has; connecting again waits for a
+        // command's ports.
+        const auto connecting = released && portsGate != nullptr && portsGate->isWaiting();
+        releaseButton.setEnabled (link != nullptr && (released || ! link->isUpgradeInProgress()) && ! releaseWaiting && ! connecting);
+    }
+
+    void MainContent::connectAgain()
+    {
+        auto* link = keyboardLink.get();
+        if (link == nullptr || ! link->isReleased())
+            return;
+
+        if (portsGate == nullptr || portsGate->isOpen())
+            return link->connectAgain();
+
+        portsGate->openAgain();     // runs portsOpened, at once or once the command has finished
+        showReleaseState();
+    }
+
+    void MainContent::portsOpened()
+    {
+        auto* link = keyboardLink.get();
+        if (link == nullptr)
+            return;
+
+        // The first time the link starts to scan; after a release (also one made while the
+        // gate still waited at start) it connects again.
+        if (! std::exchange (linkStarted, true))
+            link->initialise();
+        link->connectAgain();
     }
 
     void MainContent::releaseOrConnectAgain()
@@ -64,7 +94,7 @@ namespace tovi
 
         if (link->isReleased())
         {
-            link->connectAgain();
+            connectAgain();
             return;
         }
 
@@ -79,7 +109,7 @@ namespace tovi
         const auto pending = DelayedWriter::anyPending() || ! link->isIdle();
         if (! pending)
         {
-            link->release();
+            releaseNow();
             return;
         }
 
@@ -125,11 +155,47 @@ namespace tovi
                    });
 
             if (allWritten)
-                l->release();
+                self->releaseNow();
             else
                 self->askToReleaseAnyway();
 
             self->showReleaseState();
+        });
+    }
+
+    void MainContent::releaseNow()
+    {
+        auto* link = keyboardLink.get();
+        if (link == nullptr)
+            return;
+
+        // The ports close first: a write still out ends there and gives its edit back.
+        link->release();
+
+        // What is left edited waits for "Save" (an assignment, say): the user's, not the
+        // keyboard's, so the reading that connecting again starts keeps it, still unsaved,
+        // over whatever the keyboard holds by then.
+        link->getDeviceState().keepEditsOverNextRead();
+        keepingEdits = true;
+
+        // The ports are closed: tovi-rivi-cli may have them now.
+        if (portsGate != nullptr)
+            portsGate->letGo();
+    }
+
+    void MainContent::connectedAfterRelease()
+    {
+        auto* link = keyboardLink.get();
+        if (! keepingEdits || link == nullptr || ! link->isConnectedNormal())
+            return;
+
+        // That reading has started: once it is over, a read supersedes an edit again. A
+        // parameter it did not reach loses its keep as an unplugged keyboard's edits do.
+        keepingEdits = false;
+        link->callWhenIdle ([safeThis = juce::Component::SafePointer<MainContent> (this)]
+        {
+            if (safeThis != nullptr && safeThis->keyboardLink != nullptr)
+                safeThis->keyboardLink->getDeviceState().dropKeptEdits();
         });
     }
 
@@ -147,8 +213,7 @@ namespace tovi
 
             self->releaseWaiting = false;
             if (ok)
-                if (auto* link = self->keyboardLink.get())
-                    link->release();
+                self->releaseNow();
             self->showReleaseState();
         });
     }

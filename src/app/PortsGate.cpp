@@ -9,6 +9,19 @@ namespace tovi
         if (lockName.isNotEmpty())
             lock = std::make_unique<platform::PortsLock> (lockName);
 
+        openAgain();
+    }
+
+    PortsGate::~PortsGate()
+    {
+        stopTimer();
+    }
+
+    void PortsGate::openAgain()
+    {
+        if (open || isTimerRunning())
+            return;
+
         if (tryOpen())
             return;
 
@@ -18,9 +31,18 @@ namespace tovi
         startTimer (retryMs);
     }
 
-    PortsGate::~PortsGate()
+    void PortsGate::letGo()
     {
-        stopTimer();
+        if (isTimerRunning())
+        {
+            stopTimer();
+            if (onWaiting)
+                onWaiting ({});
+        }
+
+        if (lock != nullptr)
+            lock->exit();
+        open = false;
     }
 
     bool PortsGate::tryOpen()

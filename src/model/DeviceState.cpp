@@ -34,8 +34,12 @@ namespace tovi
         if (! params::isValidIndex (index) || words == nullptr)
             return;
 
+        // A kept edit reverted meanwhile has nothing left to keep.
+        const auto keepEdit = kept[(size_t) index] && isModified (index);
+        kept[(size_t) index] = false;
+
         const auto confirmedChanged = store (confirmed[index], words, count);
-        const auto editedChanged = store (edited[index], words, count);
+        const auto editedChanged = ! keepEdit && store (edited[index], words, count);
 
         if (confirmedChanged || editedChanged)
             changed (index);
@@ -60,6 +64,17 @@ namespace tovi
     {
         if (params::isValidIndex (index) && store (edited[index], confirmed[index], params::maxWords))
             changed (index);
+    }
+
+    void DeviceState::keepEditsOverNextRead()
+    {
+        for (int index = 0; index < params::numParams; ++index)
+            kept[(size_t) index] = isModified (index);
+    }
+
+    void DeviceState::dropKeptEdits()
+    {
+        kept.reset();
     }
 
     bool DeviceState::isModified (int index) const noexcept

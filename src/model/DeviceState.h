@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <bitset>
 #include <vector>
 
 namespace tovi
@@ -40,7 +41,7 @@ namespace tovi
         void edit (int index, const juce::uint32* words, int count);
 
         // The keyboard answered a read: both sides take its words, so a read supersedes an
-        // edit still unsent.
+        // edit still unsent (unless it is kept: see keepEditsOverNextRead).
         void confirmRead (int index, const juce::uint32* words, int count);
 
         // The keyboard acknowledged a write of these words. An unmodified parameter's edit
@@ -49,6 +50,14 @@ namespace tovi
 
         // The edit goes back to what the keyboard confirmed.
         void revert (int index);
+
+        // Every parameter modified now keeps its edit over its next read: that read confirms
+        // the keyboard's words and leaves the edited ones (the parameter stays modified unless
+        // the keyboard holds the edit already); the read after that supersedes it again. For
+        // the edits that wait for "Save" while the keyboard is released and read anew.
+        void keepEditsOverNextRead();
+        // The reads that follow supersede edits again.
+        void dropKeptEdits();
 
         bool isModified (int index) const noexcept;
 
@@ -68,6 +77,7 @@ namespace tovi
 
         Table confirmed {};
         Table edited {};
+        std::bitset<params::numParams> kept;
         std::vector<Listener*> listeners;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceState)

@@ -73,6 +73,14 @@ namespace tovi
         // The library of setups and backups, in a window of its own.
         virtual void showLibrary() {}
 
+        // "Connect again" after the Tovi was released for other programs: the window first
+        // takes the ports lock back; with no window the link connects again at once.
+        virtual void connectAgain()
+        {
+            if (auto* link = getKeyboardLink())
+                link->connectAgain();
+        }
+
         // For the information page: the update server's base URL, the settings file, a fresh
         // start of the online check, and the window's reaction to a changed connection.
         virtual juce::String updateServerBaseUrl() const = 0;

@@ -1,8 +1,12 @@
 #include "support/LinkFixture.h"
+#include "app/PortsGate.h"
 #include "device/PortSwitch.h"
+#include "model/ReadOrder.h"
 #include "pages/DelayedWriter.h"
+#include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
+#include "platform/PortsLock.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -43,6 +47,14 @@ protected:
     bool portsOpen() const
     {
         return link().getPortSwitch().isInputOpen() || link().getPortSwitch().isOutputOpen();
+    }
+
+    void releaseAndConnectAgain()
+    {
+        content->releaseButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }, 3000));
+        content->releaseButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 5000));
     }
 
     // The information page and the header while released, or not.
@@ -92,6 +104,202 @@ TEST_F (ReleaseTest, AnEditPendingIsWrittenBeforeThePortsCloseAndNothingIsSentWh
     EXPECT_FALSE (receivedReads().empty());
     EXPECT_FALSE (link().isReleased());
     expectShownReleased (false);
+}
+
+namespace
+{
+    // What was edited when the Tovi was released, and what the pages show once it has been
+    // read again: an assignment edit waits for "Save", so nothing writes it first; a timing
+    // edit waits for its quiet period, and goes out before the ports close.
+    struct EditAtRelease
+    {
+        const char* name;
+        enum class Edit { none, record, timing } edit;
+        bool keyboardTakesTheEditMeanwhile;     // another program writes the same words while released
+        std::vector<Write> writtenFirst;
+        bool recordShownUnsaved;
+    };
+
+    void PrintTo (const EditAtRelease& c, std::ostream* os)     { *os << c.name; }
+
+    const EditAtRelease editsAtRelease[] {
+        { "noEdit",                EditAtRelease::Edit::none,   false, {},            false },
+        { "unsavedRecord",         EditAtRelease::Edit::record, false, {},            true },
+        { "unsavedRecordTakenMeanwhile", EditAtRelease::Edit::record, true, {},       false },
+        { "pendingTiming",         EditAtRelease::Edit::timing, false, { { 34, 90 } }, false },
+    };
+
+    class ReleaseWithEdits : public ReleaseTest,
+                             public ::testing::WithParamInterface<EditAtRelease> {};
+
+    constexpr int octaveUpParam = params::assignment0 + octaveUpButton;
+
+    std::vector<juce::uint32> octaveUpAsNote()
+    {
+        auto record = getDefaultAssignment (octaveUpButton);
+        record.setKind (kindNote);
+        juce::uint32 words[params::maxWords] {};
+        packAssignment (record, words);
+        return { words[0], words[1] };
+    }
+}
+
+TEST_P (ReleaseWithEdits, NoEditIsLostByConnectingAgain)
+{
+    const auto& c = GetParam();
+    startConnectedAndClear();
+    auto& page = *content->getAssignmentsPage();
+    const auto before = keyboard().getParam (octaveUpParam);
+    const auto timingBefore = content->getTimingPage()->getSliderFor (34)->getValue();
+
+    if (c.edit == EditAtRelease::Edit::record)
+    {
+        page.controlClicked (octaveUpButton);
+        page.controlEditor.messageSelector.setSelectedItemIndex (kindNote, juce::sendNotificationSync);
+        ASSERT_TRUE (page.isModified (octaveUpButton));
+    }
+    else if (c.edit == EditAtRelease::Edit::timing)
+    {
+        moveTiming (34, 90);
+    }
+
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }, 3000));
+    EXPECT_EQ (receivedWriteValues(), c.writtenFirst);
+    EXPECT_EQ (recorder->size(), 0) << "nothing to ask: every edit is either written or kept";
+
+    if (c.keyboardTakesTheEditMeanwhile)
+        keyboard().setParam (octaveUpParam, octaveUpAsNote());
+
+    keyboard().clearReceivedMessages();
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 5000));
+    EXPECT_EQ (receivedReads(), readorder::wholeKeyboard (link().getIdentity().firmwareVersion)) << "read as on start-up";
+    EXPECT_TRUE (receivedWrites().empty());
+
+    // The page shows the edit, unsaved, over what the keyboard holds now.
+    const auto edited = c.edit == EditAtRelease::Edit::record;
+    EXPECT_EQ (page.assignmentTable[octaveUpButton].getKind(), edited ? kindNote : kindNone);
+    EXPECT_EQ (page.isModified (octaveUpButton), c.recordShownUnsaved);
+    EXPECT_EQ (page.saveModifiedButton.isEnabled(), c.recordShownUnsaved);
+    EXPECT_EQ (link().getDeviceState().isModified (octaveUpParam), c.recordShownUnsaved);
+    EXPECT_EQ (keyboard().getParam (octaveUpParam), c.keyboardTakesTheEditMeanwhile ? octaveUpAsNote() : before);
+    EXPECT_EQ (content->getTimingPage()->getSliderFor (34)->getValue(), c.edit == EditAtRelease::Edit::timing ? 90.0 : timingBefore);
+    EXPECT_FALSE (link().getDeviceState().isModified (34));
+    EXPECT_EQ (recorder->size(), 0);
+
+    // "Save" writes the kept edit; a later read from the page replaces an edit again.
+    if (c.recordShownUnsaved)
+    {
+        page.saveModifiedButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return ! page.isModified (octaveUpButton) && listIdle(); }, 3000));
+        EXPECT_EQ (receivedWrites(), (std::vector<int> { octaveUpParam }));
+        EXPECT_EQ (keyboard().getParam (octaveUpParam), octaveUpAsNote());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Edits, ReleaseWithEdits, ::testing::ValuesIn (editsAtRelease),
+                          [] (const auto& edit) { return std::string (edit.param.name); });
+
+// The edits are kept over the reading that connecting again starts, not for ever: the
+// page's "Read all from Tovi" afterwards replaces an unsaved edit, as it always does.
+TEST_F (ReleaseTest, AKeptEditGivesWayToALaterReadAll)
+{
+    startConnectedAndClear();
+    auto& page = *content->getAssignmentsPage();
+    page.controlClicked (octaveUpButton);
+    page.controlEditor.messageSelector.setSelectedItemIndex (kindNote, juce::sendNotificationSync);
+
+    releaseAndConnectAgain();
+    ASSERT_TRUE (page.isModified (octaveUpButton));
+
+    page.readParamsFromTovi.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! page.isModified (octaveUpButton) && listIdle(); }, 5000));
+    EXPECT_EQ (page.assignmentTable[octaveUpButton].getKind(), kindNone);
+}
+
+namespace
+{
+    // Connecting again from the header's button (true) or the information page's (false).
+    class ReleaseWithPortsLock : public ReleaseTest,
+                                 public ::testing::WithParamInterface<bool> {};
+}
+
+// Released, the editor lets go of the ports lock too, so tovi-rivi-cli can take the ports;
+// "Connect again" while a command holds the lock waits for it as at start, touching no
+// port, and connects once the command has finished.
+TEST_P (ReleaseWithPortsLock, ACommandCanTakeThePortsAndConnectingAgainWaitsForIt)
+{
+    const auto lockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
+    MidiController::allowRecreationForTesting();
+    content = std::make_unique<MainContent> (lockName);
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
+
+    platform::PortsLock command (lockName);
+    EXPECT_FALSE (command.tryEnter()) << "connected, the editor holds the ports";
+
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }, 3000));
+    EXPECT_TRUE (command.tryEnter()) << "released, a command can have the ports";
+    EXPECT_TRUE (command.isHeld());
+
+    keyboard().clearReceivedMessages();
+    auto& info = *content->getInfoPage();
+    if (GetParam())
+        content->releaseButton.triggerClick();
+    else
+        info.connectAgainButton.triggerClick();
+    pumpFor (3 * PortsGate::retryMs);
+
+    EXPECT_TRUE (info.connectHint.isVisible());
+    EXPECT_TRUE (info.connectHint.getText().contains (PortsGate::waitingText)) << info.connectHint.getText();
+    EXPECT_FALSE (info.connectAgainButton.isVisible());
+    EXPECT_FALSE (content->releaseButton.isEnabled()) << "connecting again is under way";
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0) << "no port touched while the command runs";
+    EXPECT_FALSE (link().isConnectedNormal());
+
+    command.exit();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
+    EXPECT_FALSE (receivedReads().empty());
+    EXPECT_FALSE (info.connectHint.getText().contains (PortsGate::waitingText));
+    expectShownReleased (false);
+    EXPECT_FALSE (command.tryEnter()) << "connected again, the editor holds the ports again";
+
+    stopContent();
+    juce::File ("/tmp/" + lockName + ".lock").deleteFile();
+}
+
+INSTANTIATE_TEST_SUITE_P (Buttons, ReleaseWithPortsLock, ::testing::Values (true, false),
+                          [] (const auto& button) { return std::string (button.param ? "header" : "page"); });
+
+// Released while it still waits for a command at start, the editor stops waiting: the
+// ports stay the command's and the next one's until "Connect again".
+TEST_F (ReleaseTest, ReleasedWhileWaitingAtStartTheEditorLeavesTheLockAlone)
+{
+    const auto lockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
+    auto command = std::make_unique<platform::PortsLock> (lockName);
+    ASSERT_TRUE (command->tryEnter());
+
+    MidiController::allowRecreationForTesting();
+    content = std::make_unique<MainContent> (lockName);
+    pumpFor (PortsGate::retryMs);
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }, 3000));
+
+    command = nullptr;
+    pumpFor (3 * PortsGate::retryMs);
+    platform::PortsLock next (lockName);
+    EXPECT_TRUE (next.tryEnter()) << "the editor took the lock while released";
+    EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
+    expectShownReleased (true);
+    next.exit();
+
+    content->releaseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
+    expectShownReleased (false);
+
+    stopContent();
+    juce::File ("/tmp/" + lockName + ".lock").deleteFile();
 }
 
 TEST_F (ReleaseTest, IdleReleasesAtOnceAndTheHeaderConnectsAgain)

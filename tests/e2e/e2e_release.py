@@ -6,17 +6,27 @@ Windows), a click on the header's "Release the Tovi" closes the ports: the keybo
 nothing more, not even the scan's identity requests; the first page's "Connect again"
 finds the keyboard at once and reads it as on start-up. Once more from the header's button,
 which then reads "Connect again".
+
+release_keeps_unsaved_edits: OCT+ is given "Note" on the "Assignments" tab and not saved;
+the Tovi is released and connected again, which reads it whole. The edit is still there,
+unsaved: "Save modified to Tovi" then writes OCT+'s record, with "Note" in it, and nothing else.
 """
 import time
 
 from e2e import (IDENTITY_REQUEST, PAGE_ORIGIN, click, fail, log_lines, read_replies, run, wait_read_all, wait_ready,
                  window_origin)
+from e2e_assignments import (ASSIGNMENTS_TAB_CENTRE, MESSAGE_SELECTOR, SAVE_BUTTON, WRITE_ACK_PREFIX, pick_from_menu,
+                             record_of, writes)
 
 # The header from the tabs' end (the fifth tab ends at 557 with these fonts): undo, redo,
 # then the release action, 6 apart; undo and redo 56 wide, the action 104.
 RELEASE_BUTTON = (557 + 6 + 62 + 62, 13, 104, 22)
 # "Connect again" on the first page, where "Try again" shows while another program holds the ports.
 CONNECT_AGAIN_BUTTON = (430, 308, 120, 24)
+# OCT+ on the assignments page's keyboard picture (a 32 x 14 selector), and its record.
+OCTAVE_UP = (79 + 16, 264 + 7)
+OCTAVE_UP_PARAM = 43 + 28
+KIND_NOTE = 1
 
 
 def sent(lines):
@@ -62,5 +72,55 @@ def release_and_connect_again(editor):
           "each time the keyboard was identified and read")
 
 
+def click_header_release(editor):
+    left, top = window_origin(editor)
+    x, y, w, h = RELEASE_BUTTON
+    click(editor, left + x + w // 2, top + y + h // 2)
+
+
+def release_keeps_unsaved_edits(editor):
+    wait_ready(editor)
+
+    # OCT+ sends "Note" from now on, once saved: one step down from "None".
+    left, top = window_origin(editor)
+    click(editor, left + ASSIGNMENTS_TAB_CENTRE[0], top + ASSIGNMENTS_TAB_CENTRE[1])
+    time.sleep(0.3)
+    click(editor, left + PAGE_ORIGIN[0] + OCTAVE_UP[0], top + PAGE_ORIGIN[1] + OCTAVE_UP[1])
+    time.sleep(0.3)
+    pick_from_menu(editor, left, top, MESSAGE_SELECTOR, 1)
+    editor.screenshot("octave_up_edited.png")
+
+    since = release_and_check(editor, "with_edit")
+    if writes(log_lines(editor.log)):
+        fail("the release wrote the unsaved edit: %s" % writes(log_lines(editor.log)))
+    reads = len(read_replies(log_lines(editor.log)))
+    click_header_release(editor)
+    wait_read_all(editor, reads)
+    if IDENTITY_REQUEST not in [l[2:] for l in sent(log_lines(editor.log)[since:])]:
+        fail("connecting again sent no identity request")
+    time.sleep(1.0)
+    editor.screenshot("edit_kept.png")
+
+    # The edit is still there to save.
+    acknowledged_before = sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX))
+    left, top = window_origin(editor)
+    click(editor, left + PAGE_ORIGIN[0] + SAVE_BUTTON[0], top + PAGE_ORIGIN[1] + SAVE_BUTTON[1])
+    editor.wait_for(lambda: sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX)) > acknowledged_before,
+                    10, "the acknowledged write after clicking \"Save modified to Tovi\" (the edit was lost)")
+    time.sleep(0.5)
+
+    found = writes(log_lines(editor.log))
+    if [index for index, _ in found] != [OCTAVE_UP_PARAM]:
+        fail("saving wrote parameters %s instead of %d alone" % ([index for index, _ in found], OCTAVE_UP_PARAM))
+    record = record_of(found[0][1])
+    if record[2] & 0x0F != KIND_NOTE:
+        fail("OCT+ was written as %s, without \"Note\"" % " ".join("%02X" % b for b in record))
+    editor.screenshot("edit_saved_after_connecting_again.png")
+    print("the unsaved OCT+ edit outlived the release and the read after connecting again; "
+          "\"Save modified to Tovi\" then wrote it: %s" % " ".join("%02X" % b for b in record))
+
+
 if __name__ == "__main__":
-    run({"release_and_connect_again": (release_and_connect_again, 0, {"TOVI_PORTS_EXCLUSIVE": "1"})})
+    exclusive = {"TOVI_PORTS_EXCLUSIVE": "1"}
+    run({"release_and_connect_again": (release_and_connect_again, 0, exclusive),
+         "release_keeps_unsaved_edits": (release_keeps_unsaved_edits, 0, exclusive)})

@@ -8,7 +8,7 @@ namespace tovi::test
 {
     namespace
     {
-        enum class Op { edit, confirmRead, confirmWrite, revert };
+        enum class Op { edit, confirmRead, confirmWrite, revert, keepEdits, dropKeptEdits };
 
         struct Step
         {
@@ -40,6 +40,8 @@ namespace tovi::test
                 case Op::confirmRead:   state.confirmRead (index, words, 1); break;
                 case Op::confirmWrite:  state.confirmWrite (index, words, 1); break;
                 case Op::revert:        state.revert (index); break;
+                case Op::keepEdits:     state.keepEditsOverNextRead(); break;
+                case Op::dropKeptEdits: state.dropKeptEdits(); break;
             }
         }
     }
@@ -57,6 +59,14 @@ namespace tovi::test
             { "a read supersedes an unsent edit",       { { Op::edit, 9 }, { Op::confirmRead, 3 } },                    3, 3, false, 2 },
             { "revert returns to the confirmed words",  { { Op::confirmRead, 7 }, { Op::edit, 9 }, { Op::revert } },    7, 7, false, 3 },
             { "nothing changed, no one is told",        { { Op::confirmRead, 0 }, { Op::edit, 0 }, { Op::revert } },    0, 0, false, 0 },
+
+            // Edits kept over the next read (the keyboard released and read again).
+            { "a kept edit outlives the next read",     { { Op::edit, 9 }, { Op::keepEdits }, { Op::confirmRead, 3 } }, 3, 9, true, 2 },
+            { "but not the one after",                  { { Op::edit, 9 }, { Op::keepEdits }, { Op::confirmRead, 3 }, { Op::confirmRead, 4 } }, 4, 4, false, 3 },
+            { "a kept edit the keyboard now holds is no longer modified", { { Op::edit, 9 }, { Op::keepEdits }, { Op::confirmRead, 9 } }, 9, 9, false, 2 },
+            { "an edit made after the keep is not kept", { { Op::keepEdits }, { Op::edit, 9 }, { Op::confirmRead, 3 } }, 3, 3, false, 2 },
+            { "a kept edit reverted before the read stays reverted", { { Op::confirmRead, 7 }, { Op::edit, 9 }, { Op::keepEdits }, { Op::revert }, { Op::confirmRead, 3 } }, 3, 3, false, 4 },
+            { "dropped keeps keep nothing",             { { Op::edit, 9 }, { Op::keepEdits }, { Op::dropKeptEdits }, { Op::confirmRead, 3 } }, 3, 3, false, 2 },
         };
 
         constexpr int index = params::noiseFloor;

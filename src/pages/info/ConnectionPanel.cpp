@@ -115,8 +115,8 @@ namespace tovi
         page.connectAgainButton.setTooltip ("Click to use the Tovi in Tovi Rivi again");
         page.connectAgainButton.onClick = [this]
         {
-            if (auto* link = page.keyboardLink())
-                link->connectAgain();
+            if (pageHost != nullptr)
+                pageHost->connectAgain();
         };
         page.midiPortList.setComponentID ("midiPortList");
         page.midiPortList.setFont (juce::Font (14.0f));
@@ -211,6 +211,20 @@ namespace tovi
         updateConnectHint();
     }
 
+    void ConnectionPanel::showWaitingForPorts (const juce::String& message)
+    {
+        portsWaitMessage = message;
+
+        // The wait is over: the keyboard gets its time to be found before the hint returns.
+        if (message.isEmpty() && ! keyboardShown)
+        {
+            connectHintTimer.stopTimer();
+            startConnectHintCountdown();
+        }
+
+        updateConnectHint();
+    }
+
     void ConnectionPanel::showPortsHeld (const juce::String& message)
     {
         portsHeldMessage = message;
@@ -230,11 +244,13 @@ namespace tovi
 
     void ConnectionPanel::updateConnectHint()
     {
-        // Released for other programs: neither looking for the keyboard nor missing it.
+        // Waiting for a command on the ports (at start, or to connect again after a release)
+        // comes first. Released for other programs: neither looking for the keyboard nor missing it.
+        const bool waiting = portsWaitMessage.isNotEmpty();
         const auto* releasedLink = page.keyboardLink();
-        const bool released = releasedLink != nullptr && releasedLink->isReleased();
-        const bool unavailable = ! released && midiUnavailableMessage.isNotEmpty();
-        const bool held = ! released && ! unavailable && portsHeldMessage.isNotEmpty();
+        const bool released = ! waiting && releasedLink != nullptr && releasedLink->isReleased();
+        const bool unavailable = ! waiting && ! released && midiUnavailableMessage.isNotEmpty();
+        const bool held = ! waiting && ! released && ! unavailable && portsHeldMessage.isNotEmpty();
         // Connecting again gives the keyboard its time to be found before the hint returns.
         if (shownReleased && ! released && ! keyboardShown)
         {
@@ -244,7 +260,7 @@ namespace tovi
         }
         shownReleased = released;
 
-        bool show = ! keyboardShown && (released || unavailable || held || connectHintDue);
+        bool show = ! keyboardShown && (waiting || released || unavailable || held || connectHintDue);
 
         // A firmware step owns the status area; the hint waits until it is free again.
         if (show)
@@ -253,7 +269,8 @@ namespace tovi
             show = ! page.statusLine.isVisible() && ! (link != nullptr && link->isUpgradeInProgress());
         }
 
-        const auto hint = released ? juce::String (ToviClass::releasedText)
+        const auto hint = waiting ? portsWaitMessage + "\n" + keepsTryingText
+                        : released ? juce::String (ToviClass::releasedText)
                         : unavailable ? midiUnavailableMessage + "\n" + keepsLookingText
                         : held ? portsHeldMessage + "\n" + keepsTryingText
                                : juce::String (ToviClass::connectHintText);
@@ -261,12 +278,13 @@ namespace tovi
         if (show && (hint != page.connectHint.getText() || ! page.connectHint.isVisible()))
             access::announce (hint.replace ("\n", " "));
         page.connectHint.setText (hint, juce::dontSendNotification);
-        page.connectHint.setColour (juce::Label::textColourId, unavailable || held ? unavailableColour : hintColour);
+        page.connectHint.setColour (juce::Label::textColourId, waiting || unavailable || held ? unavailableColour : hintColour);
         page.connectHint.setVisible (show);
 
+        const auto looking = ! waiting && ! released && ! unavailable && ! held;
         page.showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
-        page.showMidiPortsLink.setVisible (show && ! released && ! unavailable && ! held);
-        page.midiPortList.setVisible (show && ! released && ! unavailable && ! held && portListRequested);
+        page.showMidiPortsLink.setVisible (show && looking);
+        page.midiPortList.setVisible (show && looking && portListRequested);
         page.tryAgainButton.setVisible (show && held);
         page.connectAgainButton.setVisible (show && released);
     }

@@ -34,6 +34,9 @@ namespace tovi
         // The hint shares the status area: it shows only while that area is free.
         void showMidiUnavailable (const juce::String& message);
         void showPortsHeld (const juce::String& message);
+        // tovi-rivi-cli holds the ports lock and the window waits for it (the text to show),
+        // or no longer (empty).
+        void showWaitingForPorts (const juce::String& message);
         void updateConnectHint();
 
     private:
@@ -60,6 +63,7 @@ namespace tovi
         bool shownReleased = false;
         juce::String midiUnavailableMessage;
         juce::String portsHeldMessage;
+        juce::String portsWaitMessage;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionPanel)
     };

@@ -297,6 +297,7 @@ namespace tovi
 
     void ToviClass::showMidiUnavailable (const juce::String& message)   { connection.showMidiUnavailable (message); }
     void ToviClass::showPortsHeld (const juce::String& message)         { connection.showPortsHeld (message); }
+    void ToviClass::showWaitingForPorts (const juce::String& message)   { connection.showWaitingForPorts (message); }
     void ToviClass::fillMidiInList (const juce::StringArray& names)     { connection.fillList (midiInComboBoxXp, names); }
     void ToviClass::fillMidiOutList (const juce::StringArray& names)    { connection.fillList (midiOutComboBoxXp, names); }
     juce::StringArray ToviClass::getMidiInItems() const                 { return ConnectionPanel::itemsOf (midiInComboBoxXp); }

@@ -49,6 +49,8 @@ namespace tovi
         // becomes unusable (the message to show) or usable again (empty).
         void showMidiUnavailable (const juce::String& message) override;
         void showPortsHeld (const juce::String& message) override;
+        // The window waits for tovi-rivi-cli to let go of the ports (the text), or no longer (empty).
+        void showWaitingForPorts (const juce::String& message);
 
         // Message thread only; filling selects the first port without a port change.
         void fillMidiInList (const juce::StringArray& names) override;
