@@ -231,8 +231,7 @@ namespace
 TEST_P (ReleaseWithPortsLock, ACommandCanTakeThePortsAndConnectingAgainWaitsForIt)
 {
     const auto lockName = "ToviRivi.test." + juce::String (juce::Random::getSystemRandom().nextInt64());
-    MidiController::allowRecreationForTesting();
-    content = std::make_unique<MainContent> (lockName);
+    start (lockName);
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
 
     platform::PortsLock command (lockName);
@@ -280,8 +279,7 @@ TEST_F (ReleaseTest, ReleasedWhileWaitingAtStartTheEditorLeavesTheLockAlone)
     auto command = std::make_unique<platform::PortsLock> (lockName);
     ASSERT_TRUE (command->tryEnter());
 
-    MidiController::allowRecreationForTesting();
-    content = std::make_unique<MainContent> (lockName);
+    start (lockName);
     pumpFor (PortsGate::retryMs);
     content->releaseButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return link().isReleased(); }, 3000));
