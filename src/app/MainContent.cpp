@@ -1,5 +1,6 @@
 #include "app/MainContent.h"
 #include "app/CompareView.h"
+#include "app/EditorCommands.h"
 #include "app/PortsGate.h"
 #include "app/FocusRing.h"
 #include "app/WindowSize.h"
@@ -131,11 +132,13 @@ namespace tovi
                                                  });
 
         createKeyboardAccess();
+        createCommands();
 
     }
 
     MainContent::~MainContent()
     {
+        commands = nullptr;         // its shortcuts act on the pages and the link
         compareView = nullptr;      // it listens to the link's device state
         libraryWindow = nullptr;    // it polls the link and the settings' folders
         appProperties.closeFiles();

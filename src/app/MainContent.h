@@ -14,6 +14,7 @@
 namespace tovi
 {
     class MidiController;
+    class EditorCommands;
     class ToviClass;
     class VelocityCurvesClass;
     class AssignmentsClass;
@@ -103,19 +104,22 @@ namespace tovi
         // list); undo writes the earlier words and reads them back so the pages show them.
         void paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count) override;
         void paramReadDiffers (int index) override;
+        // Keys anywhere in the window: Tab moves the focus, the rest are the commands' shortcuts.
         bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
         using juce::Component::keyPressed;
 
         // Working the window from the keyboard: Tab and Shift+Tab move through the controls
-        // in reading order (the first Tab to the first control), Ctrl+Tab and Ctrl+Shift+Tab
-        // show the next and previous page (none while the compare view covers them), Space
-        // presses the focused button or opens the focused selector. `focused` is the control
+        // in reading order (the first Tab to the first control), Space presses the focused
+        // button or opens the focused selector; Ctrl+Tab and Ctrl+Shift+Tab, which show the
+        // next and previous page, are commands. `focused` is the control
         // that has the keyboard focus, if any. True when the key was used.
         bool handleNavigationKey (const juce::KeyPress& key, juce::Component* focused);
         std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
         // Shows page `index` and moves the focus to its first control.
         void showPageFromKeyboard (int index);
         FocusRing& getFocusRing() noexcept                      { return *focusRing; }
+        // Every action with a shortcut: its name, keys and whether it can act now.
+        EditorCommands& getCommands() noexcept                  { return *commands; }
         bool undo();
         bool redo();
         EditHistory& getEditHistory() noexcept                  { return *editHistory; }
@@ -230,6 +234,7 @@ namespace tovi
         void openSetupNow (const juce::File& file);
         void updateTitle();
         std::unique_ptr<MidiController> keyboardLink;
+        std::unique_ptr<EditorCommands> commands;
         std::unique_ptr<OfflineSetup> offlineSetup;
         // Holds the lock on the system's ports from the link's first scan until it has gone,
         // except while the Tovi is released.
@@ -258,6 +263,7 @@ namespace tovi
 
         std::unique_ptr<juce::DialogWindow> libraryWindow;
         void createKeyboardAccess();
+        void createCommands();
         juce::Component& focusRoot();
         std::unique_ptr<FocusRing> focusRing;
 

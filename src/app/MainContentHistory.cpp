@@ -176,21 +176,4 @@ namespace tovi
         showHistory();
         return started;
     }
-
-    bool MainContent::keyPressed (const juce::KeyPress& key, juce::Component*)
-    {
-        if (handleNavigationKey (key, juce::Component::getCurrentlyFocusedComponent()))
-            return true;
-
-        const auto mods = key.getModifiers();
-        if (! mods.isCommandDown())
-            return false;
-
-        const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-        if (code == 'Z' && ! mods.isShiftDown())
-            return undo(), true;
-        if ((code == 'Z' && mods.isShiftDown()) || code == 'Y')
-            return redo(), true;
-        return false;
-    }
 }

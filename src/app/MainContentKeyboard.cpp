@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/EditorCommands.h"
 #include "app/CompareView.h"
 #include "app/FocusRing.h"
 #include "pages/KeyboardAccess.h"
@@ -23,6 +24,50 @@ namespace tovi
         focusRing = std::make_unique<FocusRing>();
         addAndMakeVisible (*focusRing);
         focusRing->setBounds (getLocalBounds());
+    }
+
+    void MainContent::createCommands()
+    {
+        using ID = EditorCommands::ID;
+        const auto ctrl = juce::ModifierKeys::commandModifier;
+        const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
+        const auto pagesShown = [this] { return &focusRoot() == this; };
+        const auto stepPage = [this] (int step)
+        {
+            const auto n = tabs.getNumTabs();
+            if (n > 0)
+                showPageFromKeyboard ((tabs.getCurrentTabIndex() + step + n) % n);
+        };
+
+        commands = std::make_unique<EditorCommands> (std::vector<EditorCommands::Command> {
+            { ID::undo, TRANS ("Undo"), TRANS ("Undoes the last edit the Tovi took"), "Edit",
+              { juce::KeyPress ('z', ctrl, 0) },
+              [this] { return canMoveInHistory(); }, [this] { undo(); } },
+            { ID::redo, TRANS ("Redo"), TRANS ("Does again the last edit undone"), "Edit",
+              { juce::KeyPress ('y', ctrl, 0), juce::KeyPress ('z', ctrlShift, 0) },
+              [this] { return canMoveInHistory(); }, [this] { redo(); } },
+            // Not while the compare view covers the pages: no page is switched under it, or its
+            // first control would take the focus out of the view and the keys would go to it.
+            { ID::nextPage, TRANS ("Next page"), TRANS ("Shows the next page"), "View",
+              { juce::KeyPress (juce::KeyPress::tabKey, ctrl, 0) },
+              pagesShown, [stepPage] { stepPage (1); } },
+            { ID::previousPage, TRANS ("Previous page"), TRANS ("Shows the previous page"), "View",
+              { juce::KeyPress (juce::KeyPress::tabKey, ctrlShift, 0) },
+              pagesShown, [stepPage] { stepPage (-1); } },
+            { ID::library, TRANS ("Library..."), TRANS ("Shows the setups and backups of the Tovi"), "File",
+              {}, {}, [this] { showLibrary(); } },
+            { ID::releaseOrConnectAgain, TRANS ("Release the Tovi / Connect again"),
+              TRANS ("Lets other programs use the Tovi, or takes it back"), "Edit",
+              {}, [this] { return releaseButton.isVisible() && releaseButton.isEnabled(); }, [this] { releaseOrConnectAgain(); } },
+        });
+    }
+
+    bool MainContent::keyPressed (const juce::KeyPress& key, juce::Component*)
+    {
+        // Tab moves the focus; every other key of the window is a command's shortcut.
+        if (handleNavigationKey (key, juce::Component::getCurrentlyFocusedComponent()))
+            return true;
+        return commands != nullptr && commands->getShortcuts().keyPressed (key, this);
     }
 
     std::unique_ptr<juce::ComponentTraverser> MainContent::createKeyboardFocusTraverser()
@@ -56,21 +101,8 @@ namespace tovi
     {
         const auto mods = key.getModifiers();
 
-        if (key.getKeyCode() == juce::KeyPress::tabKey && ! mods.isAltDown())
+        if (key.getKeyCode() == juce::KeyPress::tabKey && ! mods.isAltDown() && ! mods.isCommandDown())
         {
-            if (mods.isCommandDown())
-            {
-                // The compare view covers the pages: no page is switched under it, or its first
-                // control would take the focus out of the view and the keys would go to it.
-                if (&focusRoot() != this)
-                    return true;
-
-                const auto n = tabs.getNumTabs();
-                if (n > 0)
-                    showPageFromKeyboard ((tabs.getCurrentTabIndex() + (mods.isShiftDown() ? n - 1 : 1)) % n);
-                return true;
-            }
-
             // A focus outside the window content (none yet) starts at its first control.
             auto& root = focusRoot();
             access::ReadingOrderTraverser traverser (root);
