@@ -136,9 +136,9 @@ namespace tovi
         juce::TextButton releaseButton;
 
         // Whether ports are exclusive here: on Windows, or when TOVI_PORTS_EXCLUSIVE=1 is set
-        // at start-up; tests force it. Read when a content is built.
+        // (tests set it too). Read when a content is built.
         static bool arePortsExclusive();
-        static void setPortsExclusiveForTesting (bool exclusive);
+        static constexpr const char* portsExclusiveVariable = "TOVI_PORTS_EXCLUSIVE";
 
         void releaseOrConnectAgain();
         // "Connect again", from either button: once the ports lock is the editor's again (a

@@ -14,25 +14,15 @@
 // a DAW cannot play the Tovi while the editor holds its ports.
 namespace tovi
 {
-    namespace
-    {
-        std::optional<bool> forcedPortsExclusive;
-    }
-
     bool MainContent::arePortsExclusive()
     {
-        if (forcedPortsExclusive.has_value())
-            return *forcedPortsExclusive;
-
        #if JUCE_WINDOWS
         return true;
        #else
-        static const bool fromEnvironment = juce::SystemStats::getEnvironmentVariable ("TOVI_PORTS_EXCLUSIVE", {}) == "1";
-        return fromEnvironment;
+        return juce::SystemStats::getEnvironmentVariable (portsExclusiveVariable, {}) == "1";
        #endif
     }
 
-    void MainContent::setPortsExclusiveForTesting (bool exclusive)     { forcedPortsExclusive = exclusive; }
 
     void MainContent::createReleaseButton()
     {

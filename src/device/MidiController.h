@@ -26,6 +26,11 @@
 #include <mutex>
 #include <vector>
 
+namespace tovi::test
+{
+    struct MidiControllerTestAccess;
+}
+
 namespace tovi
 {
     class PortSwitch;
@@ -249,15 +254,11 @@ namespace tovi
         // edited without the keyboard (message thread).
         PortSwitch& getPortSwitch() noexcept                    { return *portSwitch; }
 
-        //==============================================================================
-        // Tests and the reply fuzzer stage what the simulated keyboard cannot show on its
-        // own: a keyboard taken as connected in normal mode without a probe, a firmware
-        // version it never reports, an upgrade under way without a keyboard.
-        void setConnectedNormalForTesting() noexcept            { connected = connectedNormal = true; connectedBootLoader = false; }
-        void setFirmwareVersionForTesting (float version) noexcept     { identity.firmwareVersion = version; }
-        void setUpgradeInProgressForTesting (bool upgrading) noexcept  { upgradeInProgress = upgrading; }
-
     private:
+        // Tests and the reply fuzzer stage through it what the simulated keyboard cannot
+        // show on its own; it is compiled into them alone.
+        friend struct test::MidiControllerTestAccess;
+
 
         //==============================================================================
         // Connection state and identity (see the accessors above).

@@ -314,10 +314,18 @@ namespace tovi::access
         return text;
     }
 
-    std::vector<juce::String>& announcementsForTesting()
+    namespace
     {
-        static std::vector<juce::String> said;
-        return said;
+        Announcer& currentAnnouncer()
+        {
+            static Announcer announcer;
+            return announcer;
+        }
+    }
+
+    void setAnnouncer (Announcer announcer)
+    {
+        currentAnnouncer() = std::move (announcer);
     }
 
     void announce (const juce::String& text)
@@ -329,8 +337,10 @@ namespace tovi::access
         // the announcement is made on the message thread.
         juce::MessageManager::callAsync ([text]
         {
-            announcementsForTesting().push_back (text);
-            juce::AccessibilityHandler::postAnnouncement (text, juce::AccessibilityHandler::AnnouncementPriority::medium);
+            if (auto& announcer = currentAnnouncer())
+                announcer (text);
+            else
+                juce::AccessibilityHandler::postAnnouncement (text, juce::AccessibilityHandler::AnnouncementPriority::medium);
         });
     }
 }

@@ -123,6 +123,8 @@ namespace tovi::access
     // Says a status line's new text to a screen reader (once the message loop runs).
     void announce (const juce::String& text);
 
-    // What announce() was given, newest last, for tests.
-    std::vector<juce::String>& announcementsForTesting();
+    // Who says an announcement, on the message thread: the screen reader, unless another
+    // listener is set (a test records them). None puts the screen reader back.
+    using Announcer = std::function<void (const juce::String&)>;
+    void setAnnouncer (Announcer announcer);
 }

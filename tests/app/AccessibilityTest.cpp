@@ -190,8 +190,13 @@ TEST_F (AccessibilityTest, CtrlTabSwitchesPagesAndChangesAreAnnounced)
 {
     startConnected();
     content->addToDesktop (0);      // JUCE gives a handler only to a component in a window, on the shown page
-    auto& said = access::announcementsForTesting();
-    said.clear();
+    // What would be said, recorded instead of said, until the test ends.
+    std::vector<juce::String> said;
+    struct Recording
+    {
+        explicit Recording (std::vector<juce::String>& into)   { access::setAnnouncer ([&into] (const juce::String& text) { into.push_back (text); }); }
+        ~Recording()                                            { access::setAnnouncer ({}); }
+    } recording (said);
 
     const auto ctrlTab = juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::commandModifier, 0);
     const auto ctrlShiftTab = juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);

@@ -21,13 +21,13 @@ protected:
     void SetUp() override
     {
         LinkFixture::SetUp();
-        MainContent::setPortsExclusiveForTesting (true);
+        setenv (MainContent::portsExclusiveVariable, "1", 1);
     }
 
     void TearDown() override
     {
         LinkFixture::TearDown();
-        MainContent::setPortsExclusiveForTesting (false);
+        unsetenv (MainContent::portsExclusiveVariable);
     }
 
     void startConnectedAndClear()
@@ -390,7 +390,7 @@ TEST_F (ReleaseTest, TheHeaderActionSitsBesideTheOthersAndIsHiddenWhereThePortsA
     EXPECT_LT (lastTab.getRight(), release.getX());
     stopContent();
 
-    MainContent::setPortsExclusiveForTesting (false);
+    unsetenv (MainContent::portsExclusiveVariable);
     start();
     EXPECT_FALSE (content->releaseButton.isShowing());
     EXPECT_EQ (content->releaseButton.getParentComponent(), nullptr);

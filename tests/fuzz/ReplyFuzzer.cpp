@@ -6,6 +6,7 @@
 // bit: 1.6, else 1.1); byte 1 picks a read (even) or a write (odd); the rest is split into
 // messages, each ending with an 0xF7 or with the input, each handed to the link as the
 // driver would hand it one MIDI message.
+#include "support/MidiControllerTestAccess.h"
 #include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "platform/MessageBoxes.h"
@@ -67,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto* link = harness->link;
 
     const auto index = (data[0] & 0x7F) % params::numParams;
-    link->setConnectedNormalForTesting();
-    link->setFirmwareVersionForTesting ((data[0] & 0x80) != 0 ? 1.6f : 1.1f);
+    test::MidiControllerTestAccess::setConnectedNormal (*link);
+    test::MidiControllerTestAccess::setFirmwareVersion (*link, (data[0] & 0x80) != 0 ? 1.6f : 1.1f);
 
     // One outstanding request, as a page or a list would leave it.
     link->clearParamList();

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "support/MidiControllerTestAccess.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "model/CurveModel.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -188,7 +189,7 @@ TEST_P (AssignmentsGatingTest, FirmwareDecidesWhatShows)
 {
     const auto& c = GetParam();
     start();
-    link().setFirmwareVersionForTesting (c.version);
+    test::MidiControllerTestAccess::setFirmwareVersion (link(), c.version);
     page().applyFirmwareGating();
     auto& p = page();
 

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "support/MidiControllerTestAccess.h"
 #include "pages/info/ToviClass.h"
 
 #include <mutex>
@@ -195,7 +196,7 @@ TEST_F (ConnectHintTest, HintWaitsWhileTheStatusAreaOrAnUpgradeIsBusy)
     keyboard().unplug();
     start();
     info().showStatusArea();
-    link().setUpgradeInProgressForTesting (true);
+    test::MidiControllerTestAccess::setUpgradeInProgress (link(), true);
 
     pumpFor (ToviClass::connectHintDelayMs + 500);
     EXPECT_FALSE (hintShown());
@@ -205,7 +206,7 @@ TEST_F (ConnectHintTest, HintWaitsWhileTheStatusAreaOrAnUpgradeIsBusy)
     pumpFor (1500);
     EXPECT_FALSE (hintShown());
 
-    link().setUpgradeInProgressForTesting (false);
+    test::MidiControllerTestAccess::setUpgradeInProgress (link(), false);
     ASSERT_TRUE (pumpUntil ([this] { return hintShown(); }, 2000));
 
     // A new step hides the hint at once.

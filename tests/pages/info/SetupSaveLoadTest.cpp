@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "support/MidiControllerTestAccess.h"
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "model/ReadOrder.h"
@@ -131,7 +132,7 @@ TEST_F (SetupSaveLoad, ParametersTheFirmwareLacksAreSkippedAndNamed)
     startConnected();       // 1.6: assignments and the on/off curve value
     save();
     keyboard().setFirmwareVersion ("1.1");
-    link().setFirmwareVersionForTesting (1.1f);
+    test::MidiControllerTestAccess::setFirmwareVersion (link(), 1.1f);
     keyboard().clearReceivedMessages();
     recorder->clear();
 

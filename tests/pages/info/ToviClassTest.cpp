@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "support/MidiControllerTestAccess.h"
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "platform/PlatformFacts.h"
@@ -215,7 +216,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     EXPECT_TRUE (rescanEnabled());
 
     // An upgrade keeps everything disabled, even when a transaction ends meanwhile.
-    link().setUpgradeInProgressForTesting (true);
+    test::MidiControllerTestAccess::setUpgradeInProgress (link(), true);
     info().updateActionButtons();
     EXPECT_TRUE (actionsDisabled());
     EXPECT_FALSE (rescanEnabled());
@@ -225,7 +226,7 @@ TEST_F (InfoPageTest, ActionsFollowConnectionTransactionsAndUpgrade)
     EXPECT_FALSE (rescanEnabled());
     info().enableRescan();
     EXPECT_TRUE (rescanEnabled());
-    link().setUpgradeInProgressForTesting (false);
+    test::MidiControllerTestAccess::setUpgradeInProgress (link(), false);
     info().updateActionButtons();
     EXPECT_TRUE (actionsEnabled());
 }
@@ -256,7 +257,7 @@ TEST_P (InfoPageReadAll, ListsParametersForTheFirmware)
 {
     keyboard().unplug();
     start();
-    link().setFirmwareVersionForTesting (GetParam().firmware);
+    test::MidiControllerTestAccess::setFirmwareVersion (link(), GetParam().firmware);
 
     // With no keyboard the first read fails at once and the list is left as it was built.
     info().requestReadAll();

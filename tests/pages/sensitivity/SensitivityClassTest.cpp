@@ -1,4 +1,5 @@
 #include "model/Capabilities.h"
+#include "support/MidiControllerTestAccess.h"
 #include "pages/PageStyle.h"
 #include "support/LinkFixture.h"
 #include "pages/sensitivity/SensitivityClass.h"
@@ -545,7 +546,7 @@ TEST_P (SensitivityFirmwareTest, HardFilterAndSpeedFollowTheFirmware)
     EXPECT_EQ (filter.isItemEnabled (4), tovi::Capabilities::forFirmware (reported).hardFilter);
     EXPECT_EQ (speed.isEnabled(), tovi::Capabilities::forFirmware (reported).adcSpeedSetting);
 
-    link().setFirmwareVersionForTesting (c.version);
+    test::MidiControllerTestAccess::setFirmwareVersion (link(), c.version);
     page().applyFirmwareRules();
     EXPECT_EQ (filter.isItemEnabled (4), c.hard);
     EXPECT_TRUE (filter.isItemEnabled (3));

@@ -1,4 +1,5 @@
 #include "pages/velocity/VelocityPageFixture.h"
+#include "support/MidiControllerTestAccess.h"
 #include "model/AssignmentRecord.h"
 #include "pages/info/ToviClass.h"
 
@@ -110,7 +111,7 @@ TEST_F (VelocityPageTest, ResetAllWritesTheCurvesTheFirmwareKnows)
         start();
         ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && idle(); }, 10000));
         if (c.exactVersion != 0.0f)
-            link().setFirmwareVersionForTesting (c.exactVersion);
+            test::MidiControllerTestAccess::setFirmwareVersion (link(), c.exactVersion);
 
         page().selectCurveSilently (1);
         ASSERT_EQ (row (1), halfCurve()) << "read at connection";
