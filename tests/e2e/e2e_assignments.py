@@ -55,14 +55,21 @@ def pick_from_menu(editor, left, top, selector, steps):
     time.sleep(0.4)
 
 
-def assignment_edit_and_save(editor):
-    wait_ready(editor)
-
+def select_control(editor, control):
+    """Shows the assignments page and selects a control on its keyboard picture (a point in
+    page coordinates); the window's origin, for the clicks that follow."""
     left, top = window_origin(editor)
     click(editor, left + ASSIGNMENTS_TAB_CENTRE[0], top + ASSIGNMENTS_TAB_CENTRE[1])
     time.sleep(0.3)
-    click(editor, left + PAGE_ORIGIN[0] + KEY_12[0], top + PAGE_ORIGIN[1] + KEY_12[1])
+    click(editor, left + PAGE_ORIGIN[0] + control[0], top + PAGE_ORIGIN[1] + control[1])
     time.sleep(0.3)
+    return left, top
+
+
+def assignment_edit_and_save(editor):
+    wait_ready(editor)
+
+    left, top = select_control(editor, KEY_12)
 
     # Key 12 sends note 60: one step down from "Note" is "Control Change", four from
     # controller 60 is controller 64.

@@ -15,7 +15,7 @@ import time
 
 from e2e import (IDENTITY_REQUEST, PAGE_ORIGIN, click, fail, log_lines, read_replies, run, wait_read_all, wait_ready,
                  window_origin)
-from e2e_assignments import (ASSIGNMENTS_TAB_CENTRE, MESSAGE_SELECTOR, SAVE_BUTTON, WRITE_ACK_PREFIX, pick_from_menu,
+from e2e_assignments import (MESSAGE_SELECTOR, SAVE_BUTTON, WRITE_ACK_PREFIX, pick_from_menu, select_control,
                              record_of, writes)
 
 # The header from the tabs' end (the fifth tab ends at 557 with these fonts): undo, redo,
@@ -82,11 +82,7 @@ def release_keeps_unsaved_edits(editor):
     wait_ready(editor)
 
     # OCT+ sends "Note" from now on, once saved: one step down from "None".
-    left, top = window_origin(editor)
-    click(editor, left + ASSIGNMENTS_TAB_CENTRE[0], top + ASSIGNMENTS_TAB_CENTRE[1])
-    time.sleep(0.3)
-    click(editor, left + PAGE_ORIGIN[0] + OCTAVE_UP[0], top + PAGE_ORIGIN[1] + OCTAVE_UP[1])
-    time.sleep(0.3)
+    left, top = select_control(editor, OCTAVE_UP)
     pick_from_menu(editor, left, top, MESSAGE_SELECTOR, 1)
     editor.screenshot("octave_up_edited.png")
 
