@@ -13,7 +13,7 @@ namespace tovi::artwork
         using Rect = juce::Rectangle<float>;
 
         //==============================================================================
-        // The keyboard is designed on a 1200 x 420 picture that the pages fit into the page
+        // The keyboard is designed in a 1200 x 420 box that the pages fit into the page
         // rectangle (51, 246, 862, 296); the controls' rectangles below are page coordinates.
         constexpr float kbWidth = 1200.0f, kbHeight = 420.0f;
         constexpr float fitX = 51.0f, fitY = 246.0f, fitW = 862.0f, fitH = 296.0f;
