@@ -106,7 +106,7 @@ TEST (FirmwareChecks, RequestUrlsKeepTheirKeysInOrder)
 
     const auto check = makeCheckUrl ("http://127.0.0.1:1/", facts);
     EXPECT_EQ (check.toString (true),
-               "http://127.0.0.1:1/fwUpgrader/checkNewFirmware.php?appVer=1.5&udid=00-1a-2b-3c-4d-5e&os=Windows%207"
+               juce::String ("http://127.0.0.1:1/fwUpgrader/checkNewFirmware.php?appVer=") + editorVersion + "&udid=00-1a-2b-3c-4d-5e&os=Windows%207"
                "&osRev=64&lang=fr&prod=Tovi&serialNb=003500413238510720363934&blVersion=1.2&fwVersion=1.5");
 
     FirmwareUpdateInfo info;

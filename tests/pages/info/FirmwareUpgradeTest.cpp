@@ -5,6 +5,7 @@
 #include "sim/FirmwareImage.h"
 #include "app/OnlineServices.h"
 #include "cli/HeadlessHost.h"
+#include "EditorVersion.h"
 #include "pages/PageStyle.h"
 
 using namespace tovi;
@@ -444,7 +445,7 @@ TEST_F (UpgradeTest, OnlineCheckWithoutAdapterLeavesUdidOut)
     ASSERT_TRUE (pumpUntil ([this] { return content->checkDone; }));
 
     const auto log = server->getRequests().joinIntoString ("\n");
-    EXPECT_TRUE (log.contains ("GET /iosApp/simpleLogFromApp.php?appVer=1.5&os=Linux&osRev=32&lang=fr&prod=Tovi&serialNb="));
+    EXPECT_TRUE (log.contains ("GET /iosApp/simpleLogFromApp.php?appVer=" + juce::String (editorVersion) + "&os=Linux&osRev=32&lang=fr&prod=Tovi&serialNb="));
     EXPECT_FALSE (log.contains ("udid"));
 }
 
