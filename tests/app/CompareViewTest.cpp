@@ -394,18 +394,25 @@ TEST_F (CompareViewTest, TheFocusStaysOnTheRowTakenOrTheNext)
         settle();
     };
 
+    // The focus comes back once the take has ended and the list is made anew, a turn of the
+    // message loop after the write: on a loaded machine that may be after settle().
+    const auto focusComesTo = [&] (std::function<juce::Component*()> expected)
+    {
+        return pumpUntil ([&] { return expected() != nullptr && focused() == expected(); }, 5000);
+    };
+
     takeWithSpace (takeFor ("Note interval time", true));
     EXPECT_EQ (view()->getResult().differences.size(), 2u);
-    ASSERT_EQ (focused(), takeFor ("Note On to Off min delay", true)) << "the next row's take";
+    ASSERT_TRUE (focusComesTo ([&] { return takeFor ("Note On to Off min delay", true); })) << "the next row's take";
 
     press (space);
     settle();
     EXPECT_EQ (view()->getResult().differences.size(), 1u);
-    ASSERT_EQ (focused(), takeFor ("Key", true)) << "the row before, the list's last row gone";
+    ASSERT_TRUE (focusComesTo ([&] { return takeFor ("Key", true); })) << "the row before, the list's last row gone";
 
     press (space);
     settle();
     EXPECT_TRUE (view()->getResult().same());
-    EXPECT_EQ (focused(), &view()->closeButton);
+    EXPECT_TRUE (focusComesTo ([&]() -> juce::Component* { return &view()->closeButton; }));
     EXPECT_EQ (keyboard().getParam (params::noteToNoteLockTime)[0], 60u);
 }
