@@ -25,8 +25,9 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 check "file name is tovi-rivi_<version>_<arch>.deb" test "$(basename "$deb")" = "tovi-rivi_${version}_${arch}.deb"
 check "package version is the project's" grep -q "^project(ToviRivi VERSION $version " "$root/CMakeLists.txt"
+# The metainfo's release takes the project's version when it is configured.
 check "metainfo's latest release is this version" grep -qF "<release version=\"$version\"" \
-    "$root/packaging/example.mox_instruments.tovi_rivi.metainfo.xml.in"
+    "$build/packaging/example.mox_instruments.tovi_rivi.metainfo.xml"
 # Libraries the binary links come from dpkg-shlibdeps (with versions); the X11 ones it
 # opens at run time are named in the build files.
 for dependency in "libc6 (>=" "libstdc++6 (>=" "libasound2 (>=" "libcurl4 (>=" "libfreetype6 (>=" \
