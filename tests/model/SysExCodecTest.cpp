@@ -1,6 +1,7 @@
 #include "model/ConfirmationCodes.h"
 #include "model/ParamTable.h"
 #include "model/SysExCodec.h"
+#include "support/HexText.h"
 #include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
@@ -95,13 +96,7 @@ namespace
         return bytes;
     }
 
-    std::string hex (const Bytes& bytes)
-    {
-        std::string text;
-        for (auto b : bytes)
-            text += juce::String::toHexString ((int) b).paddedLeft ('0', 2).toUpperCase().toStdString() + " ";
-        return text;
-    }
+    using tovi::test::hex;
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "sim/SimulatedKeyboard.h"
+#include "support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,7 @@ namespace
         return bytes;
     }
 
-    std::string hex (const Bytes& bytes)
-    {
-        std::string text;
-        for (auto b : bytes)
-            text += juce::String::toHexString ((int) b).paddedLeft ('0', 2).toUpperCase().toStdString() + " ";
-        return text;
-    }
+    using tovi::test::hex;
 
     // One request and the one reply it must bring; no reply at all when `reply` is empty.
     struct Exchange
