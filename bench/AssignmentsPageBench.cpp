@@ -26,8 +26,8 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    SimulatedRig rig;
-    const auto& keyboard = rig.keyboard;
+    SimulatedWorld rig;
+    const auto& keyboard = rig.simulated;
 
     int result = 0;
     {

@@ -5,6 +5,7 @@
 #include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
 #include "sim/SimulatedMidiPortBackend.h"
+#include "support/SimulatedWorld.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,34 +65,15 @@ namespace tovi::bench
         return std::make_unique<MidiController> (std::make_unique<sim::SimulatedMidiPortBackend> (keyboard));
     }
 
-    // A benchmark's world: a home of its own, message boxes recorded instead of shown, and a
-    // simulated keyboard of `firmware` plugged in, answering `replyDelayMs` late. Everything
-    // is undone when it goes, early returns included; declare it before any content.
-    struct SimulatedRig
-    {
-        explicit SimulatedRig (const char* firmware = "1.6", int replyDelayMs = 0)
-            : home (makeTemporaryHome()), keyboard (std::make_shared<sim::SimulatedKeyboard> (firmware))
-        {
-            keyboard->setReplyDelay (replyDelayMs);
-        }
-
-        ~SimulatedRig()
-        {
-            home.deleteRecursively();
-        }
-
-        const juce::File home;
-        boxes::Recorder quietBoxes;
-        const std::shared_ptr<sim::SimulatedKeyboard> keyboard;
-
-        JUCE_DECLARE_NON_COPYABLE (SimulatedRig)
-    };
+    // A benchmark's world is a test's (tests/support/SimulatedWorld.h): a home of its own,
+    // boxes recorded, no update server, a simulated keyboard; declare it before any content.
+    using test::SimulatedWorld;
 
     // The main window's content once it has found and read the plugged-in keyboard; null
     // (and a message) when that never happens.
-    inline std::unique_ptr<MainContent> startConnectedContent (const SimulatedRig& rig)
+    inline std::unique_ptr<MainContent> startConnectedContent (const SimulatedWorld& world)
     {
-        auto content = std::make_unique<MainContent> (linkTo (rig.keyboard));
+        auto content = std::make_unique<MainContent> (world.makeLink());
         if (pumpUntil ([&content] { return linkIdle (*content); }, 20000))
             return content;
 

@@ -19,7 +19,7 @@ namespace
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    SimulatedRig rig;
+    SimulatedWorld rig;
 
     std::vector<double> editorTimes;
     {
@@ -38,7 +38,7 @@ int main()
     {
         cli::Session::Options options;
         options.out = options.err = [] (const juce::String&) {};
-        options.ports = [keyboard = rig.keyboard] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); };
+        options.ports = [keyboard = rig.simulated] { return std::make_unique<sim::SimulatedMidiPortBackend> (keyboard); };
         options.checkEditorLock = false;
         options.backupRoot = rig.home.getChildFile ("backups");
 

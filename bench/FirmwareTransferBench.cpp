@@ -42,11 +42,12 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    SimulatedRig rig ("1.6", replyDelayMs);
-    const auto& keyboard = rig.keyboard;
+    SimulatedWorld rig ("1.6");
+    rig.simulated->setReplyDelay (replyDelayMs);
+    const auto& keyboard = rig.simulated;
     setenv ("TOVI_UPDATE_SERVER_URL", "http://127.0.0.1:9/", 1);     // nothing listens: no check gets far
 
-    rig.quietBoxes.answerCancel (true);
+    rig.recorder->answerCancel (true);
     keyboard->unplug();
     keyboard->plugIn (true);
 

@@ -71,21 +71,22 @@ namespace
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    SimulatedRig rig ("1.6", 1);
+    SimulatedWorld rig ("1.6");
+    rig.simulated->setReplyDelay (1);
 
     auto content = startConnectedContent (rig);
     if (content == nullptr)
         return 1;
 
-    const auto quiet = timeReadAlls (*content, rig.quietBoxes);
+    const auto quiet = timeReadAlls (*content, *rig.recorder);
 
     std::vector<double> flooded;
     int notes = 0;
     double seconds = 0.0;
     {
         const auto start = now();
-        Player player (rig.keyboard);
-        flooded = timeReadAlls (*content, rig.quietBoxes);
+        Player player (rig.simulated);
+        flooded = timeReadAlls (*content, *rig.recorder);
         notes = player.played;
         seconds = (now() - start) / 1000.0;
     }
@@ -93,7 +94,7 @@ int main()
     if (quiet.empty() || flooded.empty())
     {
         std::printf ("a read-all failed or did not finish%s\n", flooded.empty() ? " under the note flood" : "");
-        for (auto& box : rig.quietBoxes.getBoxes())
+        for (auto& box : rig.recorder->getBoxes())
             std::printf ("  box: %s: %s\n", box.title.toRawUTF8(), box.text.toRawUTF8());
         return 1;
     }

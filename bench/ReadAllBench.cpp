@@ -32,8 +32,8 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    SimulatedRig rig;
-    const auto& keyboard = rig.keyboard;
+    SimulatedWorld rig;
+    const auto& keyboard = rig.simulated;
 
     // Through the editor's link.
     std::vector<double> linkTimes;

@@ -40,8 +40,8 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    SimulatedRig rig;
-    const auto& keyboard = rig.keyboard;
+    SimulatedWorld rig;
+    const auto& keyboard = rig.simulated;
 
     int status = 0;
     {

@@ -37,8 +37,9 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    SimulatedRig rig ("1.6", replyDelayMs);
-    const auto& keyboard = rig.keyboard;
+    SimulatedWorld rig ("1.6");
+    rig.simulated->setReplyDelay (replyDelayMs);
+    const auto& keyboard = rig.simulated;
     setenv ("TOVI_UPDATE_SERVER_URL", "http://127.0.0.1:9/", 1);
 
     auto content = startConnectedContent (rig);
@@ -53,8 +54,8 @@ int main()
     {
         readAll.push_back (timeOne (*content, [&] { info.requestReadAll(); }, [] { return true; }));
 
-        rig.quietBoxes.clear();
-        save.push_back (timeOne (*content, [&] { info.saveSetupTo (file); }, [&] { return rig.quietBoxes.size() > 0; }));
+        rig.recorder->clear();
+        save.push_back (timeOne (*content, [&] { info.saveSetupTo (file); }, [&] { return rig.recorder->size() > 0; }));
 
         const auto writesBefore = keyboard->getNumReceivedMessages();
         load.push_back (timeOne (*content, [&] { info.loadSetupFrom (file); },

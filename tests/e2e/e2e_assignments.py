@@ -66,6 +66,21 @@ def select_control(editor, control):
     return left, top
 
 
+def save_and_read_the_write(editor, left, top, param, lost=""):
+    """Clicks "Save modified to Tovi" and waits for its acknowledged write, which must be of
+    `param` alone; the record written. `lost` says what a missing write would mean."""
+    acknowledged_before = sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX))
+    click(editor, left + PAGE_ORIGIN[0] + SAVE_BUTTON[0], top + PAGE_ORIGIN[1] + SAVE_BUTTON[1])
+    editor.wait_for(lambda: sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX)) > acknowledged_before,
+                    10, "the acknowledged write after clicking \"Save modified to Tovi\"" + lost)
+    time.sleep(0.5)
+
+    found = writes(log_lines(editor.log))
+    if [index for index, _ in found] != [param]:
+        fail("saving wrote parameters %s instead of %d alone" % ([index for index, _ in found], param))
+    return record_of(found[0][1])
+
+
 def assignment_edit_and_save(editor):
     wait_ready(editor)
 
@@ -80,16 +95,7 @@ def assignment_edit_and_save(editor):
     if writes(log_lines(editor.log)):
         fail("an assignment edit was written before \"Save modified to Tovi\": %s" % writes(log_lines(editor.log)))
 
-    acknowledged_before = sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX))
-    click(editor, left + PAGE_ORIGIN[0] + SAVE_BUTTON[0], top + PAGE_ORIGIN[1] + SAVE_BUTTON[1])
-    editor.wait_for(lambda: sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX)) > acknowledged_before,
-                    10, "the acknowledged write after clicking \"Save modified to Tovi\"")
-    time.sleep(0.5)
-
-    found = writes(log_lines(editor.log))
-    if [index for index, _ in found] != [KEY_12_PARAM]:
-        fail("saving wrote parameters %s instead of %d alone" % ([index for index, _ in found], KEY_12_PARAM))
-    record = record_of(found[0][1])
+    record = save_and_read_the_write(editor, left, top, KEY_12_PARAM)
     if record != EXPECTED_RECORD:
         fail("key 12's record is %s, expected %s" % (" ".join("%02X" % b for b in record),
                                                      " ".join("%02X" % b for b in EXPECTED_RECORD)))

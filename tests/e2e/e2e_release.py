@@ -15,8 +15,7 @@ import time
 
 from e2e import (IDENTITY_REQUEST, PAGE_ORIGIN, click, fail, log_lines, read_replies, run, wait_read_all, wait_ready,
                  window_origin)
-from e2e_assignments import (MESSAGE_SELECTOR, SAVE_BUTTON, WRITE_ACK_PREFIX, pick_from_menu, select_control,
-                             record_of, writes)
+from e2e_assignments import MESSAGE_SELECTOR, pick_from_menu, save_and_read_the_write, select_control, writes
 
 # The header from the tabs' end (the fifth tab ends at 557 with these fonts): undo, redo,
 # then the release action, 6 apart; undo and redo 56 wide, the action 104.
@@ -98,17 +97,8 @@ def release_keeps_unsaved_edits(editor):
     editor.screenshot("edit_kept.png")
 
     # The edit is still there to save.
-    acknowledged_before = sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX))
     left, top = window_origin(editor)
-    click(editor, left + PAGE_ORIGIN[0] + SAVE_BUTTON[0], top + PAGE_ORIGIN[1] + SAVE_BUTTON[1])
-    editor.wait_for(lambda: sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX)) > acknowledged_before,
-                    10, "the acknowledged write after clicking \"Save modified to Tovi\" (the edit was lost)")
-    time.sleep(0.5)
-
-    found = writes(log_lines(editor.log))
-    if [index for index, _ in found] != [OCTAVE_UP_PARAM]:
-        fail("saving wrote parameters %s instead of %d alone" % ([index for index, _ in found], OCTAVE_UP_PARAM))
-    record = record_of(found[0][1])
+    record = save_and_read_the_write(editor, left, top, OCTAVE_UP_PARAM, " (the edit was lost)")
     if record[2] & 0x0F != KIND_NOTE:
         fail("OCT+ was written as %s, without \"Note\"" % " ".join("%02X" % b for b in record))
     editor.screenshot("edit_saved_after_connecting_again.png")

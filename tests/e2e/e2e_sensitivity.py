@@ -189,6 +189,9 @@ def calibrate_gains(editor):
 
     click_on_page(CALIBRATE_BUTTON)
     click_on_page(PANEL_ACTION_BUTTON)          # Start
+    # Keys played before the panel has taken the click count for nothing: on a loaded
+    # machine the click can take longer than the pause after it.
+    time.sleep(1.0)
     for _ in range(3):
         play_every_sensor(editor)
     click_on_page(PANEL_ACTION_BUTTON)          # Propose gains

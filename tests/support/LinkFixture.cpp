@@ -8,17 +8,6 @@ namespace tovi::test
 {
     void LinkFixture::SetUp()
     {
-        home = juce::File::createTempFile ("tovi-home");
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-        // No test reaches the internet: nothing listens on the discard port, so every
-        // update-server request fails at once unless a test starts its own server.
-        setenv ("TOVI_UPDATE_SERVER_URL", "http://127.0.0.1:9/", 1);
-
-        simulated = std::make_shared<sim::SimulatedKeyboard> ("1.6");
-        recorder = std::make_unique<boxes::Recorder>();
-
         makePorts = [this]
         {
             auto backend = std::make_unique<sim::SimulatedMidiPortBackend> (simulated);
@@ -33,8 +22,6 @@ namespace tovi::test
     void LinkFixture::TearDown()
     {
         stopContent();
-        recorder = nullptr;
-        home.deleteRecursively();
     }
 
     void LinkFixture::start (const juce::String& portsLockName)

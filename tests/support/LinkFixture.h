@@ -4,6 +4,7 @@
 #include "device/MidiController.h"
 #include "platform/MessageBoxes.h"
 #include "sim/SimulatedMidiPortBackend.h"
+#include "support/SimulatedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,10 @@ namespace tovi::test
 
     std::ostream& operator<< (std::ostream& os, const Write& w);
 
-    // A main content with a device link of its own on a simulated keyboard, a message-box
-    // recorder and a settings folder of its own.
-    class LinkFixture : public ::testing::Test
+    // A main content with a device link of its own on the simulated keyboard of a world of
+    // its own (settings folder, recorded boxes, no update server).
+    class LinkFixture : public ::testing::Test,
+                        protected SimulatedWorld
     {
     protected:
         void SetUp() override;
@@ -59,18 +61,15 @@ namespace tovi::test
         bool pagesEnabled() const;
         bool listIdle() const;
 
-        std::shared_ptr<sim::SimulatedKeyboard> simulated;
         std::vector<juce::String> otherPorts;
         sim::SimulatedMidiPortBackend::NameDecoration keyboardPortsShownAs;
         // The system's simulated ports of the link running now (owned by it).
         sim::SimulatedMidiPortBackend* systemPorts = nullptr;
-        std::unique_ptr<boxes::Recorder> recorder;
         // The ports of the next link start() makes: the simulated keyboard's, shown with the
         // other ports and decoration above. A test may make them otherwise before start().
         std::function<std::unique_ptr<MidiPortBackend>()> makePorts;
         std::unique_ptr<MainContent> content;
         // The link of the content running now (owned by it), or none.
         MidiController* linkInUse = nullptr;
-        juce::File home;
     };
 }
