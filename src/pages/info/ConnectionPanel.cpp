@@ -197,25 +197,15 @@ namespace tovi
     }
 
     //==============================================================================
-    void ConnectionPanel::showMidiUnavailable (const juce::String& message)
+    void ConnectionPanel::showMidiUnavailable (const juce::String& message)    { showWaitMessage (midiUnavailableMessage, message); }
+    void ConnectionPanel::showWaitingForPorts (const juce::String& message)    { showWaitMessage (portsWaitMessage, message); }
+
+    void ConnectionPanel::showWaitMessage (juce::String& shown, const juce::String& message)
     {
-        midiUnavailableMessage = message;
+        shown = message;
 
-        // MIDI is back: the keyboard gets its time to be found before the hint returns.
-        if (message.isEmpty() && ! keyboardShown)
-        {
-            connectHintTimer.stopTimer();
-            startConnectHintCountdown();
-        }
-
-        updateConnectHint();
-    }
-
-    void ConnectionPanel::showWaitingForPorts (const juce::String& message)
-    {
-        portsWaitMessage = message;
-
-        // The wait is over: the keyboard gets its time to be found before the hint returns.
+        // The wait is over (MIDI is back, the ports are free): the keyboard gets its time to
+        // be found before the hint returns.
         if (message.isEmpty() && ! keyboardShown)
         {
             connectHintTimer.stopTimer();

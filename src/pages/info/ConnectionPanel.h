@@ -65,6 +65,9 @@ namespace tovi
         juce::String portsHeldMessage;
         juce::String portsWaitMessage;
 
+        // Keeps what the hint says of a wait (`shown`: one of the two messages above).
+        void showWaitMessage (juce::String& shown, const juce::String& message);
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionPanel)
     };
 }
