@@ -50,8 +50,8 @@ namespace tovi
         return options;
     }
 
-    MainContent::MainContent (std::unique_ptr<MidiController> link, const juce::String& portsLockName)
-        : keyboardLink (std::move (link))
+    MainContent::MainContent (std::unique_ptr<MidiController> linkToOwn, const juce::String& portsLockName)
+        : keyboardLink (std::move (linkToOwn))
     {
         jassert (keyboardLink != nullptr);
         setName ("mainContent");
