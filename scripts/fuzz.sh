@@ -22,7 +22,7 @@ fuzzer=("$dir/tests/fuzz/tovi_reply_fuzzer" -max_len=512 -print_final_stats=1 "$
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "${fuzzer[@]}"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${fuzzer[@]}"
 else
     "${fuzzer[@]}"
 fi

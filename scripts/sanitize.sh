@@ -39,7 +39,7 @@ tovi_sanitized() {
         export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
         local ctest=(ctest --output-on-failure --parallel "$(nproc)" -E "$exclude")
         if [ -z "${DISPLAY:-}" ]; then
-            xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest[@]}"
+            xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${ctest[@]}"
         else
             "${ctest[@]}"
         fi

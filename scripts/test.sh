@@ -11,8 +11,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 status=0
 (
     cd "$TOVI_BUILD"
+    # -noreset: the server keeps the window-manager atoms the tests intern between two test
+    # processes; a reset when the last one closes wiped them, and a window made then failed.
     if [ -z "${DISPLAY:-}" ]; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --parallel "$(nproc)" "$@"
     else
         ctest --output-on-failure --parallel "$(nproc)" "$@"
     fi
