@@ -8,14 +8,10 @@
 
 namespace tovi
 {
-    namespace
-    {
-        juce::int64 nowMs()     { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); }
-    }
-
     //==============================================================================
-    MidiController::MidiController (std::unique_ptr<MidiPortBackend> portsToUse)
-        : upgrade (transfer, *this, [this] (int command, const juce::uint32* words, int count)
+    MidiController::MidiController (std::unique_ptr<MidiPortBackend> portsToUse, LinkClock& clockToUse)
+        : clock (clockToUse),
+          upgrade (transfer, *this, [this] (int command, const juce::uint32* words, int count)
                    {
                        auto code = buildMessage (command, 0, words, count);
                        if (code == 0)
@@ -35,6 +31,7 @@ namespace tovi
         ports = std::move (switched);
 
         portChoice = PortScanStrategy::byName (*ports);
+        scanTimer.onTick = [this] { scanTick(); };
         watchdog.onTick = [this] { checkReplyTimeout(); };
     }
 
@@ -47,8 +44,8 @@ namespace tovi
 
     void MidiController::stop()
     {
-        stopTimer();
-        watchdog.stopTimer();
+        scanTimer.stop();
+        watchdog.stop();
 
         // Reply handlers waiting for the message thread give up before the input closes.
         replyGate.stop();
@@ -70,13 +67,13 @@ namespace tovi
 
         // The first scan runs as soon as the message loop does, right after the window shows;
         // the first tick then sets the regular period.
-        if (! isTimerRunning())
+        if (! scanTimer.isRunning())
         {
             probeBootLoader = true;
-            startTimer (firstScanDelayMs);
+            scanTimer.start (clock, firstScanDelayMs);
         }
 
-        watchdog.startTimer (100);
+        watchdog.start (clock, watchdogPeriodMs);
     }
 
     //==============================================================================
@@ -134,7 +131,7 @@ namespace tovi
     //==============================================================================
     bool MidiController::expectReply (Awaiting what, int timeoutMs)
     {
-        return requests.expect (what, nowMs() + timeoutMs);
+        return requests.expect (what, clock.nowMs() + timeoutMs);
     }
 
     bool MidiController::claimReply (Awaiting what)
@@ -158,7 +155,7 @@ namespace tovi
 
     void MidiController::checkReplyTimeout()
     {
-        switch (requests.takeExpired (nowMs()))
+        switch (requests.takeExpired (clock.nowMs()))
         {
             case Awaiting::identity:    // probe again at the next tick, on the next ports named like the keyboard's
                 portChoice->probeUnanswered();

@@ -7,6 +7,7 @@
 #include "device/FirmwareTransfer.h"
 #include "device/FactoryResetOperation.h"
 #include "device/FirmwareUpgradeOperation.h"
+#include "device/LinkClock.h"
 #include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
 #include "device/PageLink.h"
@@ -47,8 +48,7 @@ namespace tovi
     // thread's lock held, and pages read them freely through the accessors from the message
     // thread; nothing else needs a lock of its own (the outstanding-request claim has its
     // mutex because the watchdog and the reply race for it).
-    class MidiController final : private juce::Timer,
-                                 private juce::AsyncUpdater,
+    class MidiController final : private juce::AsyncUpdater,
                                  private FirmwareUpgradeOperation::Observer,
                                  private FactoryResetOperation::Observer,
                                  public juce::MidiInputCallback,
@@ -59,7 +59,8 @@ namespace tovi
         // A link over the given ports: the system's MIDI devices when none are given, or
         // another backend (the simulated keyboard, in tests and in the demo). Whoever makes
         // it owns it; a process may hold several, one per keyboard.
-        explicit MidiController (std::unique_ptr<MidiPortBackend> ports = nullptr);
+        explicit MidiController (std::unique_ptr<MidiPortBackend> ports = nullptr,
+                                 LinkClock& clock = LinkClock::system());
         ~MidiController() override;
 
         //==============================================================================
@@ -74,7 +75,10 @@ namespace tovi
         static constexpr int identityTimeoutMs = 2000;
 
         void initialise();
-        int getScanIntervalMs() const noexcept      { return getTimerInterval(); }
+        int getScanIntervalMs() const noexcept      { return scanTimer.getInterval(); }
+
+        // The time the link's time-outs and scan run on, and its pages' delayed writes.
+        LinkClock& getClock() const noexcept override  { return clock; }
 
         //==============================================================================
         // Connection state, identity and ports; written by the link alone.
@@ -259,6 +263,8 @@ namespace tovi
         // show on its own; it is compiled into them alone.
         friend struct test::MidiControllerTestAccess;
 
+        LinkClock& clock;
+
 
         //==============================================================================
         // Connection state and identity (see the accessors above).
@@ -330,7 +336,8 @@ namespace tovi
         // Decodes receiveBuffer; runs on the MIDI input thread, inside the reply gate.
         void handleReply (int length);
 
-        void timerCallback() override;
+        // The scan's tick (message thread).
+        void scanTick();
         void handleAsyncUpdate() override;
 
         using Awaiting = RequestQueue::Awaiting;
@@ -430,13 +437,9 @@ namespace tovi
         juce::uint8 sendBuffer[sysex::bufferSize] {};
         juce::uint8 receiveBuffer[sysex::bufferSize] {};
 
-        struct Watchdog final : public juce::Timer
-        {
-            std::function<void()> onTick;
-            void timerCallback() override       { if (onTick) onTick(); }
-        };
-
-        Watchdog watchdog;
+        // The scan's ticks, and the watchdog that ends requests whose reply is overdue.
+        static constexpr int watchdogPeriodMs = 100;
+        ClockTimer scanTimer, watchdog;
 
         // Message thread only: why MIDI was unusable at the last tick, empty while it is usable.
         juce::String midiUnavailableReason;

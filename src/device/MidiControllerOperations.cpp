@@ -37,7 +37,7 @@ namespace tovi
         transferFinished = false;
         upgradeInProgress = true;
 
-        stopTimer();
+        scanTimer.stop();
         buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
 
         if (host != nullptr)
@@ -64,10 +64,10 @@ namespace tovi
             host->getInfoView()->enableRescan();
         }
 
-        if (! isTimerRunning())
+        if (! scanTimer.isRunning())
         {
             probeBootLoader = false;
-            startTimer (scanPeriodMs);
+            scanTimer.start (clock, scanPeriodMs);
         }
 
         if (completion != nullptr)

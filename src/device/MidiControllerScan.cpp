@@ -6,14 +6,14 @@ namespace tovi
     // The scan, once a second on the message thread: finds the keyboard's ports, opens them,
     // asks who is there and notices when it goes.
 
-    void MidiController::timerCallback()
+    void MidiController::scanTick()
     {
-        if (getTimerInterval() != scanPeriodMs)
-            startTimer (scanPeriodMs);
+        if (scanTimer.getInterval() != scanPeriodMs)
+            scanTimer.start (clock, scanPeriodMs);
 
         if (released)
         {
-            stopTimer();
+            scanTimer.stop();
             return;
         }
 
@@ -149,7 +149,7 @@ namespace tovi
     void MidiController::scanNow()
     {
         if (! scanBusy && ! released)
-            startTimer (firstScanDelayMs);
+            scanTimer.start (clock, firstScanDelayMs);
     }
 
     void MidiController::release()
@@ -158,7 +158,7 @@ namespace tovi
             return;
 
         released = true;
-        stopTimer();
+        scanTimer.stop();
         juce::Logger::writeToLog ("The Tovi is released: other programs can use it.");
 
         if (connectedNormal || connectedBootLoader)
@@ -194,7 +194,7 @@ namespace tovi
         if (host != nullptr)
             host->updateConnectionState();
 
-        startTimer (firstScanDelayMs);
+        scanTimer.start (clock, firstScanDelayMs);
     }
 
     void MidiController::refreshInputPortList()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/FirmwareTransfer.h"
+#include "device/LinkClock.h"
 #include "device/RequestQueue.h"
 #include "model/Capabilities.h"
 #include "model/DeviceIdentity.h"
@@ -60,6 +61,9 @@ namespace tovi
         // Calls `callback` on the message thread once nothing is outstanding or waiting.
         // Callers that may go away guard what they capture.
         virtual void callWhenIdle (std::function<void()> callback) = 0;
+
+        // The time the link runs on; a page's delayed writes wait on it too.
+        virtual LinkClock& getClock() const = 0;
 
         //==============================================================================
         // What the keyboard holds and what the user edited: pages record edits here, and

@@ -15,15 +15,21 @@ namespace tovi
         }
     }
 
-    DelayedWriter::DelayedWriter (int quietPeriod, const PageHost* pageHost)
-        : quietPeriodMs (quietPeriod), host (pageHost)
+    DelayedWriter::DelayedWriter (int quietPeriodToWait, const PageHost* pageHost)
+        : quietPeriodMs (quietPeriodToWait), host (pageHost)
     {
+        quietPeriod.onTick = [this]
+        {
+            quietPeriod.stop();
+            writeWhenIdle();
+        };
+
         allWriters().push_back (this);
     }
 
     DelayedWriter::~DelayedWriter()
     {
-        stopTimer();
+        quietPeriod.stop();
         auto& writers = allWriters();
         writers.erase (std::remove (writers.begin(), writers.end(), this), writers.end());
     }
@@ -37,9 +43,9 @@ namespace tovi
     void DelayedWriter::writeAllPendingNow()
     {
         for (auto* w : std::vector<DelayedWriter*> (allWriters()))
-            if (w->hasPending() && w->isTimerRunning())
+            if (w->hasPending() && w->quietPeriod.isRunning())
             {
-                w->stopTimer();
+                w->quietPeriod.stop();
                 w->writeWhenIdle();
             }
     }
@@ -49,31 +55,26 @@ namespace tovi
         if (! isPending (index))
             pending.push_back (index);
 
-        startTimer (quietPeriodMs);
+        auto* link = host != nullptr ? host->getLink() : nullptr;
+        quietPeriod.start (link != nullptr ? link->getClock() : LinkClock::system(), quietPeriodMs);
     }
 
     void DelayedWriter::cancel (int index)
     {
         pending.erase (std::remove (pending.begin(), pending.end(), index), pending.end());
         if (pending.empty())
-            stopTimer();
+            quietPeriod.stop();
     }
 
     void DelayedWriter::cancelAll()
     {
         pending.clear();
-        stopTimer();
+        quietPeriod.stop();
     }
 
     bool DelayedWriter::isPending (int index) const
     {
         return std::find (pending.begin(), pending.end(), index) != pending.end();
-    }
-
-    void DelayedWriter::timerCallback()
-    {
-        stopTimer();
-        writeWhenIdle();
     }
 
     void DelayedWriter::writeWhenIdle()
@@ -90,7 +91,7 @@ namespace tovi
             // A change meanwhile restarts the quiet period, which then decides when to write.
             link->callWhenIdle ([weakThis = juce::WeakReference<DelayedWriter> (this)]
                                 {
-                                    if (weakThis != nullptr && ! weakThis->isTimerRunning())
+                                    if (weakThis != nullptr && ! weakThis->quietPeriod.isRunning())
                                         weakThis->writeWhenIdle();
                                 });
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/LinkClock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <vector>
@@ -13,13 +15,13 @@ namespace tovi
     // another request or list, so they never take it over (the link calls back once it is
     // idle), and go out in the order of each parameter's first change: one as a single
     // write, several as one write list. The link takes the words when it sends, so the
-    // latest value goes out. Message thread only.
-    class DelayedWriter final : private juce::Timer
+    // latest value goes out. The quiet period runs on the link's clock. Message thread only.
+    class DelayedWriter final
     {
     public:
         // The writes go through the host's link.
         DelayedWriter (int quietPeriodMs, const PageHost* host);
-        ~DelayedWriter() override;
+        ~DelayedWriter();
 
         // The parameter changed: (re)starts the quiet period.
         void changed (int index);
@@ -39,14 +41,13 @@ namespace tovi
         const std::vector<int>& getPending() const noexcept   { return pending; }
 
     private:
-        void timerCallback() override;
-
         // The quiet period is over: writes what is pending, or waits for the link to be idle.
         void writeWhenIdle();
 
         const int quietPeriodMs;
         const PageHost* const host;
         std::vector<int> pending;
+        ClockTimer quietPeriod;
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (DelayedWriter)
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayedWriter)

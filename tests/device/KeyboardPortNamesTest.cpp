@@ -52,7 +52,11 @@ TEST_F (LinkFixture, AnotherPortNamedLikeTheKeyboardThatNeverAnswersIsPassedOver
     // is probed first; its missing identity moves the scan on to the keyboard's.
     otherPorts = { "Tovi" };
     keyboardPortsShownAs = [] (const juce::String& name) { return "2- " + name; };
+    useManualClock();
     start();
-    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }, 10000));
+    pumpFor (50);
+    EXPECT_FALSE (link().isConnectedNormal());
+    skipTime (MidiController::identityTimeoutMs + MidiController::scanPeriodMs);
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }));
     EXPECT_EQ (link().getIdentity().firmwareVersion, 1.6f);
 }

@@ -55,8 +55,9 @@ TEST_F (LinkFixture, PortsNamedLikeTheKeyboardAreNotTakenForItUntilOneAnswers)
 {
     otherPorts = { "Tovi", "tovi  ", "Tovi   ", "MOX BL2" };
     keyboard().unplug();
+    useManualClock();
     start();
-    pumpFor (2500);
+    skipTime (2500);
 
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
     EXPECT_FALSE (link().isConnectedNormal());
@@ -228,11 +229,18 @@ INSTANTIATE_TEST_SUITE_P (LinkFixture, ReadFailures, ::testing::Values (ReadFail
 
 TEST_F (LinkFixture, OversizedRepliesAreDroppedAndTheReadTimesOut)
 {
+    useManualClock();
     startConnected();
     keyboard().injectFault (Fault::oversized, sysex::cmdReadParam);
+    const auto readsBefore = receivedReads().size();
     startReadList ({ params::noiseFloor });
 
-    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
+    // The oversized reply comes and goes; the read still awaits one until its time-out.
+    ASSERT_TRUE (pumpUntil ([&] { return receivedReads().size() > readsBefore; }));
+    pumpFor (50);
+    EXPECT_EQ (recorder->size(), 0);
+    skipTime (MidiController::paramReplyTimeoutMs);
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }));
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (999)));
 }
 
@@ -473,15 +481,20 @@ TEST_F (LinkFixture, AReadConfirmsTheKeyboardsWordsIntoTheDeviceState)
 
 TEST_F (LinkFixture, LateRepliesAfterATimeOutAreIgnored)
 {
+    useManualClock();
     startConnected();
-    keyboard().setReplyDelay (2600);
+    keyboard().setHoldingReplies (true);
+    const auto readsBefore = receivedReads().size();
     startReadList ({ params::noiseFloor });
 
-    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }, 4000));
+    ASSERT_TRUE (pumpUntil ([&] { return receivedReads().size() > readsBefore; }));
+    skipTime (MidiController::paramReplyTimeoutMs);
+    ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }));
     EXPECT_TRUE (hasBox ("Tovi Param read error", readError (999)));
 
     // The late reply arrives with nothing outstanding and changes nothing.
-    pumpFor (1000);
+    keyboard().releaseHeldReplies();
+    pumpFor (200);
     EXPECT_EQ (recorder->size(), 1);
     EXPECT_FALSE (link().isReadInProgress());
     EXPECT_TRUE (pagesEnabled());
@@ -490,10 +503,12 @@ TEST_F (LinkFixture, LateRepliesAfterATimeOutAreIgnored)
 TEST_F (LinkFixture, AnIdentityRequestWithNoAnswerIsRetried)
 {
     keyboard().setAnswering (false);
+    useManualClock();
     start();
     ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdIdentity) == 1; }, 3000));
     keyboard().setAnswering (true);
-    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }, 6000));
+    skipTime (MidiController::identityTimeoutMs + MidiController::scanPeriodMs);
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal(); }));
     EXPECT_GE (countReceived (sysex::cmdIdentity), 2);
 }
 
@@ -552,6 +567,7 @@ TEST_F (LinkFixture, WindowsXpUsesTheSelectedPortsAndStopsProbingWhileConnected)
 {
     platform::ScopedFacts facts ({ "Windows XP", "en", {}, false });
     otherPorts = { "Midi Through Port-0" };
+    useManualClock();
     start();
 
     auto* info = content->getInfoPage();
@@ -561,7 +577,7 @@ TEST_F (LinkFixture, WindowsXpUsesTheSelectedPortsAndStopsProbingWhileConnected)
     EXPECT_TRUE (info->midiInComboBoxXp.isVisible());
 
     // The first port answers nothing: no identity reaches the keyboard.
-    pumpFor (2500);
+    skipTime (2500);
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
 
     // The user picks the keyboard's ports.
@@ -570,7 +586,7 @@ TEST_F (LinkFixture, WindowsXpUsesTheSelectedPortsAndStopsProbingWhileConnected)
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle(); }, 10000));
 
     const auto identities = countReceived (sysex::cmdIdentity);
-    pumpFor (2500);
+    skipTime (2500);
     EXPECT_EQ (countReceived (sysex::cmdIdentity), identities);
 }
 

@@ -21,6 +21,7 @@ namespace tovi::test
         int getNumWaitingRequests() const override          { return 0; }
         void callWhenIdle (std::function<void()> callback) override     { callback(); }
         DeviceState& getDeviceState() override              { return state; }
+        LinkClock& getClock() const override                { return clock; }
 
         void startReadList (const std::vector<int>& indexes, Completion, Failures) override    { reads.push_back (indexes); }
         void startWriteList (const std::vector<int>& indexes, Completion) override             { writes.push_back (indexes); }
@@ -28,6 +29,8 @@ namespace tovi::test
 
         DeviceIdentity identity;
         DeviceState state;
+        // The pages' delayed writes wait on it: a test moves it on instead of waiting.
+        mutable ManualClock clock;
         std::vector<std::vector<int>> reads, writes;       // each request's parameters
     };
 

@@ -26,7 +26,8 @@ namespace tovi::test
 
     void LinkFixture::start (const juce::String& portsLockName)
     {
-        auto owned = std::make_unique<MidiController> (makePorts());
+        auto owned = std::make_unique<MidiController> (makePorts(), manualClock != nullptr ? *manualClock
+                                                                                           : LinkClock::system());
         linkInUse = owned.get();
         content = std::make_unique<MainContent> (std::move (owned), portsLockName);
     }
@@ -35,6 +36,25 @@ namespace tovi::test
     {
         content = nullptr;
         linkInUse = nullptr;
+    }
+
+    void LinkFixture::skipTime (int milliseconds)
+    {
+        jassert (manualClock != nullptr);
+        const auto end = manualClock->nowMs() + milliseconds;
+
+        for (;;)
+        {
+            const auto next = manualClock->nextDueMs();
+            if (next < 0 || next > end)
+                break;
+
+            manualClock->advance ((int) (next - manualClock->nowMs()));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+
+        manualClock->advance ((int) (end - manualClock->nowMs()));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
     void LinkFixture::startConnected()
@@ -50,12 +70,27 @@ namespace tovi::test
 
     bool LinkFixture::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
-        return pumpMessagesUntil (condition, timeoutMs);
+        if (manualClock == nullptr)
+            return pumpMessagesUntil (condition, timeoutMs);
+
+        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return false;
+
+            pumpFor (5);
+        }
+        return true;
     }
 
     void LinkFixture::pumpFor (int milliseconds)
     {
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+
+        if (manualClock != nullptr)
+            manualClock->advance ((int) (juce::Time::getMillisecondCounterHiRes() - started));
     }
 
     juce::MouseEvent LinkFixture::mouseEvent (juce::Component& component, juce::Point<int> position,

@@ -39,9 +39,19 @@ namespace tovi::test
         // Starts reading these parameters as one list.
         void startReadList (std::initializer_list<int> indexes);
 
-        // Pumps the message loop until the condition holds; false after timeoutMs.
+        // Pumps the message loop until the condition holds; false after timeoutMs. On a manual
+        // clock the link's time moves on with the time pumped.
         bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 6000);
         void pumpFor (int milliseconds);
+
+        // The next link start() makes runs on a clock of the test's own, which stands still
+        // but for the time pumped and the time skipped: a wait of seconds for a time-out, a
+        // scan tick or a quiet period takes none.
+        void useManualClock()                           { manualClock = std::make_unique<ManualClock>(); }
+
+        // Moves the link's clock on by this much, tick by tick, handing each reply that
+        // comes meanwhile to the link before the next tick.
+        void skipTime (int milliseconds);
 
         MidiController& link() const;
         sim::SimulatedKeyboard& keyboard() const        { return *simulated; }
@@ -68,6 +78,7 @@ namespace tovi::test
         // The ports of the next link start() makes: the simulated keyboard's, shown with the
         // other ports and decoration above. A test may make them otherwise before start().
         std::function<std::unique_ptr<MidiPortBackend>()> makePorts;
+        std::unique_ptr<ManualClock> manualClock;
         std::unique_ptr<MainContent> content;
         // The link of the content running now (owned by it), or none.
         MidiController* linkInUse = nullptr;

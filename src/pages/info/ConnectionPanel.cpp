@@ -126,9 +126,15 @@ namespace tovi
         connectHintTimer.onTick = [this]
         {
             connectHintDue = true;
-            connectHintTimer.startTimer (hintRecheckMs);     // the status area may be busy now
+            connectHintTimer.start (clock(), hintRecheckMs);     // the status area may be busy now
             updateConnectHint();
         };
+    }
+
+    LinkClock& ConnectionPanel::clock() const
+    {
+        auto* link = pageHost != nullptr ? pageHost->getLink() : nullptr;
+        return link != nullptr ? link->getClock() : LinkClock::system();
     }
 
     ConnectionPanel::~ConnectionPanel()
@@ -172,7 +178,7 @@ namespace tovi
 
         keyboardShown = true;
         connectHintDue = portListRequested = false;
-        connectHintTimer.stopTimer();
+        connectHintTimer.stop();
         updateConnectHint();
     }
 
@@ -208,7 +214,7 @@ namespace tovi
         // be found before the hint returns.
         if (message.isEmpty() && ! keyboardShown)
         {
-            connectHintTimer.stopTimer();
+            connectHintTimer.stop();
             startConnectHintCountdown();
         }
 
@@ -223,10 +229,10 @@ namespace tovi
 
     void ConnectionPanel::startConnectHintCountdown()
     {
-        if (! connectHintTimer.isTimerRunning())
+        if (! connectHintTimer.isRunning())
         {
             connectHintDue = false;
-            connectHintTimer.startTimer (ToviClass::connectHintDelayMs);
+            connectHintTimer.start (clock(), ToviClass::connectHintDelayMs);
         }
 
         updateConnectHint();
@@ -244,9 +250,9 @@ namespace tovi
         // Connecting again gives the keyboard its time to be found before the hint returns.
         if (shownReleased && ! released && ! keyboardShown)
         {
-            connectHintTimer.stopTimer();
+            connectHintTimer.stop();
             connectHintDue = false;
-            connectHintTimer.startTimer (ToviClass::connectHintDelayMs);
+            connectHintTimer.start (clock(), ToviClass::connectHintDelayMs);
         }
         shownReleased = released;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/LinkClock.h"
 #include "model/DeviceIdentity.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,16 +48,12 @@ namespace tovi
         void startConnectHintCountdown();
         void toggleMidiPortList();
 
-        struct HintTimer final : public juce::Timer
-        {
-            std::function<void()> onTick;
-            void timerCallback() override       { if (onTick) onTick(); }
-        };
-
         ToviClass& page;
         PageHost* pageHost;
         const bool isWindowsXp;
-        HintTimer connectHintTimer;
+        // Runs on the link's clock, as the scan whose missing keyboard it tells of does.
+        ClockTimer connectHintTimer;
+        LinkClock& clock() const;
         bool keyboardShown = false;
         bool connectHintDue = false;
         bool portListRequested = false;

@@ -101,16 +101,6 @@ protected:
         return info().group.getText() == "Tovi not connected";
     }
 
-    // Pumps until the hint shows; the milliseconds it took from `since`, or -1.
-    double waitForHint (double since, int timeoutMs = ToviClass::connectHintDelayMs + 4000)
-    {
-        if (! pumpUntil ([this] { return hintShown(); }, timeoutMs))
-            return -1.0;
-        return juce::Time::getMillisecondCounterHiRes() - since;
-    }
-
-    static double now()                 { return juce::Time::getMillisecondCounterHiRes(); }
-
     std::shared_ptr<MidiService> service = std::make_shared<MidiService>();
     LogLines log;
 };
@@ -119,7 +109,7 @@ protected:
 TEST_F (ConnectHintTest, WithoutAKeyboardThePageSaysSoAtOnceAndHelpsToConnectAfterFiveSeconds)
 {
     keyboard().unplug();
-    const auto started = now();
+    useManualClock();
     start();
 
     // Before any event is handled: the page's state, not its construction text.
@@ -127,11 +117,10 @@ TEST_F (ConnectHintTest, WithoutAKeyboardThePageSaysSoAtOnceAndHelpsToConnectAft
     EXPECT_FALSE (hintShown());
     EXPECT_FALSE (info().showMidiPortsLink.isVisible());
 
-    const auto waited = waitForHint (started);
-    ASSERT_GE (waited, 0.0) << "no connect hint";
-    // JUCE's timers count down in whole milliseconds on a thread of their own; on a loaded
-    // machine one may fire a few tens of milliseconds early.
-    EXPECT_GE (waited, ToviClass::connectHintDelayMs - 100);
+    skipTime (ToviClass::connectHintDelayMs - 100);
+    EXPECT_FALSE (hintShown());
+    skipTime (200);
+    ASSERT_TRUE (pumpUntil ([this] { return hintShown(); }, 1000)) << "no connect hint";
     EXPECT_EQ (info().connectHint.getText(), ToviClass::connectHintText);
     EXPECT_TRUE (info().showMidiPortsLink.isVisible());
     EXPECT_FALSE (info().midiPortList.isVisible());
@@ -171,22 +160,23 @@ TEST_F (ConnectHintTest, WithoutAKeyboardThePageSaysSoAtOnceAndHelpsToConnectAft
 
 TEST_F (ConnectHintTest, ConnectedKeyboardGetsNoHintAndAnUnplugStartsTheWaitAgain)
 {
+    useManualClock();
     startConnected();
-    pumpFor (ToviClass::connectHintDelayMs + 500);
+    skipTime (ToviClass::connectHintDelayMs + 500);
     EXPECT_FALSE (hintShown());
     EXPECT_FALSE (info().showMidiPortsLink.isVisible());
 
-    // Measured from before the unplug: the wait starts once the link notices it, never sooner.
-    const auto unplugged = now();
+    // The wait starts once the link notices the unplug, never sooner.
     keyboard().unplug();
+    skipTime (MidiController::scanPeriodMs);
     ASSERT_TRUE (pumpUntil ([this] { return showsNotConnected(); }, 4000));
     EXPECT_FALSE (hintShown());
 
-    const auto waited = waitForHint (unplugged);
-    ASSERT_GE (waited, 0.0) << "no connect hint after the unplug";
-    // JUCE's timers count down in whole milliseconds on a thread of their own; on a loaded
-    // machine one may fire a few tens of milliseconds early.
-    EXPECT_GE (waited, ToviClass::connectHintDelayMs - 100);
+    // Counted from the unplug: the link notices it at a tick within the scan's period.
+    skipTime (ToviClass::connectHintDelayMs - MidiController::scanPeriodMs - 100);
+    EXPECT_FALSE (hintShown());
+    skipTime (MidiController::scanPeriodMs + 200);
+    ASSERT_TRUE (pumpUntil ([this] { return hintShown(); }, 1000)) << "no connect hint after the unplug";
     EXPECT_TRUE (recorder->getBoxes().empty());
 }
 
@@ -194,19 +184,21 @@ TEST_F (ConnectHintTest, ConnectedKeyboardGetsNoHintAndAnUnplugStartsTheWaitAgai
 TEST_F (ConnectHintTest, HintWaitsWhileTheStatusAreaOrAnUpgradeIsBusy)
 {
     keyboard().unplug();
+    useManualClock();
     start();
     info().showStatusArea();
     test::MidiControllerTestAccess::setUpgradeInProgress (link(), true);
 
-    pumpFor (ToviClass::connectHintDelayMs + 500);
+    skipTime (ToviClass::connectHintDelayMs + 500);
     EXPECT_FALSE (hintShown());
     EXPECT_TRUE (info().statusLine.isVisible());
 
     info().hideStatusArea();
-    pumpFor (1500);
+    skipTime (1500);
     EXPECT_FALSE (hintShown());
 
     test::MidiControllerTestAccess::setUpgradeInProgress (link(), false);
+    skipTime (1000);
     ASSERT_TRUE (pumpUntil ([this] { return hintShown(); }, 2000));
 
     // A new step hides the hint at once.
@@ -222,6 +214,7 @@ TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItRet
     const juce::String expected = juce::String (MidiController::midiUnavailablePrefix) + noSequencer;
     service->unavailableReason = noSequencer;
     useSwitchableMidiService();
+    useManualClock();
     start();
 
     // Said at the first tick, without waiting for the connect hint.
@@ -229,7 +222,7 @@ TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItRet
     EXPECT_TRUE (info().connectHint.getText().startsWith (expected + "\n"));
     EXPECT_FALSE (info().showMidiPortsLink.isVisible());
 
-    pumpFor (3 * MidiController::scanPeriodMs + 200);
+    skipTime (3 * MidiController::scanPeriodMs + 200);
     EXPECT_EQ (log.get(), std::vector<juce::String> { expected });
     EXPECT_EQ (service->listings, 0);
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
@@ -238,6 +231,7 @@ TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItRet
 
     // The scan kept running: the keyboard is found as soon as MIDI works.
     service->unavailableReason = {};
+    skipTime (MidiController::scanPeriodMs);
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 6000));
     EXPECT_FALSE (hintShown());
     EXPECT_EQ (log.get().size(), 2u);
@@ -246,11 +240,12 @@ TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItRet
     // Losing MIDI loses the keyboard, and is told once more.
     const juce::String noPermission = "the ALSA sequencer cannot be opened (Permission denied)";
     service->unavailableReason = noPermission;
+    skipTime (MidiController::scanPeriodMs);
     ASSERT_TRUE (pumpUntil ([this] { return showsNotConnected() && hintShown(); }, 2500));
     EXPECT_FALSE (link().isConnectedNormal());
     EXPECT_FALSE (pagesEnabled());
     EXPECT_TRUE (info().connectHint.getText().startsWith (MidiController::midiUnavailablePrefix + noPermission));
-    pumpFor (2 * MidiController::scanPeriodMs + 200);
+    skipTime (2 * MidiController::scanPeriodMs + 200);
     EXPECT_EQ (log.get().size(), 3u);
     EXPECT_TRUE (recorder->getBoxes().empty());
 }

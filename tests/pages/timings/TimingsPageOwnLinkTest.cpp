@@ -27,8 +27,9 @@ TEST (TimingsPageOnItsOwnLink, EditsGoToTheLinkItIsGivenAndWhatItsStateHoldsShow
     // A move is an edit at once, and a write after the quiet period.
     slider.setValue (80, juce::sendNotificationSync);
     EXPECT_EQ (link.getDeviceState().getEdited (params::afterTouchPeriod)[0], 80u);
+    link.clock.advance (TimingClass::writeDelayMs - 1);
     EXPECT_TRUE (link.writes.empty());
-    ASSERT_TRUE (pumpUntil ([&] { return ! link.writes.empty(); }));
+    link.clock.advance (1);
     EXPECT_EQ (link.writes, (std::vector<std::vector<int>> { { params::afterTouchPeriod } }));
 
     // What the state holds shows, wherever it came from.
