@@ -75,6 +75,7 @@ protected:
 
 TEST_F (ReleaseTest, AnEditPendingIsWrittenBeforeThePortsCloseAndNothingIsSentWhileReleased)
 {
+    useManualClock();
     startConnectedAndClear();
     expectShownReleased (false);
 
@@ -92,7 +93,7 @@ TEST_F (ReleaseTest, AnEditPendingIsWrittenBeforeThePortsCloseAndNothingIsSentWh
 
     // Released, the link neither probes nor, after the hint's delay, says it found no Tovi.
     keyboard().clearReceivedMessages();
-    pumpFor (ToviClass::connectHintDelayMs + 1500);
+    skipTime (ToviClass::connectHintDelayMs + 1500);
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
     EXPECT_FALSE (portsOpen());
     expectShownReleased (true);

@@ -195,6 +195,7 @@ TEST_F (UndoRedoTest, WithoutAKeyboardUndoIsOffAndTheSameKeyboardBackUndoesTheNe
 // The undo's write fails, whichever way: one box, the history as it was.
 TEST_F (UndoRedoTest, AnUndoThatFailsShowsOneBoxAndKeepsTheHistory)
 {
+    useManualClock();
     startConnectedAndClear();
     moveTiming (34, 90);
     settle();
@@ -220,6 +221,12 @@ TEST_F (UndoRedoTest, AnUndoThatFailsShowsOneBoxAndKeepsTheHistory)
             keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdWriteParam);
             keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdReadParam);
             ASSERT_TRUE (content->undo());
+            // Neither the write nor the read-back after it is answered.
+            for (auto awaited : { sysex::cmdWriteParam, sysex::cmdReadParam })
+            {
+                ASSERT_TRUE (pumpUntil ([this, awaited] { return countReceived (awaited) == 1; }));
+                skipTime (MidiController::paramReplyTimeoutMs);
+            }
             settle();
         }
 

@@ -27,9 +27,10 @@ TEST_P (PortsHeld, AreToldOnceClosedAgainAndTakenWhenFree)
     if (! held.pluggedIn)
         keyboard().unplug();
 
+    useManualClock();
     start();
     systemPorts->holdByAnotherProgram (held.input, held.output);
-    pumpFor (2500);
+    skipTime (2500);
 
     auto* info = content->getInfoPage();
     EXPECT_EQ (link().arePortsHeldElsewhere(), held.saysHeld);

@@ -94,11 +94,16 @@ TEST_F (FactoryReset, RefusedResetShowsTheErrorAndReadsNothing)
 
 TEST_F (FactoryReset, SilentKeyboardTimesOutAndGivesTheActionsBack)
 {
+    useManualClock();
     startConnected();
     keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdFactoryReset);
 
     info().resetButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (sysex::noAnswer)); }, 8000));
+    ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1; }));
+    skipTime (MidiController::factoryResetTimeoutMs - 100);
+    EXPECT_TRUE (link().isFactoryResetInProgress());
+    skipTime (100);
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (sysex::noAnswer)); }));
     EXPECT_TRUE (info().resetButton.isEnabled());
     EXPECT_FALSE (link().isFactoryResetInProgress());
 }
@@ -106,8 +111,9 @@ TEST_F (FactoryReset, SilentKeyboardTimesOutAndGivesTheActionsBack)
 TEST_F (FactoryReset, WithoutKeyboardNothingHappens)
 {
     keyboard().unplug();
+    useManualClock();
     start();
-    pumpFor (1200);
+    skipTime (1200);
     EXPECT_EQ (info().startFactoryReset(), sysex::keyboardNotFound);
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
     EXPECT_EQ (recorder->size(), 0);
