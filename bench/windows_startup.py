@@ -23,8 +23,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e import IDENTITY_REQUEST, READ_ALL_ABOVE_115, Editor, log_lines, read_replies, windows  # noqa: E402
-from wine import Wine, WineEditor, windows_path  # noqa: E402
+from harness import IDENTITY_REQUEST, READ_ALL_ABOVE_115, Editor, log_lines, read_replies, windows  # noqa: E402
+from harness.wine import Wine, WineEditor, windows_path  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 

@@ -19,10 +19,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from e2e import Editor, window_geometry, window_origin, xdotool, wait_ready, click, fail   # noqa: E402
+from harness import (INFO_TAB_CENTRE, Editor, box, click, open_chooser, wait_ready, window_geometry,  # noqa: E402
+                     window_origin, xdotool)
 from e2e_compare import COMPARE_BUTTON, COMPARE_TITLE, FIRST_FILE_IN_LIST, compare_lines   # noqa: E402
-from e2e_setup import INFO_TAB_CENTRE, open_chooser                                       # noqa: E402
-from e2e_upgrade import box                                                                # noqa: E402
 
 
 def messages(data):

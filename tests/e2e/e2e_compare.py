@@ -18,12 +18,9 @@ the saved value back.
 import os
 import time
 
-from e2e import (PAGE_ORIGIN, TIMINGS_TAB_CENTRE, click, fail, log_lines, run, wait_ready, window_geometry,
-                 window_origin, xdotool)
-from e2e_first_run import editor_output
-from e2e_setup import (INFO_TAB_CENTRE, TIMING_PARAM, TIMING_SLIDER, VALUE_BOX_WIDTH, open_chooser, save_setup,
-                       write_index, write_value, writes)
-from e2e_upgrade import box
+from harness import (INFO_TAB_CENTRE, PAGE_ORIGIN, TIMING_PARAM, TIMING_SLIDER, TIMINGS_TAB_CENTRE, VALUE_BOX_WIDTH, box,
+                     click, editor_output, fail, keys, log_lines, open_chooser, run, save_setup, timing_writes,
+                     wait_ready, window_geometry, window_origin, write_index, write_messages, write_value, xdotool)
 
 COMPARE_BUTTON = (769, 117, 136, 24)        # "Compare..." beside "Load setup..."
 COMPARE_TITLE = "Choose one setup to compare with the Tovi, or two to compare with each other"
@@ -41,10 +38,6 @@ TAKE_ALL_WIDTH, TAKE_ALL_HEIGHT = 128, 24
 
 def compare_lines(editor):
     return [l[len("Compare: "):] for l in editor_output(editor) if l.startswith("Compare: ")]
-
-
-def timing_writes(editor):
-    return [write_value(m) for m in writes(log_lines(editor.log)) if write_index(m) == TIMING_PARAM]
 
 
 def open_compare(editor, path, saved_timing, changed_to):
@@ -116,7 +109,7 @@ def compare_take_back(editor):
     last_write = max(i for i, l in enumerate(lines) if l.startswith("> ") and " 09 " in l[:30])
     if not any(l.startswith("< ") for l in lines[last_write + 1:]):
         fail("the keyboard did not acknowledge the write")
-    other = [m for m in writes(lines)[-len(timing_writes(editor)[writes_before:]):] if write_index(m) != TIMING_PARAM]
+    other = [m for m in write_messages(lines)[-len(timing_writes(editor)[writes_before:]):] if write_index(m) != TIMING_PARAM]
     if other:
         fail("taking one difference wrote other parameters: %s" % other)
     print("saved the setup with %d ms, changed it to %d ms, compared: \"%s\", took it back: the keyboard holds %d ms; "
@@ -124,7 +117,6 @@ def compare_take_back(editor):
 
 
 def compare_keys_stay_in_view(editor):
-    from e2e_keyboard import keys
     wait_ready(editor)
     path = os.path.join(editor.work, "before.syx")
     saved = save_setup(editor, path)
@@ -140,7 +132,7 @@ def compare_keys_stay_in_view(editor):
 
     # The view opened over the pages with the mouse, as "Compare..." takes the focus.
     open_compare(editor, path, saved_timing, changed_to)
-    writes_before = len(writes(log_lines(editor.log)))
+    writes_before = len(write_messages(log_lines(editor.log)))
 
     # Page switching and an arrow key reach no page under the view: a slider's write would
     # follow its last move within half a second.
@@ -148,7 +140,7 @@ def compare_keys_stay_in_view(editor):
     keys(editor, "ctrl+shift+Tab", "Right")
     time.sleep(1.5)
     shot = editor.screenshot("compare_after_keys.png")
-    written = writes(log_lines(editor.log))[writes_before:]
+    written = write_messages(log_lines(editor.log))[writes_before:]
     if written:
         fail("Ctrl+Shift+Tab and Right with the compare view open wrote parameters %s"
              % [write_index(m) for m in written])
@@ -158,11 +150,11 @@ def compare_keys_stay_in_view(editor):
     # goes), Shift+Tab goes round to the view's last control.
     keys(editor, "shift+Tab", "space")
     editor.wait_for(lambda: len(timing_writes(editor)) > 0 and timing_writes(editor)[-1] == saved_timing
-                    and len(writes(log_lines(editor.log))) > writes_before, 10,
+                    and len(write_messages(log_lines(editor.log))) > writes_before, 10,
                     "the saved timing written back from the keyboard")
     editor.wait_for(lambda: "The setups are the same." in compare_lines(editor)[-1:], 10,
                     "the view saying the setups are the same")
-    written = writes(log_lines(editor.log))[writes_before:]
+    written = write_messages(log_lines(editor.log))[writes_before:]
     if [(write_index(m), write_value(m)) for m in written] != [(TIMING_PARAM, saved_timing)]:
         fail("\"Take all from A\" from the keyboard wrote %s, expected [(%d, %d)]"
              % ([(write_index(m), write_value(m)) for m in written], TIMING_PARAM, saved_timing))

@@ -13,7 +13,7 @@ import os
 import subprocess
 import time
 
-from e2e import PAGE_ORIGIN, click, fail, log_lines, run, window_origin
+from harness import PAGE_ORIGIN, click, editor_output, fail, log_lines, run, window_origin
 
 HINT_DELAY = 5.0
 # The connect hint's area on the information page: its two lines and the link below, then
@@ -37,13 +37,6 @@ def differing_pixels(first, second, area=HINT_AREA):
         return int(float(result.stderr.split()[0]))
     except (IndexError, ValueError):
         fail("could not compare the screenshots: %r" % result.stderr)
-
-
-def editor_output(editor):
-    path = os.path.join(editor.work, "editor.out")
-    editor.output.flush()
-    with open(path, errors="replace") as f:
-        return [line.rstrip("\n") for line in f]
 
 
 def no_keyboard_hint(editor):

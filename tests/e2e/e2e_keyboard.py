@@ -19,10 +19,7 @@ Nothing else is written.
 import os
 import time
 
-from e2e import HEADER, decode_group, fail, log_lines, run, wait_ready, xdotool
-
-WRITE_PREFIX = "> " + HEADER + " 09 "
-WRITE_ACK_PREFIX = "< " + HEADER + " 4A "
+from harness import WRITE_ACK_PREFIX, count, fail, keys, log_lines, record_of, run, wait_ready, writes, xdotool
 
 NOTE_INTERVAL_PARAM = 34
 KEY_C_GAIN_PARAM = 4
@@ -30,30 +27,17 @@ KEY_12_PARAM = 43 + 12
 EXPECTED_RECORD = [0x40, 0x01, 0x02, 0x7F, 0x04]       # CC 64, "Single", min 1, channel 1, max 127, linear
 
 
-def writes(editor):
-    """(index, words) of every write request in the log, in order."""
-    found = []
-    for line in log_lines(editor.log):
-        if line.startswith(WRITE_PREFIX):
-            data = [int(x, 16) for x in line[2:].split()]
-            index, count = data[7], data[8]
-            found.append((index, [decode_group(data[9 + 5 * k: 14 + 5 * k]) for k in range(count)]))
-    return found
+def written(editor):
+    """(index, words) of every write request so far, in order."""
+    return writes(log_lines(editor.log))
 
 
 def acknowledged(editor):
-    return sum(1 for l in log_lines(editor.log) if l.startswith(WRITE_ACK_PREFIX))
+    return count(log_lines(editor.log), WRITE_ACK_PREFIX)
 
 
-def keys(editor, *combinations):
-    """Keys typed into the focused window, one after the other, as a user types them."""
-    for combination in combinations:
-        xdotool(editor, "key", "--delay", 60, combination)
-        time.sleep(0.15)
-
-
-def wait_writes(editor, count, what):
-    editor.wait_for(lambda: acknowledged(editor) >= count, 10, what)
+def wait_writes(editor, number, what):
+    editor.wait_for(lambda: acknowledged(editor) >= number, 10, what)
     time.sleep(0.7)     # a further write would come within the quiet period
 
 
@@ -65,40 +49,39 @@ def keyboard_only_edits(editor):
     # The timing.
     keys(editor, "ctrl+shift+Tab", "Right", "Right", "Right")
     wait_writes(editor, 1, "the timing written after three Right keys")
-    if writes(editor) != [(NOTE_INTERVAL_PARAM, [63])]:
-        fail("the timing writes are %s, expected [(34, [63])]" % writes(editor))
+    if written(editor) != [(NOTE_INTERVAL_PARAM, [63])]:
+        fail("the timing writes are %s, expected [(34, [63])]" % written(editor))
     editor.screenshot("keyboard_timing.png")
 
     # The page was off while the keyboard took the write; the slider keeps the focus.
     keys(editor, "Left")
     wait_writes(editor, 2, "the timing written again after one Left key")
-    if writes(editor) != [(NOTE_INTERVAL_PARAM, [63]), (NOTE_INTERVAL_PARAM, [62])]:
-        fail("the timing writes are %s, expected 63 then 62: the slider lost the focus" % writes(editor))
+    if written(editor) != [(NOTE_INTERVAL_PARAM, [63]), (NOTE_INTERVAL_PARAM, [62])]:
+        fail("the timing writes are %s, expected 63 then 62: the slider lost the focus" % written(editor))
 
     # The gain: 100 % is the factory gain 1023; 105 % is 102300 // 105.
     keys(editor, "ctrl+shift+Tab", "Tab", "Tab", "Tab", "space")
     time.sleep(0.3)
     keys(editor, "Tab", "Tab", *(["Right"] * 5))
     wait_writes(editor, 3, "the gain written after five Right keys")
-    if writes(editor)[2:] != [(KEY_C_GAIN_PARAM, [102300 // 105])]:
-        fail("the gain writes are %s, expected [(4, [%d])]" % (writes(editor)[2:], 102300 // 105))
+    if written(editor)[2:] != [(KEY_C_GAIN_PARAM, [102300 // 105])]:
+        fail("the gain writes are %s, expected [(4, [%d])]" % (written(editor)[2:], 102300 // 105))
     editor.screenshot("keyboard_gain.png")
 
     # The assignment.
     keys(editor, "ctrl+shift+Tab", *(["Tab"] * 8), *(["Right"] * 12), "space")
     time.sleep(0.3)
     keys(editor, *(["shift+Tab"] * 5), "Down", "Tab", *(["Down"] * 4))
-    if writes(editor)[3:]:
-        fail("an assignment edit was written before \"Save modified to Tovi\": %s" % writes(editor)[3:])
+    if written(editor)[3:]:
+        fail("an assignment edit was written before \"Save modified to Tovi\": %s" % written(editor)[3:])
     editor.screenshot("keyboard_assignment_edited.png")
     keys(editor, *(["Tab"] * 7), "space")
     wait_writes(editor, 4, "the assignment written after \"Save modified to Tovi\"")
 
-    found = writes(editor)[3:]
+    found = written(editor)[3:]
     if [index for index, _ in found] != [KEY_12_PARAM]:
         fail("saving wrote parameters %s instead of %d alone" % ([index for index, _ in found], KEY_12_PARAM))
-    w0, w1 = found[0][1]
-    record = [w0 & 0xFF, (w0 >> 8) & 0xFF, (w0 >> 16) & 0xFF, (w0 >> 24) & 0xFF, w1 & 0xFF]
+    record = record_of(found[0][1])
     if record != EXPECTED_RECORD:
         fail("key 12's record is %s, expected %s" % (" ".join("%02X" % b for b in record),
                                                      " ".join("%02X" % b for b in EXPECTED_RECORD)))

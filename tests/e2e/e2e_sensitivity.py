@@ -12,10 +12,8 @@ import statistics
 import tempfile
 import time
 
-from e2e import (HEADER, PAGE_ORIGIN, click, decode_group, fail, log_lines, run, wait_ready, window_origin,
-                 xdotool)
-
-SENSITIVITY_TAB_CENTRE = (10 + 345 + 54, 10 + 15)     # fourth tab, 109 wide with its icon and these fonts
+from harness import (PAGE_ORIGIN, SENSITIVITY_TAB_CENTRE, WRITE_ACK_PREFIX, WRITE_PREFIX, click, decode_group, fail,
+                     log_lines, run, wait_ready, window_origin, xdotool)
 
 # Page coordinates. The page is 958 x 629 inside the tabs, so the gain row sits at
 # round(629 * 0.9142) - 12 = 563.
@@ -26,9 +24,6 @@ GAIN_SLIDER = (459, GAIN_ROW_Y, 453, 24)
 VALUE_BOX_WIDTH = 80
 THUMB_RADIUS = 9            # JUCE keeps the thumb's radius free at both ends of the track
 SEND_DELAY = 0.5
-
-WRITE_PREFIX = "> " + HEADER + " 09 "
-WRITE_ACK_PREFIX = "< " + HEADER + " 4A "
 
 
 def track():

@@ -23,102 +23,14 @@ import resource
 import shutil
 import time
 
-from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, decode_group, fail,
-                 log_lines, read_replies, read_requests, run, wait_read_all, wait_ready, window_geometry,
-                 window_origin, xdotool)
-from e2e_first_run import editor_output
-from e2e_upgrade import answer_ok, box, click_button
+from harness import (FILENAME_FROM_BOTTOM, FILENAME_FROM_LEFT, HEADER, INFO_TAB_CENTRE, LOAD_SETUP_BUTTON, LOAD_TITLE,
+                     PAGE_ORIGIN, READ_ALL_ABOVE_115, SAVE_SETUP_BUTTON, SAVE_TITLE, SETUP_TITLE, TIMING_PARAM,
+                     TIMING_SLIDER, TIMINGS_TAB_CENTRE, VALUE_BOX_WIDTH, WRITE_PREFIX, answer_ok, box, choose_file, click,
+                     editor_output, fail, log_lines, messages, open_chooser, read_replies, read_requests, run,
+                     save_setup, title, wait_read_all, wait_ready, window_geometry, window_origin, write_index, write_messages,
+                     write_value, xdotool)
 
-SAVE_BUTTON = (617, 89, 136, 24)        # "Save setup..." on the information page
-LOAD_BUTTON = (617, 117, 136, 24)       # "Load setup..."
-INFO_TAB_CENTRE = (10 + 33, 10 + 15)    # first tab, 66 wide
-SAVE_TITLE = "Save the Tovi's setup"
-LOAD_TITLE = "Load a setup into the Tovi"
-SETUP_TITLE = "Tovi Setup"
 OVERWRITE_TITLE = "File already exists"     # JUCE's chooser, before it replaces a file
-
-# The first timing row, "Note interval time" (parameter 34, 10 to 200 ms): the slider's
-# bounds on the page, its value box taking the right 80 pixels.
-TIMING_PARAM = 34
-TIMING_SLIDER = (211, 74, 709, 24)
-VALUE_BOX_WIDTH = 80
-
-# JUCE's chooser: the file name box sits left of the bottom row of buttons, this far above
-# the dialog's bottom edge, and starts right of its "file:" label.
-FILENAME_FROM_BOTTOM = 64
-FILENAME_FROM_LEFT = 160
-
-WRITE_PREFIX = "> " + HEADER + " 09 "
-
-
-def messages(data):
-    """The SysEx messages in bytes, each as the simulator logs it ("F0 00 ... F7")."""
-    found, start = [], 0
-    for position, byte in enumerate(data):
-        if byte == 0xF7:
-            found.append(" ".join("%02X" % b for b in data[start:position + 1]))
-            start = position + 1
-    if start != len(data):
-        fail("%d bytes after the last message in the setup file" % (len(data) - start))
-    return found
-
-
-def write_index(message):
-    return int(message.split()[7], 16)
-
-
-def write_value(message):
-    return decode_group([int(x, 16) for x in message.split()[9:14]])
-
-
-def writes(lines):
-    return [l[2:] for l in lines if l.startswith(WRITE_PREFIX)]
-
-
-def open_chooser(editor, button, title):
-    """Clicks the button until its file chooser shows (on a busy machine the button may
-    still be disabled by the last reply's handling), then lets the chooser settle."""
-    for _ in range(3):
-        click_button(editor, button)
-        deadline = time.time() + 5
-        while time.time() < deadline and box(editor, title) is None:
-            time.sleep(0.1)
-        if box(editor, title) is not None:
-            break
-    editor.wait_for(lambda: box(editor, title) is not None, 1, "the \"%s\" chooser" % title)
-    time.sleep(0.5)
-
-
-def choose_file(editor, button, title, path):
-    """Clicks the button that opens the chooser, then types a path or a bare file name into
-    the chooser's file name box and confirms it with Return, as a user would. For a full
-    path, the first Return moves the chooser into the file's folder and the second one
-    picks the file. On a busy machine the button may still be disabled by the last reply's
-    handling, and a chooser only just mapped can miss the click that focuses the box: the
-    click, or the whole entry, is then tried again."""
-    open_chooser(editor, button, title)
-    for attempt in range(3):
-        window = box(editor, title)
-        if window is None:
-            return
-        x, y, w, h = window_geometry(editor, window)
-        # No window manager gives the chooser the keyboard focus: a click into the box does.
-        click(editor, x + FILENAME_FROM_LEFT, y + h - FILENAME_FROM_BOTTOM)
-        time.sleep(0.3)
-        if attempt == 0:
-            editor.screenshot(title.split()[0].lower() + "_chooser.png", window)
-        xdotool(editor, "key", "ctrl+a")
-        xdotool(editor, "type", "--delay", 20, path)
-        for _ in range(2):
-            # Once the chooser has gone, a further Return would reach the editor's window.
-            if box(editor, title) is None:
-                return
-            xdotool(editor, "key", "Return")
-            deadline = time.time() + 2
-            while time.time() < deadline and box(editor, title) is not None:
-                time.sleep(0.1)
-    if box(editor, title) is not None:
-        fail("the \"%s\" chooser stayed open after typing %s and Return" % (title, path))
 
 
 def setup_save_change_load(editor):
@@ -126,7 +38,7 @@ def setup_save_change_load(editor):
     path = os.path.join(editor.work, "my setup.syx")
 
     # 1. Save: a read-all, then the file of write requests.
-    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
+    choose_file(editor, SAVE_SETUP_BUTTON, SAVE_TITLE, path)
     wait_read_all(editor, len(READ_ALL_ABOVE_115))
     answer_ok(editor, SETUP_TITLE)
     if read_requests(log_lines(editor.log)) != READ_ALL_ABOVE_115 * 2:
@@ -140,7 +52,7 @@ def setup_save_change_load(editor):
     if [write_index(m) for m in saved] != READ_ALL_ABOVE_115:
         fail("the setup file's parameters are not in read-all order: %s" % [write_index(m) for m in saved])
     saved_timing = next(write_value(m) for m in saved if write_index(m) == TIMING_PARAM)
-    if writes(log_lines(editor.log)):
+    if write_messages(log_lines(editor.log)):
         fail("saving the setup wrote to the keyboard")
 
     # 2. Change the timing: a click in the middle of its slider's track.
@@ -151,25 +63,25 @@ def setup_save_change_load(editor):
     click(editor, left + PAGE_ORIGIN[0] + x + (w - VALUE_BOX_WIDTH) // 2, top + PAGE_ORIGIN[1] + y + h // 2)
 
     def changed():
-        return [m for m in writes(log_lines(editor.log))
+        return [m for m in write_messages(log_lines(editor.log))
                 if write_index(m) == TIMING_PARAM and write_value(m) != saved_timing]
     editor.wait_for(lambda: changed(), 10, "the changed timing written")
     time.sleep(1.0)   # any further write from the click would have gone out by now
     changed_to = write_value(changed()[-1])
     before_load = log_lines(editor.log)
-    if any(write_index(m) != TIMING_PARAM for m in writes(before_load)):
-        fail("changing one timing wrote other parameters: %s" % writes(before_load))
+    if any(write_index(m) != TIMING_PARAM for m in write_messages(before_load)):
+        fail("changing one timing wrote other parameters: %s" % write_messages(before_load))
 
     # 3. Load the saved file: every parameter written as saved, then read back.
     click(editor, left + INFO_TAB_CENTRE[0], top + INFO_TAB_CENTRE[1])
     time.sleep(0.3)
     # The chooser opens in the folder saved to: the bare name finds the file there (in any
     # other folder the chooser would stay open, its Open button disabled).
-    choose_file(editor, LOAD_BUTTON, LOAD_TITLE, os.path.basename(path))
+    choose_file(editor, LOAD_SETUP_BUTTON, LOAD_TITLE, os.path.basename(path))
     reads_before = len(read_replies(before_load))
     wait_read_all(editor, reads_before)
     after = log_lines(editor.log)[len(before_load):]
-    restored = writes(after)
+    restored = write_messages(after)
     if restored != saved:
         fail("the writes after loading differ from the file's messages:\n got      %s\n expected %s" % (restored, saved))
     last_write = max(i for i, l in enumerate(after) if l.startswith(WRITE_PREFIX))
@@ -199,7 +111,7 @@ def setup_boxes(editor):
 def save_over(editor, name):
     """Saves the setup over the file of this name in the folder the chooser opens at: the
     chooser asks before replacing it, and the answer is Overwrite (its left button)."""
-    open_chooser(editor, SAVE_BUTTON, SAVE_TITLE)
+    open_chooser(editor, SAVE_SETUP_BUTTON, SAVE_TITLE)
     for _ in range(3):
         window = box(editor, SAVE_TITLE)
         if window is None or box(editor, OVERWRITE_TITLE) is not None:
@@ -222,7 +134,7 @@ def setup_save_disk_full(editor):
     path = os.path.join(editor.work, "my setup.syx")
 
     # 1. A setup saved while the disk has room.
-    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
+    choose_file(editor, SAVE_SETUP_BUTTON, SAVE_TITLE, path)
     answer_ok(editor, SETUP_TITLE)
     with open(path, "rb") as f:
         good = f.read()
@@ -259,18 +171,7 @@ def setup_save_disk_full(editor):
           "screenshot at %s" % (len(good), limit, texts[1], shot))
 
 
-def save_setup(editor, path):
-    """The keyboard's setup saved to `path` with "Save setup..." (a read of every parameter
-    first, then the box that says so); returns the file's messages."""
-    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
-    wait_read_all(editor, len(READ_ALL_ABOVE_115))
-    answer_ok(editor, SETUP_TITLE)
-    with open(path, "rb") as f:
-        return messages(f.read())
-
-
 def load_at_any_moment(editor):
-    from e2e_undo_offline import title
     wait_ready(editor)
     path = os.path.join(editor.work, "gig.syx")
     saved = save_setup(editor, path)
@@ -281,21 +182,21 @@ def load_at_any_moment(editor):
         time.sleep((attempt * 0.33) % 1.0)
         since = len(log_lines(editor.log))
         reads_before = len(read_replies(log_lines(editor.log)))
-        choose_file(editor, LOAD_BUTTON, LOAD_TITLE, os.path.basename(path))
+        choose_file(editor, LOAD_SETUP_BUTTON, LOAD_TITLE, os.path.basename(path))
 
         deadline = time.time() + 20
-        while len(writes(log_lines(editor.log)[since:])) < len(saved):
+        while len(write_messages(log_lines(editor.log)[since:])) < len(saved):
             if "gig.syx" in title(editor):
                 editor.screenshot("load_opened_on_its_own.png")
                 fail("load %d of %d opened the file on its own instead of writing it to the keyboard (title %r)"
                      % (attempt + 1, loads, title(editor)))
             if time.time() > deadline:
                 fail("load %d of %d wrote %d of the file's %d messages to the keyboard"
-                     % (attempt + 1, loads, len(writes(log_lines(editor.log)[since:])), len(saved)))
+                     % (attempt + 1, loads, len(write_messages(log_lines(editor.log)[since:])), len(saved)))
             time.sleep(0.1)
         wait_read_all(editor, reads_before)
         time.sleep(0.5)
-        if writes(log_lines(editor.log)[since:]) != saved:
+        if write_messages(log_lines(editor.log)[since:]) != saved:
             fail("load %d of %d wrote other messages than the file's" % (attempt + 1, loads))
         if "gig.syx" in title(editor) or box(editor, SETUP_TITLE) is not None:
             fail("load %d of %d: the title names the file (%r) or a box is open" % (attempt + 1, loads, title(editor)))

@@ -9,19 +9,12 @@ the README's (docs/size-100.png, docs/size-200.png).
 """
 import os
 import subprocess
-import sys
 import time
 
-from e2e import PAGE_ORIGIN, Editor, click, fail, run, wait_ready, wait_until, window_geometry, xdotool
-import e2e
+from harness import (INFO_TAB_CENTRE, PAGE_ORIGIN, SENSITIVITY_TAB_CENTRE, click, fail, run, wait_ready, wait_until,
+                     window_geometry)
 
-SENSITIVITY_TAB_CENTRE = (10 + 345 + 54, 10 + 15)
-INFO_TAB_CENTRE = (10 + 33, 10 + 15)
 SIZE_SELECTOR_CENTRE = (PAGE_ORIGIN[0] + 61 + 48, PAGE_ORIGIN[1] + 566 + 12)
-
-
-class LargeScreenEditor(Editor):
-    SCREEN = "2400x1600x24"     # room for the window at 200 %
 
 
 def client_size(editor):
@@ -115,6 +108,4 @@ SCENARIOS = {
 }
 
 if __name__ == "__main__":
-    if "size_200" in sys.argv:
-        e2e.Editor = LargeScreenEditor      # run() builds the editor from this name
-    run(SCENARIOS)
+    run(SCENARIOS, screens={"size_200": "2400x1600x24"})     # room for the window at 200 %

@@ -14,21 +14,15 @@ of it; the keyboard is plugged in again and the editor asks whether it takes the
 setup: OK backs the keyboard's setup up and writes the file's, the changed timing with it.
 """
 import os
-import subprocess
 import tempfile
 import time
 
-from e2e import (PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, click, env, fail, log_lines, read_replies, run,
-                 wait_read_all, wait_ready, window_origin, xdotool)
-from e2e_setup import (INFO_TAB_CENTRE, LOAD_BUTTON, LOAD_TITLE, SAVE_BUTTON, SAVE_TITLE, SETUP_TITLE, TIMING_PARAM,
-                       TIMING_SLIDER, VALUE_BOX_WIDTH, choose_file, write_index, write_value, writes)
-from e2e_upgrade import answer_ok, box
+from harness import (INFO_TAB_CENTRE, LOAD_SETUP_BUTTON, LOAD_TITLE, PAGE_ORIGIN, READ_ALL_ABOVE_115, SAVE_SETUP_BUTTON,
+                     SAVE_TITLE, SETUP_TITLE, TIMING_SLIDER, TIMINGS_TAB_CENTRE, VALUE_BOX_WIDTH, answer_ok, box,
+                     choose_file, click, fail, log_lines, read_replies, run, timing_writes, title, wait_read_all,
+                     wait_ready, window_origin, write_messages, xdotool)
 
 CONTROL_FILE = os.path.join(tempfile.gettempdir(), "tovi-e2e-offline-%d.ctl" % os.getpid())
-
-
-def timing_writes(editor, since=0):
-    return [write_value(m) for m in writes(log_lines(editor.log)[since:]) if write_index(m) == TIMING_PARAM]
 
 
 def click_timing(editor, fraction):
@@ -108,16 +102,6 @@ def undo_unplugged(editor):
           % (before, edited))
 
 
-def title(editor):
-    """The editor window's title."""
-    window = editor.window()
-    if window is None:
-        return ""
-    found = subprocess.run(["xdotool", "getwindowname", str(window)], env=env(editor),
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return found.stdout.strip()
-
-
 def control(line):
     with open(CONTROL_FILE, "a") as f:
         f.write(line + "\n")
@@ -126,7 +110,7 @@ def control(line):
 def offline_then_send(editor):
     wait_ready(editor)
     path = os.path.join(editor.work, "gig.syx")
-    choose_file(editor, SAVE_BUTTON, SAVE_TITLE, path)
+    choose_file(editor, SAVE_SETUP_BUTTON, SAVE_TITLE, path)
     answer_ok(editor, SETUP_TITLE)
     if not os.path.isfile(path):
         fail("no setup file at " + path)
@@ -138,7 +122,7 @@ def offline_then_send(editor):
     click(editor, left + INFO_TAB_CENTRE[0], top + INFO_TAB_CENTRE[1])
     time.sleep(0.3)
     reads = len([l for l in log_lines(editor.log) if l.startswith("> F0 00 20 63 0F 00 07 ")])
-    choose_file(editor, LOAD_BUTTON, LOAD_TITLE, os.path.basename(path))
+    choose_file(editor, LOAD_SETUP_BUTTON, LOAD_TITLE, os.path.basename(path))
     wait_read_all(editor, reads)
     time.sleep(0.5)
     if "gig.syx" not in (title(editor)):
@@ -159,7 +143,7 @@ def offline_then_send(editor):
     answer_ok(editor, SETUP_TITLE, two_buttons=True)     # OK, beside Cancel
     editor.wait_for(lambda: edited in timing_writes(editor, since), 30, "the file's setup written to the keyboard")
     time.sleep(1.0)
-    sent = writes(log_lines(editor.log)[since:])
+    sent = write_messages(log_lines(editor.log)[since:])
     if len(sent) != len(READ_ALL_ABOVE_115):
         fail("the keyboard received %d writes, expected the file's %d" % (len(sent), len(READ_ALL_ABOVE_115)))
     backups = [f for root, _, files in os.walk(editor.work) for f in files if f.endswith(".syx") and root != editor.work]

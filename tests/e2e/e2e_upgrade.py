@@ -8,88 +8,15 @@ through its control file (pulling the cable at awkward moments).
 """
 import argparse
 import os
-import subprocess
 import tempfile
 import time
 
-import e2e
+from harness import (BLOCK, CHECK_BUTTON, FACTORY_RESET, HEADER, IMAGE_BLOCKS, PROGRAM_END, READ_ALL_ABOVE_115, VERSION,
+                     Editor, Server, answer_ok, box, choose_file, click_button, control, count, fail, log_lines,
+                     read_replies, read_requests, wait_read_all, wait_ready)
 
-from e2e import (HEADER, PAGE_ORIGIN, READ_ALL_ABOVE_115, Editor, click, fail, geometry, log_lines,
-                 read_replies, read_requests, wait_read_all, wait_ready, window_origin, windows)
-
-CHECK_BUTTON = (617, 60, 136, 24)       # "Check new firmware" on the information page
-RESET_BUTTON = (617, 146, 136, 24)      # "Reset to factory"
-BLOCK = "> " + HEADER + " 05 "
-PROGRAM_END = "> " + HEADER + " 06 "
+RESET_BUTTON = (617, 146, 136, 24)      # "Reset to factory" on the information page
 BOOT_LOADER_OK = "< " + HEADER + " 62 00 F7"
-FACTORY_RESET = "> " + HEADER + " 0B 11 F7"
-IMAGE_BLOCKS = 384
-
-
-class Server:
-    def __init__(self, binary, work):
-        self.port_file = os.path.join(work, "update-server.port")
-        self.log = os.path.join(work, "update-server.log")
-        self.process = subprocess.Popen([binary, "--port-file", self.port_file, "--log", self.log],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline and not (os.path.exists(self.port_file) and os.path.getsize(self.port_file)):
-            time.sleep(0.05)
-        if not os.path.exists(self.port_file):
-            fail("the update-server stand-in did not start")
-        with open(self.port_file) as f:
-            self.url = "http://127.0.0.1:%s/" % f.read().strip()
-
-    def requests(self):
-        return log_lines(self.log)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-
-
-def control(editor, line):
-    with open(editor.control, "a") as f:
-        f.write(line + "\n")
-
-
-def box(editor, title):
-    ids = windows(editor, "^" + title + "$")
-    return ids[-1] if ids else None
-
-
-def answer_ok(editor, title, seconds=30, two_buttons=None):
-    """Waits for the message box with this title and clicks its OK button: the only button
-    at the bottom centre, or the left one of OK and Cancel (the firmware boxes' and any box
-    said to have two buttons)."""
-    if two_buttons is None:
-        two_buttons = title == "Tovi Firmware"
-    editor.wait_for(lambda: box(editor, title) is not None, seconds, "the \"%s\" box" % title)
-    time.sleep(0.5)
-    # A box that has only just been mapped can miss the first click, as a hurried user's
-    # would: click again while it is still there.
-    for _ in range(3):
-        window = box(editor, title)
-        if window is None:
-            return
-        bounds = geometry(editor, window)
-        if bounds is None:
-            continue
-        editor.press_ok(window, bounds, two_buttons=two_buttons)
-        deadline = time.time() + 4
-        while time.time() < deadline and box(editor, title) is not None:
-            time.sleep(0.1)
-    editor.wait_for(lambda: box(editor, title) is None, 4, "the \"%s\" box to close" % title)
-
-
-def click_button(editor, bounds):
-    left, top = window_origin(editor)
-    x, y, w, h = bounds
-    click(editor, left + PAGE_ORIGIN[0] + x + w // 2, top + PAGE_ORIGIN[1] + y + h // 2)
-
-
-def count(lines, prefix):
-    return sum(1 for l in lines if l.startswith(prefix))
 
 
 def whole_upgrade(editor, server):
@@ -110,7 +37,7 @@ def whole_upgrade(editor, server):
     if count(lines, BLOCK) != IMAGE_BLOCKS or count(lines, PROGRAM_END) != 1:
         fail("expected %d blocks and one end, got %d and %d" % (IMAGE_BLOCKS, count(lines, BLOCK), count(lines, PROGRAM_END)))
     requests = "\n".join(server.requests())
-    if "GET /fwUpgrader/checkNewFirmware.php?appVer=%s&udid=" % e2e.VERSION not in requests or "newFwLenght=49148" not in requests:
+    if "GET /fwUpgrader/checkNewFirmware.php?appVer=%s&udid=" % VERSION not in requests or "newFwLenght=49148" not in requests:
         fail("the server did not see the check and the download:\n" + requests)
 
     # Plugged in again, the upgraded keyboard is reset and read.
@@ -202,8 +129,6 @@ def write_firmware_file(path, version="1.8", size=49148):
 def recover_from_file(editor, server):
     """The cable pulled in the middle of an upgrade, and no network any more: the keyboard,
     left in its boot loader, is programmed from a firmware file through the window."""
-    from e2e_setup import choose_file     # it builds on this file's helpers
-
     blocks_before = pull_cable_during_upgrade(editor)
 
     server.stop()

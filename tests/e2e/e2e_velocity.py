@@ -9,12 +9,11 @@ after the 1.25 s delay that follows the release.
 import os
 import time
 
-from e2e import (HEADER, PAGE_ORIGIN, click, decode_group, fail, log_lines, run, wait_ready, window_origin,
-                 xdotool)
+from harness import (PAGE_ORIGIN, VELOCITY_TAB_CENTRE, WRITE_ACK_PREFIX, WRITE_PREFIX, click, decode_group, fail,
+                     log_lines, run, wait_ready, window_origin, xdotool)
 
 # Client-area positions. The page lies at PAGE_ORIGIN and is 958 x 629; the drawing sits at
 # (479 - 400, 306 - 266) on it and its graph cells start at (143, 9), 4 pixels each.
-VELOCITY_TAB_CENTRE = (10 + 66 + 74, 10 + 15)          # second tab, 148 wide with its icon and these fonts
 CURVE_SELECTOR_CENTRE = (PAGE_ORIGIN[0] + 374 + 105, PAGE_ORIGIN[1] + 12 + 12)
 FIRST_POPUP_ITEM = (CURVE_SELECTOR_CENTRE[0], PAGE_ORIGIN[1] + 12 + 24 + 12)   # "User curve 1", 22 high
 GRAPH_ORIGIN = (PAGE_ORIGIN[0] + 79 + 143, PAGE_ORIGIN[1] + 40 + 9)
@@ -24,8 +23,6 @@ SEND_DELAY = 1.25
 # The swipe: (column, row) cells it passes over; row 0 is output velocity 127.
 SWIPE = [(0, 120), (6, 100), (14, 80), (25, 60), (40, 45), (58, 30), (80, 20), (100, 12), (127, 5)]
 
-WRITE_PREFIX = "> " + HEADER + " 09 "
-WRITE_ACK_PREFIX = "< " + HEADER + " 4A "
 UNSET = 255
 
 

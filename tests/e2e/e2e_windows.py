@@ -33,15 +33,12 @@ import sys
 import tempfile
 import time
 
-import e2e
-
-from e2e import (HEADER, IDENTITY_REQUEST, PAGE_ORIGIN, READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, WINDOW_TITLE, click, fail,
-                 geometry, log_lines, read_replies, read_requests, wait_until, window_origin)
-from e2e_release import release_and_connect_again
-from e2e_upgrade import (BLOCK, CHECK_BUTTON, FACTORY_RESET, IMAGE_BLOCKS, PROGRAM_END, Server, answer_ok, box,
-                         click_button, control, count)
-from wine import (CLIENT_SIZE, INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine, WineEditor,
-                  windows_path)
+from harness import (BLOCK, CHECK_BUTTON, FACTORY_RESET, HEADER, IDENTITY_REQUEST, IMAGE_BLOCKS, PAGE_ORIGIN, PROGRAM_END,
+                     READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, VERSION, WINDOW_TITLE, Server, answer_ok, box, click,
+                     click_button, control, count, fail, geometry, log_lines, read_replies, read_requests,
+                     release_and_connect_again, wait_until, window_origin)
+from harness.wine import (CLIENT_SIZE, INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine,
+                          WineEditor, windows_path)
 
 STARTUP_ATTEMPTS = 3
 STARTUP_SECONDS = 40
@@ -214,7 +211,7 @@ def whole_upgrade(editor, server, user_folder):
     if "< " + HEADER + " 62 00 F7" not in lines[lines.index(next(l for l in lines if l.startswith(PROGRAM_END))):]:
         fail("the boot loader did not confirm the end of programming")
     requests = "\n".join(server.requests())
-    if "GET /fwUpgrader/checkNewFirmware.php?appVer=%s&udid=" % e2e.VERSION not in requests or "newFwLenght=49148" not in requests:
+    if "GET /fwUpgrader/checkNewFirmware.php?appVer=%s&udid=" % VERSION not in requests or "newFwLenght=49148" not in requests:
         fail("the server did not see the check and the download:\n" + requests)
     if "os=Windows" not in requests:
         fail("the editor did not tell the server it runs on Windows:\n" + requests)

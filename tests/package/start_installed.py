@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import HEADER, WINDOW_TITLE, Editor, fail, log_lines  # noqa: E402
+from harness import HEADER, WINDOW_TITLE, Editor, fail, log_lines  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 
 IDENTITY_REPLY = "< " + HEADER + " 40"

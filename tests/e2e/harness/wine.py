@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The Windows editor under Wine, for the end-to-end runs of e2e_windows.py.
 
 Everything Wine needs lives here, not in the editor: a prefix of our own, its X11 driver's
@@ -12,7 +11,9 @@ import os
 import shutil
 import subprocess
 
-from e2e import Editor, fail, geometry, xdotool
+from .editor import Editor
+from .failure import fail
+from .x11 import geometry, xdotool
 
 CLIENT_SIZE = (980, 680)
 PRODUCT = "Tovi Rivi"
