@@ -1,6 +1,7 @@
 """The editor under test: the real binary started on an Xvfb display of its own with a
 simulated keyboard (TOVI_SIMULATED_KEYBOARD), a home folder of its own, and the simulator's
 log of every message (TOVI_SIMULATOR_LOG); its output goes to a file beside the log."""
+import fcntl
 import os
 import re
 import shutil
@@ -33,10 +34,32 @@ def log_lines(path):
         return [line.rstrip("\n") for line in f if line.strip()]
 
 
+# The editor runs once per user: a second one quits at once. Scenarios of two test runs on one
+# machine (two checkouts, a sanitizer build beside the plain one) take turns on this lock
+# rather than see their editor quit; one run's scenarios are kept apart by ctest already.
+INSTANCE_LOCK = os.path.join(tempfile.gettempdir(), "tovi-rivi-e2e-editor.lock")
+INSTANCE_WAIT_S = 90
+
+
+def take_instance_lock():
+    handle = open(INSTANCE_LOCK, "a")
+    deadline = time.monotonic() + INSTANCE_WAIT_S
+    while True:
+        try:
+            fcntl.flock(handle, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return handle
+        except BlockingIOError:
+            if time.monotonic() > deadline:
+                handle.close()
+                fail("another test run's editor kept the one instance for %d s" % INSTANCE_WAIT_S)
+            time.sleep(0.2)
+
+
 class Editor:
     SCREEN = "1280x1024x24"     # the Xvfb screen the editor runs on, unless a scenario gives its own
 
     def __init__(self, app, artifacts, firmware="1.6", reply_delay_ms=0, extra_env=None, screen=None):
+        self.instance_lock = take_instance_lock()
         self.work = tempfile.mkdtemp(prefix="tovi-e2e-")
         self.log = os.path.join(self.work, "simulator.log")
         self.artifacts = artifacts
@@ -148,6 +171,7 @@ class Editor:
             if os.path.exists(name):
                 shutil.copy(name, self.artifacts)
         shutil.rmtree(self.work, ignore_errors=True)
+        self.instance_lock.close()
 
 
 def editor_output(editor):
