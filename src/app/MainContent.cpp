@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/HistoryKeeper.h"
 #include "app/CompareView.h"
 #include "app/EditorCommands.h"
 #include "app/PortsGate.h"
@@ -148,6 +149,7 @@ namespace tovi
         // The input stops before the link goes: no reply handler is left running then.
         keyboardLink->getChannelMessages().removeListener (this);
         keyboardLink->stop();
+        history = nullptr;
         keyboardLink = nullptr;
         portsGate = nullptr;        // the ports are closed: the command line may have them
 
@@ -361,8 +363,8 @@ namespace tovi
     void MainContent::showFactoryStateOnPages()
     {
         // What the keyboard held before the reset is gone from it: nothing left to undo.
-        if (editHistory != nullptr)
-            editHistory->clear();
+        if (history != nullptr)
+            history->clear();
 
         getAssignmentsPage()->resetPageToDefaults();
         getSensitivityPage()->setDefaults();
@@ -389,12 +391,10 @@ namespace tovi
         info->updateActionButtons();
         link->setPagesEnabled (link->isConnectedNormal());
 
-        // The history belongs to one keyboard: another serial starts a new one.
-        if (link->isConnectedNormal() && editHistory != nullptr)
-            editHistory->keyboardConnected (isEditingWithoutKeyboard() ? "file " + offlineSetup->getFile().getFullPathName()
-                                                                       : link->getIdentity().serial);
-        if (editHistory != nullptr)
-            showHistory();      // undo and redo need a keyboard to write to
+        if (history != nullptr)
+            history->connectionChanged (link->isConnectedNormal(),
+                                        isEditingWithoutKeyboard() ? "file " + offlineSetup->getFile().getFullPathName()
+                                                                   : link->getIdentity().serial);
         showReleaseState();
         connectedAfterRelease();
         if (compareView != nullptr)
@@ -523,5 +523,72 @@ namespace tovi
     void MainContent::CustomTabButton::paint (juce::Graphics& g)
     {
         artwork::drawTabIcon (g, tabIndex, { 4.0f, 2.0f, 26.0f, 26.0f });
+    }
+    //==============================================================================
+    // The undo and redo buttons, and the keeper of the history that writes through the link.
+    void MainContent::createHistory()
+    {
+        undoButton.setComponentID ("undoButton");
+        redoButton.setComponentID ("redoButton");
+        for (auto* button : { &undoButton, &redoButton })
+        {
+            button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
+            button->setWantsKeyboardFocus (false);
+            addAndMakeVisible (*button);
+        }
+
+        history = std::make_unique<HistoryKeeper> (*keyboardLink, undoButton, redoButton, [this] { callWhenLinkIdle(); });
+    }
+
+    bool MainContent::undo()                                { return history->undo(); }
+    bool MainContent::redo()                                { return history->redo(); }
+    EditHistory& MainContent::getEditHistory() noexcept     { return history->getHistory(); }
+
+    void MainContent::paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count)
+    {
+        if (releaseWaiting)
+            releaseAcknowledged.push_back (index);
+
+        if (isEditingWithoutKeyboard() && before != nullptr && ! std::equal (before, before + count, after))
+        {
+            offlineSetup->markModified();
+            updateTitle();
+        }
+
+        if (history != nullptr)
+            history->writeAcknowledged (index, before, after, count);
+    }
+
+    void MainContent::paramReadDiffers (int index)
+    {
+        if (history != nullptr)
+            history->readDiffers (index);
+    }
+
+    void MainContent::callWhenLinkIdle()
+    {
+        if (std::exchange (waitingForIdleLink, true))
+            return;
+
+        auto idle = [safeThis = juce::Component::SafePointer<MainContent> (this)]
+        {
+            if (safeThis != nullptr)
+                safeThis->linkIdle();
+        };
+
+        if (auto* link = keyboardLink.get())
+            link->callWhenIdle (std::move (idle));
+        else
+            juce::MessageManager::callAsync (std::move (idle));
+    }
+
+    void MainContent::linkIdle()
+    {
+        waitingForIdleLink = false;
+        if (questionWaiting)
+            askAboutOpenSetup();
+
+        if (history != nullptr)
+            history->linkIdle();
     }
 }

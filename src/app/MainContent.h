@@ -24,6 +24,7 @@ namespace tovi
     class CompareView;
     class LibraryPanel;
     class FocusRing;
+    class HistoryKeeper;
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
@@ -98,10 +99,8 @@ namespace tovi
         void rememberDeviceToReset (const juce::String& serial);
 
         //==============================================================================
-        // Undo and redo of the user's edits the keyboard acknowledged, from any page: the
-        // header's two buttons, Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y. A step is every write
-        // acknowledged between two idle moments of the link (one edit, one delayed batch, one
-        // list); undo writes the earlier words and reads them back so the pages show them.
+        // What the link confirmed goes to the roles that follow it: the edit history (undo and
+        // redo, kept by a HistoryKeeper), the release under way and the setup open for editing.
         void paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count) override;
         void paramReadDiffers (int index) override;
         // Keys anywhere in the window: Tab moves the focus, the rest are the commands' shortcuts.
@@ -122,7 +121,7 @@ namespace tovi
         EditorCommands& getCommands() noexcept                  { return *commands; }
         bool undo();
         bool redo();
-        EditHistory& getEditHistory() noexcept                  { return *editHistory; }
+        EditHistory& getEditHistory() noexcept;
 
         juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
 
@@ -209,19 +208,6 @@ namespace tovi
         void linkIdle();
         bool waitingForIdleLink = false;
         void createHistory();
-        void showHistory();
-        bool moveInHistory (bool back);
-
-        std::unique_ptr<EditHistory> editHistory;
-        std::vector<EditHistory::Change> stepChanges;
-        juce::String stepKeyboard;              // whose acknowledged writes stepChanges holds
-        size_t historyWritesAcknowledged = 0;   // of the history's own write list under way
-
-        // Ctrl+Z or Ctrl+Y while edits are still waiting to be written or gathered: those
-        // edits are the newest step, so the move waits until they are written and recorded.
-        enum class Move { none, undo, redo };
-        Move waitingMove = Move::none;
-        bool canMoveInHistory() const;
 
         // A keyboard came while a file was being edited without it: the question waits until
         // the keyboard has been read. Until the answer has been carried out the file stays
@@ -234,6 +220,8 @@ namespace tovi
         void openSetupNow (const juce::File& file);
         void updateTitle();
         std::unique_ptr<MidiController> keyboardLink;
+        // Goes before the link it writes through.
+        std::unique_ptr<HistoryKeeper> history;
         std::unique_ptr<EditorCommands> commands;
         std::unique_ptr<OfflineSetup> offlineSetup;
         // Holds the lock on the system's ports from the link's first scan until it has gone,

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/HistoryKeeper.h"
 #include "app/EditorCommands.h"
 #include "app/CompareView.h"
 #include "app/FocusRing.h"
@@ -42,10 +43,10 @@ namespace tovi
         commands = std::make_unique<EditorCommands> (std::vector<EditorCommands::Command> {
             { ID::undo, TRANS ("Undo"), TRANS ("Undoes the last edit the Tovi took"), "Edit",
               { juce::KeyPress ('z', ctrl, 0) },
-              [this] { return canMoveInHistory(); }, [this] { undo(); } },
+              [this] { return history->canMove(); }, [this] { undo(); } },
             { ID::redo, TRANS ("Redo"), TRANS ("Does again the last edit undone"), "Edit",
               { juce::KeyPress ('y', ctrl, 0), juce::KeyPress ('z', ctrlShift, 0) },
-              [this] { return canMoveInHistory(); }, [this] { redo(); } },
+              [this] { return history->canMove(); }, [this] { redo(); } },
             // Not while the compare view covers the pages: no page is switched under it, or its
             // first control would take the focus out of the view and the keys would go to it.
             { ID::nextPage, TRANS ("Next page"), TRANS ("Shows the next page"), "View",
