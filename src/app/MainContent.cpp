@@ -1,8 +1,8 @@
 #include "app/MainContent.h"
 #include "app/HistoryKeeper.h"
+#include "app/ReleaseControl.h"
 #include "app/CompareView.h"
 #include "app/EditorCommands.h"
-#include "app/PortsGate.h"
 #include "app/FocusRing.h"
 #include "app/WindowSize.h"
 #include "pages/PageStyle.h"
@@ -125,12 +125,8 @@ namespace tovi
 
         // The link scans only once the ports are free: tovi-rivi-cli may be working on them. So
         // it does after a release, when it connects again.
-        portsGate = std::make_unique<PortsGate> (portsLockName, [this] { portsOpened(); },
-                                                 [this] (const juce::String& text)
-                                                 {
-                                                     getInfoPage()->showWaitingForPorts (text);
-                                                     showReleaseState();
-                                                 });
+        release = std::make_unique<ReleaseControl> (*keyboardLink, releaseButton, portsLockName,
+                                                    [this] (const juce::String& text) { getInfoPage()->showWaitingForPorts (text); });
 
         createKeyboardAccess();
         createCommands();
@@ -151,7 +147,8 @@ namespace tovi
         keyboardLink->stop();
         history = nullptr;
         keyboardLink = nullptr;
-        portsGate = nullptr;        // the ports are closed: the command line may have them
+        release->stop();            // the ports are closed: the command line may have them
+        release = nullptr;
 
         // The pages go after the link, as they came before it; the fixed children go with the content.
         tabs.clearTabs();
@@ -395,8 +392,8 @@ namespace tovi
             history->connectionChanged (link->isConnectedNormal(),
                                         isEditingWithoutKeyboard() ? "file " + offlineSetup->getFile().getFullPathName()
                                                                    : link->getIdentity().serial);
-        showReleaseState();
-        connectedAfterRelease();
+        if (release != nullptr)
+            release->connectionChanged();
         if (compareView != nullptr)
             compareView->refreshSoon();
 
@@ -546,8 +543,8 @@ namespace tovi
 
     void MainContent::paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count)
     {
-        if (releaseWaiting)
-            releaseAcknowledged.push_back (index);
+        if (release != nullptr)
+            release->writeAcknowledged (index);
 
         if (isEditingWithoutKeyboard() && before != nullptr && ! std::equal (before, before + count, after))
         {
@@ -590,5 +587,22 @@ namespace tovi
 
         if (history != nullptr)
             history->linkIdle();
+    }
+    //==============================================================================
+    // The header's release button; a ReleaseControl works it once the content is built.
+    void MainContent::createReleaseButton()
+    {
+        releaseButton.setComponentID ("releaseButton");
+        releaseButton.setColour (juce::TextButton::buttonColourId, style::buttonColour);
+        releaseButton.setWantsKeyboardFocus (false);
+        // Where ports are shared the window has no such child at all.
+        if (ReleaseControl::arePortsExclusive())
+            addAndMakeVisible (releaseButton);
+    }
+
+    void MainContent::connectAgain()
+    {
+        if (release != nullptr)
+            release->connectAgain();
     }
 }

@@ -20,11 +20,11 @@ namespace tovi
     class AssignmentsClass;
     class SensitivityClass;
     class TimingClass;
-    class PortsGate;
     class CompareView;
     class LibraryPanel;
     class FocusRing;
     class HistoryKeeper;
+    class ReleaseControl;
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface.
@@ -127,24 +127,11 @@ namespace tovi
 
         //==============================================================================
         // Releasing the keyboard for other programs, where a MIDI port serves one program at a
-        // time (Windows): the header's button writes the pending edits first (or asks, when
-        // they cannot be written), then the link closes its ports and the ports lock goes, so
-        // tovi-rivi-cli may use them too, until "Connect again", which the same button then
-        // reads. Edits that wait for "Save" are kept over the reading that connecting again
-        // starts, and still show as unsaved. Only for this run.
+        // time (Windows), with the header's button, which a ReleaseControl works; shown only
+        // where ports are exclusive.
         juce::TextButton releaseButton;
-
-        // Whether ports are exclusive here: on Windows, or when TOVI_PORTS_EXCLUSIVE=1 is set
-        // (tests set it too). Read when a content is built.
-        static bool arePortsExclusive();
-        static constexpr const char* portsExclusiveVariable = "TOVI_PORTS_EXCLUSIVE";
-
-        void releaseOrConnectAgain();
-        // "Connect again", from either button: once the ports lock is the editor's again (a
-        // command may hold it meanwhile: that is said and waited for, as at start).
+        // "Connect again" on the information page.
         void connectAgain() override;
-        static constexpr const char* releaseQuestion =
-            "The Tovi does not answer, so edits not yet on it would be lost. Release it anyway?";
 
         //==============================================================================
         // Comparing setups: opens the compare view with file `a` as side A and file `b` as
@@ -224,11 +211,8 @@ namespace tovi
         std::unique_ptr<HistoryKeeper> history;
         std::unique_ptr<EditorCommands> commands;
         std::unique_ptr<OfflineSetup> offlineSetup;
-        // Holds the lock on the system's ports from the link's first scan until it has gone,
-        // except while the Tovi is released.
-        std::unique_ptr<PortsGate> portsGate;
-        void portsOpened();
-        bool linkStarted = false;
+        // The ports lock and the release of the keyboard for other programs.
+        std::unique_ptr<ReleaseControl> release;
         bool questionWaiting = false;
         bool fileTransferRunning = false;       // from the question until its answer is carried out
 
@@ -239,15 +223,6 @@ namespace tovi
 
         void createReleaseButton();
         void layOutHeaderWithRelease();
-        void releaseWhenWritten();
-        void askToReleaseAnyway();
-        void releaseNow();
-        void connectedAfterRelease();
-        bool keepingEdits = false;              // from a release until the reading after it has started
-        void showReleaseState();
-        bool releaseWaiting = false;
-        std::vector<int> releaseEdits;          // edited when the release was asked for
-        std::vector<int> releaseAcknowledged;   // written since
 
         std::unique_ptr<juce::DialogWindow> libraryWindow;
         void createKeyboardAccess();

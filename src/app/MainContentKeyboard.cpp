@@ -1,5 +1,6 @@
 #include "app/MainContent.h"
 #include "app/HistoryKeeper.h"
+#include "app/ReleaseControl.h"
 #include "app/EditorCommands.h"
 #include "app/CompareView.h"
 #include "app/FocusRing.h"
@@ -59,7 +60,7 @@ namespace tovi
               {}, {}, [this] { showLibrary(); } },
             { ID::releaseOrConnectAgain, TRANS ("Release the Tovi / Connect again"),
               TRANS ("Lets other programs use the Tovi, or takes it back"), "Edit",
-              {}, [this] { return releaseButton.isVisible() && releaseButton.isEnabled(); }, [this] { releaseOrConnectAgain(); } },
+              {}, [this] { return releaseButton.isVisible() && releaseButton.isEnabled(); }, [this] { release->releaseOrConnectAgain(); } },
         });
     }
 

@@ -1,5 +1,6 @@
 #include "support/LinkFixture.h"
 #include "app/PortsGate.h"
+#include "app/ReleaseControl.h"
 #include "device/PortSwitch.h"
 #include "model/ReadOrder.h"
 #include "pages/DelayedWriter.h"
@@ -21,13 +22,13 @@ protected:
     void SetUp() override
     {
         LinkFixture::SetUp();
-        setenv (MainContent::portsExclusiveVariable, "1", 1);
+        setenv (ReleaseControl::portsExclusiveVariable, "1", 1);
     }
 
     void TearDown() override
     {
         LinkFixture::TearDown();
-        unsetenv (MainContent::portsExclusiveVariable);
+        unsetenv (ReleaseControl::portsExclusiveVariable);
     }
 
     void startConnectedAndClear()
@@ -342,11 +343,11 @@ TEST_P (ReleaseUnanswered, AsksAndCancelKeepsThePorts)
     const auto ok = GetParam();
     startConnectedAndClear();
     keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdWriteParam);
-    recorder->answerCancelTo (ok ? juce::String() : juce::String (MainContent::releaseQuestion));
+    recorder->answerCancelTo (ok ? juce::String() : juce::String (ReleaseControl::question));
 
     moveTiming (34, 90);
     content->releaseButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, MainContent::releaseQuestion); }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, ReleaseControl::question); }, 5000));
     pumpFor (200);
 
     EXPECT_EQ (receivedWrites(), (std::vector<int> { 34 }));
@@ -363,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P (Answers, ReleaseUnanswered, ::testing::Values (false, 
 TEST_F (ReleaseTest, WithoutAKeyboardAnEditLeftToWriteAsks)
 {
     startConnectedAndClear();
-    recorder->answerCancelTo (MainContent::releaseQuestion);
+    recorder->answerCancelTo (ReleaseControl::question);
 
     // The keyboard goes before the page's quiet period ends.
     keyboard().setAnswering (false);
@@ -373,7 +374,7 @@ TEST_F (ReleaseTest, WithoutAKeyboardAnEditLeftToWriteAsks)
     ASSERT_TRUE (content->getTimingPage()->isWritePending());
 
     content->releaseButton.triggerClick();
-    EXPECT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, MainContent::releaseQuestion); }, 1000));
+    EXPECT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, ReleaseControl::question); }, 1000));
     EXPECT_FALSE (link().isReleased());
 }
 
@@ -391,7 +392,7 @@ TEST_F (ReleaseTest, TheHeaderActionSitsBesideTheOthersAndIsHiddenWhereThePortsA
     EXPECT_LT (lastTab.getRight(), release.getX());
     stopContent();
 
-    unsetenv (MainContent::portsExclusiveVariable);
+    unsetenv (ReleaseControl::portsExclusiveVariable);
     start();
     EXPECT_FALSE (content->releaseButton.isShowing());
     EXPECT_EQ (content->releaseButton.getParentComponent(), nullptr);
