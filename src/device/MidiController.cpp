@@ -1,4 +1,5 @@
 #include "device/MidiController.h"
+#include "device/LinkHostCalls.h"
 #include "device/PortSwitch.h"
 #include "model/FirmwareVersion.h"
 #include "device/ParameterPage.h"
@@ -8,27 +9,31 @@
 
 namespace tovi
 {
+    namespace
+    {
+        std::unique_ptr<MidiPortBackend> withStandIn (std::unique_ptr<MidiPortBackend> ports)
+        {
+            if (ports == nullptr)
+                ports = std::make_unique<SystemMidiPortBackend>();
+
+            // A setup file edited without the keyboard is offered as a keyboard of its own.
+            return std::make_unique<PortSwitch> (std::move (ports));
+        }
+    }
+
     //==============================================================================
     MidiController::MidiController (std::unique_ptr<MidiPortBackend> portsToUse, LinkClock& clockToUse)
         : clock (clockToUse),
           upgrade (transfer, *this, [this] (int command, const juce::uint32* words, int count)
                    {
-                       auto code = buildMessage (command, 0, words, count);
+                       auto code = channel.buildMessage (command, 0, words, count);
                        if (code == 0)
-                           code = sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
+                           code = channel.sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
                        return code;
-                   })
+                   }),
+          ports (withStandIn (std::move (portsToUse)))
     {
-        paramList[0] = params::endOfList;
-
-        ports = std::move (portsToUse);
-        if (ports == nullptr)
-            ports = std::make_unique<SystemMidiPortBackend>();
-
-        // A setup file edited without the keyboard is offered as a keyboard of its own.
-        auto switched = std::make_unique<PortSwitch> (std::move (ports));
-        portSwitch = switched.get();
-        ports = std::move (switched);
+        portSwitch = static_cast<PortSwitch*> (ports.get());
 
         portChoice = PortScanStrategy::byName (*ports);
         scanTimer.onTick = [this] { scanTick(); };
@@ -60,10 +65,8 @@ namespace tovi
 
         connected = connectedBootLoader = connectedNormal = false;
         firmwareReady = transferFinished = scanBusy = false;
-        upgradeInProgress = writeInProgress = readInProgress = factoryResetInProgress = false;
-        listCount = 0;
-        listActive = false;
-        paramList[0] = params::endOfList;
+        upgradeInProgress = factoryResetInProgress = false;
+        transactions.reset();
 
         // The first scan runs as soon as the message loop does, right after the window shows;
         // the first tick then sets the regular period.
@@ -112,13 +115,13 @@ namespace tovi
         switch (sysex::commandCode (receiveBuffer))
         {
             case sysex::cmdIdentity:    handleIdentityReply (length); break;
-            case sysex::cmdReadParam:   handleReadReply (length); break;
-            case sysex::cmdWriteAck:    handleWriteAck (length); break;
+            case sysex::cmdReadParam:   transactions.handleReadReply (receiveBuffer, length); break;
+            case sysex::cmdWriteAck:    transactions.handleWriteAck (receiveBuffer, length); break;
             case sysex::cmdBootLoaderStatus: handleBootLoaderStatus (length); break;
 
             case sysex::cmdFactoryResetAck:
             {
-                if (claimReply (Awaiting::factoryReset))
+                if (channel.claimReply (Awaiting::factoryReset))
                     factoryReset.acknowledged (receiveBuffer, length, identity.firmwareVersion);
                 break;
             }
@@ -129,40 +132,16 @@ namespace tovi
     }
 
     //==============================================================================
-    bool MidiController::expectReply (Awaiting what, int timeoutMs)
-    {
-        return requests.expect (what, clock.nowMs() + timeoutMs);
-    }
-
-    bool MidiController::claimReply (Awaiting what)
-    {
-        return requests.claim (what);
-    }
-
-    int MidiController::sendAwaitingReply (Awaiting what, int timeoutMs)
-    {
-        // Armed before sending: the reply may arrive on the input thread at once. A request
-        // started out of turn never takes the place of the one awaiting its reply.
-        if (! expectReply (what, timeoutMs))
-            return sysex::wrongSequence;
-
-        if (sendPendingMessage())
-            return 0;
-
-        claimReply (what);
-        return sysex::keyboardNotFound;
-    }
-
     void MidiController::checkReplyTimeout()
     {
-        switch (requests.takeExpired (clock.nowMs()))
+        switch (channel.takeExpired())
         {
             case Awaiting::identity:    // probe again at the next tick, on the next ports named like the keyboard's
                 portChoice->probeUnanswered();
                 scanBusy = false;
                 break;
-            case Awaiting::read:        readCompleted (sysex::noAnswer); break;
-            case Awaiting::write:       writeCompleted (sysex::noAnswer); break;
+            case Awaiting::read:        transactions.readCompleted (sysex::noAnswer); break;
+            case Awaiting::write:       transactions.writeCompleted (sysex::noAnswer); break;
 
             case Awaiting::factoryReset:
                 factoryReset.timedOut();
@@ -179,74 +158,59 @@ namespace tovi
     }
 
     //==============================================================================
-    int MidiController::buildMessage (int code, int index, const juce::uint32* values, int count)
-    {
-        if (code == sysex::cmdWriteParam)
-        {
-            const auto validation = params::validateParam (values, index, count, identity.firmwareVersion);
-            if (validation.code != 0)
-            {
-                showInfo (validation.message);
-                return validation.code;
-            }
-        }
-
-        sysex::Request request;
-        request.code = (juce::uint8) juce::jlimit (0, 255, code);
-        request.index = index;
-        request.values = values;
-        request.count = count;
-        request.firmwareVersion = identity.firmwareVersion;
-
-        int length = 0;
-        if (code < 0 || code > 0x1F)
-            return sysex::unknownCommand;
-
-        if (const auto error = sysex::buildBody (request, sendBuffer, length))
-            return error;
-
-        // Copied in, never moved: JUCE 7.0.5's move assignment takes the new message's
-        // buffer without freeing the one pendingMessage already holds.
-        const auto built = juce::MidiMessage::createSysExMessage (sendBuffer, length);
-        pendingMessage = built;
-        return 0;
-    }
-
-    bool MidiController::sendPendingMessage()
-    {
-        return ports->send (pendingMessage);
-    }
-
     void MidiController::setPagesEnabled (bool shouldBeEnabled)
     {
-        if (host == nullptr)
+        hostcalls::setPagesEnabled (host, shouldBeEnabled);
+    }
+
+    //==============================================================================
+    // The link's requests, in turn through the channel.
+    void MidiController::startReadList (const std::vector<int>& indexes, Completion completion, Failures failures)
+    {
+        channel.startWhenIdle ({ indexes, false, false, {}, std::move (completion), failures == Failures::toldByRequester });
+    }
+
+    void MidiController::startWriteList (const std::vector<int>& indexes, Completion completion)
+    {
+        channel.startWhenIdle ({ indexes, true, false, {}, std::move (completion) });
+    }
+
+    void MidiController::writeSingle (int index, Completion completion)
+    {
+        channel.startWhenIdle ({ { index }, true, true, {}, std::move (completion) });
+    }
+
+    void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
+                                         Completion completion, Failures failures)
+    {
+        channel.startWhenIdle ({ indexes, true, false, std::move (words), std::move (completion), failures == Failures::toldByRequester });
+    }
+
+    void MidiController::callWhenIdle (std::function<void()> callback)
+    {
+        channel.callWhenIdle (std::move (callback));
+    }
+
+    bool MidiController::isBusy() const noexcept
+    {
+        return transactions.isBusy() || factoryResetInProgress || upgradeInProgress;
+    }
+
+    void MidiController::startRequest (RequestQueue::Request request)
+    {
+        transactions.setFailuresToldByRequester (request.quiet);
+
+        if (request.kind == RequestQueue::Kind::factoryReset)
+        {
+            // A reset that cannot go out when its turn comes ends there, as a failed one does.
+            if (const auto code = startFactoryResetNow (std::move (request.completion)); code != 0 && host != nullptr)
+                host->getInfoView()->handleFactoryReset (code);
             return;
+        }
 
-        for (auto owner : { params::Page::velocityCurves, params::Page::assignments,
-                            params::Page::sensitivity, params::Page::timings })
-            if (auto* page = host->getParameterPage (owner))
-                page->setPageEnabled (shouldBeEnabled);
-    }
+        if (request.kind == RequestQueue::Kind::bootLoaderRestart)
+            return restartNow (std::move (request.completion));
 
-    void MidiController::disableInfoActions()
-    {
-        if (host != nullptr)
-            host->getInfoView()->disableActions();
-    }
-
-    void MidiController::updateInfoActions()
-    {
-        if (host != nullptr)
-            host->getInfoView()->updateActionButtons();
-    }
-
-    void MidiController::showInfo (const juce::String& text)
-    {
-        boxes::show ({ boxes::Icon::info, "Tovi Info", text });
-    }
-
-    void MidiController::showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail)
-    {
-        boxes::show ({ boxes::Icon::warning, "Tovi" + titleSuffix, detail.isEmpty() ? errorText (code) : errorText (code) + "\n\n" + detail });
+        transactions.start (std::move (request));
     }
 }

@@ -15,6 +15,8 @@
 #include "model/PortNames.h"
 #include "device/PortScanStrategy.h"
 #include "device/ReplyLock.h"
+#include "device/ParameterTransactions.h"
+#include "device/RequestChannel.h"
 #include "device/RequestQueue.h"
 #include "model/SysExCodec.h"
 #include "model/DeviceState.h"
@@ -48,7 +50,7 @@ namespace tovi
     // thread's lock held, and pages read them freely through the accessors from the message
     // thread; nothing else needs a lock of its own (the outstanding-request claim has its
     // mutex because the watchdog and the reply race for it).
-    class MidiController final : private juce::AsyncUpdater,
+    class MidiController final : private RequestChannel::Owner,
                                  private FirmwareUpgradeOperation::Observer,
                                  private FactoryResetOperation::Observer,
                                  public juce::MidiInputCallback,
@@ -69,7 +71,7 @@ namespace tovi
 
         static constexpr int scanPeriodMs = 1000;
         static constexpr int firstScanDelayMs = 1;
-        static constexpr int paramReplyTimeoutMs = 2000;
+        static constexpr int paramReplyTimeoutMs = ParameterTransactions::paramReplyTimeoutMs;
         static constexpr int factoryResetTimeoutMs = 5000;
         static constexpr int bootLoaderTimeoutMs = 10000;
         static constexpr int identityTimeoutMs = 2000;
@@ -103,7 +105,7 @@ namespace tovi
         const DeviceIdentity& getIdentity() const noexcept override { return identity; }
 
         // The window the link reports to; none in tests that drive the link alone.
-        void setHost (LinkHost* newHost) noexcept               { host = newHost; }
+        void setHost (LinkHost* newHost) noexcept               { host = newHost; transactions.setHost (newHost); }
         LinkHost* getHost() const noexcept                      { return host; }
 
         // The user picked other ports (Windows XP) or rescanned: the keyboard found on the
@@ -157,7 +159,7 @@ namespace tovi
         void startWriteList (const std::vector<int>& indexes, Completion completion = {}) override;
         void writeSingle (int index, Completion completion = {}) override;
         bool isBusy() const noexcept override;
-        int getNumWaitingRequests() const noexcept override { return requests.getNumWaiting(); }
+        int getNumWaitingRequests() const noexcept override { return channel.getNumWaiting(); }
 
         // Calls `callback` on the message thread once nothing is outstanding or waiting: soon
         // when the link is idle now, else when the running transaction and every request
@@ -172,17 +174,17 @@ namespace tovi
         // that a failing step stopped keeps them until the next request, so the page hearing
         // of the failure can show what was never written; empty once a list has finished and
         // for a single write.
-        std::vector<int> getListStepsLeft() const override;
+        std::vector<int> getListStepsLeft() const override   { return transactions.getListStepsLeft(); }
 
         // How many steps the running list has; -1 until its first step counts them.
-        int getListLength() const noexcept                      { return listCount; }
+        int getListLength() const noexcept                      { return transactions.getListLength(); }
 
         // What the keyboard holds and what is being edited; the link confirms reads and
         // acknowledged writes into it.
-        DeviceState& getDeviceState() noexcept override         { return deviceState; }
+        DeviceState& getDeviceState() noexcept override         { return transactions.getDeviceState(); }
 
         // The parameter of the last read or write sent; a failed list stops on it.
-        int getCurrentParam() const noexcept                    { return currentParam; }
+        int getCurrentParam() const noexcept                    { return transactions.getCurrentParam(); }
 
         // From the restart into the boot loader until the upgrade ends, programmed or not.
         bool isUpgradeInProgress() const noexcept override      { return upgradeInProgress; }
@@ -191,8 +193,8 @@ namespace tovi
         bool isFactoryResetInProgress() const noexcept          { return factoryResetInProgress; }
 
         // A read or a write awaits the keyboard's reply.
-        bool isReadInProgress() const noexcept                  { return readInProgress; }
-        bool isWriteInProgress() const noexcept                 { return writeInProgress; }
+        bool isReadInProgress() const noexcept                  { return transactions.isReadInProgress(); }
+        bool isWriteInProgress() const noexcept                 { return transactions.isWriteInProgress(); }
 
         // The last upgrade has ended, programmed or not (cleared when the next one starts).
         bool isTransferFinished() const noexcept                { return transferFinished; }
@@ -201,11 +203,11 @@ namespace tovi
         const FirmwareTransfer& getTransfer() const noexcept override { return transfer; }
 
         // One read or write outside any list (tests use them to reach a transaction directly).
-        void sendReadRequest (int index);
-        void writeParam (int index);
+        void sendReadRequest (int index)                        { transactions.sendReadRequest (index); }
+        void writeParam (int index)                             { transactions.writeParam (index); }
 
         // Empties the list so that a single write or read can follow.
-        void clearParamList();
+        void clearParamList()                                   { transactions.clearParamList(); }
 
         //==============================================================================
         // Firmware upgrade and factory reset, started on the message thread by the
@@ -280,7 +282,6 @@ namespace tovi
 
         bool upgradeInProgress = false;
         bool factoryResetInProgress = false;
-        juce::uint8 currentParam = 0;
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
         FirmwareTransfer transfer;
@@ -304,50 +305,19 @@ namespace tovi
         void connectionLost (bool report);
 
         //==============================================================================
-        // The steps of reads and writes.
-        bool readInProgress = false;
-        bool writeInProgress = false;
-        juce::uint8 pendingReadParam = 0;
-        juce::uint32 readValues[params::maxWords] {};
-
-        void readParamList();
-        void readCompleted (int code);
-        void paramRead (int code, const juce::uint32* values);
-        void advanceReadList();
-
-        void writeParamList();
-        void writeCompleted (int code);
-        void revertUnwrittenEdits();
-        void paramWritten (int code);
-        void advanceWriteList();
-
-        ParameterPage* getOwningPage (int index) const;
-
-        //==============================================================================
-        // Building and sending a request.
-        int buildMessage (int code, int index, const juce::uint32* values, int count);
-        bool sendPendingMessage();
-        juce::MidiMessage pendingMessage;
-
-        void disableInfoActions();
-        void updateInfoActions();
-        static void showInfo (const juce::String& text);
-
         // Decodes receiveBuffer; runs on the MIDI input thread, inside the reply gate.
         void handleReply (int length);
 
         // The scan's tick (message thread).
         void scanTick();
-        void handleAsyncUpdate() override;
 
         using Awaiting = RequestQueue::Awaiting;
 
-        // The outstanding request and the ones waiting for it to end.
-        RequestQueue requests;
-        bool mustWait();
-        void startWhenIdle (RequestQueue::Request request);
-        void transactionEnded();
-        void startRequest (RequestQueue::Request request);
+        // RequestChannel::Owner.
+        bool isLinkBusy() const override                        { return isBusy(); }
+        bool canStartWaitingRequests() const override           { return connectedNormal; }
+        float getRequestFirmwareVersion() const override        { return identity.firmwareVersion; }
+        void startRequest (RequestQueue::Request request) override;
 
         // The keyboard-wide commands, once their turn has come.
         int startFactoryResetNow (Completion completion);
@@ -357,14 +327,6 @@ namespace tovi
         Completion resetCompletion;
         void endReset (int code);
 
-        // Waiting for the link to be idle (callWhenIdle); called from handleAsyncUpdate.
-        std::vector<std::function<void()>> idleCallbacks;
-        void callIdleCallbacks();
-
-        // The completions of the running list and of the running single write.
-        Completion listCompletion, singleWriteCompletion;
-        bool failuresToldByRequester = false;      // the running request's failure shows no box of the link's
-
         // FactoryResetOperation::Observer. factoryResetEnded clears the reset's state and gives
         // the pages back (they stay disabled while it runs); the others tell the window.
         void factoryResetEnded() override;
@@ -373,35 +335,10 @@ namespace tovi
 
         FactoryResetOperation factoryReset { *this };
 
-        bool expectReply (Awaiting what, int timeoutMs);
-        // Sends pendingMessage and waits for its reply; 17 when the port cannot send, and
-        // wrongSequence (nothing sent) while another request's reply is still awaited.
-        int sendAwaitingReply (Awaiting what, int timeoutMs);
-        bool claimReply (Awaiting what);
+        // The watchdog's tick: an overdue reply ends its request, wherever it belongs.
         void checkReplyTimeout();
 
-        // The list steps shared by reads and writes: beginListStep finishes a list that is
-        // done or counts a new one (true when an entry is due); advanceList moves to the next
-        // entry (true) or finishes the list.
-        bool beginListStep();
-        bool advanceList();
-        void finishList();
-        void notifyListEnded (int code);
-        std::map<int, std::vector<juce::uint32>> listWords;
-        void startList (const std::vector<int>& indexes, bool write);
-
-        // A list started by a page runs until its last step or its first failure.
-        bool listActive = false;
-
-        // The running list, ended by params::endOfList; listCount is -1 until the first step
-        // counts it.
-        juce::uint8 paramList[params::numParams + 1] {};
-        int listCount = -1;
-        int listPos = 0;
-
         void handleIdentityReply (int length);
-        void handleReadReply (int length);
-        void handleWriteAck (int length);
         void handleBootLoaderStatus (int length);
 
         // FirmwareUpgradeOperation::Observer: what the information page shows of the upgrade.
@@ -411,9 +348,6 @@ namespace tovi
 
         FirmwareUpgradeOperation upgrade;
         bool transferFinished = false;
-        void showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail = {});
-        // "Of the 5 parameters written together, the Tovi took the first 3; ..."
-        static juce::String partlyWrittenText (int written, int listed);
 
         ChannelMessageRelay channelMessages;
         std::unique_ptr<MidiPortBackend> ports;
@@ -423,18 +357,10 @@ namespace tovi
         std::unique_ptr<PortScanStrategy> portChoice;
         ReplyLockGate replyGate;
 
-        // What the keyboard holds and what is being edited.
-        DeviceState deviceState;
+        // The way to the keyboard and its turns, and the reads and writes sent through it.
+        RequestChannel channel { *ports, clock, *this };
+        ParameterTransactions transactions { channel, [this] { return connectedNormal; } };
 
-        // The words a write of a parameter sends: a caller's list words, else the edited ones.
-        int gatherParamWords (int index, juce::uint32* words);
-
-        // The words of the write in flight; they become the confirmed ones only when the
-        // keyboard acknowledges them, so that side always holds what the keyboard holds.
-        juce::uint32 writeWords[params::maxWords] {};
-        int writeWordCount = 0;
-
-        juce::uint8 sendBuffer[sysex::bufferSize] {};
         juce::uint8 receiveBuffer[sysex::bufferSize] {};
 
         // The scan's ticks, and the watchdog that ends requests whose reply is overdue.

@@ -1,4 +1,5 @@
 #include "device/MidiController.h"
+#include "device/LinkHostCalls.h"
 
 namespace tovi
 {
@@ -28,7 +29,7 @@ namespace tovi
         RequestQueue::Request request;
         request.kind = RequestQueue::Kind::bootLoaderRestart;
         request.completion = std::move (completion);
-        startWhenIdle (std::move (request));
+        channel.startWhenIdle (std::move (request));
         return 0;
     }
 
@@ -38,7 +39,7 @@ namespace tovi
         upgradeInProgress = true;
 
         scanTimer.stop();
-        buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
+        channel.buildMessage (sysex::cmdEnterBootLoader, 0, nullptr, 0);
 
         if (host != nullptr)
         {
@@ -51,7 +52,7 @@ namespace tovi
         connectedNormal = connectedBootLoader = false;
 
         // No reply is awaited: the keyboard leaves normal mode and comes back as "MOX BL".
-        const auto sent = sendPendingMessage();
+        const auto sent = channel.sendPendingMessage();
 
         // Nothing may be written to a keyboard that is restarting.
         setPagesEnabled (false);
@@ -76,12 +77,12 @@ namespace tovi
 
     int MidiController::sendBootLoaderInit()
     {
-        if (const auto code = buildMessage (sysex::cmdBootLoaderInit, 0, nullptr, 0))
+        if (const auto code = channel.buildMessage (sysex::cmdBootLoaderInit, 0, nullptr, 0))
             return code;
 
         // A second upgrade in the same boot-loader session starts from the beginning too.
         transfer.setState (FirmwareTransfer::initExpected);
-        return sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
+        return channel.sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
     }
 
     void MidiController::handleBootLoaderStatus (int length)
@@ -89,7 +90,7 @@ namespace tovi
         // Runs on the MIDI input thread, inside the reply gate. Statuses after the end, from the normal firmware
         // or with no transfer under way are not the transfer's.
         if (transferFinished || (receiveBuffer[sysex::commandOffset] & sysex::bootLoaderBit) == 0
-             || transfer.getState() == FirmwareTransfer::idle || ! claimReply (Awaiting::bootLoader))
+             || transfer.getState() == FirmwareTransfer::idle || ! channel.claimReply (Awaiting::bootLoader))
             return;
 
         upgrade.handleStatus (sysex::parseBootLoaderStatus (receiveBuffer, length));
@@ -110,13 +111,13 @@ namespace tovi
     void MidiController::firmwareUpgradeFinished (int code)
     {
         // Whatever was awaited from the boot loader is no longer.
-        claimReply (Awaiting::bootLoader);
+        channel.claimReply (Awaiting::bootLoader);
 
         if (host == nullptr)
         {
             transferFinished = true;
             upgradeInProgress = false;
-            transactionEnded();
+            channel.transactionEnded();
             return;
         }
 
@@ -127,7 +128,7 @@ namespace tovi
 
         transferFinished = true;
         upgradeInProgress = false;
-        transactionEnded();
+        channel.transactionEnded();
         info->hideCableWarning();
 
         if (isWindowsXp)
@@ -143,7 +144,7 @@ namespace tovi
     {
         factoryResetInProgress = false;
         setPagesEnabled (connectedNormal);
-        transactionEnded();
+        channel.transactionEnded();
     }
 
     void MidiController::keyboardResetFinished (int code)
@@ -157,7 +158,7 @@ namespace tovi
     {
         if (host != nullptr)
         {
-            updateInfoActions();
+            hostcalls::updateInfoActions (host);
             host->assignmentsResetDone (code);
         }
         endReset (code);
@@ -178,9 +179,9 @@ namespace tovi
         request.kind = RequestQueue::Kind::factoryReset;
         request.completion = std::move (completion);
 
-        if (mustWait() || requests.hasWaiting())
+        if (channel.mustWaitForTurn())
         {
-            requests.add (std::move (request));
+            channel.addWaiting (std::move (request));
             return 0;
         }
 
@@ -191,17 +192,17 @@ namespace tovi
     {
         resetCompletion = std::move (completion);
 
-        if (const auto code = buildMessage (sysex::cmdFactoryReset, 0, nullptr, 0))
+        if (const auto code = channel.buildMessage (sysex::cmdFactoryReset, 0, nullptr, 0))
         {
             endReset (code);
             return code;
         }
 
-        disableInfoActions();
+        hostcalls::disableInfoActions (host);
         factoryResetInProgress = true;
         setPagesEnabled (false);        // no page write may come between the reset and its acknowledge
 
-        if (const auto code = sendAwaitingReply (Awaiting::factoryReset, factoryResetTimeoutMs))
+        if (const auto code = channel.sendAwaitingReply (Awaiting::factoryReset, factoryResetTimeoutMs))
         {
             factoryReset.notSent();
             endReset (code);

@@ -85,7 +85,7 @@ namespace tovi
 
         setPortsHeld (false);
 
-        if (buildMessage (sysex::cmdIdentity, 0, nullptr, 0) == 0 && sendAwaitingReply (Awaiting::identity, identityTimeoutMs) == 0)
+        if (channel.buildMessage (sysex::cmdIdentity, 0, nullptr, 0) == 0 && channel.sendAwaitingReply (Awaiting::identity, identityTimeoutMs) == 0)
             return;
 
         scanBusy = false;
@@ -254,7 +254,7 @@ namespace tovi
 
     void MidiController::handleIdentityReply (int length)
     {
-        if (! claimReply (Awaiting::identity))
+        if (! channel.claimReply (Awaiting::identity))
             return;
 
         DeviceIdentity received;
@@ -291,7 +291,7 @@ namespace tovi
 
     void MidiController::identityReceived()
     {
-        requests.dropWaiting (sysex::keyboardNotFound);     // made for whatever keyboard was there before
+        channel.dropWaiting (sysex::keyboardNotFound);     // made for whatever keyboard was there before
         connectedBootLoader = identity.bootLoaderMode;
         connectedNormal = ! identity.bootLoaderMode;
 
@@ -356,31 +356,22 @@ namespace tovi
         {
             if (upgradeInProgress)
                 firmwareUpgradeFinished (sysex::keyboardNotFound);
-            else if (writeInProgress && claimReply (Awaiting::write))
-                writeCompleted (sysex::keyboardNotFound);
-            else if (readInProgress && claimReply (Awaiting::read))
-                readCompleted (sysex::keyboardNotFound);
+            else
+                transactions.endReadOrWriteOnLoss();
         }
 
         // Whatever else was under way ends here too: nothing is left waiting for a keyboard
         // that has gone, and nothing meant for it goes to the next one.
-        requests.dropWaiting (sysex::keyboardNotFound);
+        channel.dropWaiting (sysex::keyboardNotFound);
 
         if (factoryResetInProgress)
         {
-            claimReply (Awaiting::factoryReset);
+            channel.claimReply (Awaiting::factoryReset);
             factoryReset.keyboardLost (report);
             endReset (sysex::keyboardNotFound);
         }
 
-        if (listActive)
-        {
-            listActive = false;
-            clearParamList();
-            if (host != nullptr)
-                host->hideProgress();
-            notifyListEnded (sysex::keyboardNotFound);
-        }
+        transactions.endListOnLoss();
 
         identity = {};
         transfer.setState (FirmwareTransfer::idle);
@@ -388,6 +379,6 @@ namespace tovi
         if (host != nullptr)
             host->updateConnectionState();
 
-        transactionEnded();
+        channel.transactionEnded();
     }
 }

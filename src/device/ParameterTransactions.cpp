@@ -1,66 +1,29 @@
-#include "device/MidiController.h"
+#include "device/ParameterTransactions.h"
+#include "device/LinkHostCalls.h"
 #include "device/ParameterPage.h"
+#include "platform/MessageBoxes.h"
 
 namespace tovi
 {
     // Reads and writes of parameters: the requests pages make, the lists they run as, and
     // every step's reply.
 
-    void MidiController::startReadList (const std::vector<int>& indexes, Completion completion, Failures failures)
+    ParameterTransactions::ParameterTransactions (RequestChannel& channelToSendThrough, std::function<bool()> keyboardConnected)
+        : channel (channelToSendThrough), isKeyboardConnected (std::move (keyboardConnected))
     {
-        startWhenIdle ({ indexes, false, false, {}, std::move (completion), failures == Failures::toldByRequester });
+        paramList[0] = params::endOfList;
     }
 
-    void MidiController::startWriteList (const std::vector<int>& indexes, Completion completion)
+    void ParameterTransactions::reset()
     {
-        startWhenIdle ({ indexes, true, false, {}, std::move (completion) });
+        writeInProgress = readInProgress = false;
+        listCount = 0;
+        listActive = false;
+        paramList[0] = params::endOfList;
     }
 
-    void MidiController::writeSingle (int index, Completion completion)
+    void ParameterTransactions::start (RequestQueue::Request request)
     {
-        startWhenIdle ({ { index }, true, true, {}, std::move (completion) });
-    }
-
-    void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
-                                         Completion completion, Failures failures)
-    {
-        startWhenIdle ({ indexes, true, false, std::move (words), std::move (completion), failures == Failures::toldByRequester });
-    }
-
-    bool MidiController::mustWait()
-    {
-        return isBusy() || requests.isAwaiting();
-    }
-
-    void MidiController::startWhenIdle (RequestQueue::Request request)
-    {
-        if (request.kind == RequestQueue::Kind::parameters && request.indexes.empty())
-            return;
-
-        if (mustWait() || requests.hasWaiting())
-        {
-            requests.add (std::move (request));
-            return;
-        }
-
-        startRequest (std::move (request));
-    }
-
-    void MidiController::startRequest (RequestQueue::Request request)
-    {
-        failuresToldByRequester = request.quiet;
-
-        if (request.kind == RequestQueue::Kind::factoryReset)
-        {
-            // A reset that cannot go out when its turn comes ends there, as a failed one does.
-            if (const auto code = startFactoryResetNow (std::move (request.completion)); code != 0 && host != nullptr)
-                host->getInfoView()->handleFactoryReset (code);
-            return;
-        }
-
-        if (request.kind == RequestQueue::Kind::bootLoaderRestart)
-            return restartNow (std::move (request.completion));
-
         if (request.single)
         {
             clearParamList();
@@ -87,57 +50,14 @@ namespace tovi
         }
     }
 
-    void MidiController::transactionEnded()
-    {
-        if (requests.hasWaiting() || ! idleCallbacks.empty())
-            triggerAsyncUpdate();
-    }
-
-    // Message thread: the next waiting request, once nothing is outstanding; once nothing is
-    // waiting either, whoever waits for the link to be idle.
-    void MidiController::handleAsyncUpdate()
-    {
-        if (mustWait())
-            return;     // the end of the running transaction tries again
-
-        if (requests.hasWaiting())
-        {
-            if (connectedNormal)
-            {
-                startRequest (requests.takeNext());
-                transactionEnded();     // a request that failed at once leaves the link idle again
-                return;
-            }
-
-            requests.dropWaiting (sysex::keyboardNotFound);
-        }
-
-        callIdleCallbacks();
-    }
-
-    void MidiController::callWhenIdle (std::function<void()> callback)
-    {
-        idleCallbacks.push_back (std::move (callback));
-        triggerAsyncUpdate();
-    }
-
-    void MidiController::callIdleCallbacks()
-    {
-        // A callback may start a request, or wait again.
-        auto callbacks = std::exchange (idleCallbacks, {});
-        for (auto& callback : callbacks)
-            if (callback != nullptr)
-                callback();
-    }
-
-    void MidiController::notifyListEnded (int code)
+    void ParameterTransactions::notifyListEnded (int code)
     {
         listWords.clear();
         if (auto completion = std::exchange (listCompletion, nullptr))
             completion (code);
     }
 
-    void MidiController::startList (const std::vector<int>& indexes, bool write)
+    void ParameterTransactions::startList (const std::vector<int>& indexes, bool write)
     {
         if (indexes.empty())
             return;
@@ -156,19 +76,14 @@ namespace tovi
             readParamList();
     }
 
-    bool MidiController::isBusy() const noexcept
-    {
-        return listActive || readInProgress || writeInProgress || factoryResetInProgress || upgradeInProgress;
-    }
-
-    void MidiController::clearParamList()
+    void ParameterTransactions::clearParamList()
     {
         paramList[0] = params::endOfList;
         listPos = 0;
         listCount = -1;
     }
 
-    std::vector<int> MidiController::getListStepsLeft() const
+    std::vector<int> ParameterTransactions::getListStepsLeft() const
     {
         std::vector<int> left;
         if (! juce::isPositiveAndNotGreaterThan (listPos, params::numParams))
@@ -179,7 +94,7 @@ namespace tovi
         return left;
     }
 
-    bool MidiController::beginListStep()
+    bool ParameterTransactions::beginListStep()
     {
         if (listCount == listPos || paramList[listPos] == params::endOfList)
         {
@@ -200,7 +115,7 @@ namespace tovi
         return true;
     }
 
-    bool MidiController::advanceList()
+    bool ParameterTransactions::advanceList()
     {
         if (listCount != listPos && paramList[listPos] != params::endOfList)
         {
@@ -214,56 +129,56 @@ namespace tovi
         return false;
     }
 
-    void MidiController::finishList()
+    void ParameterTransactions::finishList()
     {
         clearParamList();
         listActive = false;
         if (host != nullptr)
             host->hideProgress();
-        updateInfoActions();        // actions that wait for an idle link
+        hostcalls::updateInfoActions (host);        // actions that wait for an idle link
         failuresToldByRequester = false;
         notifyListEnded (0);
-        transactionEnded();
+        channel.transactionEnded();
     }
 
-    void MidiController::readParamList()
+    void ParameterTransactions::readParamList()
     {
         if (! beginListStep())
             return;
 
         currentParam = paramList[listPos];
-        disableInfoActions();
-        setPagesEnabled (false);
+        hostcalls::disableInfoActions (host);
+        hostcalls::setPagesEnabled (host, false);
         sendReadRequest (currentParam);
     }
 
-    void MidiController::sendReadRequest (int index)
+    void ParameterTransactions::sendReadRequest (int index)
     {
         currentParam = (juce::uint8) index;
         pendingReadParam = (juce::uint8) index;
         int code = sysex::keyboardNotFound;
 
-        if (connectedNormal)
+        if (isKeyboardConnected())
         {
             readInProgress = true;
-            code = buildMessage (sysex::cmdReadParam, index, nullptr, params::getWordCount (index));
+            code = channel.buildMessage (sysex::cmdReadParam, index, nullptr, params::getWordCount (index));
 
-            if (code == 0 && (code = sendAwaitingReply (Awaiting::read, paramReplyTimeoutMs)) == 0)
+            if (code == 0 && (code = channel.sendAwaitingReply (Awaiting::read, paramReplyTimeoutMs)) == 0)
                 return;
         }
 
         readCompleted (code);
     }
 
-    void MidiController::handleReadReply (int length)
+    void ParameterTransactions::handleReadReply (const juce::uint8* reply, int length)
     {
-        if (! claimReply (Awaiting::read))
+        if (! channel.claimReply (Awaiting::read))
             return;
 
-        readCompleted (sysex::parseReadReply (receiveBuffer, length, params::getWordCount (pendingReadParam), readValues));
+        readCompleted (sysex::parseReadReply (reply, length, params::getWordCount (pendingReadParam), readValues));
     }
 
-    void MidiController::readCompleted (int code)
+    void ParameterTransactions::readCompleted (int code)
     {
         // Cleared first: paramRead may already have sent the next read of a list. Whether the
         // box is the link's belongs to this request, not to one its end has started.
@@ -273,10 +188,10 @@ namespace tovi
 
         if (code != 0 && ! quiet)
             showErrorBox (" Param read error", code);
-        transactionEnded();
+        channel.transactionEnded();
     }
 
-    void MidiController::paramRead (int code, const juce::uint32* values)
+    void ParameterTransactions::paramRead (int code, const juce::uint32* values)
     {
         if (code != 0 && listActive)
         {
@@ -296,8 +211,8 @@ namespace tovi
         if (host == nullptr)
             return;
 
-        updateInfoActions();
-        setPagesEnabled (true);
+        hostcalls::updateInfoActions (host);
+        hostcalls::setPagesEnabled (host, true);
 
         if (code != 0)
         {
@@ -314,14 +229,14 @@ namespace tovi
         advanceReadList();
     }
 
-    void MidiController::advanceReadList()
+    void ParameterTransactions::advanceReadList()
     {
         if (advanceList())
             readParamList();
     }
 
     //==============================================================================
-    void MidiController::writeParam (int index)
+    void ParameterTransactions::writeParam (int index)
     {
         if (! params::isValidIndex (index))
             return;
@@ -329,32 +244,32 @@ namespace tovi
         currentParam = (juce::uint8) index;
         writeWordCount = gatherParamWords (index, writeWords);
 
-        disableInfoActions();
-        setPagesEnabled (false);
+        hostcalls::disableInfoActions (host);
+        hostcalls::setPagesEnabled (host, false);
 
         int code = sysex::keyboardNotFound;
 
-        if (connectedNormal)
+        if (isKeyboardConnected())
         {
             writeInProgress = true;
-            code = buildMessage (sysex::cmdWriteParam, index, writeWords, writeWordCount);
+            code = channel.buildMessage (sysex::cmdWriteParam, index, writeWords, writeWordCount);
 
-            if (code == 0 && (code = sendAwaitingReply (Awaiting::write, paramReplyTimeoutMs)) == 0)
+            if (code == 0 && (code = channel.sendAwaitingReply (Awaiting::write, paramReplyTimeoutMs)) == 0)
                 return;
         }
 
         writeCompleted (code);
     }
 
-    void MidiController::handleWriteAck (int length)
+    void ParameterTransactions::handleWriteAck (const juce::uint8* reply, int length)
     {
-        if (! claimReply (Awaiting::write))
+        if (! channel.claimReply (Awaiting::write))
             return;
 
-        writeCompleted (sysex::parseWriteAck (receiveBuffer, length));
+        writeCompleted (sysex::parseWriteAck (reply, length));
     }
 
-    void MidiController::writeCompleted (int code)
+    void ParameterTransactions::writeCompleted (int code)
     {
         // A list that fails after its first writes changed the keyboard in part: the box says
         // how far it got.
@@ -386,10 +301,10 @@ namespace tovi
             showErrorBox (" Param update error", code, written > 0 ? partlyWrittenText (written, listed) : juce::String());
         if (auto completion = std::exchange (singleWriteCompletion, nullptr))
             completion (code);
-        transactionEnded();
+        channel.transactionEnded();
     }
 
-    void MidiController::revertUnwrittenEdits()
+    void ParameterTransactions::revertUnwrittenEdits()
     {
         // The write that failed and the steps its list had yet to write: their edits go back
         // to what the keyboard holds, and the pages show it through the device state. A list
@@ -401,7 +316,7 @@ namespace tovi
                 deviceState.revert (index);
     }
 
-    void MidiController::paramWritten (int code)
+    void ParameterTransactions::paramWritten (int code)
     {
         if (code != 0 && listActive)
         {
@@ -410,7 +325,7 @@ namespace tovi
             // What the keyboard took of it comes back to the pages (through the requester's own
             // read-back, when it tells of the failure itself).
             if (host != nullptr && listPos > 0 && code != sysex::keyboardNotFound && ! failuresToldByRequester)
-                requests.add ({ std::vector<int> (paramList, paramList + juce::jmax (0, listCount)), false, false, {}, {}, true });
+                channel.addWaiting ({ std::vector<int> (paramList, paramList + juce::jmax (0, listCount)), false, false, {}, {}, true });
 
             notifyListEnded (code);
         }
@@ -418,8 +333,8 @@ namespace tovi
         if (host == nullptr)
             return;
 
-        updateInfoActions();
-        setPagesEnabled (true);
+        hostcalls::updateInfoActions (host);
+        hostcalls::setPagesEnabled (host, true);
 
         if (auto* page = getOwningPage (currentParam))
             page->handleParamWritten (currentParam, code);
@@ -430,19 +345,19 @@ namespace tovi
             host->hideProgress();
     }
 
-    void MidiController::writeParamList()
+    void ParameterTransactions::writeParamList()
     {
         if (beginListStep())
             writeParam (paramList[listPos]);
     }
 
-    void MidiController::advanceWriteList()
+    void ParameterTransactions::advanceWriteList()
     {
         if (advanceList())
             writeParamList();
     }
 
-    juce::String MidiController::partlyWrittenText (int written, int listed)
+    juce::String ParameterTransactions::partlyWrittenText (int written, int listed)
     {
         return "Of the " + juce::String (listed) + " parameters written together, the Tovi took the first " + juce::String (written)
                + "; the other " + juce::String (listed - written) + " keep the values the Tovi had."
@@ -450,7 +365,7 @@ namespace tovi
     }
 
     //==============================================================================
-    int MidiController::gatherParamWords (int index, juce::uint32* words)
+    int ParameterTransactions::gatherParamWords (int index, juce::uint32* words)
     {
         std::fill (words, words + params::maxWords, 0u);
 
@@ -467,11 +382,37 @@ namespace tovi
         return count;
     }
 
-    ParameterPage* MidiController::getOwningPage (int index) const
+    ParameterPage* ParameterTransactions::getOwningPage (int index) const
     {
         if (host == nullptr || ! params::isValidIndex (index))
             return nullptr;
 
         return host->getParameterPage (params::getOwner (index));
+    }
+
+    //==============================================================================
+    void ParameterTransactions::endReadOrWriteOnLoss()
+    {
+        if (writeInProgress && channel.claimReply (Awaiting::write))
+            writeCompleted (sysex::keyboardNotFound);
+        else if (readInProgress && channel.claimReply (Awaiting::read))
+            readCompleted (sysex::keyboardNotFound);
+    }
+
+    void ParameterTransactions::endListOnLoss()
+    {
+        if (listActive)
+        {
+            listActive = false;
+            clearParamList();
+            if (host != nullptr)
+                host->hideProgress();
+            notifyListEnded (sysex::keyboardNotFound);
+        }
+    }
+
+    void ParameterTransactions::showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail)
+    {
+        boxes::show ({ boxes::Icon::warning, "Tovi" + titleSuffix, detail.isEmpty() ? sysex::errorText (code) : sysex::errorText (code) + "\n\n" + detail });
     }
 }

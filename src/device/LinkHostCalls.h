@@ -1,0 +1,12 @@
+#pragma once
+
+#include "device/LinkHost.h"
+
+namespace tovi::hostcalls
+{
+    // What the link's collaborators ask of the window they report to, none when the link
+    // runs without one. Under the message-manager lock, like every call of LinkHost.
+    void setPagesEnabled (LinkHost* host, bool shouldBeEnabled);
+    void disableInfoActions (LinkHost* host);
+    void updateInfoActions (LinkHost* host);
+}

@@ -1,0 +1,155 @@
+#include "device/RequestChannel.h"
+#include "model/ParamTable.h"
+#include "platform/MessageBoxes.h"
+
+namespace tovi
+{
+    RequestChannel::RequestChannel (MidiPortBackend& portsToSendTo, LinkClock& clockToUse, Owner& ownerToAsk)
+        : ports (portsToSendTo), clock (clockToUse), owner (ownerToAsk)
+    {
+    }
+
+    RequestChannel::~RequestChannel()
+    {
+        cancelPendingUpdate();
+    }
+
+    //==============================================================================
+    bool RequestChannel::expectReply (Awaiting what, int timeoutMs)
+    {
+        return requests.expect (what, clock.nowMs() + timeoutMs);
+    }
+
+    bool RequestChannel::claimReply (Awaiting what)
+    {
+        return requests.claim (what);
+    }
+
+    RequestChannel::Awaiting RequestChannel::takeExpired()
+    {
+        return requests.takeExpired (clock.nowMs());
+    }
+
+    int RequestChannel::sendAwaitingReply (Awaiting what, int timeoutMs)
+    {
+        // Armed before sending: the reply may arrive on the input thread at once. A request
+        // started out of turn never takes the place of the one awaiting its reply.
+        if (! expectReply (what, timeoutMs))
+            return sysex::wrongSequence;
+
+        if (sendPendingMessage())
+            return 0;
+
+        claimReply (what);
+        return sysex::keyboardNotFound;
+    }
+
+    //==============================================================================
+    int RequestChannel::buildMessage (int code, int index, const juce::uint32* values, int count)
+    {
+        const auto firmwareVersion = owner.getRequestFirmwareVersion();
+
+        if (code == sysex::cmdWriteParam)
+        {
+            const auto validation = params::validateParam (values, index, count, firmwareVersion);
+            if (validation.code != 0)
+            {
+                boxes::show ({ boxes::Icon::info, "Tovi Info", validation.message });
+                return validation.code;
+            }
+        }
+
+        sysex::Request request;
+        request.code = (juce::uint8) juce::jlimit (0, 255, code);
+        request.index = index;
+        request.values = values;
+        request.count = count;
+        request.firmwareVersion = firmwareVersion;
+
+        int length = 0;
+        if (code < 0 || code > 0x1F)
+            return sysex::unknownCommand;
+
+        if (const auto error = sysex::buildBody (request, sendBuffer, length))
+            return error;
+
+        // Copied in, never moved: JUCE 7.0.5's move assignment takes the new message's
+        // buffer without freeing the one pendingMessage already holds.
+        const auto built = juce::MidiMessage::createSysExMessage (sendBuffer, length);
+        pendingMessage = built;
+        return 0;
+    }
+
+    bool RequestChannel::sendPendingMessage()
+    {
+        return ports.send (pendingMessage);
+    }
+
+    //==============================================================================
+    bool RequestChannel::mustWait() const
+    {
+        return owner.isLinkBusy() || requests.isAwaiting();
+    }
+
+    bool RequestChannel::mustWaitForTurn() const
+    {
+        return mustWait() || requests.hasWaiting();
+    }
+
+    void RequestChannel::startWhenIdle (RequestQueue::Request request)
+    {
+        if (request.kind == RequestQueue::Kind::parameters && request.indexes.empty())
+            return;
+
+        if (mustWait() || requests.hasWaiting())
+        {
+            requests.add (std::move (request));
+            return;
+        }
+
+        owner.startRequest (std::move (request));
+    }
+
+    void RequestChannel::transactionEnded()
+    {
+        if (requests.hasWaiting() || ! idleCallbacks.empty())
+            triggerAsyncUpdate();
+    }
+
+    // Message thread: the next waiting request, once nothing is outstanding; once nothing is
+    // waiting either, whoever waits for the link to be idle.
+    void RequestChannel::handleAsyncUpdate()
+    {
+        if (mustWait())
+            return;     // the end of the running transaction tries again
+
+        if (requests.hasWaiting())
+        {
+            if (owner.canStartWaitingRequests())
+            {
+                owner.startRequest (requests.takeNext());
+                transactionEnded();     // a request that failed at once leaves the link idle again
+                return;
+            }
+
+            requests.dropWaiting (sysex::keyboardNotFound);
+        }
+
+        callIdleCallbacks();
+    }
+
+    void RequestChannel::callWhenIdle (std::function<void()> callback)
+    {
+        idleCallbacks.push_back (std::move (callback));
+        triggerAsyncUpdate();
+    }
+
+    void RequestChannel::callIdleCallbacks()
+    {
+        // A callback may start a request, or wait again.
+        auto callbacks = std::exchange (idleCallbacks, {});
+        for (auto& callback : callbacks)
+            if (callback != nullptr)
+                callback();
+    }
+}
