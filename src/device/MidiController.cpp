@@ -5,7 +5,6 @@
 #include "device/ParameterPage.h"
 #include "device/SystemMidiPortBackend.h"
 #include "platform/MessageBoxes.h"
-#include "platform/PlatformFacts.h"
 
 namespace tovi
 {
@@ -24,20 +23,14 @@ namespace tovi
     //==============================================================================
     MidiController::MidiController (std::unique_ptr<MidiPortBackend> portsToUse, LinkClock& clockToUse)
         : clock (clockToUse),
-          upgrade (transfer, *this, [this] (int command, const juce::uint32* words, int count)
-                   {
-                       auto code = channel.buildMessage (command, 0, words, count);
-                       if (code == 0)
-                           code = channel.sendAwaitingReply (Awaiting::bootLoader, bootLoaderTimeoutMs);
-                       return code;
-                   }),
           ports (withStandIn (std::move (portsToUse)))
     {
-        portSwitch = static_cast<PortSwitch*> (ports.get());
-
-        portChoice = PortScanStrategy::byName (*ports);
-        scanTimer.onTick = [this] { scanTick(); };
         watchdog.onTick = [this] { checkReplyTimeout(); };
+    }
+
+    PortSwitch* MidiController::asPortSwitch (MidiPortBackend& wrapped)
+    {
+        return static_cast<PortSwitch*> (&wrapped);     // withStandIn made it
     }
 
     MidiController::~MidiController()
@@ -49,7 +42,7 @@ namespace tovi
 
     void MidiController::stop()
     {
-        scanTimer.stop();
+        scan.stop();
         watchdog.stop();
 
         // Reply handlers waiting for the message thread give up before the input closes.
@@ -59,24 +52,26 @@ namespace tovi
 
     void MidiController::initialise()
     {
-        isWindowsXp = platform::isWindowsXp (platform::getFacts());
-        portChoice = isWindowsXp ? PortScanStrategy::chosenByUser (*ports, [this] { return host; })
-                                 : PortScanStrategy::byName (*ports);
-
-        connected = connectedBootLoader = connectedNormal = false;
-        firmwareReady = transferFinished = scanBusy = false;
-        upgradeInProgress = factoryResetInProgress = false;
+        operations.reset();
         transactions.reset();
-
-        // The first scan runs as soon as the message loop does, right after the window shows;
-        // the first tick then sets the regular period.
-        if (! scanTimer.isRunning())
-        {
-            probeBootLoader = true;
-            scanTimer.start (clock, firstScanDelayMs);
-        }
+        scan.initialise();
 
         watchdog.start (clock, watchdogPeriodMs);
+    }
+
+    void MidiController::setHost (LinkHost* newHost) noexcept
+    {
+        host = newHost;
+        transactions.setHost (newHost);
+        scan.setHost (newHost);
+        operations.setHost (newHost);
+    }
+
+    void MidiController::forgetKeyboard()
+    {
+        scan.forgetKeyboard();
+        operations.disarmFirmware();
+        operations.forgetTransfer();
     }
 
     //==============================================================================
@@ -114,17 +109,12 @@ namespace tovi
     {
         switch (sysex::commandCode (receiveBuffer))
         {
-            case sysex::cmdIdentity:    handleIdentityReply (length); break;
+            case sysex::cmdIdentity:    scan.handleIdentityReply (receiveBuffer, length); break;
             case sysex::cmdReadParam:   transactions.handleReadReply (receiveBuffer, length); break;
             case sysex::cmdWriteAck:    transactions.handleWriteAck (receiveBuffer, length); break;
-            case sysex::cmdBootLoaderStatus: handleBootLoaderStatus (length); break;
+            case sysex::cmdBootLoaderStatus: operations.handleBootLoaderStatus (receiveBuffer, length); break;
 
-            case sysex::cmdFactoryResetAck:
-            {
-                if (channel.claimReply (Awaiting::factoryReset))
-                    factoryReset.acknowledged (receiveBuffer, length, identity.firmwareVersion);
-                break;
-            }
+            case sysex::cmdFactoryResetAck: operations.handleFactoryResetAck (receiveBuffer, length); break;
 
             default:
                 break;      // unknown codes and boot-loader status outside a transfer are dropped
@@ -136,21 +126,12 @@ namespace tovi
     {
         switch (channel.takeExpired())
         {
-            case Awaiting::identity:    // probe again at the next tick, on the next ports named like the keyboard's
-                portChoice->probeUnanswered();
-                scanBusy = false;
-                break;
+            case Awaiting::identity:    scan.identityUnanswered(); break;
             case Awaiting::read:        transactions.readCompleted (sysex::noAnswer); break;
             case Awaiting::write:       transactions.writeCompleted (sysex::noAnswer); break;
 
-            case Awaiting::factoryReset:
-                factoryReset.timedOut();
-                break;
-
-            case Awaiting::bootLoader:
-                if (upgradeInProgress)
-                    firmwareUpgradeFinished (sysex::noAnswer);
-                break;
+            case Awaiting::factoryReset:   operations.factoryResetTimedOut(); break;
+            case Awaiting::bootLoader:     operations.bootLoaderTimedOut(); break;
 
             case Awaiting::nothing:
                 break;
@@ -193,7 +174,7 @@ namespace tovi
 
     bool MidiController::isBusy() const noexcept
     {
-        return transactions.isBusy() || factoryResetInProgress || upgradeInProgress;
+        return transactions.isBusy() || operations.isBusy();
     }
 
     void MidiController::startRequest (RequestQueue::Request request)
@@ -203,14 +184,46 @@ namespace tovi
         if (request.kind == RequestQueue::Kind::factoryReset)
         {
             // A reset that cannot go out when its turn comes ends there, as a failed one does.
-            if (const auto code = startFactoryResetNow (std::move (request.completion)); code != 0 && host != nullptr)
+            if (const auto code = operations.startFactoryResetNow (std::move (request.completion)); code != 0 && host != nullptr)
                 host->getInfoView()->handleFactoryReset (code);
             return;
         }
 
         if (request.kind == RequestQueue::Kind::bootLoaderRestart)
-            return restartNow (std::move (request.completion));
+            return operations.restartNow (std::move (request.completion));
 
         transactions.start (std::move (request));
+    }
+
+    //==============================================================================
+    void MidiController::connectionLost (bool report)
+    {
+        scan.markDisconnected();
+        operations.disarmFirmware();
+        if (host != nullptr)
+            host->resetOnlineCheck();
+
+        if (report)
+        {
+            if (operations.isUpgradeInProgress())
+                operations.firmwareUpgradeFinished (sysex::keyboardNotFound);
+            else
+                transactions.endReadOrWriteOnLoss();
+        }
+
+        // Whatever else was under way ends here too: nothing is left waiting for a keyboard
+        // that has gone, and nothing meant for it goes to the next one.
+        channel.dropWaiting (sysex::keyboardNotFound);
+
+        operations.endResetOnLoss (report);
+        transactions.endListOnLoss();
+
+        scan.clearIdentity();
+        operations.forgetTransfer();
+
+        if (host != nullptr)
+            host->updateConnectionState();
+
+        channel.transactionEnded();
     }
 }

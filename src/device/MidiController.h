@@ -7,6 +7,8 @@
 #include "device/FirmwareTransfer.h"
 #include "device/FactoryResetOperation.h"
 #include "device/FirmwareUpgradeOperation.h"
+#include "device/KeyboardOperations.h"
+#include "device/KeyboardScan.h"
 #include "device/LinkClock.h"
 #include "device/LinkHost.h"
 #include "device/MidiPortBackend.h"
@@ -41,18 +43,21 @@ namespace tovi
     // The editor's only path to the keyboard: finds it among the MIDI ports, identifies it,
     // and runs the one-at-a-time request/reply transactions that read and write its
     // parameters. Created and deleted by the editor's main content, or by the command
-    // line's session.
+    // line's session. It owns and wires the collaborators that do the work: KeyboardScan
+    // (ports, identity, connection), RequestChannel (sending, the awaited reply, turns),
+    // ParameterTransactions (reads, writes, lists) and KeyboardOperations (restart into the
+    // boot loader, upgrade, factory reset); it routes each reply and time-out to the one
+    // that awaits it and carries a lost keyboard's end across them.
     //
     // Threads: the scan, the time-outs and the first request of every transaction run on
     // the message thread; replies arrive on the MIDI input thread, which takes the
     // message-manager lock once, through the reply gate, before it touches any state of the
-    // link or calls a page. So every field below is written and read with the message
-    // thread's lock held, and pages read them freely through the accessors from the message
-    // thread; nothing else needs a lock of its own (the outstanding-request claim has its
-    // mutex because the watchdog and the reply race for it).
+    // link or calls a page. So every field of the link and its collaborators is written and
+    // read with the message thread's lock held, and pages read them freely through the
+    // accessors from the message thread; nothing else needs a lock of its own (the
+    // outstanding-request claim has its mutex because the watchdog and the reply race for it).
     class MidiController final : private RequestChannel::Owner,
-                                 private FirmwareUpgradeOperation::Observer,
-                                 private FactoryResetOperation::Observer,
+                                 private KeyboardScan::Listener,
                                  public juce::MidiInputCallback,
                                  public KeyboardLink
     {
@@ -66,18 +71,18 @@ namespace tovi
         ~MidiController() override;
 
         //==============================================================================
-        static constexpr const char* normalPortName = portnames::normalPortName;
-        static constexpr const char* bootLoaderPortName = portnames::bootLoaderPortName;
+        static constexpr const char* normalPortName = KeyboardScan::normalPortName;
+        static constexpr const char* bootLoaderPortName = KeyboardScan::bootLoaderPortName;
 
-        static constexpr int scanPeriodMs = 1000;
-        static constexpr int firstScanDelayMs = 1;
+        static constexpr int scanPeriodMs = KeyboardScan::scanPeriodMs;
+        static constexpr int firstScanDelayMs = KeyboardScan::firstScanDelayMs;
         static constexpr int paramReplyTimeoutMs = ParameterTransactions::paramReplyTimeoutMs;
-        static constexpr int factoryResetTimeoutMs = 5000;
-        static constexpr int bootLoaderTimeoutMs = 10000;
-        static constexpr int identityTimeoutMs = 2000;
+        static constexpr int factoryResetTimeoutMs = KeyboardOperations::factoryResetTimeoutMs;
+        static constexpr int bootLoaderTimeoutMs = KeyboardOperations::bootLoaderTimeoutMs;
+        static constexpr int identityTimeoutMs = KeyboardScan::identityTimeoutMs;
 
         void initialise();
-        int getScanIntervalMs() const noexcept      { return scanTimer.getInterval(); }
+        int getScanIntervalMs() const noexcept      { return scan.getScanIntervalMs(); }
 
         // The time the link's time-outs and scan run on, and its pages' delayed writes.
         LinkClock& getClock() const noexcept override  { return clock; }
@@ -88,24 +93,24 @@ namespace tovi
         // The port the scan probes this tick answers: it reads false on every boot-loader
         // probe while a keyboard is connected normally, so no decision about the keyboard
         // may rest on it; those ask getConnection().
-        bool isConnected() const noexcept override              { return connected; }
+        bool isConnected() const noexcept override              { return scan.isConnected(); }
 
         // The one true state of the connection (PageLink::Connection).
-        Connection getConnection() const noexcept override;
-        bool isConnectedNormal() const noexcept override        { return connectedNormal; }
-        bool isConnectedBootLoader() const noexcept override    { return connectedBootLoader; }
+        Connection getConnection() const noexcept override      { return scan.getConnection(); }
+        bool isConnectedNormal() const noexcept override        { return scan.isConnectedNormal(); }
+        bool isConnectedBootLoader() const noexcept override    { return scan.isConnectedBootLoader(); }
 
         // A verified image is armed: a keyboard coming back in its boot loader is programmed.
-        bool isFirmwareReady() const noexcept                   { return firmwareReady; }
+        bool isFirmwareReady() const noexcept                   { return operations.isFirmwareReady(); }
 
         // A probe is under way: the next tick waits for it.
-        bool isScanBusy() const noexcept                        { return scanBusy; }
+        bool isScanBusy() const noexcept                        { return scan.isScanBusy(); }
 
         // Who answered the last probe; empty while no keyboard is connected.
-        const DeviceIdentity& getIdentity() const noexcept override { return identity; }
+        const DeviceIdentity& getIdentity() const noexcept override { return scan.getIdentity(); }
 
         // The window the link reports to; none in tests that drive the link alone.
-        void setHost (LinkHost* newHost) noexcept               { host = newHost; transactions.setHost (newHost); }
+        void setHost (LinkHost* newHost) noexcept;
         LinkHost* getHost() const noexcept                      { return host; }
 
         // The user picked other ports (Windows XP) or rescanned: the keyboard found on the
@@ -113,37 +118,36 @@ namespace tovi
         // identifies whatever answers now.
         void forgetKeyboard() override;
 
-        void scanNow() override;
+        void scanNow() override                                 { scan.scanNow(); }
 
         // The last probe of either mode found the keyboard's ports listed but held by another
         // program; the scan keeps trying each tick, and the window says it once.
-        bool arePortsHeldElsewhere() const noexcept override   { return heldNormal || heldBootLoader; }
+        bool arePortsHeldElsewhere() const noexcept override   { return scan.arePortsHeldElsewhere(); }
 
-        static constexpr const char* portsHeldText =
-            "Another program is using the Tovi. Close it, or set it to leave the Tovi free or to share it.";
+        static constexpr const char* portsHeldText = KeyboardScan::portsHeldText;
 
         // Lets the next tick probe again, whatever the probe under way still awaits.
-        void releaseScan() noexcept override                    { scanBusy = false; }
+        void releaseScan() noexcept override                    { scan.releaseScan(); }
 
         // Closes the ports and stops the scan; a keyboard connected counts as gone (what it
         // still awaited ends as if it were unplugged). connectAgain probes at once.
-        void release() override;
-        void connectAgain() override;
-        bool isReleased() const noexcept override               { return released; }
+        void release() override                                 { scan.release(); }
+        void connectAgain() override                            { scan.connectAgain(); }
+        bool isReleased() const noexcept override               { return scan.isReleased(); }
 
-        void refreshInputPortList() override;
-        void refreshOutputPortList() override;
+        void refreshInputPortList() override                    { scan.refreshInputPortList(); }
+        void refreshOutputPortList() override                   { scan.refreshOutputPortList(); }
 
         // Asks the ports whether the system's MIDI service can be used and tells the log and
         // the information page once per change, not once per tick. While it cannot, the scan
         // lists no ports and a connected keyboard counts as gone.
         // The command line asks before it lists the ports.
-        bool checkMidiService();
+        bool checkMidiService()                                 { return scan.checkMidiService(); }
 
-        static constexpr const char* midiUnavailablePrefix = "MIDI is not available on this computer: ";
+        static constexpr const char* midiUnavailablePrefix = KeyboardScan::midiUnavailablePrefix;
 
         // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
-        void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs) override;
+        void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs) override { scan.getPortNames (inputs, outputs); }
 
         //==============================================================================
         // What pages use (message thread): a read list, a write list, a single write, and
@@ -187,20 +191,20 @@ namespace tovi
         int getCurrentParam() const noexcept                    { return transactions.getCurrentParam(); }
 
         // From the restart into the boot loader until the upgrade ends, programmed or not.
-        bool isUpgradeInProgress() const noexcept override      { return upgradeInProgress; }
+        bool isUpgradeInProgress() const noexcept override      { return operations.isUpgradeInProgress(); }
 
         // From the reset command until its acknowledge, its time-out or the keyboard's loss.
-        bool isFactoryResetInProgress() const noexcept          { return factoryResetInProgress; }
+        bool isFactoryResetInProgress() const noexcept          { return operations.isFactoryResetInProgress(); }
 
         // A read or a write awaits the keyboard's reply.
         bool isReadInProgress() const noexcept                  { return transactions.isReadInProgress(); }
         bool isWriteInProgress() const noexcept                 { return transactions.isWriteInProgress(); }
 
         // The last upgrade has ended, programmed or not (cleared when the next one starts).
-        bool isTransferFinished() const noexcept                { return transferFinished; }
+        bool isTransferFinished() const noexcept                { return operations.isTransferFinished(); }
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
-        const FirmwareTransfer& getTransfer() const noexcept override { return transfer; }
+        const FirmwareTransfer& getTransfer() const noexcept override { return operations.getTransfer(); }
 
         // One read or write outside any list (tests use them to reach a transaction directly).
         void sendReadRequest (int index)                        { transactions.sendReadRequest (index); }
@@ -214,32 +218,32 @@ namespace tovi
         // information page. Every later step runs where the keyboard's reply arrives.
 
         // Hands the verified image over and arms it.
-        void setFirmwareImage (juce::MemoryBlock image) override;
+        void setFirmwareImage (juce::MemoryBlock image) override { operations.setFirmwareImage (std::move (image)); }
 
         // Disarms the image handed over before: while a new one is fetched or checked, a
         // keyboard coming back in its boot loader waits instead of being programmed.
-        void disarmFirmware() noexcept override                 { firmwareReady = false; }
+        void disarmFirmware() noexcept override                 { operations.disarmFirmware(); }
 
         // 0 or 17; restarts a keyboard in normal mode into its boot loader. Asked for while the
         // link is busy, the restart waits its turn behind the running request and those
         // waiting, as they do. `completion` hears once whether the command went out (0) or
         // not (17, also when it was dropped with the keyboard); a keyboard already in its boot
         // loader needs no command and hears 0 at once.
-        int restartInBootLoader (Completion completion = {}) override;
+        int restartInBootLoader (Completion completion = {}) override { return operations.restartInBootLoader (std::move (completion)); }
 
         // Sends the boot loader's init command; its status reply drives the transfer.
-        int sendBootLoaderInit() override;
+        int sendBootLoaderInit() override                       { return operations.sendBootLoaderInit(); }
 
         // Ends an upgrade (0 = success): the information page hears of it, then the upgrade
         // is over and the cable warning hidden.
-        void firmwareUpgradeFinished (int code);
+        void firmwareUpgradeFinished (int code)                 { operations.firmwareUpgradeFinished (code); }
 
         // Sends the factory reset (with its scope byte above firmware 1.15); 0 or an error.
         // Asked for while the link is busy, the reset waits its turn like a read or a write
         // (0 is returned), and no request is sent between it and its acknowledge. The host's
         // information page hears how it ended; `completion` hears it too, once: 0 after the
         // acknowledge of a whole reset, else the code (17 when it was dropped with the keyboard).
-        int sendFactoryReset (Completion completion = {}) override;
+        int sendFactoryReset (Completion completion = {}) override { return operations.sendFactoryReset (std::move (completion)); }
 
         //==============================================================================
         void setPagesEnabled (bool shouldBeEnabled);
@@ -266,109 +270,51 @@ namespace tovi
         friend struct test::MidiControllerTestAccess;
 
         LinkClock& clock;
-
-
-        //==============================================================================
-        // Connection state and identity (see the accessors above).
-        bool connected = false;
-        bool connectedBootLoader = false;
-        bool connectedNormal = false;
-        bool firmwareReady = false;
-        bool scanBusy = false;
-        bool released = false;
-        DeviceIdentity identity;
-
         LinkHost* host = nullptr;
-
-        bool upgradeInProgress = false;
-        bool factoryResetInProgress = false;
-
-        // The firmware upgrade: the boot loader's steps and the image being sent.
-        FirmwareTransfer transfer;
-
-        //==============================================================================
-        // The scan (message thread).
-        bool probeBootLoader = false;
-        bool isWindowsXp = false;
-
-        int findInputPort (const juce::String& name);
-        int findOutputPort (const juce::String& name);
-        int openInputPort (int index);
-        int openOutputPort (int index);
-        void closePorts();
-
-        // Per probed mode: its ports were listed but held by another program.
-        bool heldNormal = false, heldBootLoader = false;
-        void setPortsHeld (bool held);
-
-        void identityReceived();
-        void connectionLost (bool report);
-
-        //==============================================================================
-        // Decodes receiveBuffer; runs on the MIDI input thread, inside the reply gate.
-        void handleReply (int length);
-
-        // The scan's tick (message thread).
-        void scanTick();
 
         using Awaiting = RequestQueue::Awaiting;
 
-        // RequestChannel::Owner.
-        bool isLinkBusy() const override                        { return isBusy(); }
-        bool canStartWaitingRequests() const override           { return connectedNormal; }
-        float getRequestFirmwareVersion() const override        { return identity.firmwareVersion; }
-        void startRequest (RequestQueue::Request request) override;
-
-        // The keyboard-wide commands, once their turn has come.
-        int startFactoryResetNow (Completion completion);
-        void restartNow (Completion completion);
-
-        // The running factory reset's completion; endReset calls it once.
-        Completion resetCompletion;
-        void endReset (int code);
-
-        // FactoryResetOperation::Observer. factoryResetEnded clears the reset's state and gives
-        // the pages back (they stay disabled while it runs); the others tell the window.
-        void factoryResetEnded() override;
-        void keyboardResetFinished (int code) override;
-        void assignmentsResetFinished (int code) override;
-
-        FactoryResetOperation factoryReset { *this };
+        // Decodes receiveBuffer and hands the reply to whoever awaits its kind; runs on the
+        // MIDI input thread, inside the reply gate.
+        void handleReply (int length);
+        juce::uint8 receiveBuffer[sysex::bufferSize] {};
 
         // The watchdog's tick: an overdue reply ends its request, wherever it belongs.
         void checkReplyTimeout();
 
-        void handleIdentityReply (int length);
-        void handleBootLoaderStatus (int length);
+        // The keyboard went (the scan lost it, it restarts, the user releases it or picks
+        // other ports): whatever ran on it ends, in every collaborator, and nothing meant
+        // for it reaches the next one. report: what it awaited ends as if it were unplugged.
+        void connectionLost (bool report);
 
-        // FirmwareUpgradeOperation::Observer: what the information page shows of the upgrade.
-        void upgradeErasing() override;
-        void upgradeProgressed() override;
-        void upgradeFinished (int code) override        { firmwareUpgradeFinished (code); }
+        // RequestChannel::Owner.
+        bool isLinkBusy() const override                        { return isBusy(); }
+        bool canStartWaitingRequests() const override           { return scan.isConnectedNormal(); }
+        float getRequestFirmwareVersion() const override        { return scan.getIdentity().firmwareVersion; }
+        void startRequest (RequestQueue::Request request) override;
 
-        FirmwareUpgradeOperation upgrade;
-        bool transferFinished = false;
+        // KeyboardScan::Listener.
+        bool interruptsUpgrade (const DeviceIdentity& received) const override { return operations.interruptsUpgrade (received); }
+        void upgradeInterrupted() override                      { operations.firmwareUpgradeFinished (sysex::wrongSequence); }
+        void identityArrived (const DeviceIdentity& received) override { operations.identityArrived (received); }
+        void keyboardIdentified() override                      { operations.keyboardIdentified(); }
+        void keyboardGone (bool report) override                { connectionLost (report); }
 
         ChannelMessageRelay channelMessages;
         std::unique_ptr<MidiPortBackend> ports;
-        PortSwitch* portSwitch = nullptr;       // the same object as ports
-
-        // How the scan finds the keyboard's ports: by name, or as chosen on Windows XP.
-        std::unique_ptr<PortScanStrategy> portChoice;
+        PortSwitch* portSwitch { asPortSwitch (*ports) };       // the same object as ports
+        static PortSwitch* asPortSwitch (MidiPortBackend& wrapped);
         ReplyLockGate replyGate;
 
-        // The way to the keyboard and its turns, and the reads and writes sent through it.
+        // The way to the keyboard and its turns, and the collaborators that send through it.
         RequestChannel channel { *ports, clock, *this };
-        ParameterTransactions transactions { channel, [this] { return connectedNormal; } };
+        ParameterTransactions transactions { channel, [this] { return scan.isConnectedNormal(); } };
+        KeyboardScan scan { *ports, portSwitch, replyGate, *this, channel, clock, *this };
+        KeyboardOperations operations { channel, scan, [this] { connectionLost (false); } };
 
-        juce::uint8 receiveBuffer[sysex::bufferSize] {};
-
-        // The scan's ticks, and the watchdog that ends requests whose reply is overdue.
+        // The watchdog that ends requests whose reply is overdue.
         static constexpr int watchdogPeriodMs = 100;
-        ClockTimer scanTimer, watchdog;
-
-        // Message thread only: why MIDI was unusable at the last tick, empty while it is usable.
-        juce::String midiUnavailableReason;
+        ClockTimer watchdog;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiController)
     };

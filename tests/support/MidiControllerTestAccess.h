@@ -11,11 +11,11 @@ namespace tovi::test
     {
         static void setConnectedNormal (MidiController& link) noexcept
         {
-            link.connected = link.connectedNormal = true;
-            link.connectedBootLoader = false;
+            link.scan.connected = link.scan.connectedNormal = true;
+            link.scan.connectedBootLoader = false;
         }
 
-        static void setFirmwareVersion (MidiController& link, float version) noexcept    { link.identity.firmwareVersion = version; }
-        static void setUpgradeInProgress (MidiController& link, bool upgrading) noexcept { link.upgradeInProgress = upgrading; }
+        static void setFirmwareVersion (MidiController& link, float version) noexcept    { link.scan.identity.firmwareVersion = version; }
+        static void setUpgradeInProgress (MidiController& link, bool upgrading) noexcept { link.operations.upgradeInProgress = upgrading; }
     };
 }

@@ -1,12 +1,41 @@
-#include "device/MidiController.h"
+#include "device/KeyboardScan.h"
 #include "device/PortSwitch.h"
+#include "platform/PlatformFacts.h"
 
 namespace tovi
 {
+    KeyboardScan::KeyboardScan (MidiPortBackend& portsToScan, PortSwitch* portSwitchToAsk, ReplyLockGate& gate,
+                                juce::MidiInputCallback& input, RequestChannel& channelToProbeThrough, LinkClock& clockToUse,
+                                Listener& listenerToTell)
+        : ports (portsToScan), portSwitch (portSwitchToAsk), replyGate (gate), inputCallback (input),
+          channel (channelToProbeThrough), clock (clockToUse), listener (listenerToTell)
+    {
+        portChoice = PortScanStrategy::byName (ports);
+        scanTimer.onTick = [this] { scanTick(); };
+    }
+
+    void KeyboardScan::initialise()
+    {
+        windowsXp = platform::isWindowsXp (platform::getFacts());
+        portChoice = windowsXp ? PortScanStrategy::chosenByUser (ports, [this] { return host; })
+                               : PortScanStrategy::byName (ports);
+
+        connected = connectedBootLoader = connectedNormal = false;
+        scanBusy = false;
+
+        // The first scan runs as soon as the message loop does, right after the window shows;
+        // the first tick then sets the regular period.
+        if (! scanTimer.isRunning())
+        {
+            probeBootLoader = true;
+            scanTimer.start (clock, firstScanDelayMs);
+        }
+    }
+
     // The scan, once a second on the message thread: finds the keyboard's ports, opens them,
     // asks who is there and notices when it goes.
 
-    void MidiController::scanTick()
+    void KeyboardScan::scanTick()
     {
         if (scanTimer.getInterval() != scanPeriodMs)
             scanTimer.start (clock, scanPeriodMs);
@@ -29,7 +58,7 @@ namespace tovi
         // A keyboard unplugged and plugged in again between two ticks is back under its
         // name, but the ports held belong to the connection that went: drop them and probe
         // its name again in this tick, so that it is reopened, identified and read.
-        if ((connectedNormal || connectedBootLoader) && ports->hasLostDevice())
+        if ((connectedNormal || connectedBootLoader) && ports.hasLostDevice())
         {
             const auto lostBootLoader = connectedBootLoader;
             connected = false;
@@ -75,8 +104,8 @@ namespace tovi
         const auto inputOpened = openInputPort (in) >= 0;
         if (! inputOpened || openOutputPort (out) < 0)
         {
-            const auto held = inputOpened ? ports->isHeldByAnotherProgram (false, out)
-                                          : ports->isHeldByAnotherProgram (true, in);
+            const auto held = inputOpened ? ports.isHeldByAnotherProgram (false, out)
+                                          : ports.isHeldByAnotherProgram (true, in);
             closePorts();
             setPortsHeld (held);
             scanBusy = false;
@@ -91,7 +120,7 @@ namespace tovi
         scanBusy = false;
     }
 
-    MidiController::Connection MidiController::getConnection() const noexcept
+    KeyboardScan::Connection KeyboardScan::getConnection() const noexcept
     {
         if (connectedBootLoader)
             return Connection::bootLoader;
@@ -100,41 +129,41 @@ namespace tovi
         return portSwitch != nullptr && portSwitch->isOnStandIn() ? Connection::standIn : Connection::normal;
     }
 
-    int MidiController::findInputPort (const juce::String& name)
+    int KeyboardScan::findInputPort (const juce::String& name)
     {
         return portChoice->findInput (name);
     }
 
-    int MidiController::findOutputPort (const juce::String& name)
+    int KeyboardScan::findOutputPort (const juce::String& name)
     {
         return portChoice->findOutput (name);
     }
 
-    int MidiController::openInputPort (int index)
+    int KeyboardScan::openInputPort (int index)
     {
         // A handler still waiting for the message thread would otherwise block the close.
         replyGate.stop();
-        ports->closeInput();
+        ports.closeInput();
         replyGate.restart();
 
-        return ports->openInput (index, this) ? 1 : -1;
+        return ports.openInput (index, &inputCallback) ? 1 : -1;
     }
 
-    int MidiController::openOutputPort (int index)
+    int KeyboardScan::openOutputPort (int index)
     {
-        return ports->openOutput (index) ? 1 : -1;
+        return ports.openOutput (index) ? 1 : -1;
     }
 
-    void MidiController::closePorts()
+    void KeyboardScan::closePorts()
     {
         // A handler still waiting for the message thread would otherwise block the close.
         replyGate.stop();
-        ports->closeInput();
+        ports.closeInput();
         replyGate.restart();
-        ports->closeOutput();
+        ports.closeOutput();
     }
 
-    void MidiController::setPortsHeld (bool held)
+    void KeyboardScan::setPortsHeld (bool held)
     {
         const auto wasHeld = arePortsHeldElsewhere();
         (probeBootLoader ? heldBootLoader : heldNormal) = held;
@@ -146,13 +175,13 @@ namespace tovi
             info->showPortsHeld (wasHeld ? juce::String() : juce::String (portsHeldText));
     }
 
-    void MidiController::scanNow()
+    void KeyboardScan::scanNow()
     {
         if (! scanBusy && ! released)
             scanTimer.start (clock, firstScanDelayMs);
     }
 
-    void MidiController::release()
+    void KeyboardScan::release()
     {
         if (released)
             return;
@@ -181,7 +210,7 @@ namespace tovi
             host->updateConnectionState();
     }
 
-    void MidiController::connectAgain()
+    void KeyboardScan::connectAgain()
     {
         if (! released)
             return;
@@ -197,21 +226,21 @@ namespace tovi
         scanTimer.start (clock, firstScanDelayMs);
     }
 
-    void MidiController::refreshInputPortList()
+    void KeyboardScan::refreshInputPortList()
     {
         if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
-            info->fillMidiInList (ports->getInputNames());
+            info->fillMidiInList (ports.getInputNames());
     }
 
-    void MidiController::refreshOutputPortList()
+    void KeyboardScan::refreshOutputPortList()
     {
         if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
-            info->fillMidiOutList (ports->getOutputNames());
+            info->fillMidiOutList (ports.getOutputNames());
     }
 
-    bool MidiController::checkMidiService()
+    bool KeyboardScan::checkMidiService()
     {
-        const auto reason = ports->getUnavailableReason();
+        const auto reason = ports.getUnavailableReason();
 
         if (reason != midiUnavailableReason)
         {
@@ -240,7 +269,7 @@ namespace tovi
         return false;
     }
 
-    void MidiController::getPortNames (juce::StringArray& inputs, juce::StringArray& outputs)
+    void KeyboardScan::getPortNames (juce::StringArray& inputs, juce::StringArray& outputs)
     {
         inputs.clear();
         outputs.clear();
@@ -248,137 +277,62 @@ namespace tovi
         if (midiUnavailableReason.isNotEmpty())
             return;
 
-        inputs = ports->getInputNames();
-        outputs = ports->getOutputNames();
+        inputs = ports.getInputNames();
+        outputs = ports.getOutputNames();
     }
 
-    void MidiController::handleIdentityReply (int length)
+    void KeyboardScan::handleIdentityReply (const juce::uint8* reply, int length)
     {
         if (! channel.claimReply (Awaiting::identity))
             return;
 
         DeviceIdentity received;
-        if (sysex::parseIdentity (receiveBuffer, length, received) != 0)
+        if (sysex::parseIdentity (reply, length, received) != 0)
         {
             portChoice->probeUnanswered();
             scanBusy = false;
             return;
         }
 
-        if (received.bootLoaderMode)
+        // The boot loader started again in the middle of an upgrade.
+        if (listener.interruptsUpgrade (received))
         {
-            // The boot loader started again in the middle of an upgrade.
-            if (transfer.getState() != FirmwareTransfer::idle && upgradeInProgress)
-            {
-                scanBusy = false;
-                firmwareUpgradeFinished (sysex::wrongSequence);
-                return;
-            }
-
-            transfer.setState (FirmwareTransfer::initExpected);
-        }
-        else
-        {
-            transfer.setState (FirmwareTransfer::idle);
+            scanBusy = false;
+            listener.upgradeInterrupted();
+            return;
         }
 
+        listener.identityArrived (received);
         identity = received;
-        identityReceived();
+
+        channel.dropWaiting (sysex::keyboardNotFound);     // made for whatever keyboard was there before
+        connectedBootLoader = identity.bootLoaderMode;
+        connectedNormal = ! identity.bootLoaderMode;
+        listener.keyboardIdentified();
 
         connected = true;
         scanBusy = false;
     }
 
-    void MidiController::identityReceived()
+    void KeyboardScan::identityUnanswered()
     {
-        channel.dropWaiting (sysex::keyboardNotFound);     // made for whatever keyboard was there before
-        connectedBootLoader = identity.bootLoaderMode;
-        connectedNormal = ! identity.bootLoaderMode;
-
-        {
-            if (host == nullptr)
-                return;
-
-            host->updateConnectionState();
-            auto* info = host->getInfoView();
-
-            if (identity.bootLoaderMode)
-            {
-                if (transfer.getState() == FirmwareTransfer::initExpected)
-                {
-                    if (firmwareReady)
-                    {
-                        info->startBootLoader();
-                    }
-                    else
-                    {
-                        info->disableActions();
-                        info->checkForNewFirmware();
-                    }
-                }
-            }
-            else
-            {
-                transfer.setState (FirmwareTransfer::idle);
-                auto* settings = host->getSettings();
-                const auto stored = settings != nullptr ? settings->getValue (LinkHost::resetKey, "NoSerial") : juce::String ("NoSerial");
-
-                if (stored != "NoSerial" && stored == identity.serial)
-                {
-                    settings->removeValue (LinkHost::resetKey);
-                    info->startFactoryReset();
-                }
-                else
-                {
-                    info->requestReadAll();
-                }
-            }
-        }
-
-        if (host != nullptr)
-            host->checkOnline();
+        // probe again at the next tick, on the next ports named like the keyboard's
+        portChoice->probeUnanswered();
+        scanBusy = false;
     }
 
-    void MidiController::forgetKeyboard()
+    void KeyboardScan::resumeAfterRestart()
     {
-        connected = connectedBootLoader = connectedNormal = firmwareReady = false;
-        identity = {};
-        transfer.setState (FirmwareTransfer::idle);
+        if (! scanTimer.isRunning())
+        {
+            probeBootLoader = false;
+            scanTimer.start (clock, scanPeriodMs);
+        }
     }
 
-    void MidiController::connectionLost (bool report)
+    void KeyboardScan::forgetKeyboard()
     {
-        connectedBootLoader = connectedNormal = firmwareReady = false;
-        if (host != nullptr)
-            host->resetOnlineCheck();
-
-        if (report)
-        {
-            if (upgradeInProgress)
-                firmwareUpgradeFinished (sysex::keyboardNotFound);
-            else
-                transactions.endReadOrWriteOnLoss();
-        }
-
-        // Whatever else was under way ends here too: nothing is left waiting for a keyboard
-        // that has gone, and nothing meant for it goes to the next one.
-        channel.dropWaiting (sysex::keyboardNotFound);
-
-        if (factoryResetInProgress)
-        {
-            channel.claimReply (Awaiting::factoryReset);
-            factoryReset.keyboardLost (report);
-            endReset (sysex::keyboardNotFound);
-        }
-
-        transactions.endListOnLoss();
-
+        connected = connectedBootLoader = connectedNormal = false;
         identity = {};
-        transfer.setState (FirmwareTransfer::idle);
-
-        if (host != nullptr)
-            host->updateConnectionState();
-
-        channel.transactionEnded();
     }
 }
