@@ -1,4 +1,5 @@
 #include "app/CompareView.h"
+#include "model/ModelTexts.h"
 #include "pages/KeyboardAccess.h"
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
@@ -295,7 +296,7 @@ namespace tovi
         };
 
         if (result.same())
-            rows.push_back (std::make_unique<Row> (compare::sameText, false, "same"));
+            rows.push_back (std::make_unique<Row> (modelTexts::sameText(), false, "same"));
 
         std::optional<params::Page> shownPage;
         for (size_t n = 0; n < result.differences.size(); ++n)
@@ -304,7 +305,7 @@ namespace tovi
             if (! shownPage.has_value() || *shownPage != d.page)
             {
                 shownPage = d.page;
-                auto heading = std::make_unique<Row> (compare::pageName (d.page), true, "page " + juce::String ((int) d.page));
+                auto heading = std::make_unique<Row> (modelTexts::pageName (d.page), true, "page " + juce::String ((int) d.page));
                 std::vector<const compare::Difference*> onPage;
                 for (auto& other : result.differences)
                     if (other.page == d.page)

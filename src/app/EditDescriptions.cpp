@@ -25,7 +25,7 @@ namespace tovi
             const auto single = c.before.size() == 1 && c.after.size() == 1;
 
             if (const auto* shown = params::getDisplay (c.index); shown != nullptr && single)
-                return juce::String (shown->caption) + " " + params::showValue (*shown, c.before[0]) + arrow
+                return params::captionOf (*shown) + " " + params::showValue (*shown, c.before[0]) + arrow
                        + params::showValue (*shown, c.after[0]) + " " + shown->unit;
             if (const auto* row = sensitivity::findParam (c.index); row != nullptr && row->wordText == nullptr)
                 return row->caption (c.index);

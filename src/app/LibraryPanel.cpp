@@ -160,11 +160,11 @@ namespace tovi
         auto* link = getLink ? getLink() : nullptr;
         const bool idleTovi = link != nullptr && link->getConnection() == KeyboardLink::Connection::normal
                               && link->isIdle() && ! link->isReleased();
-        const bool usable = item != nullptr && item->problem != LibraryListing::unreadableWord;
+        const bool usable = item != nullptr && item->problemKind != LibraryListing::Problem::damaged;
 
         openButton.setEnabled (usable && onOpen != nullptr);
         compareButton.setEnabled (usable && onCompare != nullptr);
-        loadButton.setEnabled (usable && item->problem.isEmpty() && idleTovi && onLoad != nullptr);
+        loadButton.setEnabled (usable && item->problemKind == LibraryListing::Problem::none && idleTovi && onLoad != nullptr);
         renameButton.setEnabled (item != nullptr);
         showButton.setEnabled (item != nullptr);
         deleteButton.setEnabled (item != nullptr);
@@ -260,7 +260,7 @@ namespace tovi
             case firmwareColumn:    return item.firmware;
             case reasonColumn:      return item.reason;
             case differColumn:
-                if (item.problem.isNotEmpty())
+                if (item.problemKind != LibraryListing::Problem::none)
                     return item.problem;
                 return item.differing < 0 ? juce::String() : juce::String (item.differing);
             default:                return {};
@@ -279,7 +279,7 @@ namespace tovi
     {
         const auto& items = listing.getItems();
         const bool troubled = juce::isPositiveAndBelow (row, (int) items.size()) && columnId == differColumn
-                              && items[(size_t) row].problem.isNotEmpty();
+                              && items[(size_t) row].problemKind != LibraryListing::Problem::none;
         g.setColour (troubled ? style::errorRed : style::labelText);
         g.setFont (14.0f);
         g.drawText (cellText (row, columnId), 4, 0, width - 8, height,

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "model/ModelTexts.h"
 #include "app/ToviDuvuApplication.h"
 #include "device/MidiController.h"
 #include "device/PortSwitch.h"
@@ -194,7 +195,7 @@ namespace tovi
         }
 
         // The library shows which firmware the kept edits were made for.
-        backups::writeFacts (kept, { backups::unsavedEdits, offlineSetup->getFirmware() });
+        backups::writeFacts (kept, { backups::storedWord (backups::Reason::unsavedEdits), offlineSetup->getFirmware() });
         offlineSetup->close();
         updateTitle();
         boxes::show ({ boxes::Icon::info, ToviClass::setupTitle,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include "model/ModelTexts.h"
 
 #include "device/ChannelMessageRelay.h"
 #include "model/DeviceIdentity.h"
@@ -237,7 +238,7 @@ namespace tovi
 
         //==============================================================================
         void setPagesEnabled (bool shouldBeEnabled);
-        static juce::String errorText (int code)        { return sysex::errorText (code); }
+        static juce::String errorText (int code)        { return modelTexts::errorText (code); }
 
         //==============================================================================
         // The notes, controllers and bends the keyboard sends while it is played, on the

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "model/ModelTexts.h"
 #include "app/CompareView.h"
 #include "app/LibraryPanel.h"
 #include "model/BackupStore.h"
@@ -92,7 +93,7 @@ TEST_F (LibraryPanelTest, ListsSetupsAndBackupsWithWhatDiffersAndLoadWritesTheSe
     EXPECT_TRUE (panel.foldersLabel.getText().contains (setups().getFullPathName()));
     EXPECT_EQ (cell (panel, "Two changes", LibraryPanel::differColumn), "2");
     EXPECT_EQ (cell (panel, "Two changes", LibraryPanel::reasonColumn), "saved by you");
-    EXPECT_EQ (cell (panel, "Broken", LibraryPanel::differColumn), LibraryListing::unreadableWord);
+    EXPECT_EQ (cell (panel, "Broken", LibraryPanel::differColumn), modelTexts::damagedWord());
     const auto backupName = backup.file.getFileNameWithoutExtension();
     EXPECT_EQ (cell (panel, backupName, LibraryPanel::reasonColumn), "before a reset");
     EXPECT_EQ (cell (panel, backupName, LibraryPanel::firmwareColumn), "1.6");

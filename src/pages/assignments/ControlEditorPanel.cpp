@@ -1,4 +1,5 @@
 #include "pages/assignments/ControlEditorPanel.h"
+#include "model/ModelTexts.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/assignments/AssignmentsLayout.h"
 #include "pages/PageStyle.h"
@@ -35,7 +36,7 @@ namespace tovi
             panelWidgets::setUpLabel (*this, label, name, text);
         };
 
-        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const char* tooltip)
+        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const juce::String& tooltip)
         {
             panelWidgets::setUpSelector (*this, box, name, items, tooltip);
         };
@@ -49,21 +50,21 @@ namespace tovi
         individualGroup.setText ("Individual parameters");
         addAndMakeVisible (individualGroup);
 
-        setUpSelector (modeSelector, "fullAssign221", catalogue::modeNames (false),
+        setUpSelector (modeSelector, "fullAssign221", modelTexts::modeNames (false),
                        "Select the key or button behavior:\n\nBUTTONS \n- Switch will operate in toggle mode: On->Off->On \n\n"
                        "- Push will operate in push button mode: On<->Off \n\nKEYS\n"
                        "- Single: Keys will send single MIDI events (followed by Aftertouch events if enabled) \n\n"
                        "- Continuous: Keys will generate continuous MIDI events sensitive to the velocity");
         setUpSelector (channelSelector, "fullAssign222", channels,
                        "Select the MIDI channel for the selected key/button.\n\nIf 'Global MIDI channel' is selected above, any update will affect all keys");
-        setUpSelector (messageSelector, "fullAssign223", catalogue::messageKindNames(),
+        setUpSelector (messageSelector, "fullAssign223", modelTexts::messageKindNames(),
                        "Select the MIDI message sent by the selected key.");
         setUpSelector (numberSelector, "fullAssign224", {},
                        "Select the message number (depend on selected message, Note/CC/PC/.. number");
         setUpSelector (initialValueSelector, "fullAssign225", { "Min", "Max" },
                        "Select the first value sent by the keys or button \n\nMin->Max is the default value. \n\n"
                        "Select Min to revert the values sent by the keys/buttons");
-        setUpSelector (curveSelector, "fullAssign230", catalogue::recordCurveNames(),
+        setUpSelector (curveSelector, "fullAssign230", modelTexts::recordCurveNames(),
                        "Select the velocity curve to apply to the selected key. \n\n"
                        "If 'Global velocity curves' option is checked above, updating this control will affect all keys");
 
@@ -163,8 +164,8 @@ namespace tovi
         // Relabelled before selecting: a selector reports its selection only while the
         // shown text matches the item's.
         const bool sensing = control < numSensingControls;
-        modeSelector.changeItemText (1, catalogue::modeNames (sensing)[0]);
-        modeSelector.changeItemText (2, catalogue::modeNames (sensing)[1]);
+        modeSelector.changeItemText (1, modelTexts::modeNames (sensing)[0]);
+        modeSelector.changeItemText (2, modelTexts::modeNames (sensing)[1]);
 
         modeSelector.setSelectedItemIndex (record.getMode(), juce::dontSendNotification);
         // Kinds the page does not know show no message and an empty number list.

@@ -31,12 +31,12 @@ namespace tovi
             panelWidgets::setUpLabel (*this, label, name, text);
         };
 
-        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const char* tooltip)
+        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const juce::String& tooltip)
         {
             panelWidgets::setUpSelector (*this, box, name, items, tooltip);
         };
 
-        const auto setUpToggle = [this] (juce::ToggleButton& toggle, const char* name, const char* tooltip)
+        const auto setUpToggle = [this] (juce::ToggleButton& toggle, const char* name, const juce::String& tooltip)
         {
             toggle.setName (name);
             toggle.setTooltip (tooltip);
@@ -57,15 +57,15 @@ namespace tovi
             const auto field = row.field;
             if (row.widget == optionsWord::Widget::selector)
             {
-                setUpLabel (fieldCaptions[field], row.captionName, row.text);
-                setUpSelector (fieldSelectors[field], row.componentName, juce::StringArray::fromTokens (row.items, "|", {}), row.tooltip);
-                fieldSelectors[field].setTitle (row.text);
+                setUpLabel (fieldCaptions[field], row.captionName, optionsWord::textOf (row));
+                setUpSelector (fieldSelectors[field], row.componentName, optionsWord::itemsOf (row), optionsWord::tooltipOf (row));
+                fieldSelectors[field].setTitle (optionsWord::textOf (row));
                 fieldSelectors[field].onChange = [this, field] { optionChanged (field); };
             }
             else if (row.widget == optionsWord::Widget::toggle)
             {
-                fieldToggles[field].setButtonText (row.text);
-                setUpToggle (fieldToggles[field], row.componentName, row.tooltip);
+                fieldToggles[field].setButtonText (optionsWord::textOf (row));
+                setUpToggle (fieldToggles[field], row.componentName, optionsWord::tooltipOf (row));
                 fieldToggles[field].onClick = [this, field] { optionChanged (field); };
             }
         }

@@ -14,7 +14,7 @@ namespace tovi::panelWidgets
     }
 
     inline void setUpSelector (juce::Component& parent, juce::ComboBox& box, const char* name, const juce::StringArray& items,
-                               const char* tooltip)
+                               const juce::String& tooltip)
     {
         box.setName (name);
         box.setEditableText (false);

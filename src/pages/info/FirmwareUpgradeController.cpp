@@ -1,4 +1,5 @@
 #include "pages/info/FirmwareUpgradeController.h"
+#include "model/ModelTexts.h"
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
@@ -55,7 +56,7 @@ namespace tovi
         auto* link = page.keyboardLink();
         const auto keyboardVersion = link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
         const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
-        page.setStatus (firmware::statusText (comparison), comparisonColour (comparison).getARGB());
+        page.setStatus (modelTexts::statusText (comparison), comparisonColour (comparison).getARGB());
 
         // The actions stay disabled until the user answers.
         juce::Component::SafePointer<ToviClass> safePage (&page);
@@ -80,8 +81,8 @@ namespace tovi
 
     void FirmwareUpgradeController::firmwareCheckFailed()
     {
-        page.setStatus (firmware::checkFailedText, style::errorRed.getARGB());
-        boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
+        page.setStatus (modelTexts::checkFailedText(), style::errorRed.getARGB());
+        boxes::show ({ boxes::Icon::warning, "Error", modelTexts::checkFailedText() });
         page.hideStatusArea();
         page.updateActionButtons();
 
@@ -281,7 +282,7 @@ namespace tovi
 
     void FirmwareUpgradeController::showFirmwareError (int code)
     {
-        const auto message = firmware::fileErrorText (code, updateInfo, firmwareImage.getSize());
+        const auto message = modelTexts::fileErrorText (code, updateInfo, firmwareImage.getSize());
         page.setStatus (message, style::errorRed.getARGB());
         boxes::show ({ boxes::Icon::warning, "Tovi Error", message });
     }
@@ -331,7 +332,7 @@ namespace tovi
                 settings->setValue (LinkHost::resetKey, serial);
 
         page.updateActionButtons();
-        boxes::show ({ boxes::Icon::info, "Tovi Info", firmware::upgradeEndedText (code) });
+        boxes::show ({ boxes::Icon::info, "Tovi Info", modelTexts::upgradeEndedText (code) });
     }
 
     void FirmwareUpgradeController::showProgrammingProgress()

@@ -1,4 +1,5 @@
 #include "pages/info/ToviClass.h"
+#include "model/ModelTexts.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
 #include "pages/KeyboardAccess.h"
@@ -350,7 +351,7 @@ namespace tovi
 
         if (result != 0)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", sysex::errorText (result) });
+            boxes::show ({ boxes::Icon::warning, "Tovi Error", modelTexts::errorText (result) });
             return;
         }
 

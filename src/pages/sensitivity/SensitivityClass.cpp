@@ -1,4 +1,5 @@
 #include "pages/sensitivity/SensitivityClass.h"
+#include "model/ModelTexts.h"
 #include "model/Capabilities.h"
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
@@ -155,14 +156,14 @@ namespace tovi
         const auto centred = juce::Justification::centred;
 
         filterTypeCombo.setComponentID ("filterTypeCombo");
-        filterTypeCombo.addItemList (sensitivity::filterNames(), 1);
+        filterTypeCombo.addItemList (modelTexts::filterNames(), 1);
         filterTypeCombo.setTooltip ("Each key signal is filtered to avoid spurious data. \n\n'No Filter' will result in lower latency and better "
                                     "sensitivity but may also result in too sensitive keys, select a Soft, Medium or Strong filter to match "
                                     "your key feeling preference. \nDefault value is 'Medium'");
         filterTypeCombo.setTitle ("ADC Filter type");
         adSamplingTimeCombobox.setComponentID ("adSamplingTimeCombobox");
         adSamplingTimeCombobox.setTitle ("ADC Speed");
-        adSamplingTimeCombobox.addItemList (sensitivity::speedNames(), 1);
+        adSamplingTimeCombobox.addItemList (modelTexts::speedNames(), 1);
         adSamplingTimeCombobox.setTooltip ("ADC Speed should not be changed.\n\nChange it only when Mox support suggests changing this "
                                            "parameter to solve a problem with your Tovi");
 

@@ -75,14 +75,14 @@ namespace tovi
 
             auto& caption = captions[i];
             caption.setName ("new label");
-            caption.setText (display.caption, juce::dontSendNotification);
+            caption.setText (params::captionOf (display), juce::dontSendNotification);
             caption.setFont (juce::Font (captionFontHeight));
             caption.setJustificationType (juce::Justification::centredLeft);
             addAndMakeVisible (caption);
 
             auto& slider = sliders[i];
             slider.setName ("new slider");
-            slider.setTitle (display.caption);
+            slider.setTitle (params::captionOf (display));
             slider.setAccessibleUnit (display.unit);
             slider.setSliderStyle (juce::Slider::LinearHorizontal);
             slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, valueBoxHeight);

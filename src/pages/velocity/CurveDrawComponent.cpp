@@ -1,4 +1,5 @@
 #include "pages/velocity/CurveDrawComponent.h"
+#include "model/ModelTexts.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
 
@@ -204,7 +205,7 @@ namespace tovi
     {
         const auto curve = getSelectedCurve();
         return curves::isUserCurve (curve) ? "Velocity curve " + juce::String (curve + 1)
-                                           : "Velocity curve, " + curves::getCurveName (curve);
+                                           : "Velocity curve, " + modelTexts::getCurveName (curve);
     }
 
     juce::String CurveDrawComponent::getAccessibleValueText() const

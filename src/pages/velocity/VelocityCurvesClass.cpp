@@ -1,4 +1,5 @@
 #include "pages/velocity/VelocityCurvesClass.h"
+#include "model/ModelTexts.h"
 #include "pages/PageHost.h"
 #include "model/Capabilities.h"
 #include "model/ReadOrder.h"
@@ -79,7 +80,7 @@ namespace tovi
         curveIndexSegment.setTextWhenNothingSelected ("Select velocity curve to edit");
         curveIndexSegment.setTextWhenNoChoicesAvailable ("Select a curve");
         for (int curve = 0; curve < curves::numCurves; ++curve)
-            curveIndexSegment.addItem (curves::getCurveName (curve), curve + 1);
+            curveIndexSegment.addItem (modelTexts::getCurveName (curve), curve + 1);
         addAndMakeVisible (curveIndexSegment);
         curveIndexSegment.addListener (this);
 

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "model/ModelTexts.h"
 #include "pages/info/ToviClass.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -86,7 +87,7 @@ TEST_F (FactoryReset, RefusedResetShowsTheErrorAndReadsNothing)
     keyboard().clearReceivedMessages();
 
     info().resetButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (6)) && info().resetButton.isEnabled(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", modelTexts::errorText (6)) && info().resetButton.isEnabled(); }));
     pumpFor (200);
     // Only the backup's read-all, from before the reset.
     EXPECT_EQ (receivedReads(), readorder::wholeKeyboard (1.6f));
@@ -98,7 +99,7 @@ TEST_F (FactoryReset, SilentKeyboardTimesOutAndGivesTheActionsBack)
     keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdFactoryReset);
 
     info().resetButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (sysex::noAnswer)); }, 8000));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", modelTexts::errorText (sysex::noAnswer)); }, 8000));
     EXPECT_TRUE (info().resetButton.isEnabled());
     EXPECT_FALSE (link().isFactoryResetInProgress());
 }
@@ -161,7 +162,7 @@ TEST_F (FactoryReset, AKeyboardUnpluggedDuringTheResetEndsIt)
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 5000));
     EXPECT_FALSE (link().isFactoryResetInProgress());
     EXPECT_FALSE (link().isBusy());
-    EXPECT_TRUE (hasBox ("Tovi Error", sysex::errorText (sysex::keyboardNotFound)));
+    EXPECT_TRUE (hasBox ("Tovi Error", modelTexts::errorText (sysex::keyboardNotFound)));
 
     keyboard().setAnswering (true);
     keyboard().clearReceivedMessages();

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "model/ModelTexts.h"
 #include "UpdateServer.h"
 #include "pages/info/ToviClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -17,7 +18,7 @@ namespace
 
     juce::String upgradeFailed (int code)
     {
-        return "ERROR WHILE UPGRADING DEVICE\n\n" + sysex::errorText (code) + "\n\nDisconnect USB cable and try again";
+        return "ERROR WHILE UPGRADING DEVICE\n\n" + modelTexts::errorText (code) + "\n\nDisconnect USB cable and try again";
     }
 }
 
@@ -170,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeServerFault, ::testing::Values
     ServerFaultCase { "wrong-checksum", "Tovi Error", fileError ("File checksum mismatch") },
     ServerFaultCase { "wrong-version", "Tovi Error", fileError ("Firmware version not found in the file") },
     ServerFaultCase { "corrupt-first-word", "Tovi Error", fileError ("Corrupted first word") },
-    ServerFaultCase { "no-marker", "Error", firmware::checkFailedText },
-    ServerFaultCase { "four-fields", "Error", firmware::checkFailedText },
-    ServerFaultCase { "http-error", "Error", firmware::checkFailedText }),
+    ServerFaultCase { "no-marker", "Error", modelTexts::checkFailedText() },
+    ServerFaultCase { "four-fields", "Error", modelTexts::checkFailedText() },
+    ServerFaultCase { "http-error", "Error", modelTexts::checkFailedText() }),
     [] (const auto& testCase) { return juce::String (testCase.param.fault).replaceCharacter ('-', '_').toStdString(); });
 
 // The keyboard leaves while its image downloads. The download that ends afterwards arms
@@ -251,7 +252,7 @@ TEST_F (UpgradeTest, NoServerGivesTheConnectionMessage)
     stopServer();
 
     clickCheck();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", firmware::checkFailedText) && info().checkButton.isEnabled(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", modelTexts::checkFailedText()) && info().checkButton.isEnabled(); }, 10000));
     EXPECT_FALSE (info().statusLine.isVisible());
 }
 
@@ -542,10 +543,10 @@ TEST_P (UpgradeFromBadFile, IsRefusedWithItsReasonAndSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeFromBadFile, ::testing::Values (
     BadFirmwareFileCase { "missing", false, {}, "The file does not exist." },
-    BadFirmwareFileCase { "empty", true, {}, firmware::localFileErrorText (firmware::emptyFile) },
-    BadFirmwareFileCase { "tooLarge", true, sim::makeFirmwareImage (1 << 20), firmware::localFileErrorText (firmware::sizeOutOfRange) },
+    BadFirmwareFileCase { "empty", true, {}, modelTexts::localFileErrorText (firmware::emptyFile) },
+    BadFirmwareFileCase { "tooLarge", true, sim::makeFirmwareImage (1 << 20), modelTexts::localFileErrorText (firmware::sizeOutOfRange) },
     BadFirmwareFileCase { "badFirstWord", true, sim::makeFirmwareImage (49148, "1.8", 0x08000000u),
-                          firmware::localFileErrorText (firmware::corruptedFirstWord) }),
+                          modelTexts::localFileErrorText (firmware::corruptedFirstWord) }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // The cable pulled in the middle of the blocks leaves the keyboard in its boot loader; with
@@ -569,7 +570,7 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
     stopServer();
     recorder->clear();
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedBootLoader() && hasBox ("Error", firmware::checkFailedText)
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedBootLoader() && hasBox ("Error", modelTexts::checkFailedText())
                                             && info().upgradeFileButton.isEnabled(); }, 10000));
     EXPECT_FALSE (keyboard().hasVerifiedFirmware());
     EXPECT_TRUE (info().statusLine.isVisible());
