@@ -1,4 +1,5 @@
 #include "cli/Session.h"
+#include "device/LinkTexts.h"
 #include "model/ModelTexts.h"
 #include "model/SysExCodec.h"
 #include "model/FirmwareChecks.h"
@@ -146,7 +147,7 @@ namespace tovi::cli
 
         if (link->arePortsHeldElsewhere())
         {
-            say (MidiController::portsHeldText);
+            say (linkTexts::portsHeldText());
             return portsInUse;
         }
 

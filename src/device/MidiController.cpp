@@ -1,4 +1,5 @@
 #include "device/MidiController.h"
+#include "device/LinkTexts.h"
 #include "device/PortSwitch.h"
 #include "model/FirmwareVersion.h"
 #include "device/ParameterPage.h"
@@ -245,11 +246,11 @@ namespace tovi
 
     void MidiController::showInfo (const juce::String& text)
     {
-        boxes::show ({ boxes::Icon::info, "Tovi Info", text });
+        boxes::show ({ boxes::Icon::info, linkTexts::infoTitle(), text });
     }
 
-    void MidiController::showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail)
+    void MidiController::showErrorBox (const juce::String& title, int code, const juce::String& detail)
     {
-        boxes::show ({ boxes::Icon::warning, "Tovi" + titleSuffix, detail.isEmpty() ? errorText (code) : errorText (code) + "\n\n" + detail });
+        boxes::show ({ boxes::Icon::warning, title, detail.isEmpty() ? errorText (code) : errorText (code) + "\n\n" + detail });
     }
 }

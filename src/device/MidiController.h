@@ -111,11 +111,9 @@ namespace tovi
         void scanNow() override;
 
         // The last probe of either mode found the keyboard's ports listed but held by another
-        // program; the scan keeps trying each tick, and the window says it once.
+        // program; the scan keeps trying each tick, and the window says it once
+        // (linkTexts::portsHeldText).
         bool arePortsHeldElsewhere() const noexcept override   { return heldNormal || heldBootLoader; }
-
-        static constexpr const char* portsHeldText =
-            "Another program is using the Tovi. Close it, or set it to leave the Tovi free or to share it.";
 
         // Lets the next tick probe again, whatever the probe under way still awaits.
         void releaseScan() noexcept override                    { scanBusy = false; }
@@ -131,11 +129,9 @@ namespace tovi
 
         // Asks the ports whether the system's MIDI service can be used and tells the log and
         // the information page once per change, not once per tick. While it cannot, the scan
-        // lists no ports and a connected keyboard counts as gone.
+        // lists no ports and a connected keyboard counts as gone (linkTexts::midiUnavailable).
         // The command line asks before it lists the ports.
         bool checkMidiService();
-
-        static constexpr const char* midiUnavailablePrefix = "MIDI is not available on this computer: ";
 
         // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
         void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs) override;
@@ -405,7 +401,7 @@ namespace tovi
 
         FirmwareUpgradeOperation upgrade;
         bool transferFinished = false;
-        void showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail = {});
+        void showErrorBox (const juce::String& title, int code, const juce::String& detail = {});
         // "Of the 5 parameters written together, the Tovi took the first 3; ..."
         static juce::String partlyWrittenText (int written, int listed);
 

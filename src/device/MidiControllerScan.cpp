@@ -1,4 +1,5 @@
 #include "device/MidiController.h"
+#include "device/LinkTexts.h"
 #include "device/PortSwitch.h"
 
 namespace tovi
@@ -141,9 +142,9 @@ namespace tovi
         if (arePortsHeldElsewhere() == wasHeld)
             return;
 
-        juce::Logger::writeToLog (wasHeld ? "The Tovi's MIDI ports are free again." : juce::String (portsHeldText));
+        juce::Logger::writeToLog (wasHeld ? juce::String ("The Tovi's MIDI ports are free again.") : linkTexts::portsHeldText());
         if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
-            info->showPortsHeld (wasHeld ? juce::String() : juce::String (portsHeldText));
+            info->showPortsHeld (wasHeld ? juce::String() : linkTexts::portsHeldText());
     }
 
     void MidiController::scanNow()
@@ -218,7 +219,7 @@ namespace tovi
             const auto wasUnavailable = midiUnavailableReason.isNotEmpty();
             midiUnavailableReason = reason;
 
-            const auto message = reason.isEmpty() ? juce::String() : midiUnavailablePrefix + reason;
+            const auto message = reason.isEmpty() ? juce::String() : linkTexts::midiUnavailable (reason);
             if (message.isNotEmpty())
                 juce::Logger::writeToLog (message);
             else if (wasUnavailable)

@@ -1,4 +1,5 @@
 #include "device/MidiController.h"
+#include "device/LinkTexts.h"
 #include "device/ParameterPage.h"
 
 namespace tovi
@@ -272,7 +273,7 @@ namespace tovi
         paramRead (code, readValues);
 
         if (code != 0 && ! quiet)
-            showErrorBox (" Param read error", code);
+            showErrorBox (linkTexts::paramReadErrorTitle(), code);
         transactionEnded();
     }
 
@@ -383,7 +384,7 @@ namespace tovi
         paramWritten (code);
 
         if (code != 0 && ! quiet)
-            showErrorBox (" Param update error", code, written > 0 ? partlyWrittenText (written, listed) : juce::String());
+            showErrorBox (linkTexts::paramUpdateErrorTitle(), code, written > 0 ? partlyWrittenText (written, listed) : juce::String());
         if (auto completion = std::exchange (singleWriteCompletion, nullptr))
             completion (code);
         transactionEnded();
@@ -444,9 +445,7 @@ namespace tovi
 
     juce::String MidiController::partlyWrittenText (int written, int listed)
     {
-        return "Of the " + juce::String (listed) + " parameters written together, the Tovi took the first " + juce::String (written)
-               + "; the other " + juce::String (listed - written) + " keep the values the Tovi had."
-               + " The pages show what the Tovi holds.";
+        return linkTexts::partlyWritten (written, listed);
     }
 
     //==============================================================================

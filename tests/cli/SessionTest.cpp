@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "device/LinkTexts.h"
 #include "model/ModelTexts.h"
 #include "cli/Session.h"
 #include "model/SysExCodec.h"
@@ -442,7 +443,7 @@ TEST_F (CliSession, PortsHeldByAnotherProgramAreSaidAndHaveTheirOwnCode)
     const auto result = runCli ({ "info" });
 
     EXPECT_EQ (result.code, cli::portsInUse);
-    EXPECT_TRUE (result.err.startsWith (MidiController::portsHeldText)) << result.err;
+    EXPECT_TRUE (result.err.startsWith (linkTexts::portsHeldText())) << result.err;
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "device/LinkTexts.h"
 #include "support/MidiControllerTestAccess.h"
 #include "pages/info/ToviClass.h"
 
@@ -219,7 +220,7 @@ TEST_F (ConnectHintTest, HintWaitsWhileTheStatusAreaOrAnUpgradeIsBusy)
 TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItReturns)
 {
     const juce::String noSequencer = "the ALSA sequencer cannot be opened (No such file or directory)";
-    const juce::String expected = juce::String (MidiController::midiUnavailablePrefix) + noSequencer;
+    const juce::String expected = linkTexts::midiUnavailable (noSequencer);
     service->unavailableReason = noSequencer;
     useSwitchableMidiService();
     start();
@@ -249,7 +250,7 @@ TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItRet
     ASSERT_TRUE (pumpUntil ([this] { return showsNotConnected() && hintShown(); }, 2500));
     EXPECT_FALSE (link().isConnectedNormal());
     EXPECT_FALSE (pagesEnabled());
-    EXPECT_TRUE (info().connectHint.getText().startsWith (MidiController::midiUnavailablePrefix + noPermission));
+    EXPECT_TRUE (info().connectHint.getText().startsWith (linkTexts::midiUnavailable (noPermission)));
     pumpFor (2 * MidiController::scanPeriodMs + 200);
     EXPECT_EQ (log.get().size(), 3u);
     EXPECT_TRUE (recorder->getBoxes().empty());
