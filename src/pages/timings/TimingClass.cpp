@@ -63,7 +63,7 @@ namespace tovi
         setName ("timingClass");
 
         warningLabel.setName ("new label");
-        warningLabel.setText ("Advanced users only, please do not modify these settings unless you know what you do", juce::dontSendNotification);
+        warningLabel.setText (timingsTexts::advancedUsersWarning(), juce::dontSendNotification);
         warningLabel.setFont (juce::Font (warningFontHeight));
         warningLabel.setJustificationType (juce::Justification::centred);
         warningLabel.setColour (juce::Label::textColourId, warningColour);
@@ -102,10 +102,10 @@ namespace tovi
 
         resetAllButton.setName ("new button");
         resetAllButton.setComponentID ("resetAllButton");
-        resetAllButton.setTooltip ("Click to reset this panel to default values");
+        resetAllButton.setTooltip (timingsTexts::resetAllTooltip());
         readAllButton.setName ("new button");
         readAllButton.setComponentID ("readAllButton");
-        readAllButton.setTooltip ("Click to read all these parameters from the connected Tovi");
+        readAllButton.setTooltip (timingsTexts::readAllTooltip());
 
         for (auto* button : { &resetAllButton, &readAllButton })
         {
