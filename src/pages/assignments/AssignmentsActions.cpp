@@ -1,4 +1,5 @@
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/assignments/AssignmentsTexts.h"
 #include "model/ModelTexts.h"
 #include "model/AssignmentCheck.h"
 #include "pages/PageHost.h"
@@ -17,7 +18,7 @@ namespace tovi
         // The box that names why a record cannot be written; it returns at once.
         void showAssignError (int code)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Assign Error", modelTexts::getAssignErrorText (code) });
+            boxes::show ({ boxes::Icon::warning, assignmentsTexts::assignErrorTitle(), modelTexts::getAssignErrorText (code) });
         }
     }
 
@@ -194,7 +195,7 @@ namespace tovi
 
         if (code != 0)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", modelTexts::errorText (code) });
+            boxes::show ({ boxes::Icon::warning, assignmentsTexts::errorTitle(), modelTexts::errorText (code) });
             return;
         }
 

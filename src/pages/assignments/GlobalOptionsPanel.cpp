@@ -1,4 +1,5 @@
 #include "pages/assignments/GlobalOptionsPanel.h"
+#include "pages/assignments/AssignmentsTexts.h"
 #include "pages/assignments/AssignmentsLayout.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/PageHost.h"
@@ -44,10 +45,10 @@ namespace tovi
         };
 
         afterTouchGroup.setName ("fullAssign200");
-        afterTouchGroup.setText ("Aftertouch");
+        afterTouchGroup.setText (assignmentsTexts::afterTouchGroup());
         addAndMakeVisible (afterTouchGroup);
         globalGroup.setName ("fullAssign203");
-        globalGroup.setText ("Global parameters");
+        globalGroup.setText (assignmentsTexts::globalParametersGroup());
         addAndMakeVisible (globalGroup);
 
         // The fields of the word, each as its row shows it. Only user actions reach their
@@ -71,18 +72,17 @@ namespace tovi
         }
 
         setUpLabel (afterTouchPatternLabel, "fullAssign107", "-");
-        setUpToggle (globalChannelToggle, "fullAssign204", "If this option is checked, each update of the below MIDI channel will affect all keys");
-        setUpToggle (globalCurveToggle, "fullAssign205", "If this option is checked, each update of the below velocity curve will affect all keys");
+        setUpToggle (globalChannelToggle, "fullAssign204", assignmentsTexts::globalChannelTooltip());
+        setUpToggle (globalCurveToggle, "fullAssign205", assignmentsTexts::globalCurveTooltip());
 
         // Legacy components, for firmware up to 1.15.
         juce::StringArray channels;
         for (int c = 1; c <= 16; ++c)
             channels.add (juce::String (c));
-        setUpSelector (midiChannelSegmentComboBox, "midiChannelSegmentComboBox", channels,
-                       "Select the MIDI channel that Tovi will use to send notes");
+        setUpSelector (midiChannelSegmentComboBox, "midiChannelSegmentComboBox", channels, assignmentsTexts::legacyChannelTooltip());
         midiChannelSegmentComboBox.setComponentID ("legacyChannelSelector");
-        midiChannelSegmentComboBox.setTitle ("MIDI Channel");
-        setUpLabel (midiChannelLabel, "midiChannelLabel", "MIDI Channel");
+        midiChannelSegmentComboBox.setTitle (assignmentsTexts::channelCaption());
+        setUpLabel (midiChannelLabel, "midiChannelLabel", assignmentsTexts::channelCaption());
         midiChannelSegmentComboBox.setVisible (false);
         midiChannelLabel.setVisible (false);
 
@@ -256,9 +256,7 @@ namespace tovi
             transposeToggle.setToggleState (false, juce::dontSendNotification);
             if (onTransposeShown)
                 onTransposeShown();
-            boxes::show ({ boxes::Icon::info, "Tovi Info",
-                           "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
-                           "must be assigned with their default values" });
+            boxes::show ({ boxes::Icon::info, assignmentsTexts::infoTitle(), assignmentsTexts::transposeNotAllowed() });
             return;
         }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "pages/assignments/AssignmentsTexts.h"
 
 // How the assignments page and its panels set up their labels and selectors: named for
 // tests and scripts, shown at once in their parent.
@@ -18,7 +19,7 @@ namespace tovi::panelWidgets
     {
         box.setName (name);
         box.setEditableText (false);
-        box.setTextWhenNoChoicesAvailable ("(no choices)");
+        box.setTextWhenNoChoicesAvailable (assignmentsTexts::noChoices());
         box.addItemList (items, 1);
         box.setTooltip (tooltip);
         parent.addAndMakeVisible (box);
