@@ -1,4 +1,5 @@
 #include "app/CompareView.h"
+#include "pages/info/InfoTexts.h"
 #include "model/ModelTexts.h"
 #include "pages/KeyboardAccess.h"
 #include "pages/PageHost.h"
@@ -400,7 +401,7 @@ namespace tovi
             const auto check = params::validateParam (entry.words.data(), entry.index, (int) entry.words.size(), firmware);
             if (check.code != 0)
             {
-                boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
+                boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(),
                                "Nothing was written to the Tovi: " + params::getName (entry.index) + " of " + (fromA ? sideA : sideB).name
                                  + " does not pass this Tovi's checks:\n\n" + check.message });
                 return false;
@@ -431,7 +432,7 @@ namespace tovi
 
         // More than one page changes: the keyboard's setup is backed up first.
         std::weak_ptr<bool> weak = alive;
-        host.backUpSetupThen (backupAction,
+        host.backUpSetupThen (backups::Reason::comparisonChange,
                               [this, weak, entries, fromA]
                               {
                                   if (! weak.expired())

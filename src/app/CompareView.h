@@ -73,8 +73,6 @@ namespace tovi
         // in the result; a page's "takePageA<page>" and "takePageB<page>".
         juce::Button* findTakeButton (const juce::String& name) const;
 
-        static constexpr const char* backupAction = "change from the comparison";
-
     private:
         class Row;
         class CurveThumb;

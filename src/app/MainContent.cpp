@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "pages/info/InfoTexts.h"
 #include "app/CompareView.h"
 #include "app/EditorCommands.h"
 #include "app/PortsGate.h"
@@ -283,8 +284,8 @@ namespace tovi
         x += undoWidth + gap;
 
         const juce::Font buttonFont (juce::jmin (16.0f, (float) height * 0.6f));
-        const auto releaseWidth = juce::jmax (buttonFont.getStringWidth (ToviClass::releaseText),
-                                              buttonFont.getStringWidth (ToviClass::connectAgainText)) + 16;
+        const auto releaseWidth = juce::jmax (buttonFont.getStringWidth (infoTexts::releaseText()),
+                                              buttonFont.getStringWidth (infoTexts::connectAgainText())) + 16;
         releaseButton.setBounds (x, top, releaseWidth, height);
         x += releaseWidth + gap;
 
@@ -319,7 +320,7 @@ namespace tovi
 
     InfoView* MainContent::getInfoView() const                  { return getInfoPage(); }
 
-    void MainContent::backUpSetupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted)
+    void MainContent::backUpSetupThen (backups::Reason action, std::function<void()> next, std::function<void()> notStarted)
     {
         getInfoPage()->setups.backupThen (action, std::move (next), std::move (notStarted));
     }

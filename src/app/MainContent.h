@@ -75,7 +75,7 @@ namespace tovi
         void showLinearGlobalCurve() override;
         void showFactoryStateOnPages() override;
         juce::String updateServerBaseUrl() const override      { return getUpdateServerBaseUrl(); }
-        void backUpSetupThen (const juce::String& action, std::function<void()> next,
+        void backUpSetupThen (backups::Reason action, std::function<void()> next,
                               std::function<void()> notStarted) override;
         void openSetupWithoutKeyboard (const juce::File& file) override;
         bool isEditingWithoutKeyboard() const override;

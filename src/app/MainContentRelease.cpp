@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "pages/info/InfoTexts.h"
 #include "app/PortsGate.h"
 #include "device/MidiController.h"
 #include "pages/DelayedWriter.h"
@@ -41,7 +42,7 @@ namespace tovi
         auto* link = keyboardLink.get();
         const auto released = link != nullptr && link->isReleased();
 
-        releaseButton.setButtonText (released ? ToviClass::connectAgainText : ToviClass::releaseText);
+        releaseButton.setButtonText (released ? infoTexts::connectAgainText() : infoTexts::releaseText());
         releaseButton.setTooltip (released ? "Click to use the Tovi in Tovi Rivi again"
                                            : "Click to close the Tovi's MIDI ports so that other programs can use it");
         // A firmware upgrade runs to its end on the ports it has; connecting again waits for a
@@ -194,7 +195,7 @@ namespace tovi
         releaseWaiting = true;      // one question at a time
         showReleaseState();
 
-        boxes::show ({ boxes::Icon::question, ToviClass::releaseText, releaseQuestion, true },
+        boxes::show ({ boxes::Icon::question, infoTexts::releaseText(), releaseQuestion, true },
                      [safeThis = juce::Component::SafePointer<MainContent> (this)] (bool ok)
         {
             auto* self = safeThis.getComponent();

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "pages/info/InfoTexts.h"
 #include "model/ModelTexts.h"
 #include "app/ToviDuvuApplication.h"
 #include "device/MidiController.h"
@@ -31,7 +32,7 @@ namespace tovi
 
         // Another file in place of one with unsaved edits: the user says first.
         juce::Component::SafePointer<MainContent> safeThis (this);
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
+        boxes::show ({ boxes::Icon::question, infoTexts::setupTitle(),
                        "The changes to " + offlineSetup->getFile().getFileName() + " are not saved.\n\n"
                        "OK opens " + file.getFileName() + " without saving them; Cancel goes back to save them with \"Save setup...\".", true },
                      [safeThis, file] (bool ok)
@@ -49,7 +50,7 @@ namespace tovi
         const auto error = offlineSetup->open (file);
         if (error.isNotEmpty())
         {
-            boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
+            boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(),
                            "The setup file " + file.getFileName() + " could not be opened:\n\n" + error });
             return;
         }
@@ -96,7 +97,7 @@ namespace tovi
         fileTransferRunning = true;
         const auto name = offlineSetup->getFile().getFileName();
         juce::Component::SafePointer<MainContent> safeThis (this);
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
+        boxes::show ({ boxes::Icon::question, infoTexts::setupTitle(),
                        "A Tovi was connected while " + name + " was open.\n\nOK sends the file's setup to the Tovi, "
                        "after backing up the Tovi's own setup. Cancel leaves the Tovi as it is.", true },
                      [safeThis] (bool ok)
@@ -113,7 +114,7 @@ namespace tovi
                 if (l == nullptr || l->getConnection() != MidiController::Connection::normal)
                     return safeThis->fileStaysOpen();
 
-                safeThis->getInfoPage()->setups.backupThen ("file transfer", [safeThis]
+                safeThis->getInfoPage()->setups.backupThen (backups::Reason::fileTransfer, [safeThis]
                 {
                     if (safeThis != nullptr)
                         safeThis->sendOpenSetup();
@@ -160,7 +161,7 @@ namespace tovi
         if (! offlineSetup->isOpen())
             return;
 
-        boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
+        boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(),
                        "The Tovi went away before the setup of " + offlineSetup->getFile().getFileName()
                          + " was written to it. The file stays open" + (offlineSetup->isModified() ? ", with its unsaved changes." : ".") });
         updateTitle();
@@ -188,7 +189,7 @@ namespace tovi
         const auto written = files::writeWhole (kept, offlineSetup->currentSetup());
         if (written.failed())
         {
-            boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
+            boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(),
                            "The unsaved changes to " + name + " could not be kept:\n\n" + written.getErrorMessage()
                              + "\n\nThey stay in the open file: unplug the Tovi, then save them with \"Save setup...\"." });
             return updateTitle();
@@ -198,7 +199,7 @@ namespace tovi
         backups::writeFacts (kept, { backups::storedWord (backups::Reason::unsavedEdits), offlineSetup->getFirmware() });
         offlineSetup->close();
         updateTitle();
-        boxes::show ({ boxes::Icon::info, ToviClass::setupTitle,
+        boxes::show ({ boxes::Icon::info, infoTexts::setupTitle(),
                        "The unsaved changes to " + name + " were kept in " + kept.getFullPathName() });
     }
 
@@ -222,7 +223,7 @@ namespace tovi
         if (offlineSetup == nullptr || ! offlineSetup->isModified())
             return quit();
 
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
+        boxes::show ({ boxes::Icon::question, infoTexts::setupTitle(),
                        "The changes to " + offlineSetup->getFile().getFileName() + " are not saved.\n\n"
                        "OK closes the editor without saving them; Cancel goes back to save them with \"Save setup...\".", true },
                      [quit] (bool ok)

@@ -209,7 +209,7 @@ TEST_F (LibraryPanelTest, ABackupBeforeAnActionIsListedWithItsReasonAndFirmware)
 {
     startWithSetupsFolder();
     bool ran = false;
-    info().setups.backupThen ("calibration", [&ran] { ran = true; });
+    info().setups.backupThen (backups::Reason::calibration, [&ran] { ran = true; });
     ASSERT_TRUE (pumpUntil ([&] { return ran && listIdle(); }, 10000));
 
     const auto saved = backups::list (backups::defaultRoot(), link().getIdentity().serial);

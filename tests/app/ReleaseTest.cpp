@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "pages/info/InfoTexts.h"
 #include "app/PortsGate.h"
 #include "device/PortSwitch.h"
 #include "model/ReadOrder.h"
@@ -345,7 +346,7 @@ TEST_P (ReleaseUnanswered, AsksAndCancelKeepsThePorts)
 
     moveTiming (34, 90);
     content->releaseButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, MainContent::releaseQuestion); }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox (infoTexts::releaseText(), MainContent::releaseQuestion); }, 5000));
     pumpFor (200);
 
     EXPECT_EQ (receivedWrites(), (std::vector<int> { 34 }));
@@ -372,7 +373,7 @@ TEST_F (ReleaseTest, WithoutAKeyboardAnEditLeftToWriteAsks)
     ASSERT_TRUE (content->getTimingPage()->isWritePending());
 
     content->releaseButton.triggerClick();
-    EXPECT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, MainContent::releaseQuestion); }, 1000));
+    EXPECT_TRUE (pumpUntil ([this] { return hasBox (infoTexts::releaseText(), MainContent::releaseQuestion); }, 1000));
     EXPECT_FALSE (link().isReleased());
 }
 

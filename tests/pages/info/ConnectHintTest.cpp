@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "pages/info/InfoTexts.h"
 #include "device/LinkTexts.h"
 #include "support/MidiControllerTestAccess.h"
 #include "pages/info/ToviClass.h"
@@ -133,7 +134,7 @@ TEST_F (ConnectHintTest, WithoutAKeyboardThePageSaysSoAtOnceAndHelpsToConnectAft
     // JUCE's timers count down in whole milliseconds on a thread of their own; on a loaded
     // machine one may fire a few tens of milliseconds early.
     EXPECT_GE (waited, ToviClass::connectHintDelayMs - 100);
-    EXPECT_EQ (info().connectHint.getText(), ToviClass::connectHintText);
+    EXPECT_EQ (info().connectHint.getText(), infoTexts::connectHintText());
     EXPECT_TRUE (info().showMidiPortsLink.isVisible());
     EXPECT_FALSE (info().midiPortList.isVisible());
     EXPECT_FALSE (info().statusLine.isVisible());

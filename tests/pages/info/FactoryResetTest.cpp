@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "pages/info/InfoTexts.h"
 #include "model/ModelTexts.h"
 #include "pages/info/ToviClass.h"
 #include "pages/sensitivity/SensitivityClass.h"
@@ -64,7 +65,7 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
     EXPECT_EQ (content->getVelocityPage()->curveIndexSegment.getSelectedItemIndex(), 4);
     EXPECT_EQ (link().getDeviceState().getConfirmed (params::afterTouchPeriod)[0], keyboard().getParam (params::afterTouchPeriod)[0]);
     EXPECT_NE (keyboard().getParam (params::afterTouchPeriod)[0], 150u);
-    EXPECT_EQ (recorder->getBoxes()[0].title, ToviClass::setupTitle);
+    EXPECT_EQ (recorder->getBoxes()[0].title, infoTexts::setupTitle());
     EXPECT_TRUE (receivedWrites().empty());
 
     // Every sensor deselected, and the gain slider gives way to "No key selected".

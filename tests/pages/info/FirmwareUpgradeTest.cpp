@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "pages/info/InfoTexts.h"
 #include "model/ModelTexts.h"
 #include "UpdateServer.h"
 #include "pages/info/ToviClass.h"
@@ -106,7 +107,7 @@ TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
     ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 73 && receivedReads().size() == 146 && listIdle(); }, 20000));
     EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
     EXPECT_EQ (info().setups.backupRoot.getChildFile (link().getIdentity().serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
-    EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
+    EXPECT_EQ (countBoxes (infoTexts::setupTitle()), 1);
 
     const auto requests = server->getRequests();
     EXPECT_TRUE (requests.joinIntoString ("\n").contains ("GET /fwUpgrader/downloadFirmware.php?udid="));
@@ -190,7 +191,7 @@ TEST_F (UpgradeTest, ADownloadEndingAfterTheKeyboardLeftArmsNothing)
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 5000));
     server->setFault ("none");
     ASSERT_TRUE (pumpUntil ([this] { return ! info().upgrade.isRequestRunning(); }, 10000));
-    EXPECT_EQ (info().statusLine.getText(), FirmwareUpgradeController::keyboardLeftText);
+    EXPECT_EQ (info().statusLine.getText(), infoTexts::keyboardLeftText());
     EXPECT_TRUE (info().statusLine.isVisible());
     EXPECT_FALSE (info().progressBar.isVisible());
     EXPECT_FALSE (link().isFirmwareReady());
@@ -574,7 +575,7 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
                                             && info().upgradeFileButton.isEnabled(); }, 10000));
     EXPECT_FALSE (keyboard().hasVerifiedFirmware());
     EXPECT_TRUE (info().statusLine.isVisible());
-    EXPECT_EQ (info().statusLine.getText(), FirmwareUpgradeController::bootLoaderFileHint);
+    EXPECT_EQ (info().statusLine.getText(), infoTexts::bootLoaderFileHint());
 
     info().upgrade.upgradeFromFile (writeImage (image));
     ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Info", upgraded) && ended(); }, 60000));
@@ -594,7 +595,7 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
     ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedWrites().size() == 73
                                             && receivedReads().size() == 146 && listIdle(); }, 30000));
     EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
-    EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
+    EXPECT_EQ (countBoxes (infoTexts::setupTitle()), 1);
     EXPECT_FALSE (content->settings->containsKey (ToviClass::restoreKey));
 }
 
