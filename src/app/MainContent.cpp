@@ -1,4 +1,6 @@
 #include "app/MainContent.h"
+#include "model/ModelTexts.h"
+#include "app/AppTexts.h"
 #include "pages/info/InfoTexts.h"
 #include "app/CompareView.h"
 #include "app/EditorCommands.h"
@@ -60,11 +62,11 @@ namespace tovi
         addAndMakeVisible (tabs);
         tabs.setTabBarDepth (tabBarDepth);
 
-        tabs.addTab ("Tovi", tabColour, new ToviClass (this), true);
-        tabs.addTab ("Velocity Curves", tabColour, new VelocityCurvesClass (this), true);
-        tabs.addTab ("Assignments", tabColour, new AssignmentsClass (this), true);
-        tabs.addTab ("Sensitivity", tabColour, new SensitivityClass (this), true);
-        tabs.addTab ("Timings", tabColour, new TimingClass (this), true);
+        tabs.addTab (appTexts::toviTab(), tabColour, new ToviClass (this), true);
+        tabs.addTab (modelTexts::pageName (params::Page::velocityCurves), tabColour, new VelocityCurvesClass (this), true);
+        tabs.addTab (modelTexts::pageName (params::Page::assignments), tabColour, new AssignmentsClass (this), true);
+        tabs.addTab (modelTexts::pageName (params::Page::sensitivity), tabColour, new SensitivityClass (this), true);
+        tabs.addTab (modelTexts::pageName (params::Page::timings), tabColour, new TimingClass (this), true);
         tabs.setCurrentTabIndex (0);
 
         createHistory();
@@ -99,7 +101,7 @@ namespace tovi
         checking = false;
         checkDone = false;
 
-        websiteLink.setTooltip ("Click to open Mox website in your browser");
+        websiteLink.setTooltip (appTexts::websiteTooltip());
 
         auto language = platform::getFacts().userLanguage;
         if (language.isEmpty())
@@ -107,7 +109,7 @@ namespace tovi
         helpLink.setURL (juce::URL (getUpdateServerBaseUrl() + "iosApp/appDoc/appHelp.php")
                               .withParameter ("lang", language)
                               .withParameter ("system", "pcMac"));
-        helpLink.setTooltip ("Click to open Tovi Rivi online help");
+        helpLink.setTooltip (appTexts::helpTooltip());
 
         appProperties.setStorageParameters (getSettingsOptions());
         settings = appProperties.getUserSettings();
@@ -496,10 +498,10 @@ namespace tovi
             switch (online::readAnswer (text))
             {
                 case online::Verdict::mustUpdate:
-                    boxes::show ({ boxes::Icon::warning, online::boxTitle, online::mustUpdateText() });
+                    boxes::show ({ boxes::Icon::warning, appTexts::updateBoxTitle(), appTexts::mustUpdateText() });
                     break;
                 case online::Verdict::newerEditor:
-                    boxes::show ({ boxes::Icon::warning, online::boxTitle, online::newerEditorText (getProductPageUrl()) });
+                    boxes::show ({ boxes::Icon::warning, appTexts::updateBoxTitle(), appTexts::newerEditorText (getProductPageUrl()) });
                     break;
                 case online::Verdict::nothing:
                     break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LookAndFeelCustom.h"
+#include "app/AppTexts.h"
 #include "platform/WebRequest.h"
 #include "device/ChannelMessageRelay.h"
 #include "app/OfflineSetup.h"
@@ -124,7 +125,7 @@ namespace tovi
         bool redo();
         EditHistory& getEditHistory() noexcept                  { return *editHistory; }
 
-        juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
+        juce::TextButton undoButton { appTexts::undoButton() }, redoButton { appTexts::redoButton() };
 
         //==============================================================================
         // Releasing the keyboard for other programs, where a MIDI port serves one program at a
@@ -144,8 +145,6 @@ namespace tovi
         // "Connect again", from either button: once the ports lock is the editor's again (a
         // command may hold it meanwhile: that is said and waited for, as at start).
         void connectAgain() override;
-        static constexpr const char* releaseQuestion =
-            "The Tovi does not answer, so edits not yet on it would be lost. Release it anyway?";
 
         //==============================================================================
         // Comparing setups: opens the compare view with file `a` as side A and file `b` as
@@ -178,8 +177,8 @@ namespace tovi
         LookAndFeelCustom lookAndFeel;
         juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
         juce::ProgressBar progressBar { listProgress };
-        juce::HyperlinkButton websiteLink { "Mox Website", juce::URL (TOVI_WEBSITE_BASE_URL) };
-        juce::HyperlinkButton helpLink { "Online Help", juce::URL (getUpdateServerBaseUrl()) };
+        juce::HyperlinkButton websiteLink { appTexts::websiteLink(), juce::URL (TOVI_WEBSITE_BASE_URL) };
+        juce::HyperlinkButton helpLink { appTexts::helpLink(), juce::URL (getUpdateServerBaseUrl()) };
 
         static juce::PropertiesFile::Options getSettingsOptions();
 

@@ -1,4 +1,6 @@
 #include "app/MainContent.h"
+#include "device/LinkTexts.h"
+#include "app/AppTexts.h"
 #include "app/EditDescriptions.h"
 #include "device/MidiController.h"
 #include "pages/DelayedWriter.h"
@@ -44,7 +46,7 @@ namespace tovi
         editHistory->onChange = [this] { showHistory(); };
         editHistory->onFailure = [] (const juce::String& message)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Param update error", message });
+            boxes::show ({ boxes::Icon::warning, linkTexts::paramUpdateErrorTitle(), message });
         };
         showHistory();
     }
@@ -149,8 +151,8 @@ namespace tovi
         const auto canRedo = editHistory->canRedo() && canMoveInHistory();
         undoButton.setEnabled (canUndo);
         redoButton.setEnabled (canRedo);
-        undoButton.setTooltip (canUndo ? "Undo: " + editHistory->getUndoDescription() : juce::String ("Nothing to undo"));
-        redoButton.setTooltip (canRedo ? "Redo: " + editHistory->getRedoDescription() : juce::String ("Nothing to redo"));
+        undoButton.setTooltip (canUndo ? appTexts::undoTooltip (editHistory->getUndoDescription()) : appTexts::nothingToUndo());
+        redoButton.setTooltip (canRedo ? appTexts::redoTooltip (editHistory->getRedoDescription()) : appTexts::nothingToRedo());
     }
 
     bool MainContent::undo()    { return moveInHistory (true); }

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/AppTexts.h"
 #include "pages/info/InfoTexts.h"
 #include "app/PortsGate.h"
 #include "device/MidiController.h"
@@ -43,8 +44,7 @@ namespace tovi
         const auto released = link != nullptr && link->isReleased();
 
         releaseButton.setButtonText (released ? infoTexts::connectAgainText() : infoTexts::releaseText());
-        releaseButton.setTooltip (released ? "Click to use the Tovi in Tovi Rivi again"
-                                           : "Click to close the Tovi's MIDI ports so that other programs can use it");
+        releaseButton.setTooltip (released ? appTexts::connectAgainTooltip() : appTexts::releaseTooltip());
         // A firmware upgrade runs to its end on the ports it has; connecting again waits for a
         // command's ports.
         const auto connecting = released && portsGate != nullptr && portsGate->isWaiting();
@@ -195,7 +195,7 @@ namespace tovi
         releaseWaiting = true;      // one question at a time
         showReleaseState();
 
-        boxes::show ({ boxes::Icon::question, infoTexts::releaseText(), releaseQuestion, true },
+        boxes::show ({ boxes::Icon::question, infoTexts::releaseText(), appTexts::releaseQuestion(), true },
                      [safeThis = juce::Component::SafePointer<MainContent> (this)] (bool ok)
         {
             auto* self = safeThis.getComponent();

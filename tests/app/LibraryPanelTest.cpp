@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/AppTexts.h"
 #include "model/ModelTexts.h"
 #include "app/CompareView.h"
 #include "app/LibraryPanel.h"
@@ -170,7 +171,7 @@ TEST_F (LibraryPanelTest, RenameShowAndDeleteActOnTheSelectedFileAndTheListFollo
     recorder->answerCancel (true);
     panel.deleteButton.triggerClick();
     pumpFor (50);
-    EXPECT_TRUE (hasBox (LibraryPanel::boxTitle, "Move Gig night.syx to the trash?"));
+    EXPECT_TRUE (hasBox (appTexts::libraryBoxTitle(), "Move Gig night.syx to the trash?"));
     EXPECT_TRUE (renamed.existsAsFile());
 
     recorder->answerCancel (false);

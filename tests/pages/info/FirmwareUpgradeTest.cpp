@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/AppTexts.h"
 #include "pages/info/InfoTexts.h"
 #include "model/ModelTexts.h"
 #include "UpdateServer.h"
@@ -423,7 +424,7 @@ TEST_F (UpgradeTest, OnlineCheckShowsTheNewerEditorOncePerConnection)
     server->setAppFlags (false, true);
     startConnected();
 
-    const auto text = online::newerEditorText (MainContent::getProductPageUrl());
+    const auto text = appTexts::newerEditorText (MainContent::getProductPageUrl());
     ASSERT_TRUE (pumpUntil ([this] { return content->checkDone; }));
     EXPECT_EQ (countBoxes ("Tovi Rivi Update"), 1);
     EXPECT_TRUE (hasBox ("Tovi Rivi Update", text));
