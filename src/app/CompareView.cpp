@@ -1,4 +1,7 @@
 #include "app/CompareView.h"
+#include "app/AppTexts.h"
+#include "pages/info/InfoTexts.h"
+#include "model/ModelTexts.h"
 #include "pages/KeyboardAccess.h"
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
@@ -202,8 +205,8 @@ namespace tovi
         takeAllA.setComponentID ("takeAllA");
         takeAllB.setComponentID ("takeAllB");
         closeButton.setComponentID ("compareClose");
-        takeAllA.setTooltip ("Writes every difference as side A holds it to the Tovi");
-        takeAllB.setTooltip ("Writes every difference as side B holds it to the Tovi");
+        takeAllA.setTooltip (appTexts::takeAllATooltip());
+        takeAllB.setTooltip (appTexts::takeAllBTooltip());
         takeAllA.onClick = [this] { takeAll (true); };
         takeAllB.onClick = [this] { takeAll (false); };
         closeButton.onClick = [this] { if (onClose) onClose(); };
@@ -232,11 +235,6 @@ namespace tovi
             listenedState->removeListener (this);
     }
 
-    juce::String CompareView::targetText() const
-    {
-        return host.isEditingWithoutKeyboard() ? "the open setup" : "the Tovi";
-    }
-
     std::optional<compare::Side> CompareView::keyboardSide() const
     {
         auto* link = host.getLink();
@@ -262,8 +260,8 @@ namespace tovi
         }
 
         result = compare::compare (sideA, sideB);
-        nameA.setText ("A: " + sideA.name, juce::dontSendNotification);
-        nameB.setText ("B: " + sideB.name, juce::dontSendNotification);
+        nameA.setText (appTexts::sideA (sideA.name), juce::dontSendNotification);
+        nameB.setText (appTexts::sideB (sideB.name), juce::dontSendNotification);
 
         // The rows are made anew: a focus on a take button stays on its row, or on the row
         // that takes its place.
@@ -295,7 +293,7 @@ namespace tovi
         };
 
         if (result.same())
-            rows.push_back (std::make_unique<Row> (compare::sameText, false, "same"));
+            rows.push_back (std::make_unique<Row> (modelTexts::sameText(), false, "same"));
 
         std::optional<params::Page> shownPage;
         for (size_t n = 0; n < result.differences.size(); ++n)
@@ -304,7 +302,7 @@ namespace tovi
             if (! shownPage.has_value() || *shownPage != d.page)
             {
                 shownPage = d.page;
-                auto heading = std::make_unique<Row> (compare::pageName (d.page), true, "page " + juce::String ((int) d.page));
+                auto heading = std::make_unique<Row> (modelTexts::pageName (d.page), true, "page " + juce::String ((int) d.page));
                 std::vector<const compare::Difference*> onPage;
                 for (auto& other : result.differences)
                     if (other.page == d.page)
@@ -314,7 +312,7 @@ namespace tovi
                 for (const bool fromA : { true, false })
                     if (! sideIsKeyboard (fromA))
                         heading->addTake ((fromA ? "takePageA" : "takePageB") + pageNumber,
-                                          fromA ? "Page from A" : "Page from B", fromA, canTake (onPage, fromA),
+                                          fromA ? appTexts::pageFromA() : appTexts::pageFromB(), fromA, canTake (onPage, fromA),
                                           [this, page, fromA] { takePage (page, fromA); });
                 rows.push_back (std::move (heading));
             }
@@ -326,7 +324,7 @@ namespace tovi
             auto row = std::make_unique<Row> (d.text, false, key);
             for (const bool fromA : { true, false })
                 if (! sideIsKeyboard (fromA))
-                    row->addTake ((fromA ? "takeA" : "takeB") + juce::String ((int) n), fromA ? "Take A" : "Take B", fromA,
+                    row->addTake ((fromA ? "takeA" : "takeB") + juce::String ((int) n), fromA ? appTexts::takeA() : appTexts::takeB(), fromA,
                                   canTake ({ &d }, fromA),
                                   [this, n, fromA] { if (n < result.differences.size()) take ({ &result.differences[n] }, fromA); });
             if (! d.curveA.empty())
@@ -360,8 +358,7 @@ namespace tovi
                     child->setEnabled (false);
 
         if (! taking)
-            status.setText (keyboard.has_value() ? "Taking a difference writes it to " + targetText() + "."
-                                                  : juce::String ("Connect a Tovi to take differences to it."),
+            status.setText (keyboard.has_value() ? appTexts::takeWritesTo (host.isEditingWithoutKeyboard()) : appTexts::connectToTake(),
                             juce::dontSendNotification);
     }
 
@@ -399,9 +396,8 @@ namespace tovi
             const auto check = params::validateParam (entry.words.data(), entry.index, (int) entry.words.size(), firmware);
             if (check.code != 0)
             {
-                boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
-                               "Nothing was written to the Tovi: " + params::getName (entry.index) + " of " + (fromA ? sideA : sideB).name
-                                 + " does not pass this Tovi's checks:\n\n" + check.message });
+                boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(),
+                               appTexts::takeRefused (params::getName (entry.index), (fromA ? sideA : sideB).name, check.message) });
                 return false;
             }
         }
@@ -411,7 +407,7 @@ namespace tovi
             pages.insert (params::getOwner (entry.index));
 
         taking = true;
-        status.setText ("Writing to " + targetText() + "...", juce::dontSendNotification);
+        status.setText (appTexts::writingTo (host.isEditingWithoutKeyboard()), juce::dontSendNotification);
         // The take buttons are off while the write runs: a focus on one of them waits on the
         // status line, which says what is going on, and comes back to the row afterwards.
         if (auto place = focusPlace())
@@ -430,7 +426,7 @@ namespace tovi
 
         // More than one page changes: the keyboard's setup is backed up first.
         std::weak_ptr<bool> weak = alive;
-        host.backUpSetupThen (backupAction,
+        host.backUpSetupThen (backups::Reason::comparisonChange,
                               [this, weak, entries, fromA]
                               {
                                   if (! weak.expired())

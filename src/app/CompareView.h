@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DeviceState.h"
+#include "app/AppTexts.h"
 #include "model/SetupCompare.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -61,10 +62,10 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        juce::Label title { "compareTitle", "Compare setups" };
+        juce::Label title { "compareTitle", appTexts::compareTitle() };
         juce::Label nameA { "compareNameA" }, nameB { "compareNameB" };
         juce::Label status { "compareStatus" };
-        juce::TextButton takeAllA { "Take all from A" }, takeAllB { "Take all from B" }, closeButton { "Close" };
+        juce::TextButton takeAllA { appTexts::takeAllA() }, takeAllB { appTexts::takeAllB() }, closeButton { appTexts::closeButton() };
 
         // The texts of the rows shown, page names included, in their order (for tests).
         juce::StringArray getShownLines() const;
@@ -72,8 +73,6 @@ namespace tovi
         // A row's take buttons are named "takeA<n>" and "takeB<n>", n the difference's place
         // in the result; a page's "takePageA<page>" and "takePageB<page>".
         juce::Button* findTakeButton (const juce::String& name) const;
-
-        static constexpr const char* backupAction = "change from the comparison";
 
     private:
         class Row;
@@ -108,8 +107,6 @@ namespace tovi
         // Called under the message-manager lock, possibly on the MIDI input thread.
         void deviceStateChanged (int) override                  { refreshSoon(); }
         DeviceState* listenedState = nullptr;
-        // Where a take writes to: "the Tovi", or "the open setup" while a file is edited without it.
-        juce::String targetText() const;
 
         PageHost& host;
         compare::Side sideA, sideB;

@@ -1,4 +1,5 @@
 #include "app/EditDescriptions.h"
+#include "app/AppTexts.h"
 #include "model/ControlTable.h"
 #include "model/ParamTable.h"
 #include "model/SensitivityParams.h"
@@ -7,8 +8,6 @@ namespace tovi
 {
     namespace
     {
-        const juce::String arrow = juce::String::fromUTF8 (" \xe2\x86\x92 ");
-
         bool isGain (int index) noexcept        { return sensitivity::isGain (index); }
         bool isCurve (int index) noexcept       { return index >= params::userCurve1 && index <= params::userCurve4; }
         bool isAssignment (int index) noexcept  { return controls::controlOfRecord (index) >= 0; }
@@ -25,20 +24,20 @@ namespace tovi
             const auto single = c.before.size() == 1 && c.after.size() == 1;
 
             if (const auto* shown = params::getDisplay (c.index); shown != nullptr && single)
-                return juce::String (shown->caption) + " " + params::showValue (*shown, c.before[0]) + arrow
-                       + params::showValue (*shown, c.after[0]) + " " + shown->unit;
+                return appTexts::shownEdit (params::captionOf (*shown), params::showValue (*shown, c.before[0]),
+                                            params::showValue (*shown, c.after[0]), shown->unit);
             if (const auto* row = sensitivity::findParam (c.index); row != nullptr && row->wordText == nullptr)
                 return row->caption (c.index);
             else if (row != nullptr && single)
-                return row->caption (c.index) + " " + row->wordText (c.before[0]) + arrow + row->wordText (c.after[0]) + row->unit;
+                return appTexts::wordEdit (row->caption (c.index), row->wordText (c.before[0]), row->wordText (c.after[0]), row->unit);
             if (isCurve (c.index))
-                return "User curve " + juce::String (c.index - params::userCurve1 + 1);
+                return appTexts::userCurveEdit (c.index - params::userCurve1 + 1);
             if (isAssignment (c.index))
-                return "Assignment of " + controlName (controls::controlOfRecord (c.index));
+                return appTexts::assignmentEdit (controlName (controls::controlOfRecord (c.index)));
             if (c.index == params::globalOptions)
-                return "Global options";
+                return appTexts::globalOptionsEdit();
             if (c.index == params::onOffCurveValue && single)
-                return "On/off curve " + juce::String (c.before[0]) + arrow + juce::String (c.after[0]);
+                return appTexts::onOffCurveEdit (juce::String (c.before[0]), juce::String (c.after[0]));
             return params::getName (c.index);
         }
     }
@@ -60,11 +59,11 @@ namespace tovi
             return std::all_of (changes.begin(), changes.end(), [&] (auto& c) { return predicate (c.index); });
         };
 
-        const auto n = juce::String ((int) changes.size());
-        if (all (isGain))                                                   return n + " gains";
-        if (all (isTiming))                                                 return n + " timings";
-        if (all (isAssignment))                                             return n + " assignments";
-        if (all (isCurve))                                                  return n + " user curves";
-        return n + " parameters";
+        const auto n = (int) changes.size();
+        if (all (isGain))                                                   return appTexts::gainsEdit (n);
+        if (all (isTiming))                                                 return appTexts::timingsEdit (n);
+        if (all (isAssignment))                                             return appTexts::assignmentsEdit (n);
+        if (all (isCurve))                                                  return appTexts::userCurvesEdit (n);
+        return appTexts::parametersEdit (n);
     }
 }

@@ -1,5 +1,7 @@
 #include "app/HistoryKeeper.h"
+#include "app/AppTexts.h"
 #include "app/EditDescriptions.h"
+#include "device/LinkTexts.h"
 #include "pages/DelayedWriter.h"
 #include "platform/MessageBoxes.h"
 
@@ -34,7 +36,7 @@ namespace tovi
         history->onChange = [this] { show(); };
         history->onFailure = [] (const juce::String& message)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Param update error", message });
+            boxes::show ({ boxes::Icon::warning, linkTexts::paramUpdateErrorTitle(), message });
         };
         show();
     }
@@ -112,8 +114,8 @@ namespace tovi
         const auto canRedo = history->canRedo() && canMove();
         undoButton.setEnabled (canUndo);
         redoButton.setEnabled (canRedo);
-        undoButton.setTooltip (canUndo ? "Undo: " + history->getUndoDescription() : juce::String ("Nothing to undo"));
-        redoButton.setTooltip (canRedo ? "Redo: " + history->getRedoDescription() : juce::String ("Nothing to redo"));
+        undoButton.setTooltip (canUndo ? appTexts::undoTooltip (history->getUndoDescription()) : appTexts::nothingToUndo());
+        redoButton.setTooltip (canRedo ? appTexts::redoTooltip (history->getRedoDescription()) : appTexts::nothingToRedo());
     }
 
     bool HistoryKeeper::move (bool back)

@@ -1,4 +1,6 @@
 #include "app/LibraryPanel.h"
+#include "model/ModelTexts.h"
+#include "app/AppTexts.h"
 #include "app/OfflineSetup.h"
 #include "device/PageLink.h"
 #include "model/BackupStore.h"
@@ -16,9 +18,9 @@ namespace tovi
         {
             constexpr int width = 860, height = 480, margin = 10;
             constexpr int foldersHeight = 36, buttonHeight = 24, buttonGap = 6, rowHeight = 22;
-            struct ColumnWidth { const char* title; int width; };
-            constexpr ColumnWidth columns[] = { { "Name", 300 }, { "Date", 130 }, { "Firmware", 70 },
-                                                { "Why", 190 }, { "Differs", 90 } };
+            struct ColumnWidth { juce::String (*title)(); int width; };
+            constexpr ColumnWidth columns[] = { { appTexts::nameColumn, 300 }, { appTexts::dateColumn, 130 }, { appTexts::firmwareColumn, 70 },
+                                           { appTexts::whyColumn, 190 }, { appTexts::differsColumn, 90 } };
             constexpr int buttonWidths[] = { 70, 80, 130, 76, 110, 70 };
         }
     }
@@ -43,7 +45,7 @@ namespace tovi
         auto& header = table.getHeader();
         int id = nameColumn;
         for (auto& column : layout::columns)
-            header.addColumn (column.title, id++, column.width, 40, -1, juce::TableHeaderComponent::notSortable);
+            header.addColumn (column.title(), id++, column.width, 40, -1, juce::TableHeaderComponent::notSortable);
         addAndMakeVisible (table);
 
         const std::pair<juce::TextButton*, const char*> buttons[] = {
@@ -55,10 +57,10 @@ namespace tovi
             button->setColour (juce::TextButton::buttonColourId, style::buttonColour);
             addAndMakeVisible (*button);
         }
-        openButton.setTooltip ("Opens the file without the keyboard, or loads it as \"Open setup...\" does while a Tovi is connected");
-        compareButton.setTooltip ("Compares the file with the Tovi, or with the setup open");
-        loadButton.setTooltip ("Writes the file's setup into the connected Tovi");
-        deleteButton.setTooltip ("Moves the file to the trash");
+        openButton.setTooltip (appTexts::openTooltip());
+        compareButton.setTooltip (appTexts::compareTooltip());
+        loadButton.setTooltip (appTexts::loadTooltip());
+        deleteButton.setTooltip (appTexts::deleteTooltip());
 
         openButton.onClick = [this] { runOnSelected (onOpen); };
         compareButton.onClick = [this] { runOnSelected (onCompare); };
@@ -104,10 +106,8 @@ namespace tovi
         if (connected && link->isIdle())
             listing.compareWith (link->getFirmwareVersion(), &link->getDeviceState().getConfirmedTable());
 
-        juce::String text;
-        text << "Setups: " << setupsFolder.getFullPathName() << "\n"
-             << "Backups: " << (folders.backups != juce::File() ? folders.backups.getFullPathName()
-                                                                  : juce::String ("those of the Tovi, once one is connected"));
+        const auto text = folders.backups != juce::File() ? appTexts::folders (setupsFolder.getFullPathName(), folders.backups.getFullPathName())
+                                                          : appTexts::foldersWithoutBackups (setupsFolder.getFullPathName());
         foldersLabel.setText (text, juce::dontSendNotification);
     }
 
@@ -160,11 +160,11 @@ namespace tovi
         auto* link = getLink ? getLink() : nullptr;
         const bool idleTovi = link != nullptr && link->getConnection() == KeyboardLink::Connection::normal
                               && link->isIdle() && ! link->isReleased();
-        const bool usable = item != nullptr && item->problem != LibraryListing::unreadableWord;
+        const bool usable = item != nullptr && item->problemKind != LibraryListing::Problem::damaged;
 
         openButton.setEnabled (usable && onOpen != nullptr);
         compareButton.setEnabled (usable && onCompare != nullptr);
-        loadButton.setEnabled (usable && item->problem.isEmpty() && idleTovi && onLoad != nullptr);
+        loadButton.setEnabled (usable && item->problemKind == LibraryListing::Problem::none && idleTovi && onLoad != nullptr);
         renameButton.setEnabled (item != nullptr);
         showButton.setEnabled (item != nullptr);
         deleteButton.setEnabled (item != nullptr);
@@ -177,7 +177,7 @@ namespace tovi
         {
             const auto file = item->file;
             if (! file.existsAsFile())
-                return boxes::show ({ boxes::Icon::warning, boxTitle, file.getFileName() + " is no longer there." });
+                return boxes::show ({ boxes::Icon::warning, appTexts::libraryBoxTitle(), modelTexts::fileGone (file.getFileName()) });
             action (file);
         }
     }
@@ -209,7 +209,7 @@ namespace tovi
 
         const auto renamed = listing.rename (file, newName);
         if (renamed.failed())
-            return boxes::show ({ boxes::Icon::warning, boxTitle, file.getFileName() + " was not renamed: " + renamed.getErrorMessage() });
+            return boxes::show ({ boxes::Icon::warning, appTexts::libraryBoxTitle(), appTexts::notRenamed (file.getFileName(), renamed.getErrorMessage()) });
 
         auto name = newName.trim();
         if (name.endsWithIgnoreCase (".syx"))
@@ -226,7 +226,7 @@ namespace tovi
 
         const auto file = item->file;
         juce::Component::SafePointer<LibraryPanel> safeThis (this);
-        boxes::show ({ boxes::Icon::question, boxTitle, "Move " + file.getFileName() + " to the trash?", true },
+        boxes::show ({ boxes::Icon::question, appTexts::libraryBoxTitle(), appTexts::trashQuestion (file.getFileName()), true },
                      [safeThis, file] (bool ok)
                      {
                          juce::MessageManager::callAsync ([safeThis, file, ok]
@@ -234,7 +234,7 @@ namespace tovi
                              if (safeThis == nullptr || ! ok)
                                  return;
                              if (const auto moved = safeThis->listing.moveToTrash (file); moved.failed())
-                                 boxes::show ({ boxes::Icon::warning, boxTitle, moved.getErrorMessage() });
+                                 boxes::show ({ boxes::Icon::warning, appTexts::libraryBoxTitle(), moved.getErrorMessage() });
                              safeThis->refreshNow();
                          });
                      });
@@ -260,7 +260,7 @@ namespace tovi
             case firmwareColumn:    return item.firmware;
             case reasonColumn:      return item.reason;
             case differColumn:
-                if (item.problem.isNotEmpty())
+                if (item.problemKind != LibraryListing::Problem::none)
                     return item.problem;
                 return item.differing < 0 ? juce::String() : juce::String (item.differing);
             default:                return {};
@@ -279,7 +279,7 @@ namespace tovi
     {
         const auto& items = listing.getItems();
         const bool troubled = juce::isPositiveAndBelow (row, (int) items.size()) && columnId == differColumn
-                              && items[(size_t) row].problem.isNotEmpty();
+                              && items[(size_t) row].problemKind != LibraryListing::Problem::none;
         g.setColour (troubled ? style::errorRed : style::labelText);
         g.setFont (14.0f);
         g.drawText (cellText (row, columnId), 4, 0, width - 8, height,

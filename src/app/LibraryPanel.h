@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LibraryListing.h"
+#include "app/AppTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,13 +52,13 @@ namespace tovi
 
         enum Column { nameColumn = 1, dateColumn, firmwareColumn, reasonColumn, differColumn };
         static constexpr int pollIntervalMs = 300;
-        static constexpr const char* boxTitle = "Tovi Library";
 
         LibraryListing listing;
         juce::Label foldersLabel;
         juce::TableListBox table;
-        juce::TextButton openButton { "Open" }, compareButton { "Compare" }, loadButton { "Load into the Tovi" },
-                         renameButton { "Rename" }, showButton { "Show in folder" }, deleteButton { "Delete" };
+        juce::TextButton openButton { appTexts::openButton() }, compareButton { appTexts::compareButton() },
+                         loadButton { appTexts::loadButton() }, renameButton { appTexts::renameButton() },
+                         showButton { appTexts::showButton() }, deleteButton { appTexts::deleteButton() };
         juce::TextEditor nameEditor;
 
     private:

@@ -1,6 +1,9 @@
 #include "app/MainContent.h"
 #include "app/HistoryKeeper.h"
 #include "app/ReleaseControl.h"
+#include "model/ModelTexts.h"
+#include "app/AppTexts.h"
+#include "pages/info/InfoTexts.h"
 #include "app/CompareView.h"
 #include "app/EditorCommands.h"
 #include "app/FocusRing.h"
@@ -60,11 +63,11 @@ namespace tovi
         addAndMakeVisible (tabs);
         tabs.setTabBarDepth (tabBarDepth);
 
-        tabs.addTab ("Tovi", tabColour, new ToviClass (this), true);
-        tabs.addTab ("Velocity Curves", tabColour, new VelocityCurvesClass (this), true);
-        tabs.addTab ("Assignments", tabColour, new AssignmentsClass (this), true);
-        tabs.addTab ("Sensitivity", tabColour, new SensitivityClass (this), true);
-        tabs.addTab ("Timings", tabColour, new TimingClass (this), true);
+        tabs.addTab (appTexts::toviTab(), tabColour, new ToviClass (this), true);
+        tabs.addTab (modelTexts::pageName (params::Page::velocityCurves), tabColour, new VelocityCurvesClass (this), true);
+        tabs.addTab (modelTexts::pageName (params::Page::assignments), tabColour, new AssignmentsClass (this), true);
+        tabs.addTab (modelTexts::pageName (params::Page::sensitivity), tabColour, new SensitivityClass (this), true);
+        tabs.addTab (modelTexts::pageName (params::Page::timings), tabColour, new TimingClass (this), true);
         tabs.setCurrentTabIndex (0);
 
         createHistory();
@@ -99,7 +102,7 @@ namespace tovi
         checking = false;
         checkDone = false;
 
-        websiteLink.setTooltip ("Click to open Mox website in your browser");
+        websiteLink.setTooltip (appTexts::websiteTooltip());
 
         auto language = platform::getFacts().userLanguage;
         if (language.isEmpty())
@@ -107,7 +110,7 @@ namespace tovi
         helpLink.setURL (juce::URL (getUpdateServerBaseUrl() + "iosApp/appDoc/appHelp.php")
                               .withParameter ("lang", language)
                               .withParameter ("system", "pcMac"));
-        helpLink.setTooltip ("Click to open Tovi Rivi online help");
+        helpLink.setTooltip (appTexts::helpTooltip());
 
         appProperties.setStorageParameters (getSettingsOptions());
         settings = appProperties.getUserSettings();
@@ -282,8 +285,8 @@ namespace tovi
         x += undoWidth + gap;
 
         const juce::Font buttonFont (juce::jmin (16.0f, (float) height * 0.6f));
-        const auto releaseWidth = juce::jmax (buttonFont.getStringWidth (ToviClass::releaseText),
-                                              buttonFont.getStringWidth (ToviClass::connectAgainText)) + 16;
+        const auto releaseWidth = juce::jmax (buttonFont.getStringWidth (infoTexts::releaseText()),
+                                              buttonFont.getStringWidth (infoTexts::connectAgainText())) + 16;
         releaseButton.setBounds (x, top, releaseWidth, height);
         x += releaseWidth + gap;
 
@@ -318,7 +321,7 @@ namespace tovi
 
     InfoView* MainContent::getInfoView() const                  { return getInfoPage(); }
 
-    void MainContent::backUpSetupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted)
+    void MainContent::backUpSetupThen (backups::Reason action, std::function<void()> next, std::function<void()> notStarted)
     {
         getInfoPage()->setups.backupThen (action, std::move (next), std::move (notStarted));
     }
@@ -492,10 +495,10 @@ namespace tovi
             switch (online::readAnswer (text))
             {
                 case online::Verdict::mustUpdate:
-                    boxes::show ({ boxes::Icon::warning, online::boxTitle, online::mustUpdateText() });
+                    boxes::show ({ boxes::Icon::warning, appTexts::updateBoxTitle(), appTexts::mustUpdateText() });
                     break;
                 case online::Verdict::newerEditor:
-                    boxes::show ({ boxes::Icon::warning, online::boxTitle, online::newerEditorText (getProductPageUrl()) });
+                    boxes::show ({ boxes::Icon::warning, appTexts::updateBoxTitle(), appTexts::newerEditorText (getProductPageUrl()) });
                     break;
                 case online::Verdict::nothing:
                     break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LookAndFeelCustom.h"
+#include "app/AppTexts.h"
 #include "platform/WebRequest.h"
 #include "device/ChannelMessageRelay.h"
 #include "app/OfflineSetup.h"
@@ -76,7 +77,7 @@ namespace tovi
         void showLinearGlobalCurve() override;
         void showFactoryStateOnPages() override;
         juce::String updateServerBaseUrl() const override      { return getUpdateServerBaseUrl(); }
-        void backUpSetupThen (const juce::String& action, std::function<void()> next,
+        void backUpSetupThen (backups::Reason action, std::function<void()> next,
                               std::function<void()> notStarted) override;
         void openSetupWithoutKeyboard (const juce::File& file) override;
         bool isEditingWithoutKeyboard() const override;
@@ -123,7 +124,7 @@ namespace tovi
         bool redo();
         EditHistory& getEditHistory() noexcept;
 
-        juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
+        juce::TextButton undoButton { appTexts::undoButton() }, redoButton { appTexts::redoButton() };
 
         //==============================================================================
         // Releasing the keyboard for other programs, where a MIDI port serves one program at a
@@ -164,8 +165,8 @@ namespace tovi
         LookAndFeelCustom lookAndFeel;
         juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
         juce::ProgressBar progressBar { listProgress };
-        juce::HyperlinkButton websiteLink { "Mox Website", juce::URL (TOVI_WEBSITE_BASE_URL) };
-        juce::HyperlinkButton helpLink { "Online Help", juce::URL (getUpdateServerBaseUrl()) };
+        juce::HyperlinkButton websiteLink { appTexts::websiteLink(), juce::URL (TOVI_WEBSITE_BASE_URL) };
+        juce::HyperlinkButton helpLink { appTexts::helpLink(), juce::URL (getUpdateServerBaseUrl()) };
 
         static juce::PropertiesFile::Options getSettingsOptions();
 

@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "app/AppTexts.h"
 #include "app/FocusRing.h"
 #include "app/CompareView.h"
 #include "device/MidiController.h"
@@ -9,17 +10,11 @@
 // the pages until it is closed.
 namespace tovi
 {
-    namespace
-    {
-        constexpr const char* compareTitle = "Compare setups";
-    }
-
     void MainContent::chooseSetupsToCompare()
     {
         auto* info = getInfoPage();
         const auto folder = info != nullptr ? info->setups.lastFolder (ToviClass::setupFolderKey) : juce::File();
-        compareChooser = std::make_unique<juce::FileChooser> ("Choose one setup to compare with the Tovi, or two to compare with each other",
-                                                              folder, "*.syx");
+        compareChooser = std::make_unique<juce::FileChooser> (appTexts::chooseCompareFiles(), folder, "*.syx");
         juce::Component::SafePointer<MainContent> safeThis (this);
         compareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                        | juce::FileBrowserComponent::canSelectMultipleItems,
@@ -36,7 +31,7 @@ namespace tovi
     {
         const auto refused = [] (const juce::File& file, const juce::String& why)
         {
-            boxes::show ({ boxes::Icon::warning, compareTitle, "The setup file " + file.getFileName() + " could not be compared:\n\n" + why });
+            boxes::show ({ boxes::Icon::warning, appTexts::compareTitle(), appTexts::notCompared (file.getFileName(), why) });
         };
 
         auto loadedA = compare::fromFile (a);
@@ -57,16 +52,14 @@ namespace tovi
             const auto connection = link != nullptr ? link->getConnection() : MidiController::Connection::none;
             if (connection != MidiController::Connection::normal && connection != MidiController::Connection::standIn)
             {
-                boxes::show ({ boxes::Icon::info, compareTitle,
-                               "No Tovi is connected and no setup is open, so " + a.getFileName()
-                                 + " has nothing to be compared with. Choose two setup files to compare them with each other." });
+                boxes::show ({ boxes::Icon::info, appTexts::compareTitle(), appTexts::nothingToCompareWith (a.getFileName()) });
                 return;
             }
         }
 
         const auto keyboardName = [this]
         {
-            return isEditingWithoutKeyboard() ? offlineSetup->getFile().getFileName() + " (open)" : juce::String ("Tovi");
+            return isEditingWithoutKeyboard() ? appTexts::openSetupSide (offlineSetup->getFile().getFileName()) : juce::String ("Tovi");
         };
         compareView = std::make_unique<CompareView> (*this, std::move (loadedA.side), std::move (sideB), keyboardName);
         compareView->onClose = [this]

@@ -1,6 +1,7 @@
 #include "app/MainContent.h"
 #include "app/HistoryKeeper.h"
 #include "app/ReleaseControl.h"
+#include "app/AppTexts.h"
 #include "app/EditorCommands.h"
 #include "app/CompareView.h"
 #include "app/FocusRing.h"
@@ -42,24 +43,23 @@ namespace tovi
         };
 
         commands = std::make_unique<EditorCommands> (std::vector<EditorCommands::Command> {
-            { ID::undo, TRANS ("Undo"), TRANS ("Undoes the last edit the Tovi took"), "Edit",
+            { ID::undo, appTexts::undoName(), appTexts::undoDescription(), appTexts::editCategory(),
               { juce::KeyPress ('z', ctrl, 0) },
               [this] { return history->canMove(); }, [this] { undo(); } },
-            { ID::redo, TRANS ("Redo"), TRANS ("Does again the last edit undone"), "Edit",
+            { ID::redo, appTexts::redoName(), appTexts::redoDescription(), appTexts::editCategory(),
               { juce::KeyPress ('y', ctrl, 0), juce::KeyPress ('z', ctrlShift, 0) },
               [this] { return history->canMove(); }, [this] { redo(); } },
             // Not while the compare view covers the pages: no page is switched under it, or its
             // first control would take the focus out of the view and the keys would go to it.
-            { ID::nextPage, TRANS ("Next page"), TRANS ("Shows the next page"), "View",
+            { ID::nextPage, appTexts::nextPageName(), appTexts::nextPageDescription(), appTexts::viewCategory(),
               { juce::KeyPress (juce::KeyPress::tabKey, ctrl, 0) },
               pagesShown, [stepPage] { stepPage (1); } },
-            { ID::previousPage, TRANS ("Previous page"), TRANS ("Shows the previous page"), "View",
+            { ID::previousPage, appTexts::previousPageName(), appTexts::previousPageDescription(), appTexts::viewCategory(),
               { juce::KeyPress (juce::KeyPress::tabKey, ctrlShift, 0) },
               pagesShown, [stepPage] { stepPage (-1); } },
-            { ID::library, TRANS ("Library..."), TRANS ("Shows the setups and backups of the Tovi"), "File",
+            { ID::library, appTexts::libraryName(), appTexts::libraryDescription(), appTexts::fileCategory(),
               {}, {}, [this] { showLibrary(); } },
-            { ID::releaseOrConnectAgain, TRANS ("Release the Tovi / Connect again"),
-              TRANS ("Lets other programs use the Tovi, or takes it back"), "Edit",
+            { ID::releaseOrConnectAgain, appTexts::releaseName(), appTexts::releaseDescription(), appTexts::editCategory(),
               {}, [this] { return releaseButton.isVisible() && releaseButton.isEnabled(); }, [this] { release->releaseOrConnectAgain(); } },
         });
     }

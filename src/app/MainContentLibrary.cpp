@@ -1,4 +1,5 @@
 #include "app/LibraryPanel.h"
+#include "app/AppTexts.h"
 #include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "pages/info/ToviClass.h"
@@ -12,7 +13,7 @@ namespace tovi
         {
         public:
             LibraryWindow (LibraryPanel* panel, juce::Component& centreAround)
-                : juce::DialogWindow ("Library", juce::Colour (0xfff8f8f8), true, true)
+                : juce::DialogWindow (appTexts::libraryWindowTitle(), juce::Colour (0xfff8f8f8), true, true)
             {
                 setUsingNativeTitleBar (true);
                 setContentOwned (panel, true);

@@ -1,4 +1,7 @@
 #include "app/MainContent.h"
+#include "app/AppTexts.h"
+#include "pages/info/InfoTexts.h"
+#include "model/ModelTexts.h"
 #include "app/ToviDuvuApplication.h"
 #include "device/MidiController.h"
 #include "device/PortSwitch.h"
@@ -30,9 +33,8 @@ namespace tovi
 
         // Another file in place of one with unsaved edits: the user says first.
         juce::Component::SafePointer<MainContent> safeThis (this);
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
-                       "The changes to " + offlineSetup->getFile().getFileName() + " are not saved.\n\n"
-                       "OK opens " + file.getFileName() + " without saving them; Cancel goes back to save them with \"Save setup...\".", true },
+        boxes::show ({ boxes::Icon::question, infoTexts::setupTitle(),
+                       appTexts::openOtherQuestion (offlineSetup->getFile().getFileName(), file.getFileName()), true },
                      [safeThis, file] (bool ok)
                      {
                          juce::MessageManager::callAsync ([safeThis, file, ok]
@@ -48,8 +50,7 @@ namespace tovi
         const auto error = offlineSetup->open (file);
         if (error.isNotEmpty())
         {
-            boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
-                           "The setup file " + file.getFileName() + " could not be opened:\n\n" + error });
+            boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(), appTexts::notOpened (file.getFileName(), error) });
             return;
         }
 
@@ -76,9 +77,7 @@ namespace tovi
         const auto added = offlineSetup->addedByEdits();
         if (added.empty())
             return {};
-        return "\n\nBesides the parameters " + offlineSetup->getFile().getFileName() + " held, the file now holds "
-               + juce::String ((int) added.size()) + (added.size() == 1 ? " parameter" : " parameters")
-               + " it did not hold, because you changed them: " + setupfile::describe (added) + ".";
+        return "\n\n" + appTexts::holdsMoreParameters (offlineSetup->getFile().getFileName(), (int) added.size(), setupfile::describe (added));
     }
 
     void MainContent::askAboutOpenSetup()
@@ -95,9 +94,8 @@ namespace tovi
         fileTransferRunning = true;
         const auto name = offlineSetup->getFile().getFileName();
         juce::Component::SafePointer<MainContent> safeThis (this);
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
-                       "A Tovi was connected while " + name + " was open.\n\nOK sends the file's setup to the Tovi, "
-                       "after backing up the Tovi's own setup. Cancel leaves the Tovi as it is.", true },
+        boxes::show ({ boxes::Icon::question, infoTexts::setupTitle(),
+                       appTexts::toviConnectedWhileOpen (name), true },
                      [safeThis] (bool ok)
         {
             juce::MessageManager::callAsync ([safeThis, ok]
@@ -112,7 +110,7 @@ namespace tovi
                 if (l == nullptr || l->getConnection() != MidiController::Connection::normal)
                     return safeThis->fileStaysOpen();
 
-                safeThis->getInfoPage()->setups.backupThen ("file transfer", [safeThis]
+                safeThis->getInfoPage()->setups.backupThen (backups::Reason::fileTransfer, [safeThis]
                 {
                     if (safeThis != nullptr)
                         safeThis->sendOpenSetup();
@@ -159,9 +157,8 @@ namespace tovi
         if (! offlineSetup->isOpen())
             return;
 
-        boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
-                       "The Tovi went away before the setup of " + offlineSetup->getFile().getFileName()
-                         + " was written to it. The file stays open" + (offlineSetup->isModified() ? ", with its unsaved changes." : ".") });
+        boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(),
+                       appTexts::wentAwayFileStaysOpen (offlineSetup->getFile().getFileName(), offlineSetup->isModified()) });
         updateTitle();
     }
 
@@ -187,26 +184,25 @@ namespace tovi
         const auto written = files::writeWhole (kept, offlineSetup->currentSetup());
         if (written.failed())
         {
-            boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
-                           "The unsaved changes to " + name + " could not be kept:\n\n" + written.getErrorMessage()
-                             + "\n\nThey stay in the open file: unplug the Tovi, then save them with \"Save setup...\"." });
+            boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(), appTexts::unsavedNotKept (name, written.getErrorMessage()) });
             return updateTitle();
         }
 
         // The library shows which firmware the kept edits were made for.
-        backups::writeFacts (kept, { backups::unsavedEdits, offlineSetup->getFirmware() });
+        backups::writeFacts (kept, { backups::storedWord (backups::Reason::unsavedEdits), offlineSetup->getFirmware() });
         offlineSetup->close();
         updateTitle();
-        boxes::show ({ boxes::Icon::info, ToviClass::setupTitle,
-                       "The unsaved changes to " + name + " were kept in " + kept.getFullPathName() });
+        boxes::show ({ boxes::Icon::info, infoTexts::setupTitle(), appTexts::unsavedKept (name, kept.getFullPathName()) });
     }
 
     juce::String MainContent::getTitle() const
     {
-        juce::String title = juce::String (ToviDuvuApplication::applicationName) + " V" + ToviDuvuApplication::applicationVersion;
+        // The product's name and version; with a file open, the file and its firmware, and a
+        // star while it holds unsaved changes.
+        const auto title = juce::String (ToviDuvuApplication::applicationName) + " V" + ToviDuvuApplication::applicationVersion;
         if (offlineSetup != nullptr && offlineSetup->isOpen())
-            title << " - " << offlineSetup->getFile().getFileName() << " (firmware " << offlineSetup->getFirmware() << ")"
-                  << (offlineSetup->isModified() ? " *" : "");
+            return appTexts::titleWithFile (title, offlineSetup->getFile().getFileName(), offlineSetup->getFirmware())
+                   + (offlineSetup->isModified() ? " *" : "");
         return title;
     }
 
@@ -221,9 +217,8 @@ namespace tovi
         if (offlineSetup == nullptr || ! offlineSetup->isModified())
             return quit();
 
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
-                       "The changes to " + offlineSetup->getFile().getFileName() + " are not saved.\n\n"
-                       "OK closes the editor without saving them; Cancel goes back to save them with \"Save setup...\".", true },
+        boxes::show ({ boxes::Icon::question, infoTexts::setupTitle(),
+                       appTexts::quitQuestion (offlineSetup->getFile().getFileName()), true },
                      [quit] (bool ok)
                      {
                          if (ok)

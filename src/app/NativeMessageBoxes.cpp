@@ -1,4 +1,5 @@
 #include "app/NativeMessageBoxes.h"
+#include "app/AppTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,7 +94,7 @@ namespace tovi::boxes
             const auto options = juce::MessageBoxOptions().withIconType (iconType)
                                                           .withTitle (box.title)
                                                           .withMessage (box.text)
-                                                          .withButton ("OK");
+                                                          .withButton (appTexts::okButton());
 
             juce::NativeMessageBox::showAsync (options, [answer] (int)
             {

@@ -1,4 +1,5 @@
 #include "app/OfflineSetup.h"
+#include "model/ModelTexts.h"
 #include "device/PortSwitch.h"
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
@@ -27,13 +28,13 @@ namespace tovi
     juce::String OfflineSetup::open (const juce::File& newFile)
     {
         if (! newFile.existsAsFile())
-            return "The file does not exist.";
+            return modelTexts::fileDoesNotExist();
         if (newFile.getSize() > (juce::int64) setupfile::maxFileSize)
-            return "The file is too large for a setup (" + juce::String (newFile.getSize()) + " bytes).";
+            return modelTexts::setupTooLarge (newFile.getSize());
 
         juce::MemoryBlock data;
         if (! newFile.loadFileAsData (data))
-            return "The file could not be read.";
+            return modelTexts::fileNotRead();
 
         const auto choice = chooseFirmware (data);
         if (choice.firmware.isEmpty())

@@ -41,16 +41,4 @@ namespace tovi::online
             return Verdict::newerEditor;
         return Verdict::nothing;
     }
-
-    juce::String mustUpdateText()
-    {
-        return "The firmware version of the connected Tovi is not supported by this version of Tovi Rivi. "
-               "Please update your Tovi plus software to the latest version";
-    }
-
-    juce::String newerEditorText (const juce::String& productPageUrl)
-    {
-        return "A new version of Tovi Rivi is available, please visit Mox website at " + productPageUrl
-               + " to download the latest version";
-    }
 }

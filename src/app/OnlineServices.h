@@ -26,7 +26,5 @@ namespace tovi::online
     // The must-update marker wins over the newer-editor one; only a lower-case "yes" counts.
     Verdict readAnswer (const juce::String& answer);
 
-    inline constexpr const char* boxTitle = "Tovi Rivi Update";
-    juce::String mustUpdateText();
-    juce::String newerEditorText (const juce::String& productPageUrl);
+    // What the user is told of a verdict: appTexts::mustUpdateText, newerEditorText.
 }

@@ -1,4 +1,5 @@
 #include "app/PortsGate.h"
+#include "app/AppTexts.h"
 
 namespace tovi
 {
@@ -25,9 +26,9 @@ namespace tovi
         if (tryOpen())
             return;
 
-        juce::Logger::writeToLog (waitingText);
+        juce::Logger::writeToLog (appTexts::waitingText());
         if (onWaiting)
-            onWaiting (waitingText);
+            onWaiting (appTexts::waitingText());
         startTimer (retryMs);
     }
 

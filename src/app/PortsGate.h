@@ -34,8 +34,6 @@ namespace tovi
         bool isWaiting() const noexcept     { return isTimerRunning(); }
 
         static constexpr int retryMs = 500;
-        static constexpr const char* waitingText =
-            "tovi-rivi-cli is using the Tovi: Tovi Rivi leaves the MIDI ports to it until the command has finished.";
 
     private:
         void timerCallback() override;

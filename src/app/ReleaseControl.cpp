@@ -1,7 +1,9 @@
 #include "app/ReleaseControl.h"
+#include "app/AppTexts.h"
 #include "app/PortsGate.h"
 #include "device/MidiController.h"
 #include "pages/DelayedWriter.h"
+#include "pages/info/InfoTexts.h"
 #include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
 
@@ -48,9 +50,8 @@ namespace tovi
     {
         const auto released = link.isReleased();
 
-        button.setButtonText (released ? ToviClass::connectAgainText : ToviClass::releaseText);
-        button.setTooltip (released ? "Click to use the Tovi in Tovi Rivi again"
-                                    : "Click to close the Tovi's MIDI ports so that other programs can use it");
+        button.setButtonText (released ? infoTexts::connectAgainText() : infoTexts::releaseText());
+        button.setTooltip (released ? appTexts::connectAgainTooltip() : appTexts::releaseTooltip());
         // A firmware upgrade runs to its end on the ports it has; connecting again waits for a
         // command's ports.
         const auto connecting = released && portsGate != nullptr && portsGate->isWaiting();
@@ -198,7 +199,7 @@ namespace tovi
         releaseWaiting = true;      // one question at a time
         showState();
 
-        boxes::show ({ boxes::Icon::question, ToviClass::releaseText, question, true },
+        boxes::show ({ boxes::Icon::question, infoTexts::releaseText(), appTexts::releaseQuestion(), true },
                      [safeThis = juce::WeakReference<ReleaseControl> (this)] (bool ok)
         {
             auto* self = safeThis.get();

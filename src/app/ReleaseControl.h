@@ -37,9 +37,6 @@ namespace tovi
         static bool arePortsExclusive();
         static constexpr const char* portsExclusiveVariable = "TOVI_PORTS_EXCLUSIVE";
 
-        static constexpr const char* question =
-            "The Tovi does not answer, so edits not yet on it would be lost. Release it anyway?";
-
         // The header's button, or its command.
         void releaseOrConnectAgain();
         // "Connect again", from either button: once the ports lock is the editor's again (a

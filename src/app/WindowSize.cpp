@@ -1,4 +1,5 @@
 #include "app/WindowSize.h"
+#include "app/AppTexts.h"
 
 namespace tovi::windowSize
 {
@@ -69,6 +70,6 @@ namespace tovi::windowSize
         selector.clear (juce::dontSendNotification);
         for (auto percent : choices)
             if (percent <= juce::jmax (smallest, largestOffered))
-                selector.addItem (juce::String (percent) + " %", percent);
+                selector.addItem (appTexts::sizeItem (percent), percent);
     }
 }

@@ -21,6 +21,20 @@ namespace tovi::cli
             return invocation;
         }
 
+        // The page a difference is on, as scripts read it in diff --json: the English page
+        // name, whatever language the editor speaks.
+        const char* pageKey (params::Page page)
+        {
+            switch (page)
+            {
+                case params::Page::velocityCurves:  return "Velocity Curves";
+                case params::Page::assignments:     return "Assignments";
+                case params::Page::sensitivity:     return "Sensitivity";
+                case params::Page::timings:         return "Timings";
+                default:                            return "";
+            }
+        }
+
         std::optional<juce::uint32> parseWord (juce::String text)
         {
             text = text.trim();
@@ -235,7 +249,7 @@ namespace tovi::cli
                     indexes.add (index);
 
                 auto* difference = new juce::DynamicObject();
-                difference->setProperty ("page", compare::pageName (d.page));
+                difference->setProperty ("page", pageKey (d.page));
                 difference->setProperty ("parameters", indexes);
                 difference->setProperty ("text", d.text);
                 list.add (juce::var (difference));

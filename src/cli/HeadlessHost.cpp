@@ -1,4 +1,5 @@
 #include "cli/HeadlessHost.h"
+#include "model/ModelTexts.h"
 #include "device/MidiController.h"
 #include "model/FirmwareChecks.h"
 #include "model/SysExCodec.h"
@@ -38,7 +39,7 @@ namespace tovi::cli
         // No settings to remember the keyboard in: the command tells the user to reset it.
         // The box becomes the command's reason, as every box does here.
         showUpgradeStatus (code == 0 ? UpgradeStatus::upgraded : UpgradeStatus::failed);
-        boxes::show ({ boxes::Icon::info, "Tovi Info", firmware::upgradeEndedText (code) });
+        boxes::show ({ boxes::Icon::info, "Tovi Info", modelTexts::upgradeEndedText (code) });
     }
 
     void HeadlessHost::showProgrammingProgress()

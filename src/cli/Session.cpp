@@ -1,4 +1,6 @@
 #include "cli/Session.h"
+#include "device/LinkTexts.h"
+#include "model/ModelTexts.h"
 #include "model/SysExCodec.h"
 #include "model/FirmwareChecks.h"
 #include "model/ReadOrder.h"
@@ -145,7 +147,7 @@ namespace tovi::cli
 
         if (link->arePortsHeldElsewhere())
         {
-            say (MidiController::portsHeldText);
+            say (linkTexts::portsHeldText());
             return portsInUse;
         }
 
@@ -165,7 +167,7 @@ namespace tovi::cli
 
     int Session::keyboardFailure (const juce::String& what, int code)
     {
-        say (what + ": " + sysex::errorText (code).trim());
+        say (what + ": " + modelTexts::errorText (code).trim());
         return code == sysex::keyboardNotFound ? noKeyboard : keyboardError;
     }
 
@@ -484,7 +486,7 @@ namespace tovi::cli
         if (! host.upgradeSucceeded)
         {
             say (lastBoxText.isNotEmpty() ? lastBoxText.replace ("\n\n", "\n").trim() : host.upgradeStatus);
-            return lastBoxText.contains (sysex::errorText (sysex::keyboardNotFound).trim()) ? noKeyboard : keyboardError;
+            return lastBoxText.contains (modelTexts::errorText (sysex::keyboardNotFound).trim()) ? noKeyboard : keyboardError;
         }
 
         say ("The Tovi was upgraded. Unplug its USB cable and plug it in again, then run tovi-rivi-cli reset to bring "
@@ -501,14 +503,14 @@ namespace tovi::cli
         firmware::FirmwareUpdateInfo received;
         if (! answer.complete || ! firmware::parseCheckReply (answer.body.toString(), received))
         {
-            say (juce::String (firmware::checkFailedText).replace ("\n\n", "\n"));
+            say (juce::String (modelTexts::checkFailedText()).replace ("\n\n", "\n"));
             return serverError;
         }
 
         const auto comparison = firmware::compare (received.latestFirmwareVersion, link->getIdentity().firmwareVersion);
         options.out ("keyboard: " + DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) + "\n"
                      "latest:   " + DeviceIdentity::formatVersion (received.latestFirmwareVersion) + "\n"
-                     + firmware::statusText (comparison).trim() + "\n");
+                     + modelTexts::statusText (comparison).trim() + "\n");
         return ok;
     }
 }

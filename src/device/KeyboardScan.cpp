@@ -1,4 +1,5 @@
 #include "device/KeyboardScan.h"
+#include "device/LinkTexts.h"
 #include "device/PortSwitch.h"
 #include "platform/PlatformFacts.h"
 
@@ -170,9 +171,9 @@ namespace tovi
         if (arePortsHeldElsewhere() == wasHeld)
             return;
 
-        juce::Logger::writeToLog (wasHeld ? "The Tovi's MIDI ports are free again." : juce::String (portsHeldText));
+        juce::Logger::writeToLog (wasHeld ? juce::String ("The Tovi's MIDI ports are free again.") : linkTexts::portsHeldText());
         if (auto* info = host != nullptr ? host->getInfoView() : nullptr)
-            info->showPortsHeld (wasHeld ? juce::String() : juce::String (portsHeldText));
+            info->showPortsHeld (wasHeld ? juce::String() : linkTexts::portsHeldText());
     }
 
     void KeyboardScan::scanNow()
@@ -247,7 +248,7 @@ namespace tovi
             const auto wasUnavailable = midiUnavailableReason.isNotEmpty();
             midiUnavailableReason = reason;
 
-            const auto message = reason.isEmpty() ? juce::String() : midiUnavailablePrefix + reason;
+            const auto message = reason.isEmpty() ? juce::String() : linkTexts::midiUnavailable (reason);
             if (message.isNotEmpty())
                 juce::Logger::writeToLog (message);
             else if (wasUnavailable)

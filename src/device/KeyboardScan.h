@@ -61,11 +61,6 @@ namespace tovi
         static constexpr int firstScanDelayMs = 1;
         static constexpr int identityTimeoutMs = 2000;
 
-        static constexpr const char* portsHeldText =
-            "Another program is using the Tovi. Close it, or set it to leave the Tovi free or to share it.";
-
-        static constexpr const char* midiUnavailablePrefix = "MIDI is not available on this computer: ";
-
         // `portSwitch` is the same object as `portsToScan` (the link wraps its ports in one);
         // the input opened calls `input`, through the link's reply gate.
         KeyboardScan (MidiPortBackend& portsToScan, PortSwitch* portSwitch, ReplyLockGate& gate,

@@ -22,6 +22,7 @@
 #include "device/RequestQueue.h"
 #include "model/SysExCodec.h"
 #include "model/DeviceState.h"
+#include "model/ModelTexts.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
@@ -124,7 +125,6 @@ namespace tovi
         // program; the scan keeps trying each tick, and the window says it once.
         bool arePortsHeldElsewhere() const noexcept override   { return scan.arePortsHeldElsewhere(); }
 
-        static constexpr const char* portsHeldText = KeyboardScan::portsHeldText;
 
         // Lets the next tick probe again, whatever the probe under way still awaits.
         void releaseScan() noexcept override                    { scan.releaseScan(); }
@@ -144,7 +144,6 @@ namespace tovi
         // The command line asks before it lists the ports.
         bool checkMidiService()                                 { return scan.checkMidiService(); }
 
-        static constexpr const char* midiUnavailablePrefix = KeyboardScan::midiUnavailablePrefix;
 
         // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
         void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs) override { scan.getPortNames (inputs, outputs); }
@@ -247,7 +246,7 @@ namespace tovi
 
         //==============================================================================
         void setPagesEnabled (bool shouldBeEnabled);
-        static juce::String errorText (int code)        { return sysex::errorText (code); }
+        static juce::String errorText (int code)        { return modelTexts::errorText (code); }
 
         //==============================================================================
         // The notes, controllers and bends the keyboard sends while it is played, on the

@@ -1,5 +1,7 @@
 #include "device/ParameterTransactions.h"
 #include "device/LinkHostCalls.h"
+#include "device/LinkTexts.h"
+#include "model/ModelTexts.h"
 #include "device/ParameterPage.h"
 #include "platform/MessageBoxes.h"
 
@@ -187,7 +189,7 @@ namespace tovi
         paramRead (code, readValues);
 
         if (code != 0 && ! quiet)
-            showErrorBox (" Param read error", code);
+            showErrorBox (linkTexts::paramReadErrorTitle(), code);
         channel.transactionEnded();
     }
 
@@ -298,7 +300,7 @@ namespace tovi
         paramWritten (code);
 
         if (code != 0 && ! quiet)
-            showErrorBox (" Param update error", code, written > 0 ? partlyWrittenText (written, listed) : juce::String());
+            showErrorBox (linkTexts::paramUpdateErrorTitle(), code, written > 0 ? partlyWrittenText (written, listed) : juce::String());
         if (auto completion = std::exchange (singleWriteCompletion, nullptr))
             completion (code);
         channel.transactionEnded();
@@ -359,9 +361,7 @@ namespace tovi
 
     juce::String ParameterTransactions::partlyWrittenText (int written, int listed)
     {
-        return "Of the " + juce::String (listed) + " parameters written together, the Tovi took the first " + juce::String (written)
-               + "; the other " + juce::String (listed - written) + " keep the values the Tovi had."
-               + " The pages show what the Tovi holds.";
+        return linkTexts::partlyWritten (written, listed);
     }
 
     //==============================================================================
@@ -411,8 +411,8 @@ namespace tovi
         }
     }
 
-    void ParameterTransactions::showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail)
+    void ParameterTransactions::showErrorBox (const juce::String& title, int code, const juce::String& detail)
     {
-        boxes::show ({ boxes::Icon::warning, "Tovi" + titleSuffix, detail.isEmpty() ? sysex::errorText (code) : sysex::errorText (code) + "\n\n" + detail });
+        boxes::show ({ boxes::Icon::warning, title, detail.isEmpty() ? modelTexts::errorText (code) : modelTexts::errorText (code) + "\n\n" + detail });
     }
 }

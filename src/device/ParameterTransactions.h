@@ -99,7 +99,7 @@ namespace tovi
         void advanceWriteList();
 
         ParameterPage* getOwningPage (int index) const;
-        void showErrorBox (const juce::String& titleSuffix, int code, const juce::String& detail = {});
+        void showErrorBox (const juce::String& title, int code, const juce::String& detail = {});
         // "Of the 5 parameters written together, the Tovi took the first 3; ..."
         static juce::String partlyWrittenText (int written, int listed);
 

@@ -1,4 +1,5 @@
 #include "device/RequestChannel.h"
+#include "device/LinkTexts.h"
 #include "model/ParamTable.h"
 #include "platform/MessageBoxes.h"
 
@@ -54,7 +55,7 @@ namespace tovi
             const auto validation = params::validateParam (values, index, count, firmwareVersion);
             if (validation.code != 0)
             {
-                boxes::show ({ boxes::Icon::info, "Tovi Info", validation.message });
+                boxes::show ({ boxes::Icon::info, linkTexts::infoTitle(), validation.message });
                 return validation.code;
             }
         }

@@ -1,4 +1,5 @@
 #include "device/SystemMidiPortBackend.h"
+#include "device/LinkTexts.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -163,7 +164,7 @@ namespace tovi
         const auto result = snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0);
 
         if (result < 0 || sequencer == nullptr)
-            return "the ALSA sequencer cannot be opened (" + juce::String (snd_strerror (result)) + ")";
+            return linkTexts::alsaSequencerNotOpened (snd_strerror (result));
 
         snd_seq_close (sequencer);
        #endif

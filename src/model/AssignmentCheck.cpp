@@ -25,20 +25,4 @@ namespace tovi
         if (record.getCurve() > 15)                         return curveOutOfRange;
         return ok;
     }
-
-    juce::String getAssignErrorText (int code)
-    {
-        switch (code)
-        {
-            case assignCheck::numberOutOfRange:     return "Controller/Program/Note number is out of range";
-            case assignCheck::minimumOutOfRange:    return "Min value is out of range";
-            case assignCheck::maximumOutOfRange:    return "Max value is out of range";
-            case assignCheck::unknownMessage:       return "Selected message is unknown";
-            case assignCheck::channelOutOfRange:    return "MIDI channel is out of range";
-            case assignCheck::modeOutOfRange:       return "Parameter 'Switch/Push' or 'Single/Continuous' is out of range";
-            case assignCheck::minimumAboveMaximum:  return "Min value is higher than Max value";
-            case assignCheck::curveOutOfRange:      return "Selected velocity curve is out of range";
-            default:                                return "Unknown error";
-        }
-    }
 }

@@ -23,6 +23,5 @@ namespace tovi
     // 0 when the record may be sent, else the code of the first failing check. Pure.
     uint8 checkAssignment (const AssignmentRecord& record) noexcept;
 
-    // The message naming a check code; "Unknown error" for 9 and any code without a message.
-    juce::String getAssignErrorText (int code);
+    // modelTexts::getAssignErrorText names a check code.
 }

@@ -1,5 +1,6 @@
 #include "model/AssignmentRules.h"
 #include "model/CurveModel.h"
+#include "model/ModelTexts.h"
 
 namespace tovi::assignmentRules
 {
@@ -7,8 +8,6 @@ namespace tovi::assignmentRules
     {
         constexpr int curveLinear = curves::linearCurve;
         constexpr int curveOnOff = curves::onOffCurve;
-
-        const char* const minMaxCaption = "Min & Max Values";
 
         void forceMode (FieldState& s, int mode)
         {
@@ -99,7 +98,7 @@ namespace tovi::assignmentRules
             forceNoNumber (s);
             s.curveEnabled = false;
             forceFullRange (s);
-            s.rangeCaption = minMaxCaption;
+            s.rangeCaption = modelTexts::minMaxValuesCaption();
             s.initialValueEnabled = false;
         }
 
@@ -116,7 +115,7 @@ namespace tovi::assignmentRules
                 s.range.setFloor (noteMinimum);
                 raiseMinimumTo (s, noteMinimum);
                 s.rangeEnabled = linear;
-                s.rangeCaption = "Velocity range";
+                s.rangeCaption = modelTexts::velocityRangeCaption();
                 s.initialValueEnabled = initialAllowed;
             }
             else
@@ -126,7 +125,7 @@ namespace tovi::assignmentRules
                 forceCurve (s, curveLinear);
                 s.rangeEnabled = true;
                 forceMinimumZero (s);
-                s.rangeCaption = "Note velocity";
+                s.rangeCaption = modelTexts::noteVelocityCaption();
                 s.initialValueEnabled = false;
             }
         }
@@ -136,7 +135,7 @@ namespace tovi::assignmentRules
             s.modeEnabled = true;
             s.channelEnabled = true;
             s.numberEnabled = true;
-            s.rangeCaption = minMaxCaption;
+            s.rangeCaption = modelTexts::minMaxValuesCaption();
             s.initialValueEnabled = initialAllowed;
 
             if (sw)
@@ -172,7 +171,7 @@ namespace tovi::assignmentRules
             s.numberEnabled = true;
             s.curveEnabled = false;
             forceCurve (s, curveLinear);
-            s.rangeCaption = minMaxCaption;
+            s.rangeCaption = modelTexts::minMaxValuesCaption();
             s.initialValueEnabled = false;
         }
 
@@ -185,7 +184,7 @@ namespace tovi::assignmentRules
             s.curveEnabled = false;
             forceCurve (s, curveLinear);
             forceFullRange (s);
-            s.rangeCaption = minMaxCaption;
+            s.rangeCaption = modelTexts::minMaxValuesCaption();
             s.initialValueEnabled = false;
         }
     }

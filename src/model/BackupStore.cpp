@@ -1,5 +1,6 @@
 #include "model/BackupStore.h"
 #include "model/FileWriter.h"
+#include "model/ModelTexts.h"
 
 namespace tovi::backups
 {
@@ -7,6 +8,17 @@ namespace tovi::backups
     {
         constexpr int dateLength = 19;      // "2026-12-14_03-30-00"
         constexpr const char* beforeWord = " before ";
+
+        struct Stored { Reason reason; const char* word; };
+
+        constexpr Stored storedWords[] {
+            { Reason::reset, "reset" },
+            { Reason::upgrade, "upgrade" },
+            { Reason::calibration, "calibration" },
+            { Reason::fileTransfer, "file transfer" },
+            { Reason::comparisonChange, "change from the comparison" },
+            { Reason::unsavedEdits, "unsaved edits" },
+        };
 
         // The store's name: its date and time, a number when another backup has that second,
         // and the reason.
@@ -29,6 +41,23 @@ namespace tovi::backups
             const auto stem = fileName.dropLastCharacters (4);
             return stem.contains (beforeWord) ? stem.fromFirstOccurrenceOf (beforeWord, false, false) : juce::String();
         }
+    }
+
+    juce::String storedWord (Reason reason)
+    {
+        for (const auto& stored : storedWords)
+            if (stored.reason == reason)
+                return stored.word;
+        jassertfalse;
+        return {};
+    }
+
+    std::optional<Reason> reasonFromStoredWord (const juce::String& word)
+    {
+        for (const auto& stored : storedWords)
+            if (word == stored.word)
+                return stored.reason;
+        return std::nullopt;
     }
 
     juce::File defaultRoot()
@@ -140,7 +169,7 @@ namespace tovi::backups
 
         if (const auto created = folder.createDirectory(); created.failed())
         {
-            saved.error = "The backup folder " + folder.getFullPathName() + " could not be created: " + created.getErrorMessage();
+            saved.error = modelTexts::backupFolderNotCreated (folder.getFullPathName(), created.getErrorMessage());
             return saved;
         }
 
@@ -160,9 +189,9 @@ namespace tovi::backups
 
         // Whole or not at all: a backup that did not reach the disk must not push a good one
         // out of the last keepPerKeyboard.
-        if (const auto written = files::writeWhole (file, setup); written.failed())
+        if (const auto written = files::writeWholeSayingWhy (file, setup); written.failed())
         {
-            saved.error = "The backup " + written.getErrorMessage();
+            saved.error = modelTexts::backupNotWritten (file.getFullPathName(), written.getErrorMessage());
             return saved;
         }
 

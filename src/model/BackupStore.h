@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // The automatic setup backups: <root>/<serial>/<date-time>[ before <reason>].syx, the newest
 // keepPerKeyboard files kept for each keyboard. The .syx stays a pure file of write requests;
 // what is known about it (the firmware it came from, why it was made) sits beside it in a small
@@ -20,15 +22,25 @@ namespace tovi::backups
     // cannot leave the root.
     juce::File folderFor (const juce::File& root, const juce::String& serial);
 
-    // What is known about a backup besides its bytes. `reason` is the action it was made
-    // before ("reset", "upgrade", "calibration", "file transfer") or unsavedEdits; `firmware`
-    // the keyboard's as shown to the user ("1.6"). Empty when not known.
+    // Why a backup was made: the action it was made before, or the unsaved edits of a file
+    // opened without the keyboard, kept.
+    enum class Reason { reset, upgrade, calibration, fileTransfer, comparisonChange, unsavedEdits };
+
+    // The word a backup's name and facts hold for the reason ("reset", "file transfer",
+    // "unsaved edits", ...). Backups on disk are read back by these words: they never change
+    // and are never translated.
+    juce::String storedWord (Reason reason);
+
+    // The reason a stored word names; none for an empty word or one this editor does not know.
+    std::optional<Reason> reasonFromStoredWord (const juce::String& word);
+
+    // What is known about a backup besides its bytes. `reason` is the stored word of why it
+    // was made (see storedWord; a newer editor may have written one this one does not know);
+    // `firmware` the keyboard's as shown to the user ("1.6"). Empty when not known.
     struct Facts
     {
         juce::String reason, firmware;
     };
-
-    inline constexpr const char* unsavedEdits = "unsaved edits";
 
     struct Saved
     {

@@ -35,20 +35,6 @@ namespace tovi::curves
         }
     };
 
-    juce::String getCurveName (int curveIndex)
-    {
-        switch (curveIndex)
-        {
-            case 0:  return "User curve 1";
-            case 1:  return "User curve 2";
-            case 2:  return "User curve 3";
-            case 3:  return "User curve 4";
-            case 4:  return "Linear curve";
-            case 5:  return "On/Off curve";
-            default: return {};
-        }
-    }
-
     void fillRow (Table& table, int curveIndex, uint8 value) noexcept
     {
         if (curveIndex >= 0 && curveIndex < numCurves)

@@ -26,8 +26,7 @@ namespace tovi::curves
     // The keyboard's factory user curves, packed as parameters 0..3 carry them.
     extern const uint32 defaultUserCurves[numUserCurves][numWords];
 
-    // The text the curve selector shows for a curve index ("User curve 1" .. "On/Off curve").
-    juce::String getCurveName (int curveIndex);
+    // modelTexts::getCurveName gives the text the curve selector shows for a curve index.
 
     inline bool isUserCurve (int curveIndex) noexcept     { return curveIndex >= 0 && curveIndex < numUserCurves; }
 

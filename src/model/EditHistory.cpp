@@ -1,4 +1,5 @@
 #include "model/EditHistory.h"
+#include "model/ModelTexts.h"
 
 #include <algorithm>
 
@@ -81,7 +82,6 @@ namespace tovi
         const auto at = back ? position - 1 : position;
         auto& changes = steps[at].changes;
         acknowledged = std::min (acknowledged, changes.size());
-        const auto what = juce::String (back ? "The undo" : "The redo");
 
         if (acknowledged == changes.size())
         {
@@ -90,7 +90,7 @@ namespace tovi
         else if (acknowledged == 0)
         {
             if (onFailure)
-                onFailure (what + " could not be written to the Tovi: it keeps its values.");
+                onFailure (back ? modelTexts::undoNotWritten() : modelTexts::redoNotWritten());
         }
         else
         {
@@ -118,8 +118,7 @@ namespace tovi
             }
 
             if (onFailure)
-                onFailure (what + " could be written to the Tovi only in part.\n\n" + (back ? "Undone: " : "Redone: ") + takenText
-                           + ".\n" + (back ? "Not undone" : "Not redone") + ", the Tovi keeps its values: " + keptText + ".");
+                onFailure (back ? modelTexts::undoPartlyWritten (takenText, keptText) : modelTexts::redoPartlyWritten (takenText, keptText));
         }
 
         changed();
@@ -129,7 +128,7 @@ namespace tovi
     {
         if (describer != nullptr)
             return describer (changes);
-        return juce::String ((int) changes.size()) + (changes.size() == 1 ? " parameter" : " parameters");
+        return modelTexts::parameterCount ((int) changes.size());
     }
 
     void EditHistory::keyboardConnected (const juce::String& newSerial)

@@ -1,4 +1,5 @@
 #include "model/FileWriter.h"
+#include "model/ModelTexts.h"
 
 #if ! JUCE_WINDOWS
  #include <csignal>
@@ -10,24 +11,18 @@ namespace tovi::files
     {
         juce::String reason (const juce::Result& result)
         {
-            return result.getErrorMessage().isNotEmpty() ? result.getErrorMessage() : juce::String ("the disk may be full");
+            return result.getErrorMessage().isNotEmpty() ? result.getErrorMessage() : modelTexts::whyDiskMayBeFull();
         }
     }
 
-    juce::Result writeWhole (const juce::File& target, const void* data, size_t size)
+    juce::Result writeWholeSayingWhy (const juce::File& target, const void* data, size_t size)
     {
-        const auto path = target.getFullPathName();
-        const auto fail = [&path] (const juce::String& why)
-        {
-            return juce::Result::fail (path + " could not be written: " + why + ".");
-        };
-
         if (target.isDirectory())
-            return fail ("it is a folder");
+            return juce::Result::fail (modelTexts::whyIsAFolder());
 
         const auto folder = target.getParentDirectory();
         if (const auto created = folder.createDirectory(); created.failed())
-            return fail ("its folder could not be created (" + created.getErrorMessage() + ")");
+            return juce::Result::fail (modelTexts::whyFolderNotCreated (created.getErrorMessage()));
 
         // Hidden, beside the target (so the rename stays on one file system), and unique, so
         // that two writers of the same target never share one.
@@ -37,7 +32,7 @@ namespace tovi::files
         {
             juce::FileOutputStream out (temp);
             if (out.failedToOpen())
-                return fail (reason (out.getStatus()));
+                return juce::Result::fail (reason (out.getStatus()));
 
             const bool wroteAll = out.write (data, size);
             out.flush();
@@ -46,19 +41,23 @@ namespace tovi::files
         }
 
         if (written.wasOk() && temp.getSize() != (juce::int64) size)
-            written = juce::Result::fail ("only " + juce::String (temp.getSize()) + " of " + juce::String ((juce::int64) size)
-                                          + " bytes reached the disk");
+            written = juce::Result::fail (modelTexts::whyPartlyOnDisk (temp.getSize(), (juce::int64) size));
 
         if (written.wasOk() && ! temp.replaceFileIn (target))
-            written = juce::Result::fail ("the finished file could not take the old one's place");
+            written = juce::Result::fail (modelTexts::whyNotInPlace());
 
         if (written.failed())
-        {
             temp.deleteFile();
-            return fail (written.getErrorMessage());
-        }
 
-        return juce::Result::ok();
+        return written;
+    }
+
+    juce::Result writeWhole (const juce::File& target, const void* data, size_t size)
+    {
+        const auto written = writeWholeSayingWhy (target, data, size);
+        if (written.failed())
+            return juce::Result::fail (modelTexts::fileNotWritten (target.getFullPathName(), written.getErrorMessage()));
+        return written;
     }
 
     void failWritesPastTheSizeLimit()

@@ -16,6 +16,15 @@ namespace tovi::files
         return writeWhole (target, bytes.getData(), bytes.getSize());
     }
 
+    // The same write, but a failure says only why ("the disk may be full"), for a caller that
+    // names the file in a sentence of its own.
+    juce::Result writeWholeSayingWhy (const juce::File& target, const void* data, size_t size);
+
+    inline juce::Result writeWholeSayingWhy (const juce::File& target, const juce::MemoryBlock& bytes)
+    {
+        return writeWholeSayingWhy (target, bytes.getData(), bytes.getSize());
+    }
+
     // A write past the process's file-size limit (ulimit -f) then fails and is reported as one
     // on a full disk is, instead of ending the program (POSIX sends SIGXFSZ) with the user's
     // edits. The editor and the command line call it once, at start.

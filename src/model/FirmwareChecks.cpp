@@ -1,5 +1,5 @@
 #include "model/FirmwareChecks.h"
-#include "model/SysExCodec.h"
+#include "model/ModelTexts.h"
 
 #include "platform/PlatformFacts.h"
 
@@ -9,8 +9,6 @@ namespace tovi::firmware
     {
         // "%.1f" without the C library's locale: the stream JUCE formats with is classic.
         juce::String tenths (float value)      { return juce::String ((double) value, 1); }
-
-        const char* const errorLead = "Error While downloading firmware file\n";
 
         bool isDigit (juce::juce_wchar c) noexcept      { return c >= '0' && c <= '9'; }
 
@@ -189,35 +187,10 @@ namespace tovi::firmware
         return Comparison::same;
     }
 
-    juce::String statusText (Comparison c)
-    {
-        switch (c)
-        {
-            case Comparison::keyboardNewer:   return "You already have a newer firmware version than the latest available !";
-            case Comparison::same:            return "You already have the latest available firmware";
-            case Comparison::newerAvailable:  break;
-        }
-        return "A newer version of firmware is available";
-    }
-
-    juce::String upgradeEndedText (int code)
-    {
-        if (code == 0)
-            return "TOVI SUCCESSFULLY UPGRADED\n\nDisconnect USB cable";
-
-        return "ERROR WHILE UPGRADING DEVICE\n\n" + sysex::errorText (code) + "\n\nDisconnect USB cable and try again";
-    }
-
     juce::String questionText (const FirmwareUpdateInfo& info, float keyboardVersion)
     {
-        const auto c = compare (info.latestFirmwareVersion, keyboardVersion);
-        auto text = statusText (c) + "\n\nYour keyboard firmware is V" + tenths (keyboardVersion)
-                    + "\nLatest firmware is V" + tenths (info.latestFirmwareVersion);
-
-        if (c == Comparison::newerAvailable)
-            return text + "\nWhat's new:\n" + info.whatsNew + "\nWould you like to upgrade it now ?";
-
-        return text + "\n\nWould you like to upgrade it anyway ?";
+        return modelTexts::firmwareQuestion (compare (info.latestFirmwareVersion, keyboardVersion), tenths (keyboardVersion),
+                                             tenths (info.latestFirmwareVersion), info.whatsNew);
     }
 
     //==============================================================================
@@ -266,27 +239,6 @@ namespace tovi::firmware
         return fileOk;
     }
 
-    juce::String fileErrorText (int code, const FirmwareUpdateInfo& info, size_t receivedSize)
-    {
-        const juce::String lead (errorLead);
-
-        switch (code)
-        {
-            case unexpectedSize:      return lead + "Unexpected file size\nExpected: " + juce::String (info.expectedSize)
-                                                  + "\nReceived: " + juce::String ((juce::int64) receivedSize);
-            case versionNotFound:     return lead + "Firmware version not found in the file";
-            case checksumMismatch:    return lead + "File checksum mismatch";
-            case corruptedFirstWord:  return lead + "Corrupted first word";
-            case sizeOutOfRange:      return lead + "Firmware size is out of range";
-            case emptyFile:           return lead + "File was empty";
-            case wrongSizeOnServer:   return lead + "Wrong firmware size found on server";
-            case unknownUser:         return lead + "User does not exist in server bases";
-            case unknownFirmware:     return lead + "Requested firmware does not exist in server bases";
-            case noConnection:        return "Cannot establish an internet connection to Mox server\nPlease try again later";
-            default:                  return {};
-        }
-    }
-
     //==============================================================================
     int checkLocalFirmwareFile (const void* data, size_t size, float& version)
     {
@@ -312,34 +264,18 @@ namespace tovi::firmware
     juce::String loadLocalFirmwareFile (const juce::File& file, juce::MemoryBlock& image, float& version)
     {
         if (! file.existsAsFile())
-            return "The file does not exist.";
+            return modelTexts::fileDoesNotExist();
         if (file.getSize() >= (juce::int64) sizeLimit)
-            return localFileErrorText (sizeOutOfRange);
+            return modelTexts::localFileErrorText (sizeOutOfRange);
         if (! file.loadFileAsData (image))
-            return "The file could not be read.";
+            return modelTexts::fileNotRead();
         if (const auto code = checkLocalFirmwareFile (image.getData(), image.getSize(), version))
-            return localFileErrorText (code);
+            return modelTexts::localFileErrorText (code);
         return {};
-    }
-
-    juce::String localFileErrorText (int code)
-    {
-        switch (code)
-        {
-            case emptyFile:           return "The file is empty.";
-            case sizeOutOfRange:      return "Its size is not that of a Tovi firmware (a whole number of 4-byte words, less than "
-                                             + juce::String (sizeLimit) + " bytes).";
-            case versionNotFound:     return "It holds no firmware version where a Tovi firmware has one.";
-            case corruptedFirstWord:  return "It does not start like a Tovi firmware (corrupted first word).";
-            default:                  return {};
-        }
     }
 
     juce::String localFileQuestion (const juce::String& fileName, float fileVersion, float keyboardVersion, bool bootLoaderMode)
     {
-        const auto current = bootLoaderMode ? juce::String ("Your keyboard is in its boot loader and has no working firmware")
-                                            : "Your keyboard firmware is V" + tenths (keyboardVersion);
-        return current + "\nThe file " + fileName + " holds firmware V" + tenths (fileVersion)
-               + "\n\nWould you like to program it into the Tovi now ?";
+        return modelTexts::localFileQuestion (fileName, tenths (fileVersion), tenths (keyboardVersion), bootLoaderMode);
     }
 }

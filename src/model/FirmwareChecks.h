@@ -65,17 +65,12 @@ namespace tovi::firmware
 
     //==============================================================================
     // Where the keyboard's firmware stands against the latest the server announced; the page
-    // words it with statusText and picks its colour.
+    // words it with modelTexts::statusText and picks its colour.
     enum class Comparison { keyboardNewer, same, newerAvailable };
 
     Comparison compare (float latest, float keyboard);
-    juce::String statusText (Comparison);
+    // The question asked before an upgrade from the server, with both versions.
     juce::String questionText (const FirmwareUpdateInfo& info, float keyboardVersion);
-
-    inline constexpr const char* checkFailedText = "Error while searching latest available firmware\n\nPlease check your Internet connexion";
-
-    // What the user is told when an upgrade ends: programmed (0), or the error and what to do.
-    juce::String upgradeEndedText (int code);
 
     //==============================================================================
     enum FileError
@@ -103,9 +98,8 @@ namespace tovi::firmware
     // short bodies and server errors, size against the announcement, version bytes, first
     // word, checksum, size limit. An image too short to hold the version bytes gets 2; one
     // whose size is not a whole number of 32-bit words gets 5, as it cannot be sent in words.
+    // Its code is worded by modelTexts::fileErrorText.
     int checkFirmwareFile (const void* data, size_t size, const FirmwareUpdateInfo& info);
-
-    juce::String fileErrorText (int code, const FirmwareUpdateInfo& info, size_t receivedSize);
 
     //==============================================================================
     // A firmware file the user picked from disk, which comes without an announcement: the
@@ -119,9 +113,7 @@ namespace tovi::firmware
     // file cannot be programmed.
     juce::String loadLocalFirmwareFile (const juce::File& file, juce::MemoryBlock& image, float& version);
 
-    // What is wrong with a file from disk, for a code of checkLocalFirmwareFile.
-    juce::String localFileErrorText (int code);
-
+    // modelTexts::localFileErrorText words what is wrong with a file from disk.
     // The question asked before a file from disk is programmed; a keyboard in its boot
     // loader has no firmware version to compare with.
     juce::String localFileQuestion (const juce::String& fileName, float fileVersion, float keyboardVersion, bool bootLoaderMode);

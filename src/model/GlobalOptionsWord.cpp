@@ -9,26 +9,27 @@ namespace tovi::optionsWord
               Widget::channelSelectors, nullptr, nullptr, nullptr, nullptr, nullptr, false },
 
             { afterTouchType, "afterTouchType", 4, 4, &Capabilities::afterTouchTypeAndTranspose, 1,
-              3, "Selected After touch message is unknown",
-              Widget::selector, "fullAssign209", "Aftertouch Message", "fullAssign201", "None|Poly. key pressure|Channel pressure",
-              "Aftertouch type:\n\nSelect the type of Aftertouch messages sent by the Tovi.\n\nSelect 'None' to disable Aftertouch. \n\n"
-              "This parameter is global, it will affect all the keys.", false },
+              3, NEEDS_TRANS ("Selected After touch message is unknown"),
+              Widget::selector, "fullAssign209", NEEDS_TRANS ("Aftertouch Message"), "fullAssign201",
+              NEEDS_TRANS ("None|Poly. key pressure|Channel pressure"),
+              NEEDS_TRANS ("Aftertouch type:\n\nSelect the type of Aftertouch messages sent by the Tovi.\n\nSelect 'None' to disable Aftertouch. \n\n"
+                           "This parameter is global, it will affect all the keys."), false },
 
             { transpose, "transpose", 8, 1, &Capabilities::afterTouchTypeAndTranspose, 0, -1, nullptr,
-              Widget::toggle, "fullAssign206", "Enable transpose", nullptr, nullptr,
-              "If this option is checked, keep [SUSTAIN] button pressed and [OCT+/-] buttons will transpose the note up/down", false },
+              Widget::toggle, "fullAssign206", NEEDS_TRANS ("Enable transpose"), nullptr, nullptr,
+              NEEDS_TRANS ("If this option is checked, keep [SUSTAIN] button pressed and [OCT+/-] buttons will transpose the note up/down"), false },
 
             { firstAfterTouchValue, "firstAfterTouchValue", 9, 1, &Capabilities::afterTouchFirstValueOptions, 1, -1, nullptr,
-              Widget::selector, "fullAssign208", "First Aftertouch value", "fullAssign202", "Zero|Note velocity",
-              "First Aftertouch value: \n\nSelect the first value of Aftertouch message. \n\n"
-              "If 'Zero' is selected Aftertouch will ramp smoothly from 0 to the key pressure.\n\n"
-              "If 'Note velocity' is selected, the first value will equal to the note velocity. \n\n"
-              "This parameter is global, it will affect all the keys.", true },
+              Widget::selector, "fullAssign208", NEEDS_TRANS ("First Aftertouch value"), "fullAssign202", NEEDS_TRANS ("Zero|Note velocity"),
+              NEEDS_TRANS ("First Aftertouch value: \n\nSelect the first value of Aftertouch message. \n\n"
+                           "If 'Zero' is selected Aftertouch will ramp smoothly from 0 to the key pressure.\n\n"
+                           "If 'Note velocity' is selected, the first value will equal to the note velocity. \n\n"
+                           "This parameter is global, it will affect all the keys."), true },
 
             { followsCurve, "followsCurve", 10, 1, &Capabilities::afterTouchFirstValueOptions, 1, -1, nullptr,
-              Widget::toggle, "fullAssign207", "AT follows Velocity curve", nullptr, nullptr,
-              "If this option is checked, Aftertouch message will follow the velocity curve of the key. "
-              "This parameter is global, it will affect all the keys.", true },
+              Widget::toggle, "fullAssign207", NEEDS_TRANS ("AT follows Velocity curve"), nullptr, nullptr,
+              NEEDS_TRANS ("If this option is checked, Aftertouch message will follow the velocity curve of the key. "
+                           "This parameter is global, it will affect all the keys."), true },
         }};
 
         constexpr bool rowsInFieldOrder()
@@ -58,6 +59,15 @@ namespace tovi::optionsWord
 
     const std::array<Row, numFields>& rows() noexcept      { return table; }
     const Row& row (Field field) noexcept                   { return table[(size_t) field]; }
+
+    juce::String textOf (const Row& r)              { return r.text != nullptr ? TRANS (r.text) : juce::String(); }
+    juce::String tooltipOf (const Row& r)           { return r.tooltip != nullptr ? TRANS (r.tooltip) : juce::String(); }
+    juce::String outOfRangeOf (const Row& r)        { return r.outOfRange != nullptr ? TRANS (r.outOfRange) : juce::String(); }
+
+    juce::StringArray itemsOf (const Row& r)
+    {
+        return r.items != nullptr ? juce::StringArray::fromTokens (TRANS (r.items), "|", {}) : juce::StringArray();
+    }
 
     juce::uint32 mask (const Row& r) noexcept
     {

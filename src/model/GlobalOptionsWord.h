@@ -46,6 +46,14 @@ namespace tovi::optionsWord
     const std::array<Row, numFields>& rows() noexcept;
     const Row& row (Field field) noexcept;
 
+    // A row's texts as the user reads them: the rows hold them in English, and these
+    // translate them (a selector's items as one text, '|' between them). Empty where the
+    // row has none.
+    juce::String textOf (const Row& row);
+    juce::String tooltipOf (const Row& row);
+    juce::String outOfRangeOf (const Row& row);
+    juce::StringArray itemsOf (const Row& row);
+
     juce::uint32 mask (const Row& row) noexcept;
     bool isPresent (const Row& row, float firmwareVersion) noexcept;
 

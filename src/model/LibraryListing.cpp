@@ -1,4 +1,5 @@
 #include "model/LibraryListing.h"
+#include "model/ModelTexts.h"
 #include "model/BackupStore.h"
 #include "model/ParamTable.h"
 
@@ -89,7 +90,7 @@ namespace tovi
     int LibraryListing::countDiffering (const Cached& cached) const
     {
         // Counted as the comparison counts: what the file lacks is no difference.
-        return cached.problem.isEmpty() && keyboardWords != nullptr ? compare::countDiffering (cached.side, keyboardSide) : -1;
+        return cached.problem == Problem::none && keyboardWords != nullptr ? compare::countDiffering (cached.side, keyboardSide) : -1;
     }
 
     bool LibraryListing::refresh()
@@ -157,7 +158,7 @@ namespace tovi
         cached.modified = found.modified;
         cached.checkedFor = target;
         cached.side = {};
-        cached.problem = {};
+        cached.problem = Problem::none;
         cached.problemDetail = {};
 
         const auto parsed = setupfile::load (found.file, target);
@@ -169,11 +170,11 @@ namespace tovi
 
         // A file that fits another firmware is not damaged; one that fits none is.
         cached.problemDetail = parsed.error;
-        cached.problem = unreadableWord;
+        cached.problem = Problem::damaged;
         for (auto version : firmwares)
             if (version != target && setupfile::load (found.file, version).ok())
             {
-                cached.problem = otherFirmwareWord;
+                cached.problem = Problem::otherFirmware;
                 break;
             }
         return cached;
@@ -186,8 +187,8 @@ namespace tovi
         item.kind = kind;
         item.name = found.file.getFileNameWithoutExtension();
         item.when = found.modified;
-        item.firmware = unknownWord;
-        item.reason = savedByYou;
+        item.firmware = modelTexts::unknownWord();
+        item.reason = modelTexts::savedByYou();
 
         auto& cached = check (found);
         if (kind != Kind::setup)
@@ -202,12 +203,15 @@ namespace tovi
             }
             if (cached.firmware.isNotEmpty())
                 item.firmware = cached.firmware;
-            item.reason = describeReason (kind == Kind::unsaved ? juce::String (backups::unsavedEdits) : cached.reason);
+            item.reason = kind == Kind::unsaved ? modelTexts::reasonWords (backups::Reason::unsavedEdits) : describeReason (cached.reason);
             if (const auto dated = backups::dateOf (found.file.getFileName()); dated != juce::Time())
                 item.when = dated;
         }
 
-        item.problem = cached.problem;
+        item.problemKind = cached.problem;
+        item.problem = cached.problem == Problem::damaged         ? modelTexts::damagedWord()
+                     : cached.problem == Problem::otherFirmware   ? modelTexts::otherFirmwareWord()
+                                                                  : juce::String();
         item.problemDetail = cached.problemDetail;
         item.differing = countDiffering (cached);
         return item;
@@ -221,15 +225,13 @@ namespace tovi
         return nullptr;
     }
 
-    juce::String LibraryListing::describeReason (const juce::String& reason)
+    juce::String LibraryListing::describeReason (const juce::String& storedWord)
     {
-        if (reason.isEmpty())       return unknownWord;
-        if (reason == "reset")      return "before a reset";
-        if (reason == "upgrade")    return "before an upgrade";
-        if (reason == "calibration") return "before a calibration";
-        if (reason == "file transfer") return "before taking a file's setup";
-        if (reason == backups::unsavedEdits) return "kept unsaved edits";
-        return "before " + reason;
+        if (storedWord.isEmpty())
+            return modelTexts::unknownWord();
+        if (const auto reason = backups::reasonFromStoredWord (storedWord))
+            return modelTexts::reasonWords (*reason);
+        return modelTexts::unknownReasonWords (storedWord);
     }
 
     juce::String LibraryListing::checkNewName (const juce::File& file, const juce::String& newName, const files::FileMoves& disk)
@@ -238,12 +240,12 @@ namespace tovi
         if (name.endsWithIgnoreCase (".syx"))
             name = name.dropLastCharacters (4).trimEnd();
         if (name.isEmpty() || name == "." || name == "..")
-            return "Give the file a name.";
+            return modelTexts::giveAName();
         if (name.containsAnyOf (pathCharacters) || name.containsAnyOf ("\r\n\t"))
-            return "A name cannot hold any of these characters: / \\ : * ? \" < > |";
+            return modelTexts::nameHoldsPathCharacters();
 
         const auto target = file.getSiblingFile (name + ".syx");
-        const auto taken = [] (const juce::File& t) { return "There is already a file named " + t.getFileName() + ": choose another name."; };
+        const auto taken = [] (const juce::File& t) { return modelTexts::nameTaken (t.getFileName()); };
 
         // Only the file itself may stand where the new name points; a change of case alone is
         // checked by exact names, as the disk may not tell the two apart.
@@ -266,7 +268,7 @@ namespace tovi
     juce::Result LibraryListing::rename (const juce::File& file, const juce::String& newName, files::FileMoves& disk)
     {
         if (! file.existsAsFile())
-            return juce::Result::fail (file.getFileName() + " is no longer there.");
+            return juce::Result::fail (modelTexts::fileGone (file.getFileName()));
         if (const auto refused = checkNewName (file, newName, disk); refused.isNotEmpty())
             return juce::Result::fail (refused);
 
@@ -317,8 +319,8 @@ namespace tovi
             while (done-- > 0)
                 if (disk.move (steps[done].second, steps[done].first) && steps[done].second == where)
                     where = steps[done].first;
-            return juce::Result::fail (file.getFileName() + " could not be renamed to " + target.getFileName()
-                                       + (where != file ? "; it is now named " + where.getFileName() : juce::String()) + ".");
+            return juce::Result::fail (where != file ? modelTexts::notRenamedNowNamed (file.getFileName(), target.getFileName(), where.getFileName())
+                                                     : modelTexts::notRenamed (file.getFileName(), target.getFileName()));
         }
         return juce::Result::ok();
     }
@@ -328,8 +330,7 @@ namespace tovi
         if (! file.exists())
             return juce::Result::ok();
         if (! trash (file))
-            return juce::Result::fail (file.getFileName() + " could not be moved to the trash; it is still in "
-                                       + file.getParentDirectory().getFullPathName() + ".");
+            return juce::Result::fail (modelTexts::notTrashed (file.getFileName(), file.getParentDirectory().getFullPathName()));
         if (const auto sidecar = backups::sidecarFor (file); sidecar.existsAsFile())
             trash (sidecar);
         return juce::Result::ok();

@@ -23,23 +23,22 @@ namespace tovi
     public:
         enum class Kind { setup, backup, unsaved };
 
+        // What keeps a file from being loaded: it holds no setup, or one for another firmware.
+        enum class Problem { none, damaged, otherFirmware };
+
         struct Item
         {
             juce::File file;
             Kind kind = Kind::setup;
             juce::String name;          // the file's name without ".syx"
             juce::Time when;            // from a backup's name, else the file's time
-            juce::String firmware;      // "1.6", or unknownWord
+            juce::String firmware;      // "1.6", or "unknown"
             juce::String reason;        // "before a reset", "saved by you", ...
             int differing = -1;         // parameters that differ from the keyboard's, as compared; -1 not counted
-            juce::String problem;       // unreadableWord, otherFirmwareWord or empty
+            Problem problemKind = Problem::none;
+            juce::String problem;       // the problem in words ("damaged", "other firmware"), or empty
             juce::String problemDetail; // what the file's check said
         };
-
-        static constexpr const char* unknownWord = "unknown";
-        static constexpr const char* savedByYou = "saved by you";
-        static constexpr const char* unreadableWord = "damaged";
-        static constexpr const char* otherFirmwareWord = "other firmware";
 
         struct Folders
         {
@@ -83,8 +82,8 @@ namespace tovi
         juce::Result moveToTrash (const juce::File& file);
         std::function<bool (const juce::File&)> trash = [] (const juce::File& f) { return f.moveToTrash(); };
 
-        // How the reason of a backup reads in the list.
-        static juce::String describeReason (const juce::String& reason);
+        // How the reason of a backup (its stored word) reads in the list.
+        static juce::String describeReason (const juce::String& storedWord);
 
     private:
         // A listed file with the size and time its folder's listing gave, and its sidecar's.
@@ -102,7 +101,8 @@ namespace tovi
             juce::Time modified;
             float checkedFor = -1.0f;   // the firmware the check was for
             compare::Side side;         // what the file holds, as a comparison reads it
-            juce::String problem, problemDetail;
+            Problem problem = Problem::none;
+            juce::String problemDetail;
 
             juce::int64 factsSize = -2; // the sidecar as last read (-1: none)
             juce::Time factsModified;

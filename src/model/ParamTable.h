@@ -69,6 +69,7 @@ namespace tovi::params
         Shown shown;
         const char* tooltip;                // followed by "Default value is <default><unit>"
         const char* outOfRange;             // the check's message
+        // The caption, tooltip and message are English, translated where they are handed out.
     };
 
     // One parameter, or a family of parameters that differ only in number (the user curves,
@@ -118,10 +119,11 @@ namespace tovi::params
     // What a keyboard with this firmware leaves the factory with; the display's default.
     int factoryDefault (const Display& display, float firmwareVersion) noexcept;
 
-    // A word as the page and the edit history show it ("60"), and the tooltip with the
-    // default of that firmware.
+    // A word as the page and the edit history show it ("60"), the caption, and the tooltip
+    // with the default of that firmware, translated.
     juce::String showValue (const Display& display, uint32 word);
     double stepOf (const Display& display) noexcept;
+    juce::String captionOf (const Display& display);
     juce::String tooltipOf (const Display& display, float firmwareVersion);
 
     // The checks made before a read request is built: 0, 14 (count differs from the

@@ -2,6 +2,7 @@
 #include "model/Capabilities.h"
 #include "model/ControlTable.h"
 #include "model/ParamTable.h"
+#include "model/ModelTexts.h"
 
 #include <iterator>
 
@@ -21,9 +22,9 @@ namespace tovi::sensitivity
             return encodeAdcFilter (defaultFilterIndex, defaultSpeedIndex, firmwareVersion);
         }
 
-        juce::String gainCaption (int index)                    { return "Gain of " + sensorName (index - params::keyGain0); }
-        juce::String noiseFloorCaption (int)                    { return "Noise floor level"; }
-        juce::String converterCaption (int)                     { return "ADC filter and speed"; }
+        juce::String gainCaption (int index)                    { return modelTexts::gainCaption (sensorName (index - params::keyGain0)); }
+        juce::String noiseFloorCaption (int)                    { return modelTexts::noiseFloorCaption(); }
+        juce::String converterCaption (int)                     { return modelTexts::converterCaption(); }
 
         juce::String percentText (uint32 gain)
         {
@@ -97,18 +98,6 @@ namespace tovi::sensitivity
     int decodeSpeedIndex (uint32 value) noexcept
     {
         return (int) ((value >> 2) & 0x0fu) - 4;
-    }
-
-    const juce::StringArray& filterNames()
-    {
-        static const juce::StringArray names { "No Filter", "Soft", "Medium", "Hard" };
-        return names;
-    }
-
-    const juce::StringArray& speedNames()
-    {
-        static const juce::StringArray names { "Fast", "Normal", "Slow", "Very slow" };
-        return names;
     }
 
     //==============================================================================

@@ -55,9 +55,8 @@ namespace tovi::sensitivity
     int decodeFilterIndex (uint32 value) noexcept;
     int decodeSpeedIndex (uint32 value) noexcept;      // meaningful only above 1.55; may be outside 0..3
 
-    // The converter's filter types and speeds by index, as the page's selectors offer them.
-    const juce::StringArray& filterNames();
-    const juce::StringArray& speedNames();
+    // The converter's filter types and speeds by index, as the page's selectors offer them,
+    // are modelTexts::filterNames and speedNames.
 
     //==============================================================================
     // What shows a parameter's word on the page.

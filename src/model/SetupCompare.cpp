@@ -4,6 +4,7 @@
 #include "model/DeviceState.h"
 #include "model/GlobalOptionsWord.h"
 #include "model/MidiCatalogue.h"
+#include "model/ModelTexts.h"
 #include "model/ReadOrder.h"
 #include "model/SensitivityParams.h"
 
@@ -15,8 +16,6 @@ namespace tovi::compare
 {
     namespace
     {
-        const juce::String arrow = juce::String::fromUTF8 (" \xe2\x86\x92 ");
-
         bool isUserCurve (int index) noexcept   { return index >= params::userCurve1 && index <= params::userCurve4; }
 
         // The converter word's two fields, as the sensitivity page's two selectors show them.
@@ -32,20 +31,20 @@ namespace tovi::compare
         juce::String title (int index)
         {
             if (isUserCurve (index))
-                return curves::getCurveName (index - params::userCurve1);
+                return modelTexts::getCurveName (index - params::userCurve1);
             if (const auto control = controls::controlOfGain (index); control >= 0)
-                return controlTitle (control) + " gain";
+                return modelTexts::gainTitle (controlTitle (control));
             if (const auto control = controls::controlOfRecord (index); control >= 0)
-                return controlTitle (control) + " assignment";
+                return modelTexts::assignmentTitle (controlTitle (control));
             if (const auto* shown = params::getDisplay (index))
-                return shown->caption;
+                return params::captionOf (*shown);
             switch (index)
             {
-                case params::globalOptions:         return "Global options";
-                case params::velocityCurveIndex:    return "Keyboard velocity curve";
-                case params::onOffCurveValue:       return "On/off curve value";
-                case params::noiseFloor:            return "Noise floor level";
-                case params::adcFilter:             return "ADC Filter type and speed";
+                case params::globalOptions:         return modelTexts::globalOptionsTitle();
+                case params::velocityCurveIndex:    return modelTexts::keyboardCurveTitle();
+                case params::onOffCurveValue:       return modelTexts::onOffValueTitle();
+                case params::noiseFloor:            return modelTexts::noiseFloorCaption();
+                case params::adcFilter:             return modelTexts::converterTitle();
                 default:                            return params::getName (index);
             }
         }
@@ -73,7 +72,7 @@ namespace tovi::compare
                 Difference d;
                 d.page = page;
                 d.indexes = { index };
-                d.text = what + ": only in " + (inA ? "A" : "B");
+                d.text = modelTexts::onlyIn (inA, what);
                 d.mask = mask;
                 d.onlyInOneSide = true;
                 (inA ? out.onlyInA : out.onlyInB).push_back (std::move (d));
@@ -82,7 +81,7 @@ namespace tovi::compare
             void changed (int index, const juce::String& what, const juce::String& before, const juce::String& after,
                           uint32 mask = 0)
             {
-                add ({ index }, what + ": " + before + arrow + after, mask);
+                add ({ index }, modelTexts::changed (what, before, after), mask);
             }
 
             void parameter (int index)
@@ -107,16 +106,16 @@ namespace tovi::compare
                 {
                     const auto before = wa[0], after = wb[0];
                     if (const auto* shown = params::getDisplay (index))
-                        return changed (index, shown->caption, params::showValue (*shown, before) + " " + shown->unit,
+                        return changed (index, params::captionOf (*shown), params::showValue (*shown, before) + " " + shown->unit,
                                         params::showValue (*shown, after) + " " + shown->unit);
                     if (const auto* row = sensitivity::findParam (index); row != nullptr && row->wordText != nullptr)
                         return changed (index, title (index), row->wordText (before) + row->unit, row->wordText (after) + row->unit);
                     if (index == params::velocityCurveIndex)
-                        return changed (index, title (index), curves::getCurveName ((int) before), curves::getCurveName ((int) after));
+                        return changed (index, title (index), modelTexts::getCurveName ((int) before), modelTexts::getCurveName ((int) after));
                     return changed (index, title (index), juce::String (before), juce::String (after));
                 }
 
-                add ({ index }, title (index) + ": the words differ");
+                add ({ index }, modelTexts::wordsDiffer (title (index)));
             }
 
             void curve (int index)
@@ -134,8 +133,7 @@ namespace tovi::compare
                 for (int i = 0; i < params::curvePoints; ++i)
                     differing += rawA[i] != rawB[i] ? 1 : 0;
 
-                add ({ index }, title (index) + ": " + juce::String (differing) + " of "
-                                    + juce::String (params::curvePoints) + " points differ");
+                add ({ index }, modelTexts::pointsDiffer (title (index), differing, params::curvePoints));
                 out.differences.back().curveA = std::move (d.curveA);
                 out.differences.back().curveB = std::move (d.curveB);
             }
@@ -147,22 +145,24 @@ namespace tovi::compare
                 const auto control = controls::controlOfRecord (index);
                 const auto fields = compareAssignments (ra, rb);
                 if (fields == 0)
-                    return add ({ index }, title (index) + ": spare bits differ");
+                    return add ({ index }, modelTexts::spareBitsDiffer (title (index)));
 
                 auto before = describeAssignment (ra), after = describeAssignment (rb);
-                const auto extra = [&] (uint8 bit, const juce::String& caption, auto text)
+                // Each field that differs beyond the message, as the words "<assignment>, <field> <value>".
+                const auto extra = [&] (uint8 bit, auto with, auto text)
                 {
                     if ((fields & bit) == 0)
                         return;
-                    before << ", " << caption << " " << text (ra);
-                    after << ", " << caption << " " << text (rb);
+                    before = with (before, text (ra));
+                    after = with (after, text (rb));
                 };
                 const bool sensing = controls::control (control).isSensing();
-                extra (fieldBits::mode, "mode", [&] (const AssignmentRecord& r) { return itemOr (catalogue::modeNames (sensing), r.getMode()); });
-                extra (fieldBits::initialValue, "initial value",
-                       [] (const AssignmentRecord& r) { return juce::String (r.getInitialValue() != 0 ? "Max" : "Min"); });
-                extra (fieldBits::curve, "velocity curve",
-                       [] (const AssignmentRecord& r) { return itemOr (catalogue::recordCurveNames(), r.getCurve()); });
+                extra (fieldBits::mode, modelTexts::withMode,
+                       [&] (const AssignmentRecord& r) { return itemOr (modelTexts::modeNames (sensing), r.getMode()); });
+                extra (fieldBits::initialValue, modelTexts::withInitialValue,
+                       [] (const AssignmentRecord& r) { return modelTexts::initialValueName (r.getInitialValue()); });
+                extra (fieldBits::curve, modelTexts::withCurve,
+                       [] (const AssignmentRecord& r) { return itemOr (modelTexts::recordCurveNames(), r.getCurve()); });
                 changed (index, controlTitle (control), before, after);
             }
 
@@ -179,8 +179,8 @@ namespace tovi::compare
                 {
                     const auto mask = optionsWord::mask (row);
                     covered |= mask;
-                    const juce::String caption = row.widget == optionsWord::Widget::channelSelectors ? "Global MIDI channel"
-                                                                                                    : row.text;
+                    const auto caption = row.widget == optionsWord::Widget::channelSelectors ? modelTexts::globalChannelCaption()
+                                                                                             : optionsWord::textOf (row);
                     const bool inA = fieldPresent (row, a), inB = fieldPresent (row, b);
                     if (inA != inB)
                     {
@@ -196,28 +196,28 @@ namespace tovi::compare
                         switch (row.widget)
                         {
                             case optionsWord::Widget::channelSelectors: return juce::String (v + 1);
-                            case optionsWord::Widget::toggle:           return v != 0 ? "on" : "off";
+                            case optionsWord::Widget::toggle:           return modelTexts::onOrOff (v != 0);
                             case optionsWord::Widget::selector:
-                            default:                                    return itemOr (juce::StringArray::fromTokens (row.items, "|", {}), v);
+                            default:                                    return itemOr (optionsWord::itemsOf (row), v);
                         }
                     };
                     changed (index, caption, text (va), text (vb), mask);
                 }
                 if ((wa & ~covered) != (wb & ~covered))
-                    add ({ index }, "Global options: bits of no option differ", ~covered);
+                    add ({ index }, modelTexts::noOptionBitsDiffer(), ~covered);
             }
 
             void converter (int index)
             {
                 const auto wa = a.words[(size_t) index][0], wb = b.words[(size_t) index][0];
                 if ((wa & filterMask) != (wb & filterMask))
-                    changed (index, "ADC Filter type", itemOr (sensitivity::filterNames(), sensitivity::decodeFilterIndex (wa)),
-                             itemOr (sensitivity::filterNames(), sensitivity::decodeFilterIndex (wb)), filterMask);
+                    changed (index, modelTexts::filterTypeCaption(), itemOr (modelTexts::filterNames(), sensitivity::decodeFilterIndex (wa)),
+                             itemOr (modelTexts::filterNames(), sensitivity::decodeFilterIndex (wb)), filterMask);
                 if ((wa & speedMask) != (wb & speedMask))
-                    changed (index, "ADC Speed", itemOr (sensitivity::speedNames(), sensitivity::decodeSpeedIndex (wa)),
-                             itemOr (sensitivity::speedNames(), sensitivity::decodeSpeedIndex (wb)), speedMask);
+                    changed (index, modelTexts::speedCaption(), itemOr (modelTexts::speedNames(), sensitivity::decodeSpeedIndex (wa)),
+                             itemOr (modelTexts::speedNames(), sensitivity::decodeSpeedIndex (wb)), speedMask);
                 if ((wa & ~(filterMask | speedMask)) != (wb & ~(filterMask | speedMask)))
-                    add ({ index }, title (index) + ": other bits differ", ~(filterMask | speedMask));
+                    add ({ index }, modelTexts::otherBitsDiffer (title (index)), ~(filterMask | speedMask));
             }
         };
 
@@ -272,18 +272,6 @@ namespace tovi::compare
         return { fromEntries (choice.entries, choice.firmware.getFloatValue(), file.getFileName()), {} };
     }
 
-    juce::String pageName (params::Page page)
-    {
-        switch (page)
-        {
-            case params::Page::velocityCurves:  return "Velocity Curves";
-            case params::Page::assignments:     return "Assignments";
-            case params::Page::sensitivity:     return "Sensitivity";
-            case params::Page::timings:         return "Timings";
-            default:                            return {};
-        }
-    }
-
     Result compare (const Side& a, const Side& b)
     {
         Result result;
@@ -308,11 +296,6 @@ namespace tovi::compare
 
     juce::StringArray notComparedLines (const Result& result)
     {
-        const auto counted = [] (int n, const char* what)
-        {
-            return juce::String (n) + " " + what + (n != 1 ? "s" : "");
-        };
-
         juce::StringArray lines;
         for (const auto* side : { &result.onlyInA, &result.onlyInB })
         {
@@ -320,13 +303,7 @@ namespace tovi::compare
                 continue;
             const auto options = (int) std::count_if (side->begin(), side->end(), [] (const Difference& d) { return d.mask != 0; });
             const auto parameters = (int) side->size() - options;
-            juce::StringArray counts;
-            if (parameters > 0)
-                counts.add (counted (parameters, "parameter"));
-            if (options > 0)
-                counts.add (counted (options, "option"));
-            lines.add (juce::String ("Only in ") + (side == &result.onlyInA ? "A" : "B") + ", not compared: "
-                       + counts.joinIntoString (" and "));
+            lines.add (modelTexts::notCompared (side == &result.onlyInA, parameters, options));
         }
         return lines;
     }
@@ -335,14 +312,14 @@ namespace tovi::compare
     {
         juce::StringArray lines;
         if (result.same())
-            lines.add (sameText);
+            lines.add (modelTexts::sameText());
 
         const params::Page* shownPage = nullptr;
         for (const auto& d : result.differences)
         {
             if (shownPage == nullptr || *shownPage != d.page)
             {
-                lines.add (pageName (d.page));
+                lines.add (modelTexts::pageName (d.page));
                 shownPage = &d.page;
             }
             lines.add ("  " + d.text);
@@ -385,8 +362,8 @@ namespace tovi::compare
 
     juce::String messageKindName (int kind)
     {
-        const auto& names = catalogue::messageKindNames();
-        return juce::isPositiveAndBelow (kind, names.size()) ? names[kind] : "Message kind " + juce::String (kind);
+        const auto names = modelTexts::messageKindNames();
+        return juce::isPositiveAndBelow (kind, names.size()) ? names[kind] : modelTexts::messageKindNumber (kind);
     }
 
     juce::String describeAssignment (const AssignmentRecord& record)
@@ -395,16 +372,16 @@ namespace tovi::compare
         if (kind == kindNone)
             return messageKindName (kind);
 
-        auto text = messageKindName (kind);
+        const auto message = messageKindName (kind);
+        const auto channel = record.getChannel() + 1;
         if (kind == kindNote || kind == kindControlChange || kind == kindProgramChange)
-            text << " " << record.getNumber();
-        text << ", channel " << (record.getChannel() + 1) << ", " << record.getMinimum() << "-" << record.getMaximum();
-        return text;
+            return modelTexts::assignmentWithNumber (message, record.getNumber(), channel, record.getMinimum(), record.getMaximum());
+        return modelTexts::assignmentWithoutNumber (message, channel, record.getMinimum(), record.getMaximum());
     }
 
     juce::String controlTitle (int control)
     {
         const auto& row = controls::control (control);
-        return row.isKey() ? "Key " + juce::String (row.name) : juce::String (row.name);
+        return row.isKey() ? modelTexts::keyTitle (row.name) : juce::String (row.name);
     }
 }

@@ -53,10 +53,9 @@ namespace tovi::compare
     Loaded fromFile (const juce::File& file);
 
     //==============================================================================
-    // The pages in the order of the window's tabs, and their tab names.
+    // The pages in the order of the window's tabs (modelTexts::pageName gives their tab names).
     inline constexpr std::array<params::Page, 4> pageOrder { params::Page::velocityCurves, params::Page::assignments,
                                                              params::Page::sensitivity, params::Page::timings };
-    juce::String pageName (params::Page page);
 
     struct Difference
     {
@@ -89,15 +88,12 @@ namespace tovi::compare
     // only a number.
     int countDiffering (const Side& a, const Side& b);
 
-    // What identical setups say.
-    inline constexpr const char* sameText = "The setups are the same.";
-
     // What one side alone holds, a line for each such side: "Only in B, not compared:
     // 70 parameters", "Only in A, not compared: 1 option".
     juce::StringArray notComparedLines (const Result& result);
 
     // The result as lines: each page's name, then its differences indented by two spaces, or
-    // sameText when there are none; then the notComparedLines.
+    // modelTexts::sameText when there are none; then the notComparedLines.
     juce::StringArray toLines (const Result& result);
 
     //==============================================================================

@@ -1,4 +1,5 @@
 #include "model/SetupFile.h"
+#include "model/ModelTexts.h"
 #include "model/ReadOrder.h"
 #include "model/SysExCodec.h"
 
@@ -40,23 +41,21 @@ namespace tovi::setupfile
         juce::String checkMessage (const juce::uint8* m, size_t length, float firmwareVersion, Entry& entry)
         {
             if (length < (size_t) sysex::headerSize || ! std::equal (sysex::header, sysex::header + sysex::headerSize, m))
-                return "wrong header (not a message for the Tovi)";
+                return modelTexts::wrongHeader();
             if (length <= (size_t) countOffset)
-                return "too short for a parameter write";
+                return modelTexts::tooShortForWrite();
             if (m[sysex::commandOffset] != sysex::cmdWriteParam)
-                return "not a parameter write (command " + juce::String ((int) m[sysex::commandOffset]) + ")";
+                return modelTexts::notAWrite ((int) m[sysex::commandOffset]);
 
             const int index = m[indexOffset];
             if (! params::isValidIndex (index))
-                return "parameter index " + juce::String (index) + " is above " + juce::String (params::numParams - 1);
+                return modelTexts::indexAbove (index, params::numParams - 1);
 
             const int count = m[countOffset];
             if (count != params::getWordCount (index))
-                return "wrong word count " + juce::String (count) + " for " + params::getName (index)
-                         + " (should be " + juce::String (params::getWordCount (index)) + ")";
+                return modelTexts::wrongWordCount (count, params::getName (index), params::getWordCount (index));
             if (length != messageLength (count))
-                return "wrong length (" + juce::String ((int) length) + " bytes, should be "
-                         + juce::String ((int) messageLength (count)) + ")";
+                return modelTexts::wrongLength ((int) length, (int) messageLength (count));
 
             entry.index = index;
             entry.words.resize ((size_t) count);
@@ -69,15 +68,15 @@ namespace tovi::setupfile
                 juce::uint8 again[sysex::groupSize];
                 sysex::encodeValue (entry.words[(size_t) w], again);
                 if (! std::equal (again, again + sysex::groupSize, group))
-                    return "malformed value bytes in word " + juce::String (w + 1);
+                    return modelTexts::malformedValue (w + 1);
             }
 
             if (m[groupsOffset + sysex::groupSize * count] != sysex::checksum (entry.words.data(), count))
-                return "checksum mismatch";
+                return modelTexts::checksumMismatch();
 
             const auto validation = params::validateParam (entry.words.data(), index, count, firmwareVersion);
             if (validation.code != 0)
-                return params::getName (index) + ": " + validation.message;
+                return modelTexts::refusedValue (params::getName (index), validation.message);
 
             return {};
         }
@@ -90,12 +89,12 @@ namespace tovi::setupfile
 
         if (data == nullptr || size == 0)
         {
-            result.error = "The file is empty.";
+            result.error = modelTexts::fileIsEmpty();
             return result;
         }
         if (size > maxFileSize)
         {
-            result.error = "The file is too large for a setup (" + juce::String ((juce::int64) size) + " bytes).";
+            result.error = modelTexts::setupTooLarge ((juce::int64) size);
             return result;
         }
 
@@ -107,23 +106,22 @@ namespace tovi::setupfile
         {
             const auto fail = [&] (const juce::String& reason)
             {
-                result.error = "Message " + juce::String (number) + ": " + reason + ".";
+                result.error = modelTexts::messageFault (number, reason);
                 return result;
             };
 
             if (bytes[pos] != 0xF0)
-                return fail (number == 1 ? "the file is not a SysEx file (it does not start with F0)"
-                                         : "stray bytes between messages");
+                return fail (number == 1 ? modelTexts::notSysEx() : modelTexts::strayBytes());
 
             const auto* end = std::find (bytes + pos + 1, bytes + size, (juce::uint8) 0xF7);
             if (end == bytes + size)
-                return fail ("truncated (no end byte F7)");
+                return fail (modelTexts::truncated());
 
             const auto length = (size_t) (end - (bytes + pos)) + 1;
 
             for (size_t i = 1; i + 1 < length; ++i)
                 if (bytes[pos + i] >= 0x80)
-                    return fail ("truncated (no end byte F7 before the next message)");
+                    return fail (modelTexts::truncatedBeforeNext());
 
             Entry entry;
             const auto reason = checkMessage (bytes + pos, length, firmwareVersion, entry);
@@ -157,11 +155,11 @@ namespace tovi::setupfile
     static juce::String readSetupBytes (const juce::File& file, juce::MemoryBlock& data)
     {
         if (! file.existsAsFile())
-            return "The file does not exist.";
+            return modelTexts::fileDoesNotExist();
         if (file.getSize() > (juce::int64) maxFileSize)
-            return "The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).";
+            return modelTexts::setupTooLarge (file.getSize());
         if (! file.loadFileAsData (data))
-            return "The file could not be read.";
+            return modelTexts::fileNotRead();
         return {};
     }
 
@@ -177,7 +175,7 @@ namespace tovi::setupfile
         if (parsed.ok() && parsed.entries.empty())
         {
             const auto skipped = skippedText (parsed.skipped);
-            parsed.error = skipped.isNotEmpty() ? skipped : juce::String ("The file holds no parameter.");
+            parsed.error = skipped.isNotEmpty() ? skipped : modelTexts::setupHoldsNoParameter();
         }
         return parsed;
     }
@@ -185,7 +183,7 @@ namespace tovi::setupfile
     juce::String skippedText (const std::vector<int>& skipped)
     {
         return skipped.empty() ? juce::String()
-                               : "This Tovi's firmware does not have these parameters, which were skipped: " + describe (skipped) + ".";
+                               : modelTexts::parametersSkipped (describe (skipped));
     }
 
     WritePlan planWrites (const std::vector<Entry>& entries)
@@ -230,7 +228,7 @@ namespace tovi::setupfile
         }
 
         if (choice.firmware.isEmpty() && choice.error.isEmpty())
-            choice.error = "The file holds no parameter of the Tovi.";
+            choice.error = modelTexts::setupHoldsNoToviParameter();
         return choice;
     }
 

@@ -246,36 +246,4 @@ namespace tovi::sysex
         scope = scopeEverything;
         return endsAt (message, length, 8) ? (int) message[7] : (int) corruptedSysex;
     }
-
-    //==============================================================================
-    juce::String errorText (int code)
-    {
-        return errorPrefix + errorEntry (code);
-    }
-
-    juce::String errorEntry (int code)
-    {
-        switch (code)
-        {
-            case 1:   return "Missing MIDI Status";
-            case 2:   return "Checksum mismatch";
-            case 3:   return "Unexpected data number";
-            case 4:   return "Unaligned address";
-            case 5:   return "Address is out of range";
-            case 6:   return "Cannot erase chipset";
-            case 7:   return "Error while programming chipset";
-            case 8:   return "Unknown command";
-            case 9:   return "Corrupted SYSEX";
-            case 10:  return "Wrong command sequence";
-            case 11:  return "Your keyboard is not in Boot Loader mode !\n\nDisconnect Tovi from USB\n"
-                             "Press and hold OCT+, OCT- and SUSTAIN buttons\nReconnect USB cable";
-            case 12:  return "Verification failed";
-            case 13:  return "Wrong parameter index";
-            case 14:  return "Wrong parameter length";
-            case 15:  return "Wrong parameter address";
-            case 17:  return "Keyboard not found !";
-            case 999: return "No Sysex answer received from Tovi !";
-            default:  return "Unknown error";
-        }
-    }
 }

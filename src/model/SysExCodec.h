@@ -106,9 +106,5 @@ namespace tovi::sysex
     // A decimal number of up to three ASCII characters, ended early by a NUL.
     float parseVersion (const uint8* text) noexcept;
 
-    //==============================================================================
-    // The text shown for a communication error: errorPrefix followed by the code's entry.
-    inline constexpr const char* errorPrefix = "Error While communicating with keyboard:\n\n";
-    juce::String errorText (int code);
-    juce::String errorEntry (int code);
+    // The codes above are worded for the user by modelTexts::errorText and errorEntry.
 }

@@ -1,4 +1,5 @@
 #include "pages/KeyboardAccess.h"
+#include "pages/PageTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +215,7 @@ namespace tovi::access
     juce::String Slider::getAccessibleValueText() const
     {
         if (isTwoValue())
-            return valueTextOf (*this, getMinValue(), accessibleUnit) + " to " + valueTextOf (*this, getMaxValue(), accessibleUnit);
+            return pageTexts::rangeText (valueTextOf (*this, getMinValue(), accessibleUnit), valueTextOf (*this, getMaxValue(), accessibleUnit));
         return valueTextOf (*this, getValue(), accessibleUnit);
     }
 

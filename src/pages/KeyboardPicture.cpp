@@ -1,4 +1,6 @@
 #include "pages/KeyboardPicture.h"
+#include "pages/PageTexts.h"
+#include "model/ModelTexts.h"
 
 #include "pages/Artwork.h"
 
@@ -75,11 +77,6 @@ namespace tovi
         }
     }
 
-    namespace
-    {
-        const char* const selectorTooltip = "Click to select/deselect this key/button to update gain";
-    }
-
     KeyboardPicture::KeyboardPicture (int numShownControls, const juce::String& selectorNamePrefix, bool withMarkers)
         : numShown (juce::jlimit (0, keyboardLayout::numControls, numShownControls))
     {
@@ -92,10 +89,10 @@ namespace tovi
             selector.owner = this;
             selector.control = n;
             const auto& row = controls::control (n);
-            selector.setTitle ((row.isKey() ? "Key " : "Button ") + juce::String (row.name));
+            selector.setTitle (row.isKey() ? modelTexts::keyTitle (row.name) : pageTexts::buttonTitle (row.name));
             selector.setName (selectorNamePrefix + juce::String (n));
             selector.setComponentID ("keyButton" + juce::String (n));
-            selector.setTooltip (selectorTooltip);
+            selector.setTooltip (pageTexts::selectorTooltip());
             selector.tick = keyboardLayout::control (n).tick;
             selector.onClick = [this, n]
             {
@@ -305,7 +302,7 @@ namespace tovi
                 {
                     juce::StringArray parts;
                     if (selected (selector))
-                        parts.add ("selected");
+                        parts.add (pageTexts::selectedWord());
                     if (selector.owner != nullptr && selector.owner->describeControl != nullptr)
                         parts.add (selector.owner->describeControl (selector.control));
                     parts.removeEmptyStrings();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/PageLink.h"
+#include "model/BackupStore.h"
 #include "model/SetupFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -50,8 +51,8 @@ namespace tovi
 
         // The information page: backs the keyboard's setup up, then runs `next`; `notStarted`
         // runs instead when the action is refused or the user chooses not to go on. `action`
-        // names it in what the user is told ("the calibration").
-        virtual void backUpSetupThen (const juce::String& action, std::function<void()> next,
+        // is what the backup is made before: the user is told of it, and the backup named after it.
+        virtual void backUpSetupThen (backups::Reason action, std::function<void()> next,
                                       std::function<void()> notStarted) = 0;
 
         // A setup file edited without the keyboard: open one (when no Tovi is connected),

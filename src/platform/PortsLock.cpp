@@ -1,4 +1,5 @@
 #include "platform/PortsLock.h"
+#include "platform/PlatformTexts.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -79,8 +80,7 @@ namespace tovi::platform
             mutex = CreateMutexW (&attributes, FALSE, ("Global\\" + name).toWideCharPointer());
             if (mutex == nullptr)
             {
-                unavailableReason = "the lock on the MIDI ports could not be made (error "
-                                    + juce::String ((int) GetLastError()) + ")";
+                unavailableReason = platformTexts::lockNotMade ((int) GetLastError());
                 return true;
             }
         }
@@ -110,8 +110,8 @@ namespace tovi::platform
             descriptor = openShared (lockPath (folder, name));
         if (descriptor < 0)
         {
-            unavailableReason = "the lock on the MIDI ports, " + lockPath (folder, name) + ", could not be opened ("
-                                + juce::String (std::strerror (errno)) + ")";
+            const juce::String why (std::strerror (errno));
+            unavailableReason = platformTexts::lockNotOpened (lockPath (folder, name), why);
             return true;
         }
 

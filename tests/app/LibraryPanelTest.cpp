@@ -1,4 +1,6 @@
 #include "support/LinkFixture.h"
+#include "app/AppTexts.h"
+#include "model/ModelTexts.h"
 #include "app/CompareView.h"
 #include "app/LibraryPanel.h"
 #include "model/BackupStore.h"
@@ -92,7 +94,7 @@ TEST_F (LibraryPanelTest, ListsSetupsAndBackupsWithWhatDiffersAndLoadWritesTheSe
     EXPECT_TRUE (panel.foldersLabel.getText().contains (setups().getFullPathName()));
     EXPECT_EQ (cell (panel, "Two changes", LibraryPanel::differColumn), "2");
     EXPECT_EQ (cell (panel, "Two changes", LibraryPanel::reasonColumn), "saved by you");
-    EXPECT_EQ (cell (panel, "Broken", LibraryPanel::differColumn), LibraryListing::unreadableWord);
+    EXPECT_EQ (cell (panel, "Broken", LibraryPanel::differColumn), modelTexts::damagedWord());
     const auto backupName = backup.file.getFileNameWithoutExtension();
     EXPECT_EQ (cell (panel, backupName, LibraryPanel::reasonColumn), "before a reset");
     EXPECT_EQ (cell (panel, backupName, LibraryPanel::firmwareColumn), "1.6");
@@ -169,7 +171,7 @@ TEST_F (LibraryPanelTest, RenameShowAndDeleteActOnTheSelectedFileAndTheListFollo
     recorder->answerCancel (true);
     panel.deleteButton.triggerClick();
     pumpFor (50);
-    EXPECT_TRUE (hasBox (LibraryPanel::boxTitle, "Move Gig night.syx to the trash?"));
+    EXPECT_TRUE (hasBox (appTexts::libraryBoxTitle(), "Move Gig night.syx to the trash?"));
     EXPECT_TRUE (renamed.existsAsFile());
 
     recorder->answerCancel (false);
@@ -208,7 +210,7 @@ TEST_F (LibraryPanelTest, ABackupBeforeAnActionIsListedWithItsReasonAndFirmware)
 {
     startWithSetupsFolder();
     bool ran = false;
-    info().setups.backupThen ("calibration", [&ran] { ran = true; });
+    info().setups.backupThen (backups::Reason::calibration, [&ran] { ran = true; });
     ASSERT_TRUE (pumpUntil ([&] { return ran && listIdle(); }, 10000));
 
     const auto saved = backups::list (backups::defaultRoot(), link().getIdentity().serial);

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/AppTexts.h"
 #include "app/ToviDuvuApplication.h"
 #include "app/FocusRing.h"
 #include "pages/info/ToviClass.h"
@@ -244,14 +245,14 @@ TEST_F (LinkFixture, TheEditorWaitsForACommandOnThePortsToFinish)
     pumpFor (3 * PortsGate::retryMs);
 
     auto& info = *content->getInfoPage();
-    EXPECT_TRUE (info.connectHint.getText().contains (PortsGate::waitingText)) << info.connectHint.getText();
+    EXPECT_TRUE (info.connectHint.getText().contains (appTexts::waitingText())) << info.connectHint.getText();
     EXPECT_TRUE (info.connectHint.isVisible());
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0) << "no port touched while the command runs";
     EXPECT_FALSE (link().isConnectedNormal());
 
     command = nullptr;
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle(); }, 10000));
-    EXPECT_FALSE (info.connectHint.getText().contains (PortsGate::waitingText));
+    EXPECT_FALSE (info.connectHint.getText().contains (appTexts::waitingText()));
 
     // The editor now holds the lock: a command finds it taken.
     platform::PortsLock later (lockName);

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "model/ModelTexts.h"
 #include "app/OfflineSetup.h"
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
@@ -184,7 +185,7 @@ TEST_F (OfflineEditingTest, AKeyboardThatComesIsLeftAsItIsWhenTheUserSaysSoAndTh
     ASSERT_EQ (kept.size(), 1);
     EXPECT_EQ (wordsOf (kept[0])[34], (std::vector<juce::uint32> { 130 }));
     // The library tells them by the facts beside them.
-    EXPECT_EQ (backups::readFacts (kept[0]).reason, backups::unsavedEdits);
+    EXPECT_EQ (backups::readFacts (kept[0]).reason, backups::storedWord (backups::Reason::unsavedEdits));
     EXPECT_EQ (backups::readFacts (kept[0]).firmware, "1.6");
 }
 

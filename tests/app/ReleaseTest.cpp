@@ -1,4 +1,6 @@
 #include "support/LinkFixture.h"
+#include "app/AppTexts.h"
+#include "pages/info/InfoTexts.h"
 #include "app/PortsGate.h"
 #include "app/ReleaseControl.h"
 #include "device/PortSwitch.h"
@@ -253,7 +255,7 @@ TEST_P (ReleaseWithPortsLock, ACommandCanTakeThePortsAndConnectingAgainWaitsForI
     pumpFor (3 * PortsGate::retryMs);
 
     EXPECT_TRUE (info.connectHint.isVisible());
-    EXPECT_TRUE (info.connectHint.getText().contains (PortsGate::waitingText)) << info.connectHint.getText();
+    EXPECT_TRUE (info.connectHint.getText().contains (appTexts::waitingText())) << info.connectHint.getText();
     EXPECT_FALSE (info.connectAgainButton.isVisible());
     EXPECT_FALSE (content->releaseButton.isEnabled()) << "connecting again is under way";
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0) << "no port touched while the command runs";
@@ -262,7 +264,7 @@ TEST_P (ReleaseWithPortsLock, ACommandCanTakeThePortsAndConnectingAgainWaitsForI
     command.exit();
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle() && pagesEnabled(); }, 10000));
     EXPECT_FALSE (receivedReads().empty());
-    EXPECT_FALSE (info.connectHint.getText().contains (PortsGate::waitingText));
+    EXPECT_FALSE (info.connectHint.getText().contains (appTexts::waitingText()));
     expectShownReleased (false);
     EXPECT_FALSE (command.tryEnter()) << "connected again, the editor holds the ports again";
 
@@ -343,11 +345,11 @@ TEST_P (ReleaseUnanswered, AsksAndCancelKeepsThePorts)
     const auto ok = GetParam();
     startConnectedAndClear();
     keyboard().injectFault (sim::SimulatedKeyboard::ReplyFault::noReply, sysex::cmdWriteParam);
-    recorder->answerCancelTo (ok ? juce::String() : juce::String (ReleaseControl::question));
+    recorder->answerCancelTo (ok ? juce::String() : appTexts::releaseQuestion());
 
     moveTiming (34, 90);
     content->releaseButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, ReleaseControl::question); }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox (infoTexts::releaseText(), appTexts::releaseQuestion()); }, 5000));
     pumpFor (200);
 
     EXPECT_EQ (receivedWrites(), (std::vector<int> { 34 }));
@@ -364,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P (Answers, ReleaseUnanswered, ::testing::Values (false, 
 TEST_F (ReleaseTest, WithoutAKeyboardAnEditLeftToWriteAsks)
 {
     startConnectedAndClear();
-    recorder->answerCancelTo (ReleaseControl::question);
+    recorder->answerCancelTo (appTexts::releaseQuestion());
 
     // The keyboard goes before the page's quiet period ends.
     keyboard().setAnswering (false);
@@ -374,7 +376,7 @@ TEST_F (ReleaseTest, WithoutAKeyboardAnEditLeftToWriteAsks)
     ASSERT_TRUE (content->getTimingPage()->isWritePending());
 
     content->releaseButton.triggerClick();
-    EXPECT_TRUE (pumpUntil ([this] { return hasBox (ToviClass::releaseText, ReleaseControl::question); }, 1000));
+    EXPECT_TRUE (pumpUntil ([this] { return hasBox (infoTexts::releaseText(), appTexts::releaseQuestion()); }, 1000));
     EXPECT_FALSE (link().isReleased());
 }
 

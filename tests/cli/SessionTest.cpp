@@ -1,4 +1,6 @@
 #include "support/LinkFixture.h"
+#include "device/LinkTexts.h"
+#include "model/ModelTexts.h"
 #include "cli/Session.h"
 #include "model/SysExCodec.h"
 #include "model/ReadOrder.h"
@@ -259,7 +261,7 @@ TEST_F (CliSession, UnpluggingMidRestoreEndsWithNoKeyboard)
     puller.join();
 
     EXPECT_EQ (result.code, cli::noKeyboard) << result.err;
-    EXPECT_TRUE (result.err.contains (sysex::errorText (sysex::keyboardNotFound).trim())) << result.err;
+    EXPECT_TRUE (result.err.contains (modelTexts::errorText (sysex::keyboardNotFound).trim())) << result.err;
     EXPECT_TRUE (result.err.contains ("holds part of it")) << result.err;
     EXPECT_LT (receivedWrites().size(), readorder::wholeKeyboard (1.6f).size());
 }
@@ -313,7 +315,7 @@ TEST_F (CliSession, AWriteTheKeyboardRefusesIsAKeyboardError)
 
     EXPECT_EQ (result.code, cli::keyboardError);
     EXPECT_TRUE (result.err.contains ("did not take afterTouchPeriod")) << result.err;
-    EXPECT_TRUE (result.err.contains (sysex::errorText (sysex::checksumMismatch).trim())) << result.err;
+    EXPECT_TRUE (result.err.contains (modelTexts::errorText (sysex::checksumMismatch).trim())) << result.err;
 }
 
 TEST_F (CliSession, ResetBacksUpFirstUnlessToldNot)
@@ -349,7 +351,7 @@ TEST_F (CliSession, AResetTheKeyboardRefusesIsAKeyboardError)
     const auto result = runCli ({ "reset", "--no-backup" });
 
     EXPECT_EQ (result.code, cli::keyboardError);
-    EXPECT_TRUE (result.err.contains (sysex::errorText (6).trim())) << result.err;
+    EXPECT_TRUE (result.err.contains (modelTexts::errorText (6).trim())) << result.err;
 }
 
 TEST_F (CliSession, UpgradeProgramsACheckedFileAfterABackup)
@@ -441,7 +443,7 @@ TEST_F (CliSession, PortsHeldByAnotherProgramAreSaidAndHaveTheirOwnCode)
     const auto result = runCli ({ "info" });
 
     EXPECT_EQ (result.code, cli::portsInUse);
-    EXPECT_TRUE (result.err.startsWith (MidiController::portsHeldText)) << result.err;
+    EXPECT_TRUE (result.err.startsWith (linkTexts::portsHeldText())) << result.err;
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "model/ModelTexts.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/ToviClass.h"
 
@@ -62,5 +63,5 @@ TEST_F (FactoryResetAckTest, AScopeTheEditorCannotPlaceEndsTheResetAsAMalformedR
     EXPECT_FALSE (link().isBusy());
     EXPECT_TRUE (resetButtonEnabled());
     EXPECT_EQ (recorder->size(), 1);
-    EXPECT_TRUE (hasBox ("Tovi Error", sysex::errorText (sysex::corruptedSysex)));
+    EXPECT_TRUE (hasBox ("Tovi Error", modelTexts::errorText (sysex::corruptedSysex)));
 }

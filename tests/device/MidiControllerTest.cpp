@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "model/ModelTexts.h"
 #include "model/AssignmentRecord.h"
 #include "pages/assignments/AssignmentsClass.h"
 #include "pages/info/ToviClass.h"
@@ -24,7 +25,7 @@ namespace
         return list;
     }();
 
-    juce::String readError (int code)   { return sysex::errorText (code); }
+    juce::String readError (int code)   { return modelTexts::errorText (code); }
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "device/LinkTexts.h"
 #include "device/PortSwitch.h"
 #include "pages/info/ToviClass.h"
 
@@ -35,7 +36,7 @@ TEST_P (PortsHeld, AreToldOnceClosedAgainAndTakenWhenFree)
     auto* info = content->getInfoPage();
     EXPECT_EQ (link().arePortsHeldElsewhere(), held.saysHeld);
     EXPECT_EQ (info->tryAgainButton.isVisible(), held.saysHeld);
-    EXPECT_EQ (info->connectHint.isVisible() && info->connectHint.getText().startsWith (MidiController::portsHeldText), held.saysHeld);
+    EXPECT_EQ (info->connectHint.isVisible() && info->connectHint.getText().startsWith (linkTexts::portsHeldText()), held.saysHeld);
     EXPECT_EQ (link().isConnectedNormal(), ! held.saysHeld && held.pluggedIn);
     EXPECT_EQ (recorder->size(), 0);
 

@@ -1,4 +1,5 @@
 #include "model/AssignmentCheck.h"
+#include "model/ModelTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -48,5 +49,5 @@ TEST (AssignmentCheck, ErrorTextNamesTheCode)
     };
 
     for (auto [code, text] : cases)
-        EXPECT_EQ (getAssignErrorText (code), text) << code;
+        EXPECT_EQ (modelTexts::getAssignErrorText (code), text) << code;
 }

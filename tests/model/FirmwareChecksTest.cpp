@@ -1,4 +1,5 @@
 #include "model/FirmwareChecks.h"
+#include "model/ModelTexts.h"
 #include "sim/FirmwareImage.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST_P (LocalFirmwareFile, GetsItsCodeAndVersion)
     const auto code = checkLocalFirmwareFile (image.getData(), image.getSize(), version);
     EXPECT_EQ (code, c.expected);
     EXPECT_FLOAT_EQ (version, code != 0 ? -1.0f : c.fault == Fault::swapDigits ? 6.1f : 1.6f);
-    EXPECT_EQ (localFileErrorText (code).isEmpty(), code == 0);
+    EXPECT_EQ (modelTexts::localFileErrorText (code).isEmpty(), code == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (FirmwareChecks, LocalFirmwareFile, ::testing::Values (
@@ -240,16 +241,16 @@ TEST (FirmwareChecks, ErrorMessages)
     info.expectedSize = 48000;
     const juce::String lead ("Error While downloading firmware file\n");
 
-    EXPECT_EQ (fileErrorText (1, info, 200), lead + "Unexpected file size\nExpected: 48000\nReceived: 200");
-    EXPECT_EQ (fileErrorText (2, info, 0), lead + "Firmware version not found in the file");
-    EXPECT_EQ (fileErrorText (3, info, 0), lead + "File checksum mismatch");
-    EXPECT_EQ (fileErrorText (4, info, 0), lead + "Corrupted first word");
-    EXPECT_EQ (fileErrorText (5, info, 0), lead + "Firmware size is out of range");
-    EXPECT_EQ (fileErrorText (6, info, 0), lead + "File was empty");
-    EXPECT_EQ (fileErrorText (7, info, 0), lead + "Wrong firmware size found on server");
-    EXPECT_EQ (fileErrorText (8, info, 0), lead + "User does not exist in server bases");
-    EXPECT_EQ (fileErrorText (9, info, 0), lead + "Requested firmware does not exist in server bases");
-    EXPECT_EQ (fileErrorText (11, info, 0), "Cannot establish an internet connection to Mox server\nPlease try again later");
+    EXPECT_EQ (modelTexts::fileErrorText (1, info, 200), lead + "Unexpected file size\nExpected: 48000\nReceived: 200");
+    EXPECT_EQ (modelTexts::fileErrorText (2, info, 0), lead + "Firmware version not found in the file");
+    EXPECT_EQ (modelTexts::fileErrorText (3, info, 0), lead + "File checksum mismatch");
+    EXPECT_EQ (modelTexts::fileErrorText (4, info, 0), lead + "Corrupted first word");
+    EXPECT_EQ (modelTexts::fileErrorText (5, info, 0), lead + "Firmware size is out of range");
+    EXPECT_EQ (modelTexts::fileErrorText (6, info, 0), lead + "File was empty");
+    EXPECT_EQ (modelTexts::fileErrorText (7, info, 0), lead + "Wrong firmware size found on server");
+    EXPECT_EQ (modelTexts::fileErrorText (8, info, 0), lead + "User does not exist in server bases");
+    EXPECT_EQ (modelTexts::fileErrorText (9, info, 0), lead + "Requested firmware does not exist in server bases");
+    EXPECT_EQ (modelTexts::fileErrorText (11, info, 0), "Cannot establish an internet connection to Mox server\nPlease try again later");
 }
 
 TEST (FirmwareChecks, NumbersIgnoreTheLocale)

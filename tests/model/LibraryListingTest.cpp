@@ -1,4 +1,5 @@
 #include "model/LibraryListing.h"
+#include "model/ModelTexts.h"
 #include "model/BackupStore.h"
 #include "model/ReadOrder.h"
 #include "sim/SimulatedKeyboard.h"
@@ -115,7 +116,7 @@ TEST (LibraryListing, EachRowSaysWhereItCameFromAndWhy)
     const auto kept = backups::unsavedFolder (folders.backups).getChildFile ("Live set_2026-12-14_031000.syx");
     ASSERT_TRUE (kept.getParentDirectory().createDirectory().wasOk());
     write (kept, setup);
-    ASSERT_TRUE (backups::writeFacts (kept, { backups::unsavedEdits, "1.55" }).wasOk());
+    ASSERT_TRUE (backups::writeFacts (kept, { backups::storedWord (backups::Reason::unsavedEdits), "1.55" }).wasOk());
 
     ASSERT_TRUE (folders.setups.getChildFile ("Broken.syx").replaceWithText ("not a setup at all"));
     LibraryListing listing;
@@ -131,7 +132,7 @@ TEST (LibraryListing, EachRowSaysWhereItCameFromAndWhy)
         { "2026-12-13_11-00-00 before upgrade", "unknown", "before an upgrade", "" },
         { "2026-12-13_12-00-00 before calibration", "unknown", "before a calibration", "" },
         { "Live set_2026-12-14_031000", "1.55", "kept unsaved edits", "" },
-        { "Broken", "unknown", "saved by you", LibraryListing::unreadableWord },
+        { "Broken", "unknown", "saved by you", "damaged" },
     };
     for (auto& row : rows)
     {
@@ -210,7 +211,7 @@ TEST (LibraryListing, CountsParametersThatDifferFromTheKeyboard)
     write (folders.setups.getChildFile ("Newer.syx"), newerOnly);
     listing.compareWith (1.1f, &state->getConfirmedTable());
     ASSERT_TRUE (listing.refresh());
-    EXPECT_EQ (itemNamed (listing, "Newer").problem, LibraryListing::otherFirmwareWord);
+    EXPECT_EQ (itemNamed (listing, "Newer").problem, modelTexts::otherFirmwareWord());
     EXPECT_EQ (itemNamed (listing, "Newer").differing, -1);
     EXPECT_EQ (itemNamed (listing, "Same").problem, "");
 }
@@ -265,7 +266,7 @@ TEST (LibraryListing, FilesThatAppearChangeOrVanishShowOnTheNextRefresh)
     // The same name, now damaged: read again, not taken from what was read before.
     ASSERT_TRUE (file.replaceWithText ("damaged now, and of another size"));
     ASSERT_TRUE (listing.refresh());
-    EXPECT_EQ (listing.getItems()[0].problem, LibraryListing::unreadableWord);
+    EXPECT_EQ (listing.getItems()[0].problem, modelTexts::damagedWord());
 
     ASSERT_TRUE (file.deleteFile());
     ASSERT_TRUE (listing.refresh());

@@ -1,4 +1,5 @@
 #include "model/MidiCatalogue.h"
+#include "model/ModelTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,20 +7,20 @@ using namespace tovi::catalogue;
 
 TEST (MidiCatalogue, ControllerNamesCoverAll128Numbers)
 {
-    EXPECT_EQ (controllerName (0), "Bank Select coarse");
-    EXPECT_EQ (controllerName (64), "Hold Pedal On/Off");
-    EXPECT_EQ (controllerName (127), "Poly Operation");
-    EXPECT_EQ (controllerName (128), "Undefined");
-    EXPECT_EQ (controllerName (-1), "Undefined");
+    EXPECT_EQ (tovi::modelTexts::controllerName (0), "Bank Select coarse");
+    EXPECT_EQ (tovi::modelTexts::controllerName (64), "Hold Pedal On/Off");
+    EXPECT_EQ (tovi::modelTexts::controllerName (127), "Poly Operation");
+    EXPECT_EQ (tovi::modelTexts::controllerName (128), "Undefined");
+    EXPECT_EQ (tovi::modelTexts::controllerName (-1), "Undefined");
 
     int named = 0;
     for (int i = 0; i < numNumbers; ++i)
-        if (controllerName (i) != "Undefined")
+        if (tovi::modelTexts::controllerName (i) != "Undefined")
             ++named;
     EXPECT_EQ (named, 67);
 
     for (int undefined : { 3, 9, 14, 15, 20, 31, 35, 41, 46, 63, 84, 90, 102, 119 })
-        EXPECT_EQ (controllerName (undefined), "Undefined") << undefined;
+        EXPECT_EQ (tovi::modelTexts::controllerName (undefined), "Undefined") << undefined;
 }
 
 TEST (MidiCatalogue, NoteNamesAreFourCharacters)

@@ -1,4 +1,5 @@
 #include "model/ConfirmationCodes.h"
+#include "model/ModelTexts.h"
 #include "model/ParamTable.h"
 #include "model/SysExCodec.h"
 #include "support/HexText.h"
@@ -549,5 +550,5 @@ TEST (SysExCodec, ErrorTextsFollowThePrefix)
     };
 
     for (const auto& [code, text] : cases)
-        EXPECT_EQ (errorText (code), juce::String ("Error While communicating with keyboard:\n\n") + text) << code;
+        EXPECT_EQ (modelTexts::errorText (code), juce::String ("Error While communicating with keyboard:\n\n") + text) << code;
 }

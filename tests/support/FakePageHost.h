@@ -51,7 +51,7 @@ namespace tovi::test
         void selectCurveSilently (int) override                             {}
         void showLinearGlobalCurve() override                               {}
         void showFactoryStateOnPages() override                             {}
-        void backUpSetupThen (const juce::String&, std::function<void()> next, std::function<void()>) override  { next(); }
+        void backUpSetupThen (backups::Reason, std::function<void()> next, std::function<void()>) override  { next(); }
         void openSetupWithoutKeyboard (const juce::File&) override          {}
         bool isEditingWithoutKeyboard() const override                      { return false; }
         void setupSaved (const juce::File&) override                        {}

@@ -1,4 +1,6 @@
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/assignments/AssignmentsTexts.h"
+#include "model/ModelTexts.h"
 #include "model/AssignmentCheck.h"
 #include "pages/PageHost.h"
 #include "model/SysExCodec.h"
@@ -16,7 +18,7 @@ namespace tovi
         // The box that names why a record cannot be written; it returns at once.
         void showAssignError (int code)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Assign Error", getAssignErrorText (code) });
+            boxes::show ({ boxes::Icon::warning, assignmentsTexts::assignErrorTitle(), modelTexts::getAssignErrorText (code) });
         }
     }
 
@@ -193,7 +195,7 @@ namespace tovi
 
         if (code != 0)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", sysex::errorText (code) });
+            boxes::show ({ boxes::Icon::warning, assignmentsTexts::errorTitle(), modelTexts::errorText (code) });
             return;
         }
 

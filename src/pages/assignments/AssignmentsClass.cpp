@@ -1,4 +1,5 @@
 #include "pages/assignments/AssignmentsClass.h"
+#include "pages/assignments/AssignmentsTexts.h"
 #include "pages/assignments/AssignmentsLayout.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/PageStyle.h"
@@ -68,7 +69,7 @@ namespace tovi
         keyboard.describeControl = [this] (int control)
         {
             const auto marker = keyboard.getMarker (control).getText();
-            return marker == modifiedSign ? juce::String ("unsaved") : marker == notDefaultSign ? juce::String ("not the default") : juce::String();
+            return marker == modifiedSign ? assignmentsTexts::unsavedMarkerWords() : marker == notDefaultSign ? assignmentsTexts::notDefaultMarkerWords() : juce::String();
         };
         for (int n = 0; n < numControls; ++n)
             keyboard.setMarkerText (n, modifiedSign);
@@ -102,26 +103,25 @@ namespace tovi
         transposePicture.setWantsKeyboardFocus (false);
         transposePicture.setAccessible (false);
         addAndMakeVisible (transposePicture);
-        setUpLabel (transposeCaption, "fullAssign39", "Transpose");
+        setUpLabel (transposeCaption, "fullAssign39", assignmentsTexts::transposeCaption());
 
-        setUpLabel (octaveLegend, "fullAssign48", "x Octave up/down feature disabled");
-        octaveLegend.setTooltip ("The small empty circle close to the Octave buttons means the Oct +/- feature is disabled "
-                                 "according to the assignment done on Oct+ or - button");
-        setUpLabel (unsavedLegend, "fullAssign49", juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2 Unsaved configuration")));
-        unsavedLegend.setTooltip ("The small filled sign means the key/button assignment was modified and still not saved to the Tovi");
-        setUpLabel (notDefaultLegend, "fullAssign50", "o Configuration is not the default");
-        notDefaultLegend.setTooltip ("The small empty sign means the key/button assignment is different than its default value");
+        setUpLabel (octaveLegend, "fullAssign48", assignmentsTexts::octaveLegend());
+        octaveLegend.setTooltip (assignmentsTexts::octaveLegendTooltip());
+        setUpLabel (unsavedLegend, "fullAssign49", assignmentsTexts::unsavedLegend());
+        unsavedLegend.setTooltip (assignmentsTexts::unsavedLegendTooltip());
+        setUpLabel (notDefaultLegend, "fullAssign50", assignmentsTexts::notDefaultLegend());
+        notDefaultLegend.setTooltip (assignmentsTexts::notDefaultLegendTooltip());
 
         // Actions.
-        const std::tuple<juce::TextButton*, const char*, const char*, std::function<void()>> actions[] {
-            { &resetSelectedButton, "fullAssign51", "Click to reset the selected key/button to its default value", [this] { resetSelected(); } },
-            { &readSelectedButton, "fullAssign52", "Click to read the selected key/button from the Tovi", [this] { readSelected(); } },
-            { &saveModifiedButton, "fullAssign53", "Click to save all modified keys/buttons assignments to Tovi", [this] { saveModified(); } },
-            { &cancelButton, "fullAssign54", "Click to cancel the modifications done on the selected key/button", [this] { cancelSelected(); } },
-            { &copyButton, "fullAssign55", "Click to copy the selected key assignment", [this] { copySelected(); } },
-            { &pasteButton, "fullAssign56", "Click to paste the copied key to the selected key", [this] { pasteToSelected(); } },
-            { &resetDefaultButton, "resetDefaultButton", "Click to reset this panel to default values", [this] { resetAll(); } },
-            { &readParamsFromTovi, "readParamsFromTovi", "Click to read all these parameters from the connected Tovi", [this] { readAll(); } },
+        const std::tuple<juce::TextButton*, const char*, juce::String, std::function<void()>> actions[] {
+            { &resetSelectedButton, "fullAssign51", assignmentsTexts::resetSelectedTooltip(), [this] { resetSelected(); } },
+            { &readSelectedButton, "fullAssign52", assignmentsTexts::readSelectedTooltip(), [this] { readSelected(); } },
+            { &saveModifiedButton, "fullAssign53", assignmentsTexts::saveModifiedTooltip(), [this] { saveModified(); } },
+            { &cancelButton, "fullAssign54", assignmentsTexts::cancelTooltip(), [this] { cancelSelected(); } },
+            { &copyButton, "fullAssign55", assignmentsTexts::copyTooltip(), [this] { copySelected(); } },
+            { &pasteButton, "fullAssign56", assignmentsTexts::pasteTooltip(), [this] { pasteToSelected(); } },
+            { &resetDefaultButton, "resetDefaultButton", assignmentsTexts::resetAllTooltip(), [this] { resetAll(); } },
+            { &readParamsFromTovi, "readParamsFromTovi", assignmentsTexts::readAllTooltip(), [this] { readAll(); } },
         };
 
         for (auto& [b, name, tooltip, action] : actions)
@@ -136,7 +136,7 @@ namespace tovi
         }
 
         // Legacy components, for firmware up to 1.15.
-        setUpLabel (moreAssignLaterLabel, "moreAssignLaterLabel", "Please update your Tovi firmware to get all assignments features");
+        setUpLabel (moreAssignLaterLabel, "moreAssignLaterLabel", assignmentsTexts::updateFirmwareForAssignments());
         moreAssignLaterLabel.setVisible (false);
     }
 
@@ -255,7 +255,7 @@ namespace tovi
     {
         const bool on = globalOptions.transposeToggle.getToggleState();
         transposePicture.setShown (on);
-        transposeCaption.setText (on ? "Transpose" : "", juce::dontSendNotification);
+        transposeCaption.setText (on ? assignmentsTexts::transposeCaption() : juce::String(), juce::dontSendNotification);
     }
 
     void AssignmentsClass::updatePatternTexts()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageComponent.h"
+#include "pages/assignments/AssignmentsTexts.h"
 #include "device/PageLink.h"
 #include "model/DeviceState.h"
 #include "pages/Artwork.h"
@@ -186,14 +187,14 @@ namespace tovi
         juce::Label octaveLegend, unsavedLegend, notDefaultLegend;
 
         // Actions.
-        juce::TextButton resetSelectedButton { "Reset selected to default" };
-        juce::TextButton readSelectedButton { "Read selected from Tovi" };
-        juce::TextButton saveModifiedButton { "Save modified to Tovi" };
-        juce::TextButton cancelButton { "Cancel" };
-        juce::TextButton copyButton { "Copy" };
-        juce::TextButton pasteButton { "Paste" };
-        juce::TextButton resetDefaultButton { "Reset all to default" };
-        juce::TextButton readParamsFromTovi { "Read all from Tovi" };
+        juce::TextButton resetSelectedButton { assignmentsTexts::resetSelectedButton() };
+        juce::TextButton readSelectedButton { assignmentsTexts::readSelectedButton() };
+        juce::TextButton saveModifiedButton { assignmentsTexts::saveModifiedButton() };
+        juce::TextButton cancelButton { assignmentsTexts::cancelButton() };
+        juce::TextButton copyButton { assignmentsTexts::copyButton() };
+        juce::TextButton pasteButton { assignmentsTexts::pasteButton() };
+        juce::TextButton resetDefaultButton { assignmentsTexts::resetAllButton() };
+        juce::TextButton readParamsFromTovi { assignmentsTexts::readAllButton() };
 
         // Firmware up to 1.15: the request to update.
         juce::Label moreAssignLaterLabel;

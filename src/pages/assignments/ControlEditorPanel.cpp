@@ -1,4 +1,6 @@
 #include "pages/assignments/ControlEditorPanel.h"
+#include "pages/assignments/AssignmentsTexts.h"
+#include "model/ModelTexts.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/assignments/AssignmentsLayout.h"
 #include "pages/PageStyle.h"
@@ -35,7 +37,7 @@ namespace tovi
             panelWidgets::setUpLabel (*this, label, name, text);
         };
 
-        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const char* tooltip)
+        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const juce::String& tooltip)
         {
             panelWidgets::setUpSelector (*this, box, name, items, tooltip);
         };
@@ -46,33 +48,23 @@ namespace tovi
 
         // Individual parameters group.
         individualGroup.setName ("fullAssign210");
-        individualGroup.setText ("Individual parameters");
+        individualGroup.setText (assignmentsTexts::individualGroup());
         addAndMakeVisible (individualGroup);
 
-        setUpSelector (modeSelector, "fullAssign221", catalogue::modeNames (false),
-                       "Select the key or button behavior:\n\nBUTTONS \n- Switch will operate in toggle mode: On->Off->On \n\n"
-                       "- Push will operate in push button mode: On<->Off \n\nKEYS\n"
-                       "- Single: Keys will send single MIDI events (followed by Aftertouch events if enabled) \n\n"
-                       "- Continuous: Keys will generate continuous MIDI events sensitive to the velocity");
-        setUpSelector (channelSelector, "fullAssign222", channels,
-                       "Select the MIDI channel for the selected key/button.\n\nIf 'Global MIDI channel' is selected above, any update will affect all keys");
-        setUpSelector (messageSelector, "fullAssign223", catalogue::messageKindNames(),
-                       "Select the MIDI message sent by the selected key.");
-        setUpSelector (numberSelector, "fullAssign224", {},
-                       "Select the message number (depend on selected message, Note/CC/PC/.. number");
-        setUpSelector (initialValueSelector, "fullAssign225", { "Min", "Max" },
-                       "Select the first value sent by the keys or button \n\nMin->Max is the default value. \n\n"
-                       "Select Min to revert the values sent by the keys/buttons");
-        setUpSelector (curveSelector, "fullAssign230", catalogue::recordCurveNames(),
-                       "Select the velocity curve to apply to the selected key. \n\n"
-                       "If 'Global velocity curves' option is checked above, updating this control will affect all keys");
+        setUpSelector (modeSelector, "fullAssign221", modelTexts::modeNames (false), assignmentsTexts::modeTooltip());
+        setUpSelector (channelSelector, "fullAssign222", channels, assignmentsTexts::channelTooltip());
+        setUpSelector (messageSelector, "fullAssign223", modelTexts::messageKindNames(), assignmentsTexts::messageTooltip());
+        setUpSelector (numberSelector, "fullAssign224", {}, assignmentsTexts::numberTooltip());
+        setUpSelector (initialValueSelector, "fullAssign225", { modelTexts::initialValueName (0), modelTexts::initialValueName (1) },
+                       assignmentsTexts::initialValueTooltip());
+        setUpSelector (curveSelector, "fullAssign230", modelTexts::recordCurveNames(), assignmentsTexts::curveTooltip());
 
-        setUpLabel (modeCaption, "fullAssign211", "Mode");
-        setUpLabel (channelCaption, "fullAssign213", "MIDI Channel");
-        setUpLabel (messageCaption, "fullAssign215", "Message");
-        setUpLabel (numberCaption, "fullAssign217", "Number");
-        setUpLabel (initialValueCaption, "fullAssign219", "Initial value");
-        setUpLabel (curveCaption, "fullAssign226", "Velocity curve");
+        setUpLabel (modeCaption, "fullAssign211", assignmentsTexts::modeCaption());
+        setUpLabel (channelCaption, "fullAssign213", assignmentsTexts::channelCaption());
+        setUpLabel (messageCaption, "fullAssign215", assignmentsTexts::messageCaption());
+        setUpLabel (numberCaption, "fullAssign217", assignmentsTexts::numberCaption());
+        setUpLabel (initialValueCaption, "fullAssign219", assignmentsTexts::initialValueCaption());
+        setUpLabel (curveCaption, "fullAssign226", assignmentsTexts::curveCaption());
 
         // A screen reader names each selector by its caption.
         for (auto [box, caption] : { std::pair { &modeSelector, &modeCaption }, { &channelSelector, &channelCaption },
@@ -81,13 +73,13 @@ namespace tovi
             box->setTitle (caption->getText());
 
         rangeSlider.setName ("fullAssign231");
-        rangeSlider.setTitle ("Min & Max values");
-        rangeSlider.setTooltip ("Select the minimum and maximum values sent by the selected key/button");
+        rangeSlider.setTitle (assignmentsTexts::rangeCaption());
+        rangeSlider.setTooltip (assignmentsTexts::rangeTooltip());
         rangeSlider.setRange (0.0, maxValue, 1.0);
         rangeSlider.setMinAndMaxValues (0.0, maxValue, juce::dontSendNotification);
         addAndMakeVisible (rangeSlider);
 
-        setUpLabel (rangeCaption, "fullAssign228", "Min & Max values");
+        setUpLabel (rangeCaption, "fullAssign228", assignmentsTexts::rangeCaption());
         setUpLabel (rangeText, "fullAssign250", "-");
         rangeText.setJustificationType (juce::Justification::centredRight);
         setUpLabel (messagePatternLabel, "fullAssign108", "-");
@@ -95,7 +87,7 @@ namespace tovi
         heardLabel.setComponentID ("heardMessageLabel");
         heardLabel.setFont (juce::Font (13.0f, juce::Font::italic));
         heardLabel.setColour (juce::Label::textColourId, style::textOrange);
-        heardLabel.setTooltip ("The message the selected key or button just sent");
+        heardLabel.setTooltip (assignmentsTexts::heardTooltip());
 
         setUpLabel (modeMarker, "fullAssign212", notDefaultSign);
         setUpLabel (channelMarker, "fullAssign214", notDefaultSign);
@@ -163,8 +155,8 @@ namespace tovi
         // Relabelled before selecting: a selector reports its selection only while the
         // shown text matches the item's.
         const bool sensing = control < numSensingControls;
-        modeSelector.changeItemText (1, catalogue::modeNames (sensing)[0]);
-        modeSelector.changeItemText (2, catalogue::modeNames (sensing)[1]);
+        modeSelector.changeItemText (1, modelTexts::modeNames (sensing)[0]);
+        modeSelector.changeItemText (2, modelTexts::modeNames (sensing)[1]);
 
         modeSelector.setSelectedItemIndex (record.getMode(), juce::dontSendNotification);
         // Kinds the page does not know show no message and an empty number list.
@@ -256,7 +248,7 @@ namespace tovi
 
     void ControlEditorPanel::showHeard (const juce::String& bytes, int shownMs)
     {
-        heardLabel.setText ("Played: " + bytes, juce::dontSendNotification);
+        heardLabel.setText (assignmentsTexts::played (bytes), juce::dontSendNotification);
         const auto shown = ++heardCount;
         juce::Component::SafePointer<ControlEditorPanel> safeThis (this);
         juce::Timer::callAfterDelay (shownMs, [safeThis, shown]
@@ -399,13 +391,13 @@ namespace tovi
         juce::String text;
 
         if (curves::isUserCurve (v))
-            text = "Use Velocity curves to setup range";
+            text = assignmentsTexts::useUserCurvesForRange();
         else if (v == curveLinear && k == kindNote && isSwitch (n))
-            text = "Single velocity: " + threeDigits (record.getMaximum());
+            text = assignmentsTexts::singleVelocity (threeDigits (record.getMaximum()));
         else if (v == curveLinear)
-            text = "Min: " + threeDigits (record.getMinimum()) + " - Max: " + threeDigits (record.getMaximum());
+            text = assignmentsTexts::minMax (threeDigits (record.getMinimum()), threeDigits (record.getMaximum()));
         else if (v == curveOnOff)
-            text = "Use On/Off Velocity curve to setup range";
+            text = assignmentsTexts::useOnOffCurveForRange();
         else
             return;
 

@@ -1,4 +1,5 @@
 #include "pages/assignments/GlobalOptionsPanel.h"
+#include "pages/assignments/AssignmentsTexts.h"
 #include "pages/assignments/AssignmentsLayout.h"
 #include "pages/assignments/PanelWidgets.h"
 #include "pages/PageHost.h"
@@ -31,12 +32,12 @@ namespace tovi
             panelWidgets::setUpLabel (*this, label, name, text);
         };
 
-        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const char* tooltip)
+        const auto setUpSelector = [this] (juce::ComboBox& box, const char* name, const juce::StringArray& items, const juce::String& tooltip)
         {
             panelWidgets::setUpSelector (*this, box, name, items, tooltip);
         };
 
-        const auto setUpToggle = [this] (juce::ToggleButton& toggle, const char* name, const char* tooltip)
+        const auto setUpToggle = [this] (juce::ToggleButton& toggle, const char* name, const juce::String& tooltip)
         {
             toggle.setName (name);
             toggle.setTooltip (tooltip);
@@ -44,10 +45,10 @@ namespace tovi
         };
 
         afterTouchGroup.setName ("fullAssign200");
-        afterTouchGroup.setText ("Aftertouch");
+        afterTouchGroup.setText (assignmentsTexts::afterTouchGroup());
         addAndMakeVisible (afterTouchGroup);
         globalGroup.setName ("fullAssign203");
-        globalGroup.setText ("Global parameters");
+        globalGroup.setText (assignmentsTexts::globalParametersGroup());
         addAndMakeVisible (globalGroup);
 
         // The fields of the word, each as its row shows it. Only user actions reach their
@@ -57,32 +58,31 @@ namespace tovi
             const auto field = row.field;
             if (row.widget == optionsWord::Widget::selector)
             {
-                setUpLabel (fieldCaptions[field], row.captionName, row.text);
-                setUpSelector (fieldSelectors[field], row.componentName, juce::StringArray::fromTokens (row.items, "|", {}), row.tooltip);
-                fieldSelectors[field].setTitle (row.text);
+                setUpLabel (fieldCaptions[field], row.captionName, optionsWord::textOf (row));
+                setUpSelector (fieldSelectors[field], row.componentName, optionsWord::itemsOf (row), optionsWord::tooltipOf (row));
+                fieldSelectors[field].setTitle (optionsWord::textOf (row));
                 fieldSelectors[field].onChange = [this, field] { optionChanged (field); };
             }
             else if (row.widget == optionsWord::Widget::toggle)
             {
-                fieldToggles[field].setButtonText (row.text);
-                setUpToggle (fieldToggles[field], row.componentName, row.tooltip);
+                fieldToggles[field].setButtonText (optionsWord::textOf (row));
+                setUpToggle (fieldToggles[field], row.componentName, optionsWord::tooltipOf (row));
                 fieldToggles[field].onClick = [this, field] { optionChanged (field); };
             }
         }
 
         setUpLabel (afterTouchPatternLabel, "fullAssign107", "-");
-        setUpToggle (globalChannelToggle, "fullAssign204", "If this option is checked, each update of the below MIDI channel will affect all keys");
-        setUpToggle (globalCurveToggle, "fullAssign205", "If this option is checked, each update of the below velocity curve will affect all keys");
+        setUpToggle (globalChannelToggle, "fullAssign204", assignmentsTexts::globalChannelTooltip());
+        setUpToggle (globalCurveToggle, "fullAssign205", assignmentsTexts::globalCurveTooltip());
 
         // Legacy components, for firmware up to 1.15.
         juce::StringArray channels;
         for (int c = 1; c <= 16; ++c)
             channels.add (juce::String (c));
-        setUpSelector (midiChannelSegmentComboBox, "midiChannelSegmentComboBox", channels,
-                       "Select the MIDI channel that Tovi will use to send notes");
+        setUpSelector (midiChannelSegmentComboBox, "midiChannelSegmentComboBox", channels, assignmentsTexts::legacyChannelTooltip());
         midiChannelSegmentComboBox.setComponentID ("legacyChannelSelector");
-        midiChannelSegmentComboBox.setTitle ("MIDI Channel");
-        setUpLabel (midiChannelLabel, "midiChannelLabel", "MIDI Channel");
+        midiChannelSegmentComboBox.setTitle (assignmentsTexts::channelCaption());
+        setUpLabel (midiChannelLabel, "midiChannelLabel", assignmentsTexts::channelCaption());
         midiChannelSegmentComboBox.setVisible (false);
         midiChannelLabel.setVisible (false);
 
@@ -256,9 +256,7 @@ namespace tovi
             transposeToggle.setToggleState (false, juce::dontSendNotification);
             if (onTransposeShown)
                 onTransposeShown();
-            boxes::show ({ boxes::Icon::info, "Tovi Info",
-                           "Transpose feature cannot be enabled !\n\nTo enable Transpose, SUSTAIN, OCT+ and OCT- buttons "
-                           "must be assigned with their default values" });
+            boxes::show ({ boxes::Icon::info, assignmentsTexts::infoTitle(), assignmentsTexts::transposeNotAllowed() });
             return;
         }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/KeyboardAccess.h"
+#include "pages/assignments/AssignmentsTexts.h"
 #include "model/GlobalOptionsWord.h"
 #include "model/ParamTable.h"
 #include "pages/DelayedWriter.h"
@@ -85,8 +86,8 @@ namespace tovi
 
         // Global parameters group.
         juce::GroupComponent globalGroup;
-        juce::ToggleButton globalChannelToggle { "Global MIDI channel" };
-        juce::ToggleButton globalCurveToggle { "Global velocity curves" };
+        juce::ToggleButton globalChannelToggle { assignmentsTexts::globalChannelToggle() };
+        juce::ToggleButton globalCurveToggle { assignmentsTexts::globalCurveToggle() };
         juce::ToggleButton& transposeToggle = fieldToggles[optionsWord::transpose];
 
         // Firmware up to 1.15: one channel for the whole keyboard.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "pages/assignments/AssignmentsTexts.h"
 
 // How the assignments page and its panels set up their labels and selectors: named for
 // tests and scripts, shown at once in their parent.
@@ -14,11 +15,11 @@ namespace tovi::panelWidgets
     }
 
     inline void setUpSelector (juce::Component& parent, juce::ComboBox& box, const char* name, const juce::StringArray& items,
-                               const char* tooltip)
+                               const juce::String& tooltip)
     {
         box.setName (name);
         box.setEditableText (false);
-        box.setTextWhenNoChoicesAvailable ("(no choices)");
+        box.setTextWhenNoChoicesAvailable (assignmentsTexts::noChoices());
         box.addItemList (items, 1);
         box.setTooltip (tooltip);
         parent.addAndMakeVisible (box);

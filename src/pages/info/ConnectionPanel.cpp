@@ -1,4 +1,5 @@
 #include "pages/info/ConnectionPanel.h"
+#include "pages/info/InfoTexts.h"
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
@@ -13,23 +14,15 @@ namespace tovi
         // Readable on the light page: the captions' dark grey, the status line's error red.
         const juce::Colour hintColour { style::infoHint };
         const juce::Colour unavailableColour { style::errorRed };
-        constexpr const char* noChoicesText = "(no choices)";
-        constexpr const char* showPortsText = "Show MIDI ports";
-        constexpr const char* hidePortsText = "Hide MIDI ports";
-        constexpr const char* keepsLookingText = "Tovi Rivi keeps looking and finds the Tovi as soon as MIDI works.";
-        constexpr const char* keepsTryingText = "Tovi Rivi keeps trying and connects as soon as the Tovi is free.";
         constexpr int hintRecheckMs = 1000;
 
-        // One line per direction; quoted, because a port name's trailing spaces matter.
-        juce::String describePorts (const juce::String& direction, const juce::StringArray& names)
+        // Quoted, because a port name's trailing spaces matter.
+        juce::StringArray quoted (const juce::StringArray& names)
         {
-            if (names.isEmpty())
-                return direction + ": none";
-
-            juce::StringArray quoted;
+            juce::StringArray quotedNames;
             for (auto& name : names)
-                quoted.add (name.quoted());
-            return direction + ": " + quoted.joinIntoString (", ");
+                quotedNames.add (name.quoted());
+            return quotedNames;
         }
 
         namespace layout
@@ -68,28 +61,28 @@ namespace tovi
         }
 
         auto& rescanButton = page.rescanMidiDevicesButtonXp;
-        rescanButton.setTooltip ("Click to rescan the available MIDI devices");
+        rescanButton.setTooltip (infoTexts::rescanTooltip());
         rescanButton.setComponentID ("rescanMidiDevicesButtonXp");
         rescanButton.setName ("rescanMidiDevicesButtonXp");
 
         page.midiInComboBoxXp.setComponentID ("midiInComboBoxXp");
         page.midiInComboBoxXp.setName ("midiInComboBoxXp");
-        page.midiInComboBoxXp.setTitle ("MIDI In");
-        page.midiInComboBoxXp.setTooltip ("Select the MIDI input device that corresponds to the Tovi");
+        page.midiInComboBoxXp.setTitle (infoTexts::midiInCaption());
+        page.midiInComboBoxXp.setTooltip (infoTexts::midiInTooltip());
         page.midiOutComboBoxXp.setComponentID ("midiOutComboBoxXp");
         page.midiOutComboBoxXp.setName ("midiOutComboBoxXp");
-        page.midiOutComboBoxXp.setTitle ("MIDI Out");
-        page.midiOutComboBoxXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
+        page.midiOutComboBoxXp.setTitle (infoTexts::midiOutCaption());
+        page.midiOutComboBoxXp.setTooltip (infoTexts::midiOutTooltip());
         page.midiInLabelXp.setComponentID ("midiInLabelXp");
-        page.midiInLabelXp.setTooltip ("Select the MIDI device that corresponds to the Tovi");
+        page.midiInLabelXp.setTooltip (infoTexts::midiDeviceTooltip());
         page.midiOutLabelXp.setComponentID ("midiOutLabelXp");
-        page.midiOutLabelXp.setTooltip ("Select the MIDI output device that corresponds to the Tovi");
+        page.midiOutLabelXp.setTooltip (infoTexts::midiOutTooltip());
 
         for (auto* box : { &page.midiInComboBoxXp, &page.midiOutComboBoxXp })
         {
             box->setEditableText (false);
             box->setJustificationType (juce::Justification::centredLeft);
-            box->setTextWhenNoChoicesAvailable (noChoicesText);
+            box->setTextWhenNoChoicesAvailable (infoTexts::noChoices());
             updatePrompt (*box);
             box->addListener (this);
         }
@@ -99,20 +92,20 @@ namespace tovi
         page.connectHint.setJustificationType (juce::Justification::centred);
         page.showMidiPortsLink.setComponentID ("showMidiPortsLink");
         page.showMidiPortsLink.setName ("showMidiPortsLink");
-        page.showMidiPortsLink.setButtonText (showPortsText);
+        page.showMidiPortsLink.setButtonText (infoTexts::showMidiPorts());
         page.showMidiPortsLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
         page.showMidiPortsLink.setColour (juce::HyperlinkButton::textColourId, orange);
-        page.showMidiPortsLink.setTooltip ("Click to list the MIDI input and output ports this computer offers");
+        page.showMidiPortsLink.setTooltip (infoTexts::showMidiPortsTooltip());
         page.showMidiPortsLink.onClick = [this] { toggleMidiPortList(); };
         page.tryAgainButton.setComponentID ("tryAgainButton");
-        page.tryAgainButton.setTooltip ("Click to look for the Tovi's MIDI ports again now");
+        page.tryAgainButton.setTooltip (infoTexts::tryAgainTooltip());
         page.tryAgainButton.onClick = [this]
         {
             if (auto* link = page.keyboardLink())
                 link->scanNow();
         };
         page.connectAgainButton.setComponentID ("connectAgainButton");
-        page.connectAgainButton.setTooltip ("Click to use the Tovi in Tovi Rivi again");
+        page.connectAgainButton.setTooltip (infoTexts::connectAgainTooltip());
         page.connectAgainButton.onClick = [this]
         {
             if (pageHost != nullptr)
@@ -169,11 +162,11 @@ namespace tovi
     //==============================================================================
     void ConnectionPanel::showIdentity (const DeviceIdentity& identity)
     {
-        page.group.setText ("Tovi connected");
+        page.group.setText (infoTexts::toviConnected());
         page.firmwareValue.setText (DeviceIdentity::formatVersion (identity.firmwareVersion), juce::dontSendNotification);
         page.bootLoaderValue.setText (DeviceIdentity::formatVersion (identity.bootLoaderVersion), juce::dontSendNotification);
         page.serialValue.setText (identity.serial, juce::dontSendNotification);
-        page.usbModeValue.setText (identity.bootLoaderMode ? "Boot Loader" : "Normal", juce::dontSendNotification);
+        page.usbModeValue.setText (identity.bootLoaderMode ? infoTexts::bootLoaderMode() : infoTexts::normalMode(), juce::dontSendNotification);
         showUsbModeInAccent (identity.bootLoaderMode);
 
         keyboardShown = true;
@@ -184,7 +177,7 @@ namespace tovi
 
     void ConnectionPanel::showDisconnected()
     {
-        page.group.setText ("Tovi not connected");
+        page.group.setText (infoTexts::toviNotConnected());
         for (auto* label : { &page.firmwareValue, &page.bootLoaderValue, &page.usbModeValue, &page.serialValue })
             label->setText ("-", juce::dontSendNotification);
         showUsbModeInAccent (false);
@@ -265,11 +258,11 @@ namespace tovi
             show = ! page.statusLine.isVisible() && ! (link != nullptr && link->isUpgradeInProgress());
         }
 
-        const auto hint = waiting ? portsWaitMessage + "\n" + keepsTryingText
-                        : released ? juce::String (ToviClass::releasedText)
-                        : unavailable ? midiUnavailableMessage + "\n" + keepsLookingText
-                        : held ? portsHeldMessage + "\n" + keepsTryingText
-                               : juce::String (ToviClass::connectHintText);
+        const auto hint = waiting ? portsWaitMessage + "\n" + infoTexts::keepsTrying()
+                        : released ? infoTexts::releasedText()
+                        : unavailable ? midiUnavailableMessage + "\n" + infoTexts::keepsLooking()
+                        : held ? portsHeldMessage + "\n" + infoTexts::keepsTrying()
+                               : infoTexts::connectHintText();
         // A screen reader hears the hint when it appears or changes.
         if (show && (hint != page.connectHint.getText() || ! page.connectHint.isVisible()))
             access::announce (hint.replace ("\n", " "));
@@ -278,7 +271,7 @@ namespace tovi
         page.connectHint.setVisible (show);
 
         const auto looking = ! waiting && ! released && ! unavailable && ! held;
-        page.showMidiPortsLink.setButtonText (portListRequested ? hidePortsText : showPortsText);
+        page.showMidiPortsLink.setButtonText (portListRequested ? infoTexts::hideMidiPorts() : infoTexts::showMidiPorts());
         page.showMidiPortsLink.setVisible (show && looking);
         page.midiPortList.setVisible (show && looking && portListRequested);
         page.tryAgainButton.setVisible (show && held);
@@ -295,7 +288,7 @@ namespace tovi
             if (auto* link = page.keyboardLink())
                 link->getPortNames (inputs, outputs);
 
-            page.midiPortList.setText (describePorts ("MIDI inputs", inputs) + "\n" + describePorts ("MIDI outputs", outputs),
+            page.midiPortList.setText (infoTexts::midiInputs (quoted (inputs)) + "\n" + infoTexts::midiOutputs (quoted (outputs)),
                                        juce::dontSendNotification);
         }
 
@@ -316,8 +309,8 @@ namespace tovi
     {
         // The closed box shows its prompt only while nothing is selected; with no ports at
         // all it says so instead of asking for a choice that cannot be made.
-        const auto* prompt = &box == &page.midiInComboBoxXp ? "Select Tovi MIDI In" : "Select Tovi MIDI Out";
-        box.setTextWhenNothingSelected (box.getNumItems() == 0 ? noChoicesText : prompt);
+        const auto prompt = &box == &page.midiInComboBoxXp ? infoTexts::midiInPrompt() : infoTexts::midiOutPrompt();
+        box.setTextWhenNothingSelected (box.getNumItems() == 0 ? infoTexts::noChoices() : prompt);
     }
 
     juce::StringArray ConnectionPanel::itemsOf (const juce::ComboBox& box)

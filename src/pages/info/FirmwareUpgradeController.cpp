@@ -1,4 +1,6 @@
 #include "pages/info/FirmwareUpgradeController.h"
+#include "pages/info/InfoTexts.h"
+#include "model/ModelTexts.h"
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
@@ -27,7 +29,7 @@ namespace tovi
         // itself never runs on either.
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
-        page.setStatus ("Checking latest available firmware ...", style::textWhite.getARGB());
+        page.setStatus (infoTexts::checkingLatest(), style::textWhite.getARGB());
         page.progressBar.setVisible (false);
         page.cableWarning.setVisible (false);
         page.showStatusArea();
@@ -55,11 +57,11 @@ namespace tovi
         auto* link = page.keyboardLink();
         const auto keyboardVersion = link != nullptr ? link->getIdentity().firmwareVersion : 0.0f;
         const auto comparison = firmware::compare (updateInfo.latestFirmwareVersion, keyboardVersion);
-        page.setStatus (firmware::statusText (comparison), comparisonColour (comparison).getARGB());
+        page.setStatus (modelTexts::statusText (comparison), comparisonColour (comparison).getARGB());
 
         // The actions stay disabled until the user answers.
         juce::Component::SafePointer<ToviClass> safePage (&page);
-        boxes::show ({ boxes::Icon::question, "Tovi Firmware", firmware::questionText (updateInfo, keyboardVersion), true },
+        boxes::show ({ boxes::Icon::question, infoTexts::firmwareTitle(), firmware::questionText (updateInfo, keyboardVersion), true },
                      [safePage] (bool ok)
                      {
                          if (safePage != nullptr)
@@ -80,8 +82,8 @@ namespace tovi
 
     void FirmwareUpgradeController::firmwareCheckFailed()
     {
-        page.setStatus (firmware::checkFailedText, style::errorRed.getARGB());
-        boxes::show ({ boxes::Icon::warning, "Error", firmware::checkFailedText });
+        page.setStatus (modelTexts::checkFailedText(), style::errorRed.getARGB());
+        boxes::show ({ boxes::Icon::warning, infoTexts::plainErrorTitle(), modelTexts::checkFailedText() });
         page.hideStatusArea();
         page.updateActionButtons();
 
@@ -90,7 +92,7 @@ namespace tovi
         auto* link = page.keyboardLink();
         if (link != nullptr && link->isConnectedBootLoader())
         {
-            page.setStatus (bootLoaderFileHint, style::textWhite.getARGB());
+            page.setStatus (infoTexts::bootLoaderFileHint(), style::textWhite.getARGB());
             page.statusLine.setVisible (true);
         }
     }
@@ -127,7 +129,7 @@ namespace tovi
         // the backup is offered). When the restart command went out, the keyboard comes back
         // as "MOX BL" and the link starts the boot loader itself, the image being ready.
         juce::Component::SafePointer<ToviClass> safePage (&page);
-        page.setups.backupThen ("upgrade", [safePage]
+        page.setups.backupThen (backups::Reason::upgrade, [safePage]
         {
             auto* link = (safePage != nullptr ? safePage->keyboardLink() : nullptr);
             if (safePage != nullptr && link != nullptr && link->restartInBootLoader() == 0 && link->isConnectedBootLoader())
@@ -138,7 +140,7 @@ namespace tovi
     //==============================================================================
     void FirmwareUpgradeController::chooseFirmwareFile()
     {
-        firmwareChooser = std::make_unique<juce::FileChooser> ("Choose a Tovi firmware file", page.setups.lastFolder (firmwareFolderKey), "*");
+        firmwareChooser = std::make_unique<juce::FileChooser> (infoTexts::chooseFirmwareFile(), page.setups.lastFolder (firmwareFolderKey), "*");
 
         juce::Component::SafePointer<ToviClass> safePage (&page);
         firmwareChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -156,14 +158,13 @@ namespace tovi
         auto* link = page.keyboardLink();
         if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()) || link->isBusy())
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", "A firmware file can be programmed only while a Tovi is connected and idle." });
+            boxes::show ({ boxes::Icon::warning, infoTexts::errorTitle(), infoTexts::firmwareNeedsIdleTovi() });
             return;
         }
 
         const auto refuse = [&file] (const juce::String& reason)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", "The file " + file.getFileName()
-                                                                  + " cannot be programmed into the Tovi:\n\n" + reason });
+            boxes::show ({ boxes::Icon::warning, infoTexts::errorTitle(), infoTexts::fileNotProgrammable (file.getFileName(), reason) });
         };
 
         juce::MemoryBlock image;
@@ -180,14 +181,14 @@ namespace tovi
         auto* link = page.keyboardLink();
         link->disarmFirmware();
         page.disableActions();
-        page.setStatus ("File successfully checked", style::successGreen.getARGB());
+        page.setStatus (infoTexts::fileChecked(), style::successGreen.getARGB());
         page.progress = 0.0;
         page.showStatusArea();
 
         const auto question = firmware::localFileQuestion (file.getFileName(), fileVersion, link->getIdentity().firmwareVersion,
                                                            link->isConnectedBootLoader());
         juce::Component::SafePointer<ToviClass> safePage (&page);
-        boxes::show ({ boxes::Icon::question, "Tovi Firmware", question, true }, [safePage] (bool ok)
+        boxes::show ({ boxes::Icon::question, infoTexts::firmwareTitle(), question, true }, [safePage] (bool ok)
         {
             juce::MessageManager::callAsync ([safePage, ok]
             {
@@ -221,7 +222,7 @@ namespace tovi
             serial = link->getIdentity().serial;
         }
 
-        page.setStatus ("Downloading latest firmware file ...", style::statusOrange.getARGB());
+        page.setStatus (infoTexts::downloading(), style::statusOrange.getARGB());
         page.progress = 0.0;
         page.progressBar.setVisible (true);
         firmwareImage.reset();
@@ -242,7 +243,7 @@ namespace tovi
             {
                 upgrade.firmwareImage.reset();
                 view.progressBar.setVisible (false);
-                view.setStatus (keyboardLeftText, style::errorRed.getARGB());
+                view.setStatus (infoTexts::keyboardLeftText(), style::errorRed.getARGB());
                 view.statusLine.setVisible (true);
                 view.updateActionButtons();
                 return;
@@ -264,7 +265,7 @@ namespace tovi
             {
                 link->setFirmwareImage (upgrade.firmwareImage);
 
-                view.setStatus ("File successfully checked", style::successGreen.getARGB());
+                view.setStatus (infoTexts::fileChecked(), style::successGreen.getARGB());
                 view.progress = 0.0;
             }
 
@@ -275,20 +276,20 @@ namespace tovi
 
     int FirmwareUpgradeController::checkFirmwareFile()
     {
-        page.setStatus ("Checking firmware file ...", style::textWhite.getARGB());
+        page.setStatus (infoTexts::checkingFile(), style::textWhite.getARGB());
         return firmware::checkFirmwareFile (firmwareImage.getData(), firmwareImage.getSize(), updateInfo);
     }
 
     void FirmwareUpgradeController::showFirmwareError (int code)
     {
-        const auto message = firmware::fileErrorText (code, updateInfo, firmwareImage.getSize());
+        const auto message = modelTexts::fileErrorText (code, updateInfo, firmwareImage.getSize());
         page.setStatus (message, style::errorRed.getARGB());
-        boxes::show ({ boxes::Icon::warning, "Tovi Error", message });
+        boxes::show ({ boxes::Icon::warning, infoTexts::errorTitle(), message });
     }
 
     int FirmwareUpgradeController::startBootLoader()
     {
-        page.setStatus ("Initializing Boot Loader ...", style::textWhite.getARGB());
+        page.setStatus (infoTexts::initializingBootLoader(), style::textWhite.getARGB());
 
         auto* link = page.keyboardLink();
         return link != nullptr ? link->sendBootLoaderInit() : sysex::keyboardNotFound;
@@ -299,7 +300,7 @@ namespace tovi
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         page.cableWarning.setVisible (true);
         page.progress = 0.0;
-        page.setStatus ("Erasing flash memory ...", style::statusOrange.getARGB());
+        page.setStatus (infoTexts::erasing(), style::statusOrange.getARGB());
     }
 
     void FirmwareUpgradeController::showUpgradeStatus (InfoView::UpgradeStatus status)
@@ -308,14 +309,13 @@ namespace tovi
         switch (status)
         {
             case InfoView::UpgradeStatus::restarting:
-                return page.setStatus ("Restarting Tovi in Boot Loader mode ...", style::textWhite.getARGB());
+                return page.setStatus (infoTexts::restarting(), style::textWhite.getARGB());
             case InfoView::UpgradeStatus::waitingForBootLoaderPorts:
-                return page.setStatus ("Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required",
-                                       style::statusOrange.getARGB());
+                return page.setStatus (infoTexts::waitingForBootLoader(), style::statusOrange.getARGB());
             case InfoView::UpgradeStatus::upgraded:
-                return page.setStatus ("TOVI SUCCESSFULLY UPGRADED", style::successGreen.getARGB());
+                return page.setStatus (infoTexts::upgraded(), style::successGreen.getARGB());
             case InfoView::UpgradeStatus::failed:
-                return page.setStatus ("ERROR WHILE UPGRADING TOVI", style::errorRed.getARGB());
+                return page.setStatus (infoTexts::upgradeFailed(), style::errorRed.getARGB());
         }
     }
 
@@ -331,7 +331,7 @@ namespace tovi
                 settings->setValue (LinkHost::resetKey, serial);
 
         page.updateActionButtons();
-        boxes::show ({ boxes::Icon::info, "Tovi Info", firmware::upgradeEndedText (code) });
+        boxes::show ({ boxes::Icon::info, infoTexts::infoTitle(), modelTexts::upgradeEndedText (code) });
     }
 
     void FirmwareUpgradeController::showProgrammingProgress()
@@ -344,7 +344,7 @@ namespace tovi
         const auto address = (juce::uint32) link->getTransfer().getCurrentAddress();
         const auto size = (juce::uint32) link->getTransfer().getImageSize();
 
-        page.setStatus ("Programming ... " + juce::String (address) + "/" + juce::String (size), style::statusOrange.getARGB());
+        page.setStatus (infoTexts::programming (address, size), style::statusOrange.getARGB());
         page.progress = size > 0 ? (double) ((float) address / (float) size) : 0.0;
     }
 }

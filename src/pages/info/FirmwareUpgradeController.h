@@ -39,7 +39,6 @@ namespace tovi
         void chooseFirmwareFile();
         void upgradeFromFile (const juce::File& file);
         static constexpr const char* firmwareFolderKey = "lastFirmwareFolder";
-        static constexpr const char* bootLoaderFileHint = "The Tovi waits in its boot loader: \"Upgrade from file...\" programs a firmware file from this computer";
 
         // What an accepted image leads to: the backup, then the restart into the boot loader.
         void backupAndProgram();
@@ -61,7 +60,6 @@ namespace tovi
         // The status line's colour for where the keyboard's firmware stands: green when a
         // newer one is available, orange when it is the latest, red when the keyboard's is newer.
         static juce::Colour comparisonColour (firmware::Comparison comparison);
-        static constexpr const char* keyboardLeftText = "The Tovi was disconnected during the download: nothing was programmed";
 
         // What the last successful check announced, and the last download.
         firmware::FirmwareUpdateInfo updateInfo;

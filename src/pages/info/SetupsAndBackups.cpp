@@ -1,4 +1,5 @@
 #include "pages/info/SetupsAndBackups.h"
+#include "pages/info/InfoTexts.h"
 #include "pages/info/ToviClass.h"
 #include "pages/PageHost.h"
 #include "model/SysExCodec.h"
@@ -12,12 +13,6 @@
 
 namespace tovi
 {
-    namespace
-    {
-        // The last line of the box offered when the backup before an action failed.
-        constexpr const char* goOnQuestion = "Go on without a backup?";
-    }
-
     SetupsAndBackups::SetupsAndBackups (ToviClass& owner, PageHost* host) : page (owner), pageHost (host)
     {
         backupRoot = backups::defaultRoot();
@@ -29,15 +24,14 @@ namespace tovi
         if (link != nullptr && link->getConnection() == KeyboardLink::Connection::normal)
             loadSetupFrom (pendingRestore);
         else
-            showSetupBox (boxes::Icon::warning, "The Tovi is not connected: load " + pendingRestore.getFullPathName()
-                                                  + " with \"Load setup...\" once it is back.");
+            showSetupBox (boxes::Icon::warning, infoTexts::notConnectedLoadLater (pendingRestore.getFullPathName()));
     }
 
     SetupsAndBackups::~SetupsAndBackups() = default;
 
     void SetupsAndBackups::showSetupBox (boxes::Icon icon, const juce::String& text)
     {
-        boxes::show ({ icon, ToviClass::setupTitle, text });
+        boxes::show ({ icon, infoTexts::setupTitle(), text });
     }
 
     juce::File SetupsAndBackups::setupsFolder (bool create) const
@@ -59,7 +53,7 @@ namespace tovi
     {
         // The library lists the setups folder, so the chooser starts there.
         const auto start = setupsFolder (true);
-        setupChooser = std::make_unique<juce::FileChooser> (forSaving ? "Save the Tovi's setup" : "Load a setup into the Tovi",
+        setupChooser = std::make_unique<juce::FileChooser> (forSaving ? infoTexts::saveSetupChooser() : infoTexts::loadSetupChooser(),
                                                             forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
         const auto chooserFlags = juce::FileBrowserComponent::canSelectFiles
                          | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
@@ -143,7 +137,7 @@ namespace tovi
         const auto connection = link != nullptr ? link->getConnection() : Connection::none;
         if ((connection != Connection::normal && connection != Connection::standIn) || link->isBusy())
         {
-            showSetupBox (boxes::Icon::warning, "The setup can be saved only while a Tovi is connected and idle.");
+            showSetupBox (boxes::Icon::warning, infoTexts::saveNeedsIdleTovi());
             return;
         }
 
@@ -152,33 +146,30 @@ namespace tovi
         {
             if (code != 0)
             {
-                showSetupBox (boxes::Icon::warning, "The setup was not saved: the Tovi could not be read.");
+                showSetupBox (boxes::Icon::warning, infoTexts::notSavedNotRead());
             }
             else if (const auto written = files::writeWhole (file, bytes); written.wasOk())
             {
                 if (safePage != nullptr && safePage->setups.pageHost != nullptr)
                     safePage->setups.pageHost->setupSaved (file);
-                showSetupBox (boxes::Icon::info, "The setup was saved to " + file.getFullPathName() + note);
+                showSetupBox (boxes::Icon::info, infoTexts::savedTo (file.getFullPathName()) + note);
             }
             else
-                showSetupBox (boxes::Icon::warning, "The setup was not saved: " + written.getErrorMessage()
-                                                      + "\n\nA file already there was left as it was. Check that the disk "
-                                                        "has room and the folder can be written.");
+                showSetupBox (boxes::Icon::warning, infoTexts::notSaved (written.getErrorMessage()));
         });
     }
 
-    void SetupsAndBackups::backupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted)
+    void SetupsAndBackups::backupThen (backups::Reason action, std::function<void()> next, std::function<void()> notStarted)
     {
         auto* link = page.keyboardLink();
 
         // One action at a time: what comes while a backup is being read is refused, visibly.
         if (backupRunning)
         {
-            const auto text = "The " + action + " did not start: the setup is being backed up before the "
-                              + backupAction + ".\n\nStart the " + action + " again once the " + backupAction + " is over.";
+            const auto text = infoTexts::notStartedWhileBackingUp (action, backupAction);
             page.setStatus (text.upToFirstOccurrenceOf ("\n", false, false), style::errorRed.getARGB());
             page.statusLine.setVisible (true);
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", text });
+            boxes::show ({ boxes::Icon::warning, infoTexts::errorTitle(), text });
             if (notStarted)
                 notStarted();
             return;
@@ -194,7 +185,7 @@ namespace tovi
         backupAction = action;
         page.disableActions();
         const auto serial = link->getIdentity().serial;
-        const backups::Facts facts { action, DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) };
+        const backups::Facts facts { backups::storedWord (action), DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) };
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
         // What the link is doing now (an undo's writes, a read-all) ends first: the backup
@@ -214,8 +205,7 @@ namespace tovi
 
                 // The keyboard went while it was busy: nothing was backed up, nothing is done.
                 safePage->updateActionButtons();
-                showSetupBox (boxes::Icon::warning, "The " + action + " did not start: the Tovi left before its setup "
-                                                    "could be backed up.");
+                showSetupBox (boxes::Icon::warning, infoTexts::notStartedKeyboardLeft (action));
                 if (notStarted)
                     notStarted();
             });
@@ -230,14 +220,14 @@ namespace tovi
             safePage->setups.backupRunning = false;
             backups::Saved saved;
             if (code != 0)
-                saved.error = "The Tovi could not be read.";
+                saved.error = infoTexts::notReadForBackup();
             else
                 saved = backups::save (safePage->setups.backupRoot, serial, bytes, juce::Time::getCurrentTime(), facts);
 
             auto* settings = safePage->setups.pageHost != nullptr ? safePage->setups.pageHost->getSettings() : nullptr;
             if (settings != nullptr)
             {
-                if (saved.ok() && action == "upgrade")
+                if (saved.ok() && action == backups::Reason::upgrade)
                     settings->setValue (ToviClass::restoreKey, saved.file.getFullPathName());
                 else
                     settings->removeValue (ToviClass::restoreKey);
@@ -250,9 +240,7 @@ namespace tovi
             }
 
             // Never blocks the reset: the user is told and decides.
-            boxes::show ({ boxes::Icon::warning, ToviClass::setupTitle,
-                           "The setup could not be backed up before the " + action + ":\n\n" + saved.error
-                             + "\n\n" + goOnQuestion, true },
+            boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(), infoTexts::backupFailedGoOn (action, saved.error), true },
                          [safePage, next, notStarted] (bool ok)
                          {
                              juce::MessageManager::callAsync ([safePage, next, notStarted, ok]
@@ -289,8 +277,7 @@ namespace tovi
             return;
 
         juce::Component::SafePointer<ToviClass> safePage (&page);
-        boxes::show ({ boxes::Icon::question, ToviClass::setupTitle,
-                       "The Tovi is back to its factory settings. Restore the setup saved before?\n\n" + file.getFullPathName(), true },
+        boxes::show ({ boxes::Icon::question, infoTexts::setupTitle(), infoTexts::restoreQuestion (file.getFullPathName()), true },
                      [safePage, file] (bool ok)
                      {
                          juce::MessageManager::callAsync ([safePage, file, ok]
@@ -322,7 +309,7 @@ namespace tovi
         // While the Tovi is released the link looks for no ports, a file's stand-in included.
         if (link != nullptr && link->isReleased())
         {
-            showSetupBox (boxes::Icon::warning, "The Tovi is released for other programs: click \"Connect again\" first.");
+            showSetupBox (boxes::Icon::warning, infoTexts::releasedConnectFirst());
             return;
         }
 
@@ -335,7 +322,7 @@ namespace tovi
 
         if (connection != Connection::normal || link->isBusy())
         {
-            showSetupBox (boxes::Icon::warning, "A setup can be loaded only while a Tovi is connected and idle.");
+            showSetupBox (boxes::Icon::warning, infoTexts::loadNeedsIdleTovi());
             return;
         }
 
@@ -359,8 +346,7 @@ namespace tovi
     {
         if (! parsed.ok())
         {
-            showSetupBox (boxes::Icon::warning, "The setup file " + name + " was not loaded:\n\n"
-                                                  + parsed.error + "\n\nNothing was written to the Tovi.");
+            showSetupBox (boxes::Icon::warning, infoTexts::fileNotLoaded (name, parsed.error));
             if (done)
                 done (false);
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BackupStore.h"
 #include "model/SetupFile.h"
 #include "platform/MessageBoxes.h"
 
@@ -40,13 +41,13 @@ namespace tovi
         using Sent = std::function<void (bool written)>;
         void sendSetup (const juce::MemoryBlock& setup, const juce::String& name, Sent done);
 
-        // Backs the connected keyboard's setup up under backupRoot, then runs `next` (a factory
-        // reset or an upgrade, named by `action`). While the link is busy, the backup waits for
+        // Backs the connected keyboard's setup up under backupRoot, then runs `next` (the action
+        // the backup is made before: a factory reset, an upgrade, ...). While the link is busy, the backup waits for
         // it to be idle. A backup that cannot be made (or written whole) asks "Go on without a
         // backup?"; the answer OK runs `next`. A keyboard in its boot loader has nothing to back
         // up. `notStarted` runs instead of `next` when the action is refused (another backup is
         // running), the keyboard left before the backup, or the user chose not to go on.
-        void backupThen (const juce::String& action, std::function<void()> next, std::function<void()> notStarted = {});
+        void backupThen (backups::Reason action, std::function<void()> next, std::function<void()> notStarted = {});
         bool isBackupRunning() const noexcept       { return backupRunning; }
 
         // After a successful factory reset: offers the backup made before it, or the one kept
@@ -85,7 +86,7 @@ namespace tovi
         std::unique_ptr<juce::FileChooser> setupChooser;
         juce::File pendingRestore;
         bool backupRunning = false;
-        juce::String backupAction;      // what waits for the running backup
+        backups::Reason backupAction = backups::Reason::reset;     // what waits for the running backup
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SetupsAndBackups)
     };

@@ -1,4 +1,6 @@
 #include "pages/info/ToviClass.h"
+#include "pages/info/InfoTexts.h"
+#include "model/ModelTexts.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
 #include "pages/KeyboardAccess.h"
@@ -82,19 +84,19 @@ namespace tovi
         resetButton.setName ("new button");
         progressBar.setName ("new component");
 
-        checkButton.setTooltip ("Click to check if a new firmware is available");
-        resetButton.setTooltip ("Click to reset Tovi to factory defaults");
+        checkButton.setTooltip (infoTexts::checkTooltip());
+        resetButton.setTooltip (infoTexts::resetTooltip());
         saveSetupButton.setComponentID ("saveSetupButton");
         loadSetupButton.setComponentID ("loadSetupButton");
-        saveSetupButton.setTooltip ("Click to save every setting of the Tovi to a .syx file");
-        loadSetupButton.setTooltip ("Click to load a .syx setup file into the Tovi");
+        saveSetupButton.setTooltip (infoTexts::saveSetupTooltip());
+        loadSetupButton.setTooltip (infoTexts::loadSetupTooltip());
         compareButton.setComponentID ("compareButton");
-        compareButton.setTooltip ("Click to choose a .syx setup file and see how it differs from the Tovi, or two files to compare them");
+        compareButton.setTooltip (infoTexts::compareTooltip());
         upgradeFileButton.setComponentID ("upgradeFileButton");
-        upgradeFileButton.setTooltip ("Click to program the Tovi with a firmware file from this computer, without the Internet");
+        upgradeFileButton.setTooltip (infoTexts::upgradeFileTooltip());
         // The library works with or without a keyboard, so it is never disabled.
         libraryButton.setComponentID ("libraryButton");
-        libraryButton.setTooltip ("Click to see your setups and the Tovi's automatic backups");
+        libraryButton.setTooltip (infoTexts::libraryTooltip());
         libraryButton.setColour (juce::TextButton::buttonColourId, buttonColour);
         libraryButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
         libraryButton.onClick = [this] { if (pageHost != nullptr) pageHost->showLibrary(); };
@@ -107,8 +109,8 @@ namespace tovi
 
         sizeCaption.setFont (juce::Font (14.0f));
         sizeCaption.setJustificationType (juce::Justification::centredLeft);
-        sizeSelector.setTitle ("Size");
-        sizeSelector.setTooltip ("How large the window is drawn");
+        sizeSelector.setTitle (infoTexts::sizeCaption());
+        sizeSelector.setTooltip (infoTexts::sizeTooltip());
         sizeSelector.setColour (juce::ComboBox::textColourId, style::labelText);
         sizeSelector.setColour (juce::ComboBox::backgroundColourId, style::pageFill);
         sizeCaption.setColour (juce::Label::textColourId, style::labelText);
@@ -125,12 +127,12 @@ namespace tovi
                                                                          &midiOutLabelXp, &rescanMidiDevicesButtonXp })
                 child->setVisible (false);
 
-        changeListLink.setButtonText ("Firmware changes list");
+        changeListLink.setButtonText (infoTexts::changeListLink());
         changeListLink.setName ("Firmware changes list");
         changeListLink.setURL (juce::URL (pageHost->updateServerBaseUrl() + "fwUpgrader/FwAppChangesLog.txt"));
         changeListLink.setFont (juce::Font (13.0f), false, juce::Justification::centred);
         changeListLink.setColour (juce::HyperlinkButton::textColourId, orange);
-        changeListLink.setTooltip ("Click to see all firmware changes list");
+        changeListLink.setTooltip (infoTexts::changeListTooltip());
 
         checkButton.setEnabled (false);
         resetButton.setEnabled (false);
@@ -204,7 +206,7 @@ namespace tovi
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         setups.keyboardLeft();
         progressBar.setVisible (false);
-        if (statusLine.getText() == FirmwareUpgradeController::bootLoaderFileHint)
+        if (statusLine.getText() == infoTexts::bootLoaderFileHint())
             statusLine.setVisible (false);      // it spoke of the keyboard that has gone
 
         connection.showDisconnected();
@@ -272,7 +274,7 @@ namespace tovi
                                 && ! link->isBusy();
         saveSetupButton.setEnabled (setupReady);
         loadSetupButton.setEnabled (linkState == Connection::none ? opensFile && ! released : setupReady);
-        loadSetupButton.setButtonText (opensFile ? "Open setup..." : "Load setup...");
+        loadSetupButton.setButtonText (opensFile ? infoTexts::openSetupButton() : infoTexts::loadSetupButton());
         upgradeFileButton.setEnabled (enable && ! standIn && ! link->isBusy());
         // Files compare with each other without a keyboard.
         compareButton.setEnabled (! upgrading);
@@ -331,7 +333,7 @@ namespace tovi
         if (link == nullptr || ! (link->isConnectedNormal() || link->isConnectedBootLoader()))
             return sysex::keyboardNotFound;
 
-        setStatus ("Reseting to factory defaults ...", style::textWhite.getARGB());
+        setStatus (infoTexts::resetting(), style::textWhite.getARGB());
 
         const auto code = link->sendFactoryReset();
 
@@ -350,7 +352,7 @@ namespace tovi
 
         if (result != 0)
         {
-            boxes::show ({ boxes::Icon::warning, "Tovi Error", sysex::errorText (result) });
+            boxes::show ({ boxes::Icon::warning, infoTexts::errorTitle(), modelTexts::errorText (result) });
             return;
         }
 
@@ -377,7 +379,7 @@ namespace tovi
         else if (button == &resetButton)
         {
             juce::Component::SafePointer<ToviClass> safeThis (this);
-            setups.backupThen ("reset", [safeThis]
+            setups.backupThen (backups::Reason::reset, [safeThis]
             {
                 if (safeThis != nullptr)
                     safeThis->startFactoryReset();

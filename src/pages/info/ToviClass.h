@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/KeyboardAccess.h"
+#include "pages/info/InfoTexts.h"
 #include "model/DeviceIdentity.h"
 #include "device/LinkHost.h"
 #include "device/PageLink.h"
@@ -88,7 +89,6 @@ namespace tovi
         void saveSetupTo (const juce::File& file)       { setups.saveSetupTo (file); }
         void loadSetupFrom (const juce::File& file)     { setups.loadSetupFrom (file); }
         bool isBackupRunning() const noexcept           { return setups.isBackupRunning(); }
-        static constexpr const char* setupTitle = "Tovi Setup";
         // The settings key of the folder a setup was last saved to or loaded from.
         static constexpr const char* setupFolderKey = "lastSetupFolder";
 
@@ -99,54 +99,49 @@ namespace tovi
         bool getIsWindowsXp() const noexcept    { return isWindowsXp; }
 
         // Named children, for tests and the layout.
-        juce::GroupComponent group { "new group", "Connected Tovi" };
-        juce::Label copyrightLabel { "new label", juce::String (juce::CharPointer_UTF8 ("\xc2\xa9")) + " Mox Instruments. All rights reserved." };
-        juce::Label serialCaption { "new label", "Serial number:" };
-        juce::Label firmwareCaption { "new label", "Firmware version:" };
-        juce::Label bootLoaderCaption { "new label", "Boot loader version:" };
-        juce::Label usbModeCaption { "new label", "USB mode:" };
+        juce::GroupComponent group { "new group", infoTexts::connectedGroup() };
+        juce::Label copyrightLabel { "new label", infoTexts::copyright() };
+        juce::Label serialCaption { "new label", infoTexts::serialCaption() };
+        juce::Label firmwareCaption { "new label", infoTexts::firmwareCaption() };
+        juce::Label bootLoaderCaption { "new label", infoTexts::bootLoaderCaption() };
+        juce::Label usbModeCaption { "new label", infoTexts::usbModeCaption() };
         juce::Label serialValue { "new label", "-" };
         juce::Label firmwareValue { "new label", "-" };
         juce::Label bootLoaderValue { "new label", "-" };
         juce::Label usbModeValue { "new label", "-" };
-        juce::TextButton checkButton { "Check new firmware" };
+        juce::TextButton checkButton { infoTexts::checkButton() };
         juce::Label statusLine { "new label", "-" };
-        juce::Label cableWarning { "new label", "DO NOT DISCONNECT USB CABLE" };
+        juce::Label cableWarning { "new label", infoTexts::cableWarning() };
         double progress = 0.0;
         juce::ProgressBar progressBar { progress };
-        juce::TextButton resetButton { "Reset to factory" };
-        juce::TextButton saveSetupButton { "Save setup..." };
-        juce::TextButton loadSetupButton { "Load setup..." };
-        juce::TextButton upgradeFileButton { "Upgrade from file..." };
-        juce::TextButton compareButton { "Compare..." };
-        juce::TextButton libraryButton { "Library..." };
+        juce::TextButton resetButton { infoTexts::resetButton() };
+        juce::TextButton saveSetupButton { infoTexts::saveSetupButton() };
+        juce::TextButton loadSetupButton { infoTexts::loadSetupButton() };
+        juce::TextButton upgradeFileButton { infoTexts::upgradeFileButton() };
+        juce::TextButton compareButton { infoTexts::compareButton() };
+        juce::TextButton libraryButton { infoTexts::libraryButton() };
         juce::HyperlinkButton changeListLink;
         access::ComboBox midiInComboBoxXp;
-        juce::Label midiInLabelXp { "midiInLabelXp", "MIDI In" };
+        juce::Label midiInLabelXp { "midiInLabelXp", infoTexts::midiInCaption() };
         access::ComboBox midiOutComboBoxXp;
-        juce::Label midiOutLabelXp { "midiOutLabelXp", "MIDI Out" };
-        juce::TextButton rescanMidiDevicesButtonXp { "Rescan MIDI Devices" };
+        juce::Label midiOutLabelXp { "midiOutLabelXp", infoTexts::midiOutCaption() };
+        juce::TextButton rescanMidiDevicesButtonXp { infoTexts::rescanButton() };
         // The window's size (100 % to 200 %); the window's content fills it and keeps it.
-        juce::Label sizeCaption { "sizeCaption", "Size" };
+        juce::Label sizeCaption { "sizeCaption", infoTexts::sizeCaption() };
         access::ComboBox sizeSelector { "sizeSelector" };
 
         // Help to connect, in the status area while no keyboard has been identified for
         // connectHintDelayMs, or at once while MIDI itself is unavailable.
         static constexpr int connectHintDelayMs = 5000;
-        static constexpr const char* connectHintText = "No Tovi found. Check that its USB cable is plugged in at both ends,\n"
-                                                      "or try another cable or USB port.";
-        juce::Label connectHint { "connectHint", connectHintText };
+        juce::Label connectHint { "connectHint", infoTexts::connectHintText() };
         juce::HyperlinkButton showMidiPortsLink;
         juce::Label midiPortList { "midiPortList", {} };
         // Shown while another program holds the keyboard's ports: probes again at once.
-        juce::TextButton tryAgainButton { "Try again" };
+        juce::TextButton tryAgainButton { infoTexts::tryAgainButton() };
 
         // While the keyboard is released for other programs: says so in the status area, and
         // its button resumes the scan (the window's header offers the same two actions).
-        static constexpr const char* releaseText = "Release the Tovi";
-        static constexpr const char* releasedText = "Released: other programs can use the Tovi";
-        static constexpr const char* connectAgainText = "Connect again";
-        juce::TextButton connectAgainButton { connectAgainText };
+        juce::TextButton connectAgainButton { infoTexts::connectAgainText() };
 
     private:
         void buttonClicked (juce::Button*) override;

@@ -1,4 +1,5 @@
 #include "pages/sensitivity/CalibrationPanel.h"
+#include "pages/sensitivity/SensitivityTexts.h"
 #include "pages/PageStyle.h"
 #include "pages/KeyboardAccess.h"
 
@@ -29,9 +30,10 @@ namespace tovi
             return calibration::numSensors - (int) log.sensorsStillNeeded().size();
         }
 
-        juce::String namedLine (const juce::String& what, const std::vector<int>& sensors)
+        // A line of its own naming the sensors, when there are any; `line` is the sentence.
+        juce::String namedLine (juce::String (*line) (const juce::String&), const std::vector<int>& sensors)
         {
-            return sensors.empty() ? juce::String() : "\n" + what + ": " + joinNames (sensors);
+            return sensors.empty() ? juce::String() : "\n" + line (joinNames (sensors));
         }
 
         juce::String tenths (double value)      { return juce::String (value, 1); }
@@ -41,7 +43,7 @@ namespace tovi
     {
         setName ("calibrationPanel");
 
-        title.setText ("Calibrate gains", juce::dontSendNotification);
+        title.setText (sensitivityTexts::calibrationTitle(), juce::dontSendNotification);
         title.setFont (juce::Font (20.0f, juce::Font::bold));
         message.setJustificationType (juce::Justification::topLeft);
         message.setFont (juce::Font (15.0f));
@@ -133,9 +135,9 @@ namespace tovi
             }
         }
 
-        return namedLine ("Left out, their message carries no velocity", noVelocity)
-               + namedLine ("Left out, they send one fixed velocity", fixed)
-               + namedLine ("Left out, their curve or range hides the strength", hidden);
+        return namedLine (sensitivityTexts::leftOutNoVelocity, noVelocity)
+               + namedLine (sensitivityTexts::leftOutFixedVelocity, fixed)
+               + namedLine (sensitivityTexts::leftOutHiddenStrength, hidden);
     }
 
     juce::String CalibrationPanel::collectingText() const
@@ -148,13 +150,12 @@ namespace tovi
             (limit == Limit::high ? tooHard : limit == Limit::low ? tooSoft : toPlay).push_back (sensor);
         }
 
-        juce::String text = "Play every key and sensing button " + juce::String (calibration::strokesNeeded)
-                            + " times or more with the same medium strength.\n";
+        auto text = sensitivityTexts::playTimes (calibration::strokesNeeded) + "\n";
         if (toPlay.empty() && tooHard.empty() && tooSoft.empty())
-            text << "\nEvery sensor has its strokes: propose the gains.";
-        text << namedLine ("Still to play", toPlay)
-             << namedLine ("At their highest value, so left out (play them more softly)", tooHard)
-             << namedLine ("At their lowest value, so left out (play them more strongly)", tooSoft)
+            text << "\n" << sensitivityTexts::everySensorHasItsStrokes();
+        text << namedLine (sensitivityTexts::stillToPlay, toPlay)
+             << namedLine (sensitivityTexts::tooHard, tooHard)
+             << namedLine (sensitivityTexts::tooSoft, tooSoft)
              << skippedText();
         return text;
     }
@@ -167,9 +168,7 @@ namespace tovi
         if (! ok)
         {
             show (Step::proposal);
-            const auto failure = written > 0 ? "The Tovi took " + juce::String (written) + " of the " + juce::String (total)
-                                                   + " gains before the write failed; the others keep the gains it had."
-                                             : juce::String ("The gains could not be written: the Tovi keeps the gains it had.");
+            const auto failure = written > 0 ? sensitivityTexts::partlyWritten (written, total) : sensitivityTexts::notWritten();
             access::announce (failure);
             message.setText (failure, juce::dontSendNotification);
             return;
@@ -193,7 +192,7 @@ namespace tovi
         if (values.empty())
             return "-";
         const auto [low, high] = std::minmax_element (values.begin(), values.end());
-        return juce::String (*high - *low) + " (standard deviation " + tenths (calibration::standardDeviation (values)) + ")";
+        return sensitivityTexts::spread (*high - *low, tenths (calibration::standardDeviation (values)));
     }
 
     void CalibrationPanel::propose()
@@ -211,14 +210,12 @@ namespace tovi
             button->setVisible (false);
 
         juce::String text;
-        cancelButton.setButtonText ("Cancel");
+        cancelButton.setButtonText (sensitivityTexts::cancelButton());
 
         switch (step)
         {
             case Step::intro:
-                text = "Play every key and sensing button a few times with the same medium strength. The assistant "
-                       "measures how strongly each sensor answers and proposes gains that even them out: weak sensors "
-                       "are raised toward the strong ones.\n\nNothing is written to the Tovi before you accept.";
+                text = sensitivityTexts::introText();
                 startButton.setVisible (true);
                 cancelButton.setVisible (true);
                 break;
@@ -235,9 +232,8 @@ namespace tovi
             case Step::proposal:
                 if (! proposal.changesAnything())
                 {
-                    text = "The sensors answer evenly: no gain needs to change.\n\nSpread of the sensors: " + evennessText (mediansBefore)
-                           + skippedText();
-                    cancelButton.setButtonText ("Close");
+                    text = sensitivityTexts::evenAlready (evennessText (mediansBefore)) + skippedText();
+                    cancelButton.setButtonText (sensitivityTexts::closeButton());
                 }
                 else
                 {
@@ -246,36 +242,31 @@ namespace tovi
                         if (s.median > 0)
                             expected.push_back (s.expectedVelocity);
 
-                    text = "Proposed gains (below, in %) bring every sensor to a strength of " + juce::String (proposal.target)
-                           + " (the velocity before its curve) for the same stroke.\n\nSpread of the sensors now: "
-                           + evennessText (mediansBefore) + "\nExpected after: " + evennessText (expected);
+                    text = sensitivityTexts::proposal (proposal.target, evennessText (mediansBefore), evennessText (expected));
                     if (! proposal.cappedSensors.empty())
-                        text << "\n\nCapped at " << sensitivity::maxPercent << " % (they stay weaker): " << joinNames (proposal.cappedSensors);
-                    text << skippedText() << "\n\nAccept backs the setup up, then writes the gains.";
+                        text << "\n\n" << sensitivityTexts::capped (sensitivity::maxPercent, joinNames (proposal.cappedSensors));
+                    text << skippedText() << "\n\n" << sensitivityTexts::acceptBacksUp();
                     acceptButton.setVisible (true);
                 }
                 cancelButton.setVisible (true);
                 break;
 
             case Step::writing:
-                text = "Backing up the setup and writing the gains ...";
+                text = sensitivityTexts::writing();
                 break;
 
             case Step::checking:
-                text = "Gains written. Play every key and sensing button again, the same way, to check the result.\n\n"
-                       + juce::String (completeSensors (checkStrokes)) + " of "
-                       + juce::String (calibration::numSensors - (int) getSkippedSensors().size())
-                       + " sensors played.";
+                text = sensitivityTexts::checking (completeSensors (checkStrokes),
+                                                   calibration::numSensors - (int) getSkippedSensors().size());
                 checkButton.setVisible (true);
                 checkButton.setEnabled (completeSensors (checkStrokes) >= minimumForAProposal);
-                cancelButton.setButtonText ("Close");
+                cancelButton.setButtonText (sensitivityTexts::closeButton());
                 cancelButton.setVisible (true);
                 break;
 
             case Step::result:
-                text = "Spread of the sensors before: " + evennessText (mediansBefore)
-                       + "\nafter: " + evennessText (medians (checkStrokes));
-                cancelButton.setButtonText ("Close");
+                text = sensitivityTexts::result (evennessText (mediansBefore), evennessText (medians (checkStrokes)));
+                cancelButton.setButtonText (sensitivityTexts::closeButton());
                 cancelButton.setVisible (true);
                 break;
         }

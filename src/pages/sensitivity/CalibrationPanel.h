@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/GainCalibration.h"
+#include "pages/sensitivity/SensitivityTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,8 +52,9 @@ namespace tovi
         static juce::String sensorName (int sensor);
 
         juce::Label title, message;
-        juce::TextButton startButton { "Start" }, proposeButton { "Propose gains" }, acceptButton { "Accept" },
-                         checkButton { "Show the result" }, cancelButton { "Cancel" };
+        juce::TextButton startButton { sensitivityTexts::startButton() }, proposeButton { sensitivityTexts::proposeButton() },
+                         acceptButton { sensitivityTexts::acceptButton() }, checkButton { sensitivityTexts::showResultButton() },
+                         cancelButton { sensitivityTexts::cancelButton() };
 
     private:
         void show (Step next);

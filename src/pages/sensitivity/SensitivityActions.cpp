@@ -238,7 +238,7 @@ namespace tovi
             if (pageHost == nullptr)
                 return writeCalibratedGains (gains);
 
-            pageHost->backUpSetupThen ("calibration",
+            pageHost->backUpSetupThen (backups::Reason::calibration,
                                        [safeThis, gains] { if (safeThis != nullptr) safeThis->writeCalibratedGains (gains); },
                                        [safeThis] { if (safeThis != nullptr) safeThis->calibrationWriteFinished (false); });
         };

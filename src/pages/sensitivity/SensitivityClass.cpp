@@ -1,4 +1,6 @@
 #include "pages/sensitivity/SensitivityClass.h"
+#include "pages/sensitivity/SensitivityTexts.h"
+#include "model/ModelTexts.h"
 #include "model/Capabilities.h"
 #include "pages/PageHost.h"
 #include "pages/PageStyle.h"
@@ -81,7 +83,7 @@ namespace tovi
         keyboard.describeControl = [this] (int sensor)
         {
             const auto shown = percentLabels[(size_t) sensor].getText().trim();
-            return shown.isEmpty() ? juce::String() : "gain " + shown.replace ("%", " %").trim();
+            return shown.isEmpty() ? juce::String() : sensitivityTexts::gainOfKey (shown.replace ("%", " %").trim());
         };
         keyboard.paintOverPicture = [this] (juce::Graphics& g)
         {
@@ -128,20 +130,18 @@ namespace tovi
         const auto centredLeft = juce::Justification::centredLeft;
         const auto centred = juce::Justification::centred;
 
-        setUpLabel (warningLabel, "new label", "Advanced users only, please do not modify these settings unless you know what you do",
-                    juce::Font (15.0f), centred);
+        setUpLabel (warningLabel, "new label", sensitivityTexts::advancedUsersWarning(), juce::Font (15.0f), centred);
         warningLabel.setColour (juce::Label::textColourId, style::textOrange);
-        setUpLabel (noiseLabel, "new label", "Noise floor level", juce::Font (captionFontHeight), centredLeft);
-        setUpLabel (filterLabel, "new label", "ADC Filter type", juce::Font (captionFontHeight), centredLeft);
-        setUpLabel (gainsLabel, "new label", "Keys & Buttons gains", juce::Font (captionFontHeight), centredLeft);
+        setUpLabel (noiseLabel, "new label", sensitivityTexts::noiseFloorCaption(), juce::Font (captionFontHeight), centredLeft);
+        setUpLabel (filterLabel, "new label", sensitivityTexts::filterCaption(), juce::Font (captionFontHeight), centredLeft);
+        setUpLabel (gainsLabel, "new label", sensitivityTexts::gainsCaption(), juce::Font (captionFontHeight), centredLeft);
         gainsLabel.setColour (juce::Label::textColourId, style::textOrange);
-        setUpLabel (gainCaption, "selectedKeysGainLabel", "Selected key(s) gain", juce::Font (captionFontHeight), centredLeft);
-        setUpLabel (hintLabel, "new label", "Select single or multiple keys below and adjust gain slider",
-                    juce::Font (14.0f, juce::Font::italic), centred);
-        setUpLabel (noKeyLabel, "new label", "No key selected", juce::Font (captionFontHeight), centred);
+        setUpLabel (gainCaption, "selectedKeysGainLabel", sensitivityTexts::selectedGainCaption(), juce::Font (captionFontHeight), centredLeft);
+        setUpLabel (hintLabel, "new label", sensitivityTexts::selectKeysHint(), juce::Font (14.0f, juce::Font::italic), centred);
+        setUpLabel (noKeyLabel, "new label", sensitivityTexts::noKeySelected(), juce::Font (captionFontHeight), centred);
         noKeyLabel.setColour (juce::Label::textColourId, noKeyColour);
         setUpLabel (percentSignLabel, "percentSliderLabel", "%", juce::Font (captionFontHeight), centred);
-        setUpLabel (speedLabel, "new label", "ADC Speed", juce::Font (captionFontHeight), centred);
+        setUpLabel (speedLabel, "new label", sensitivityTexts::speedCaption(), juce::Font (captionFontHeight), centred);
         noKeyLabel.setComponentID ("noKeyLabel");
 
         for (auto* label : { &warningLabel, &noiseLabel, &filterLabel, &gainsLabel, &gainCaption, &hintLabel,
@@ -155,35 +155,31 @@ namespace tovi
         const auto centred = juce::Justification::centred;
 
         filterTypeCombo.setComponentID ("filterTypeCombo");
-        filterTypeCombo.addItemList (sensitivity::filterNames(), 1);
-        filterTypeCombo.setTooltip ("Each key signal is filtered to avoid spurious data. \n\n'No Filter' will result in lower latency and better "
-                                    "sensitivity but may also result in too sensitive keys, select a Soft, Medium or Strong filter to match "
-                                    "your key feeling preference. \nDefault value is 'Medium'");
-        filterTypeCombo.setTitle ("ADC Filter type");
+        filterTypeCombo.addItemList (modelTexts::filterNames(), 1);
+        filterTypeCombo.setTooltip (sensitivityTexts::filterTooltip());
+        filterTypeCombo.setTitle (sensitivityTexts::filterCaption());
         adSamplingTimeCombobox.setComponentID ("adSamplingTimeCombobox");
-        adSamplingTimeCombobox.setTitle ("ADC Speed");
-        adSamplingTimeCombobox.addItemList (sensitivity::speedNames(), 1);
-        adSamplingTimeCombobox.setTooltip ("ADC Speed should not be changed.\n\nChange it only when Mox support suggests changing this "
-                                           "parameter to solve a problem with your Tovi");
+        adSamplingTimeCombobox.setTitle (sensitivityTexts::speedCaption());
+        adSamplingTimeCombobox.addItemList (modelTexts::speedNames(), 1);
+        adSamplingTimeCombobox.setTooltip (sensitivityTexts::speedTooltip());
 
         for (auto* combo : { &filterTypeCombo, &adSamplingTimeCombobox })
         {
             combo->setEditableText (false);
             combo->setJustificationType (centred);
             combo->setTextWhenNothingSelected ({});
-            combo->setTextWhenNoChoicesAvailable ("(no choices)");
+            combo->setTextWhenNoChoicesAvailable (sensitivityTexts::noChoices());
             combo->addListener (this);
             addAndMakeVisible (combo);
         }
 
         gainSlider.setComponentID ("gainSlider");
-        gainSlider.setTooltip ("Select the gain of the selected keys and buttons");
-        gainSlider.setTitle ("Selected key(s) gain");
+        gainSlider.setTooltip (sensitivityTexts::gainTooltip());
+        gainSlider.setTitle (sensitivityTexts::selectedGainCaption());
         gainSlider.setAccessibleUnit ("%");
         noiseFloorSlider.setComponentID ("noiseFloorSlider");
-        noiseFloorSlider.setTitle ("Noise floor level");
-        noiseFloorSlider.setTooltip ("Increase this value if the Tovi generates notes while no key is pressed. \nIncreasing this value "
-                                     "will result in smaller sensitivity. \nDefault value is 4");
+        noiseFloorSlider.setTitle (sensitivityTexts::noiseFloorCaption());
+        noiseFloorSlider.setTooltip (sensitivityTexts::noiseFloorTooltip());
 
         for (auto* slider : { &gainSlider, &noiseFloorSlider })
         {
@@ -203,13 +199,13 @@ namespace tovi
     void SensitivityClass::setUpButtons()
     {
         resetAllButton.setComponentID ("resetAllButton");
-        resetAllButton.setTooltip ("Click to reset this panel to default values");
+        resetAllButton.setTooltip (sensitivityTexts::resetAllTooltip());
         readAllButton.setComponentID ("readAllButton");
-        readAllButton.setTooltip ("Click to read all these parameters from the connected Tovi");
+        readAllButton.setTooltip (sensitivityTexts::readAllTooltip());
         selectAllButton.setComponentID ("selectAllButton");
-        selectAllButton.setTooltip ("Click to Select/Deselect all keys");
+        selectAllButton.setTooltip (sensitivityTexts::selectAllTooltip());
         calibrateButton.setComponentID ("calibrateButton");
-        calibrateButton.setTooltip ("Play every key and button and let the editor propose gains that even them out");
+        calibrateButton.setTooltip (sensitivityTexts::calibrateTooltip());
 
         for (auto* button : { &resetAllButton, &readAllButton, &selectAllButton, &calibrateButton })
         {
@@ -343,7 +339,7 @@ namespace tovi
             selected[(size_t) k] = true;
         }
 
-        selectAllButton.setButtonText ("Deselect all keys");
+        selectAllButton.setButtonText (sensitivityTexts::deselectAllButton());
         selectAllNext = false;
     }
 
@@ -355,7 +351,7 @@ namespace tovi
             selected[(size_t) k] = false;
         }
 
-        selectAllButton.setButtonText ("Select all keys");
+        selectAllButton.setButtonText (sensitivityTexts::selectAllButton());
         selectAllNext = true;
     }
 
@@ -381,7 +377,7 @@ namespace tovi
 
         if (! any)
         {
-            noKeyLabel.setText ("No key selected", juce::dontSendNotification);
+            noKeyLabel.setText (sensitivityTexts::noKeySelected(), juce::dontSendNotification);
             noKeyLabel.setVisible (true);
             gainSlider.setVisible (false);
             repaint();

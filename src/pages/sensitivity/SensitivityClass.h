@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/PageLink.h"
+#include "pages/sensitivity/SensitivityTexts.h"
 #include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
 #include "pages/KeyboardPicture.h"
@@ -89,16 +90,16 @@ namespace tovi
         bool willSelectAllNext() const                      { return selectAllNext; }
 
         //==============================================================================
-        juce::GroupComponent group { "new group", "Global parameters" };
+        juce::GroupComponent group { "new group", sensitivityTexts::globalParametersGroup() };
         juce::Label warningLabel, noiseLabel, filterLabel, gainsLabel, gainCaption, hintLabel, noKeyLabel,
                     percentSignLabel, speedLabel;
         access::ComboBox filterTypeCombo { "new combo box" };
         access::ComboBox adSamplingTimeCombobox { "adSamplingTimeCombobox" };
         access::Slider gainSlider, noiseFloorSlider;
-        juce::TextButton resetAllButton { "Reset all to default" };
-        juce::TextButton readAllButton { "Read all from Tovi" };
-        juce::TextButton selectAllButton { "Select all keys" };
-        juce::TextButton calibrateButton { "Calibrate gains..." };
+        juce::TextButton resetAllButton { sensitivityTexts::resetAllButton() };
+        juce::TextButton readAllButton { sensitivityTexts::readAllButton() };
+        juce::TextButton selectAllButton { sensitivityTexts::selectAllButton() };
+        juce::TextButton calibrateButton { sensitivityTexts::calibrateButton() };
         KeyboardPicture keyboard { sensitivity::numSensors, "keyButton", false };
         std::array<juce::Label, sensitivity::numSensors> percentLabels;
 

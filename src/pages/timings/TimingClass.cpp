@@ -63,7 +63,7 @@ namespace tovi
         setName ("timingClass");
 
         warningLabel.setName ("new label");
-        warningLabel.setText ("Advanced users only, please do not modify these settings unless you know what you do", juce::dontSendNotification);
+        warningLabel.setText (timingsTexts::advancedUsersWarning(), juce::dontSendNotification);
         warningLabel.setFont (juce::Font (warningFontHeight));
         warningLabel.setJustificationType (juce::Justification::centred);
         warningLabel.setColour (juce::Label::textColourId, warningColour);
@@ -75,14 +75,14 @@ namespace tovi
 
             auto& caption = captions[i];
             caption.setName ("new label");
-            caption.setText (display.caption, juce::dontSendNotification);
+            caption.setText (params::captionOf (display), juce::dontSendNotification);
             caption.setFont (juce::Font (captionFontHeight));
             caption.setJustificationType (juce::Justification::centredLeft);
             addAndMakeVisible (caption);
 
             auto& slider = sliders[i];
             slider.setName ("new slider");
-            slider.setTitle (display.caption);
+            slider.setTitle (params::captionOf (display));
             slider.setAccessibleUnit (display.unit);
             slider.setSliderStyle (juce::Slider::LinearHorizontal);
             slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, valueBoxWidth, valueBoxHeight);
@@ -102,10 +102,10 @@ namespace tovi
 
         resetAllButton.setName ("new button");
         resetAllButton.setComponentID ("resetAllButton");
-        resetAllButton.setTooltip ("Click to reset this panel to default values");
+        resetAllButton.setTooltip (timingsTexts::resetAllTooltip());
         readAllButton.setName ("new button");
         readAllButton.setComponentID ("readAllButton");
-        readAllButton.setTooltip ("Click to read all these parameters from the connected Tovi");
+        readAllButton.setTooltip (timingsTexts::readAllTooltip());
 
         for (auto* button : { &resetAllButton, &readAllButton })
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/PageLink.h"
+#include "pages/timings/TimingsTexts.h"
 #include "pages/PageComponent.h"
 #include "pages/DelayedWriter.h"
 #include "pages/KeyboardAccess.h"
@@ -52,8 +53,8 @@ namespace tovi
         std::array<juce::Label, numRows> captions;
         std::array<access::Slider, numRows> sliders;
         std::array<juce::Label, numRows> unitLabels;
-        juce::TextButton resetAllButton { "Reset all to default" };
-        juce::TextButton readAllButton { "Read all from Tovi" };
+        juce::TextButton resetAllButton { timingsTexts::resetAllButton() };
+        juce::TextButton readAllButton { timingsTexts::readAllButton() };
 
     private:
         void deviceStateChanged (int index) override;

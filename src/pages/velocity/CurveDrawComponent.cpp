@@ -1,4 +1,6 @@
 #include "pages/velocity/CurveDrawComponent.h"
+#include "pages/velocity/VelocityTexts.h"
+#include "model/ModelTexts.h"
 #include "pages/PageStyle.h"
 #include "pages/PageHost.h"
 
@@ -203,16 +205,15 @@ namespace tovi
     juce::String CurveDrawComponent::getAccessibleTitle() const
     {
         const auto curve = getSelectedCurve();
-        return curves::isUserCurve (curve) ? "Velocity curve " + juce::String (curve + 1)
-                                           : "Velocity curve, " + curves::getCurveName (curve);
+        return curves::isUserCurve (curve) ? velocityTexts::userCurveTitle (curve + 1)
+                                           : velocityTexts::otherCurveTitle (modelTexts::getCurveName (curve));
     }
 
     juce::String CurveDrawComponent::getAccessibleValueText() const
     {
-        auto text = "point " + juce::String (chosenPoint + 1) + " of " + juce::String (curves::numPoints);
         if (const auto output = getChosenOutput(); output >= 0)
-            text << ", output " << output;
-        return text;
+            return velocityTexts::pointWithOutputText (chosenPoint + 1, curves::numPoints, output);
+        return velocityTexts::pointText (chosenPoint + 1, curves::numPoints);
     }
 
     bool CurveDrawComponent::keyPressed (const juce::KeyPress& key)
@@ -297,7 +298,7 @@ namespace tovi
             juce::String getTitle() const override     { return curve.getAccessibleTitle(); }
             juce::String getHelp() const override
             {
-                return "Left and Right choose a point, Up and Down move its output";
+                return velocityTexts::curveHelp();
             }
 
         private:

@@ -1,4 +1,5 @@
 #include "pages/velocity/OnOffCurveDragComponent.h"
+#include "pages/velocity/VelocityTexts.h"
 #include "pages/PageStyle.h"
 #include "model/CurveModel.h"
 
@@ -25,7 +26,7 @@ namespace tovi
         addAndMakeVisible (valueLabel);
 
         setWantsKeyboardFocus (true);
-        setTitle ("On/Off curve output");
+        setTitle (velocityTexts::onOffTitle());
         setSize (barWidth, barHeight);
     }
 
@@ -137,7 +138,7 @@ namespace tovi
             {
             }
 
-            juce::String getHelp() const override     { return "Up and Down move the output velocity"; }
+            juce::String getHelp() const override     { return velocityTexts::onOffHelp(); }
 
         };
 

@@ -1,4 +1,6 @@
 #include "pages/velocity/VelocityCurvesClass.h"
+#include "pages/velocity/VelocityTexts.h"
+#include "model/ModelTexts.h"
 #include "pages/PageHost.h"
 #include "model/Capabilities.h"
 #include "model/ReadOrder.h"
@@ -13,10 +15,6 @@ namespace tovi
         const juce::Colour buttonColour { style::buttonColour };
         const juce::Colour buttonOnColour { style::buttonOnColour };
         const juce::Colour hintColour { style::velocityHint };
-
-        const juce::String swipeHint ("Swipe your finger to draw the velocity curve");
-        const juce::String dragHint ("Drag the cursor to set ON/OFF value");
-        const juce::String notEditableHint ("This curve is not editable");
 
         // Layout: positions as fractions of the page's size, then offsets in pixels.
         constexpr float leftButtonCentre = 0.3402f, rightButtonCentre = 0.6598f, buttonBaseline = 0.9855f;
@@ -62,24 +60,23 @@ namespace tovi
         curveDraw.onCurveDrawn = [this] { setResetCurveEnabled (true); };
         onOffCurve.onReleased = [this] (juce::uint8 value) { recordOnOffValue (value); };
 
-        styleButton (resetAllButton, "Reset all to default", "Click to reset this panel to default values");
+        styleButton (resetAllButton, velocityTexts::resetAllButton(), velocityTexts::resetAllTooltip());
         addAndMakeVisible (resetAllButton);
         resetAllButton.addListener (this);
 
-        styleButton (readAllButton, "Read all from Tovi", "Click to read all these parameters from the connected Tovi");
+        styleButton (readAllButton, velocityTexts::readAllButton(), velocityTexts::readAllTooltip());
         addAndMakeVisible (readAllButton);
         readAllButton.addListener (this);
 
         curveIndexSegment.setComponentID ("curveIndexSegment");
-        curveIndexSegment.setTitle ("Curve to edit");
-        curveIndexSegment.setTooltip ("Select here which curve to edit (only User curves can be edited).\n"
-                                      "If 'Use global curves' option is checked in the Assignments panel, updating this control will change the global curve to use");
+        curveIndexSegment.setTitle (velocityTexts::curveSelectorTitle());
+        curveIndexSegment.setTooltip (velocityTexts::curveSelectorTooltip());
         curveIndexSegment.setEditableText (false);
         curveIndexSegment.setJustificationType (juce::Justification::centred);
-        curveIndexSegment.setTextWhenNothingSelected ("Select velocity curve to edit");
-        curveIndexSegment.setTextWhenNoChoicesAvailable ("Select a curve");
+        curveIndexSegment.setTextWhenNothingSelected (velocityTexts::curveSelectorPrompt());
+        curveIndexSegment.setTextWhenNoChoicesAvailable (velocityTexts::selectACurve());
         for (int curve = 0; curve < curves::numCurves; ++curve)
-            curveIndexSegment.addItem (curves::getCurveName (curve), curve + 1);
+            curveIndexSegment.addItem (modelTexts::getCurveName (curve), curve + 1);
         addAndMakeVisible (curveIndexSegment);
         curveIndexSegment.addListener (this);
 
@@ -90,7 +87,7 @@ namespace tovi
         addAndMakeVisible (curveDraw);
         addAndMakeVisible (onOffCurve);
 
-        styleButton (resetCurveButton, "Reset this to default", "Click to reset the selected curve to default");
+        styleButton (resetCurveButton, velocityTexts::resetCurveButton(), velocityTexts::resetCurveTooltip());
         addAndMakeVisible (resetCurveButton);
         resetCurveButton.addListener (this);
 
@@ -201,19 +198,19 @@ namespace tovi
 
         if (curves::isUserCurve (curve))
         {
-            hintLabel.setText (swipeHint, juce::dontSendNotification);
+            hintLabel.setText (velocityTexts::swipeHint(), juce::dontSendNotification);
             onOffCurve.setVisible (false);
             onOffCurve.showValue (curves::maxVelocity);
         }
         else if (curve == curves::onOffCurve && capabilities().onOffCurve)
         {
-            hintLabel.setText (dragHint, juce::dontSendNotification);
+            hintLabel.setText (velocityTexts::dragHint(), juce::dontSendNotification);
             onOffCurve.setVisible (true);
             onOffCurve.showValue (getShownOnOffValue());
         }
         else
         {
-            hintLabel.setText (notEditableHint, juce::dontSendNotification);
+            hintLabel.setText (velocityTexts::notEditableHint(), juce::dontSendNotification);
             onOffCurve.setVisible (false);
             onOffCurve.showValue (curves::maxVelocity);
         }

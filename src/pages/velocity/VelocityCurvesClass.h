@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/KeyboardAccess.h"
+#include "pages/velocity/VelocityTexts.h"
 #include "pages/PageComponent.h"
 #include "pages/velocity/CurveDrawComponent.h"
 #include "pages/velocity/OnOffCurveDragComponent.h"
@@ -73,7 +74,7 @@ namespace tovi
         juce::TextButton resetAllButton { "new button" };
         juce::TextButton readAllButton { "new button" };
         access::ComboBox curveIndexSegment { "curveIndexSegment" };
-        juce::Label hintLabel { "new label", "Select a curve" };
+        juce::Label hintLabel { "new label", velocityTexts::selectACurve() };
         CurveDrawComponent curveDraw { pageHost };
         OnOffCurveDragComponent onOffCurve { pageHost };
         juce::TextButton resetCurveButton { "resetCurveButton" };

@@ -1,4 +1,6 @@
 #include "support/LinkFixture.h"
+#include "pages/info/InfoTexts.h"
+#include "device/LinkTexts.h"
 #include "support/MidiControllerTestAccess.h"
 #include "pages/info/ToviClass.h"
 
@@ -121,7 +123,7 @@ TEST_F (ConnectHintTest, WithoutAKeyboardThePageSaysSoAtOnceAndHelpsToConnectAft
     EXPECT_FALSE (hintShown());
     skipTime (200);
     ASSERT_TRUE (pumpUntil ([this] { return hintShown(); }, 1000)) << "no connect hint";
-    EXPECT_EQ (info().connectHint.getText(), ToviClass::connectHintText);
+    EXPECT_EQ (info().connectHint.getText(), infoTexts::connectHintText());
     EXPECT_TRUE (info().showMidiPortsLink.isVisible());
     EXPECT_FALSE (info().midiPortList.isVisible());
     EXPECT_FALSE (info().statusLine.isVisible());
@@ -211,7 +213,7 @@ TEST_F (ConnectHintTest, HintWaitsWhileTheStatusAreaOrAnUpgradeIsBusy)
 TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItReturns)
 {
     const juce::String noSequencer = "the ALSA sequencer cannot be opened (No such file or directory)";
-    const juce::String expected = juce::String (MidiController::midiUnavailablePrefix) + noSequencer;
+    const juce::String expected = linkTexts::midiUnavailable (noSequencer);
     service->unavailableReason = noSequencer;
     useSwitchableMidiService();
     useManualClock();
@@ -244,7 +246,7 @@ TEST_F (ConnectHintTest, UnavailableMidiIsToldOnceAndTheKeyboardIsFoundWhenItRet
     ASSERT_TRUE (pumpUntil ([this] { return showsNotConnected() && hintShown(); }, 2500));
     EXPECT_FALSE (link().isConnectedNormal());
     EXPECT_FALSE (pagesEnabled());
-    EXPECT_TRUE (info().connectHint.getText().startsWith (MidiController::midiUnavailablePrefix + noPermission));
+    EXPECT_TRUE (info().connectHint.getText().startsWith (linkTexts::midiUnavailable (noPermission)));
     skipTime (2 * MidiController::scanPeriodMs + 200);
     EXPECT_EQ (log.get().size(), 3u);
     EXPECT_TRUE (recorder->getBoxes().empty());

@@ -1,4 +1,6 @@
 #include "support/LinkFixture.h"
+#include "pages/info/InfoTexts.h"
+#include "model/ModelTexts.h"
 #include "pages/info/ToviClass.h"
 #include "pages/sensitivity/SensitivityClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -63,7 +65,7 @@ TEST_P (FactoryReset, OneClickResetsTheKeyboardAndReadsEverythingBack)
     EXPECT_EQ (content->getVelocityPage()->curveIndexSegment.getSelectedItemIndex(), 4);
     EXPECT_EQ (link().getDeviceState().getConfirmed (params::afterTouchPeriod)[0], keyboard().getParam (params::afterTouchPeriod)[0]);
     EXPECT_NE (keyboard().getParam (params::afterTouchPeriod)[0], 150u);
-    EXPECT_EQ (recorder->getBoxes()[0].title, ToviClass::setupTitle);
+    EXPECT_EQ (recorder->getBoxes()[0].title, infoTexts::setupTitle());
     EXPECT_TRUE (receivedWrites().empty());
 
     // Every sensor deselected, and the gain slider gives way to "No key selected".
@@ -86,7 +88,7 @@ TEST_F (FactoryReset, RefusedResetShowsTheErrorAndReadsNothing)
     keyboard().clearReceivedMessages();
 
     info().resetButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (6)) && info().resetButton.isEnabled(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", modelTexts::errorText (6)) && info().resetButton.isEnabled(); }));
     pumpFor (200);
     // Only the backup's read-all, from before the reset.
     EXPECT_EQ (receivedReads(), readorder::wholeKeyboard (1.6f));
@@ -103,7 +105,7 @@ TEST_F (FactoryReset, SilentKeyboardTimesOutAndGivesTheActionsBack)
     skipTime (MidiController::factoryResetTimeoutMs - 100);
     EXPECT_TRUE (link().isFactoryResetInProgress());
     skipTime (100);
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", sysex::errorText (sysex::noAnswer)); }));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Error", modelTexts::errorText (sysex::noAnswer)); }));
     EXPECT_TRUE (info().resetButton.isEnabled());
     EXPECT_FALSE (link().isFactoryResetInProgress());
 }
@@ -167,7 +169,7 @@ TEST_F (FactoryReset, AKeyboardUnpluggedDuringTheResetEndsIt)
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 5000));
     EXPECT_FALSE (link().isFactoryResetInProgress());
     EXPECT_FALSE (link().isBusy());
-    EXPECT_TRUE (hasBox ("Tovi Error", sysex::errorText (sysex::keyboardNotFound)));
+    EXPECT_TRUE (hasBox ("Tovi Error", modelTexts::errorText (sysex::keyboardNotFound)));
 
     keyboard().setAnswering (true);
     keyboard().clearReceivedMessages();

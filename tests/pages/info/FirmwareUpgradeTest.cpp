@@ -1,4 +1,7 @@
 #include "support/LinkFixture.h"
+#include "app/AppTexts.h"
+#include "pages/info/InfoTexts.h"
+#include "model/ModelTexts.h"
 #include "UpdateServer.h"
 #include "pages/info/ToviClass.h"
 #include "pages/velocity/VelocityCurvesClass.h"
@@ -17,7 +20,7 @@ namespace
 
     juce::String upgradeFailed (int code)
     {
-        return "ERROR WHILE UPGRADING DEVICE\n\n" + sysex::errorText (code) + "\n\nDisconnect USB cable and try again";
+        return "ERROR WHILE UPGRADING DEVICE\n\n" + modelTexts::errorText (code) + "\n\nDisconnect USB cable and try again";
     }
 }
 
@@ -105,7 +108,7 @@ TEST_F (UpgradeTest, WholeUpgradeThenResetWhenTheKeyboardComesBack)
     ASSERT_TRUE (pumpUntil ([this] { return receivedWrites().size() == 73 && receivedReads().size() == 146 && listIdle(); }, 20000));
     EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
     EXPECT_EQ (info().setups.backupRoot.getChildFile (link().getIdentity().serial).getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
-    EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
+    EXPECT_EQ (countBoxes (infoTexts::setupTitle()), 1);
 
     const auto requests = server->getRequests();
     EXPECT_TRUE (requests.joinIntoString ("\n").contains ("GET /fwUpgrader/downloadFirmware.php?udid="));
@@ -170,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeServerFault, ::testing::Values
     ServerFaultCase { "wrong-checksum", "Tovi Error", fileError ("File checksum mismatch") },
     ServerFaultCase { "wrong-version", "Tovi Error", fileError ("Firmware version not found in the file") },
     ServerFaultCase { "corrupt-first-word", "Tovi Error", fileError ("Corrupted first word") },
-    ServerFaultCase { "no-marker", "Error", firmware::checkFailedText },
-    ServerFaultCase { "four-fields", "Error", firmware::checkFailedText },
-    ServerFaultCase { "http-error", "Error", firmware::checkFailedText }),
+    ServerFaultCase { "no-marker", "Error", modelTexts::checkFailedText() },
+    ServerFaultCase { "four-fields", "Error", modelTexts::checkFailedText() },
+    ServerFaultCase { "http-error", "Error", modelTexts::checkFailedText() }),
     [] (const auto& testCase) { return juce::String (testCase.param.fault).replaceCharacter ('-', '_').toStdString(); });
 
 // The keyboard leaves while its image downloads. The download that ends afterwards arms
@@ -189,7 +192,7 @@ TEST_F (UpgradeTest, ADownloadEndingAfterTheKeyboardLeftArmsNothing)
     ASSERT_TRUE (pumpUntil ([this] { return ! link().isConnectedNormal(); }, 5000));
     server->setFault ("none");
     ASSERT_TRUE (pumpUntil ([this] { return ! info().upgrade.isRequestRunning(); }, 10000));
-    EXPECT_EQ (info().statusLine.getText(), FirmwareUpgradeController::keyboardLeftText);
+    EXPECT_EQ (info().statusLine.getText(), infoTexts::keyboardLeftText());
     EXPECT_TRUE (info().statusLine.isVisible());
     EXPECT_FALSE (info().progressBar.isVisible());
     EXPECT_FALSE (link().isFirmwareReady());
@@ -251,7 +254,7 @@ TEST_F (UpgradeTest, NoServerGivesTheConnectionMessage)
     stopServer();
 
     clickCheck();
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", firmware::checkFailedText) && info().checkButton.isEnabled(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", modelTexts::checkFailedText()) && info().checkButton.isEnabled(); }, 10000));
     EXPECT_FALSE (info().statusLine.isVisible());
 }
 
@@ -421,7 +424,7 @@ TEST_F (UpgradeTest, OnlineCheckShowsTheNewerEditorOncePerConnection)
     server->setAppFlags (false, true);
     startConnected();
 
-    const auto text = online::newerEditorText (MainContent::getProductPageUrl());
+    const auto text = appTexts::newerEditorText (MainContent::getProductPageUrl());
     ASSERT_TRUE (pumpUntil ([this] { return content->checkDone; }));
     EXPECT_EQ (countBoxes ("Tovi Rivi Update"), 1);
     EXPECT_TRUE (hasBox ("Tovi Rivi Update", text));
@@ -542,10 +545,10 @@ TEST_P (UpgradeFromBadFile, IsRefusedWithItsReasonAndSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P (FirmwareUpgrade, UpgradeFromBadFile, ::testing::Values (
     BadFirmwareFileCase { "missing", false, {}, "The file does not exist." },
-    BadFirmwareFileCase { "empty", true, {}, firmware::localFileErrorText (firmware::emptyFile) },
-    BadFirmwareFileCase { "tooLarge", true, sim::makeFirmwareImage (1 << 20), firmware::localFileErrorText (firmware::sizeOutOfRange) },
+    BadFirmwareFileCase { "empty", true, {}, modelTexts::localFileErrorText (firmware::emptyFile) },
+    BadFirmwareFileCase { "tooLarge", true, sim::makeFirmwareImage (1 << 20), modelTexts::localFileErrorText (firmware::sizeOutOfRange) },
     BadFirmwareFileCase { "badFirstWord", true, sim::makeFirmwareImage (49148, "1.8", 0x08000000u),
-                          firmware::localFileErrorText (firmware::corruptedFirstWord) }),
+                          modelTexts::localFileErrorText (firmware::corruptedFirstWord) }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // The cable pulled in the middle of the blocks leaves the keyboard in its boot loader; with
@@ -569,11 +572,11 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
     stopServer();
     recorder->clear();
     keyboard().plugIn();
-    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedBootLoader() && hasBox ("Error", firmware::checkFailedText)
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedBootLoader() && hasBox ("Error", modelTexts::checkFailedText())
                                             && info().upgradeFileButton.isEnabled(); }, 10000));
     EXPECT_FALSE (keyboard().hasVerifiedFirmware());
     EXPECT_TRUE (info().statusLine.isVisible());
-    EXPECT_EQ (info().statusLine.getText(), FirmwareUpgradeController::bootLoaderFileHint);
+    EXPECT_EQ (info().statusLine.getText(), infoTexts::bootLoaderFileHint());
 
     info().upgrade.upgradeFromFile (writeImage (image));
     ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Tovi Info", upgraded) && ended(); }, 60000));
@@ -593,7 +596,7 @@ TEST_F (UpgradeFromFileTest, RecoversAnInterruptedUpgradeWithoutTheServer)
     ASSERT_TRUE (pumpUntil ([this] { return countReceived (sysex::cmdFactoryReset) == 1 && receivedWrites().size() == 73
                                             && receivedReads().size() == 146 && listIdle(); }, 30000));
     EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), std::vector<juce::uint32> { 150u });
-    EXPECT_EQ (countBoxes (ToviClass::setupTitle), 1);
+    EXPECT_EQ (countBoxes (infoTexts::setupTitle()), 1);
     EXPECT_FALSE (content->settings->containsKey (ToviClass::restoreKey));
 }
 

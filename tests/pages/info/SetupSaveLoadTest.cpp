@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "pages/info/InfoTexts.h"
 #include "support/MidiControllerTestAccess.h"
 #include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
@@ -39,7 +40,7 @@ protected:
         recorder->clear();
         info().saveSetupTo (setupFile());
         ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && listIdle(); }, 15000));
-        ASSERT_TRUE (hasBox (ToviClass::setupTitle, "The setup was saved to " + setupFile().getFullPathName()));
+        ASSERT_TRUE (hasBox (infoTexts::setupTitle(), "The setup was saved to " + setupFile().getFullPathName()));
     }
 
     void changeSomeParameters()
@@ -285,7 +286,7 @@ TEST_F (SetupSaveLoad, TheBackupBeforeAnActionWaitsForABusyLink)
     ASSERT_TRUE (pumpUntil ([this] { return keyboard().getNumQueuedReplies() == 1; }));
 
     int ran = 0;
-    content->backUpSetupThen ("calibration", [&ran] { ++ran; }, {});
+    content->backUpSetupThen (backups::Reason::calibration, [&ran] { ++ran; }, {});
     pumpFor (200);
     EXPECT_EQ (ran, 0) << "the action runs only after its backup";
 

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "model/ModelTexts.h"
 #include "support/MidiControllerTestAccess.h"
 #include "pages/info/ToviClass.h"
 #include "pages/PageStyle.h"
@@ -163,7 +164,7 @@ TEST_F (InfoPageTest, BootLoaderModeIsShownInOrangeAndClearedToPlainDashesOnDisc
     EXPECT_EQ (info().usbModeValue.findColour (juce::Label::textColourId), style::textOrange);
 
     // A boot loader with no image to program leads to the firmware check, here without a server.
-    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", firmware::checkFailedText); }));
+    ASSERT_TRUE (pumpUntil ([this] { return hasBox ("Error", modelTexts::checkFailedText()); }));
     recorder->clear();
 
     info().showStatusArea();
@@ -262,7 +263,7 @@ TEST_P (InfoPageReadAll, ListsParametersForTheFirmware)
     // With no keyboard the first read fails at once and the list is left as it was built.
     info().requestReadAll();
     EXPECT_EQ (listedParams (link()), *GetParam().expected);
-    EXPECT_TRUE (hasBox ("Tovi Param read error", sysex::errorText (sysex::keyboardNotFound)));
+    EXPECT_TRUE (hasBox ("Tovi Param read error", modelTexts::errorText (sysex::keyboardNotFound)));
 }
 
 INSTANTIATE_TEST_SUITE_P (InfoPage, InfoPageReadAll,

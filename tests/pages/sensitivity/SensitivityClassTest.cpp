@@ -1,4 +1,5 @@
 #include "model/Capabilities.h"
+#include "model/ModelTexts.h"
 #include "support/MidiControllerTestAccess.h"
 #include "pages/PageStyle.h"
 #include "support/LinkFixture.h"
@@ -359,7 +360,7 @@ TEST_F (SensitivityPageTest, AFailedGainWriteFallsBackToTheConfirmedPercentages)
     EXPECT_EQ (link().getDeviceState().getEdited (4)[0], 682u);
     ASSERT_TRUE (pumpUntil ([this] { return refused(); }));
 
-    EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (5)));
+    EXPECT_TRUE (hasBox ("Tovi Param update error", modelTexts::errorText (5)));
     for (int k : { 0, 2 })
     {
         SCOPED_TRACE (k);

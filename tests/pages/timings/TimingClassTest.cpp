@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "model/ModelTexts.h"
 #include "pages/timings/TimingClass.h"
 
 using namespace tovi;
@@ -222,7 +223,7 @@ TEST_F (TimingsPageTest, AFailedWritePutsTheSliderBackToTheLastConfirmedValue)
     EXPECT_EQ (slider (36).getValue(), 50.0);
     EXPECT_EQ (page().getTimingValue (36), 50.0);
     EXPECT_EQ (keyboard().getParam (36)[0], 50u);
-    EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (5)));
+    EXPECT_TRUE (hasBox ("Tovi Param update error", modelTexts::errorText (5)));
     EXPECT_FALSE (page().isWritePending());
 }
 
@@ -250,7 +251,7 @@ TEST_F (TimingsPageTest, AWriteWithNoKeyboardKeepsAValueThatWasNeverConfirmed)
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0; }));
 
     // Nothing was ever read or written: there is no keyboard value to go back to.
-    EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (sysex::keyboardNotFound)));
+    EXPECT_TRUE (hasBox ("Tovi Param update error", modelTexts::errorText (sysex::keyboardNotFound)));
     EXPECT_EQ (slider (34).getValue(), 90.0);
     EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
 }

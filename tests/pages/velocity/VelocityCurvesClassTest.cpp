@@ -1,4 +1,5 @@
 #include "pages/velocity/VelocityPageFixture.h"
+#include "model/ModelTexts.h"
 #include "support/MidiControllerTestAccess.h"
 #include "model/AssignmentRecord.h"
 #include "pages/info/ToviClass.h"
@@ -207,7 +208,7 @@ TEST_F (VelocityPageTest, OlderFirmwareWritesTheChosenCurveAndRestoresItOnFailur
     keyboard().forceStatus (5, sysex::cmdWriteParam);
     chooseCurve (0);
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && idle(); }));
-    EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (5)));
+    EXPECT_TRUE (hasBox ("Tovi Param update error", modelTexts::errorText (5)));
     EXPECT_EQ (page().curveIndexSegment.getSelectedItemIndex(), 2);
     EXPECT_EQ (drawing().getPoints()[1], 127 - row (2)[1]);
     EXPECT_EQ (keyboard().getParam (params::velocityCurveIndex)[0], 2u);
@@ -225,7 +226,7 @@ TEST_F (VelocityPageTest, AFailedCurveWriteGoesBackToTheCurveTheKeyboardConfirme
     ASSERT_NE (row (0), halfCurve());
 
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && idle(); }, 4000));
-    EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (3)));
+    EXPECT_TRUE (hasBox ("Tovi Param update error", modelTexts::errorText (3)));
     EXPECT_EQ (row (0), halfCurve());
     EXPECT_EQ (drawing().getPoints()[100], 127 - 50);
     EXPECT_EQ (keyboard().getParam (params::userCurve1), packed (halfCurve()));
@@ -317,7 +318,7 @@ TEST_F (VelocityPageTest, AFailedResetAllShowsWhatTheKeyboardStillHolds)
     page().resetAllButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return recorder->size() > 0 && ! link().isWriteInProgress() && pagesEnabled(); }));
 
-    EXPECT_TRUE (hasBox ("Tovi Param update error", sysex::errorText (3)));
+    EXPECT_TRUE (hasBox ("Tovi Param update error", modelTexts::errorText (3)));
     EXPECT_EQ (receivedWrites(), std::vector<int> { params::userCurve1 });
     EXPECT_EQ (row (0), halfCurve());
     EXPECT_EQ (packed (row (1)), keyboard().getParam (params::userCurve2));

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the platform seams say to the user, each through TRANS with named placeholders
+// filled after the translation. The operating systems' names stay as the update server
+// knows them. Pure functions, any thread.
+namespace tovi::platformTexts
+{
+    // Why the lock on the keyboard's ports cannot be used (the command line says it).
+    juce::String lockNotMade (int systemError);                                    // Windows
+    juce::String lockNotOpened (const juce::String& path, const juce::String& why);
+}
