@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "platform/PlatformTexts.h"
 #include "cli/CliTexts.h"
 #include "cli/HeadlessMessageBoxes.h"
 #include "cli/Session.h"
@@ -72,6 +73,7 @@ int main (int argc, char* argv[])
 {
     using namespace tovi;
     files::failWritesPastTheSizeLimit();
+    platformTexts::useUserTranslation();
     boxes::setProgramHandler (cli::showBoxAsText);
 
     const auto invocation = cli::parse (argumentsOf (argc, argv));

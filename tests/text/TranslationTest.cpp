@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
+#include "platform/PlatformTexts.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -88,4 +89,19 @@ TEST (TranslatedCommandLine, SaysEnglishAgainOnceTheTranslationIsGone)
         EXPECT_EQ (cli::parse ({ "flash" }).error, "flash: unbekannter Befehl");
     }
     EXPECT_EQ (cli::parse ({ "flash" }).error, "unknown command flash");
+}
+
+// The editor and tovi-rivi-cli take the user's translation file, when there is one, at start.
+TEST (TranslatedCommandLine, TakesTheUsersTranslationFileWhenThereIsOne)
+{
+    const test::SimulatedWorld world;       // a home of its own
+    EXPECT_FALSE (platformTexts::useUserTranslation());
+    EXPECT_EQ (cli::parse ({ "flash" }).error, "unknown command flash");
+
+    const auto file = platformTexts::userTranslationFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithText (germanFile));
+    const juce::ScopeGuard englishAgain { [] { juce::LocalisedStrings::setCurrentMappings (nullptr); } };
+    EXPECT_TRUE (platformTexts::useUserTranslation());
+    EXPECT_EQ (cli::parse ({ "flash" }).error, "flash: unbekannter Befehl");
 }
