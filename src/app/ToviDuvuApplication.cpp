@@ -1,4 +1,5 @@
 #include "app/ToviDuvuApplication.h"
+#include "platform/PlatformTexts.h"
 #include "app/MainContent.h"
 #include "device/MidiController.h"
 #include "app/NativeMessageBoxes.h"
@@ -11,6 +12,7 @@ namespace tovi
     void ToviDuvuApplication::initialise (const juce::String&)
     {
         files::failWritesPastTheSizeLimit();
+        platformTexts::useUserTranslation();
         boxes::setProgramHandler (boxes::showNative);
         wineRepaintPump = std::make_unique<platform::WineRepaintPump>();
 

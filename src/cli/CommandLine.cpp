@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/CliTexts.h"
 #include "model/ParamTable.h"
 
 namespace tovi::cli
@@ -84,17 +85,17 @@ namespace tovi::cli
             else if (a == "--simulated")
             {
                 if (i + 1 >= arguments.size())
-                    return refuse ("--simulated needs a firmware version, such as --simulated 1.6");
+                    return refuse (cliTexts::simulatedNeedsVersion());
                 invocation.simulatedVersion = arguments[++i];
             }
             else if (a.startsWith ("--"))
-                return refuse ("unknown option " + a);
+                return refuse (cliTexts::unknownOption (a));
             else
                 words.add (a);
         }
 
         if (words.isEmpty())
-            return refuse ("no command given");
+            return refuse (cliTexts::noCommand());
 
         const Verb* verb = nullptr;
         for (auto& v : verbs)
@@ -102,7 +103,7 @@ namespace tovi::cli
                 verb = &v;
 
         if (verb == nullptr)
-            return refuse ("unknown command " + words[0]);
+            return refuse (cliTexts::unknownCommand (words[0]));
 
         invocation.command = verb->command;
         words.remove (0);
@@ -110,7 +111,7 @@ namespace tovi::cli
         if ((invocation.json && invocation.command != Command::info && invocation.command != Command::diff)
              || (invocation.noBackup && invocation.command != Command::reset)
              || (invocation.checkOnly && invocation.command != Command::upgrade))
-            return refuse ("that option does not go with " + juce::String (verb->name));
+            return refuse (cliTexts::optionDoesNotGoWith (verb->name));
 
         switch (invocation.command)
         {
@@ -119,32 +120,32 @@ namespace tovi::cli
             case Command::info:
             case Command::reset:
                 if (! words.isEmpty())
-                    return refuse (juce::String (verb->name) + " takes no argument");
+                    return refuse (cliTexts::takesNoArgument (verb->name));
                 break;
 
             case Command::backup:
             case Command::restore:
                 if (words.size() != 1)
-                    return refuse (juce::String (verb->name) + " takes one file, such as " + verb->name + " setup.syx");
+                    return refuse (cliTexts::takesOneFile (verb->name));
                 invocation.file = words[0];
                 break;
 
             case Command::diff:
                 if (words.size() != 1 && words.size() != 2)
-                    return refuse ("diff takes one setup file (against the keyboard) or two, such as diff a.syx b.syx");
+                    return refuse (cliTexts::diffTakesFiles());
                 invocation.file = words[0];
                 invocation.otherFile = words[1];
                 break;
 
             case Command::get:
                 if (words.size() != 1)
-                    return refuse ("get takes one parameter, by name or index");
+                    return refuse (cliTexts::getTakesParameter());
                 invocation.parameter = words[0];
                 break;
 
             case Command::set:
                 if (words.size() < 2)
-                    return refuse ("set takes a parameter, by name or index, and its values");
+                    return refuse (cliTexts::setTakesParameterAndValues());
                 invocation.parameter = words[0];
                 words.remove (0);
                 invocation.values = words;
@@ -152,41 +153,13 @@ namespace tovi::cli
 
             case Command::upgrade:
                 if (invocation.checkOnly ? ! words.isEmpty() : words.size() != 1)
-                    return refuse ("upgrade takes one firmware file, or --check alone");
+                    return refuse (cliTexts::upgradeTakesFile());
                 if (! invocation.checkOnly)
                     invocation.file = words[0];
                 break;
         }
 
         return invocation;
-    }
-
-    juce::String helpText()
-    {
-        return "usage: tovi-rivi-cli [--simulated VERSION] COMMAND [ARGUMENTS]\n"
-               "\n"
-               "Backs up, restores, resets, compares and upgrades a Tovi keyboard without the editor's window.\n"
-               "\n"
-               "commands:\n"
-               "  list                   the MIDI ports, and which one is a Tovi (normal or boot loader)\n"
-               "  info [--json]          serial number, firmware and boot-loader versions, USB mode\n"
-               "  backup FILE.syx        saves every parameter to a setup file any SysEx tool can send\n"
-               "  restore FILE.syx       checks a setup file whole, then writes it and reads the keyboard back\n"
-               "  get NAME|INDEX         a parameter's words\n"
-               "  set NAME|INDEX VALUE.. writes a parameter (decimal or 0x-hexadecimal words)\n"
-               "  reset [--no-backup]    factory reset, after a backup of the setup\n"
-               "  upgrade FILE           programs a firmware file, after a backup of the setup\n"
-               "  upgrade --check        asks the update server for the latest firmware\n"
-               "  diff A.syx [B.syx] [--json]\n"
-               "                         what differs between a setup file and the keyboard, or two files\n"
-               "\n"
-               "options:\n"
-               "  --simulated VERSION    a simulated keyboard of that firmware version instead of the ports\n"
-               "  --help                 this text\n"
-               "\n"
-               "exit codes: 0 done, 1 failed, 2 wrong command line, 3 no keyboard, 4 ports in use (is the\n"
-               "editor running?), 5 bad or unwritable file, 6 value refused, 7 the keyboard refused or did\n"
-               "not answer, 8 the update server could not be asked, 9 the setups differ (diff)\n";
     }
 
     std::optional<int> findParameter (const juce::String& nameOrIndex)
@@ -222,16 +195,16 @@ namespace tovi::cli
     {
         const auto firmware = DeviceIdentity::formatVersion (identity.firmwareVersion);
         const auto bootLoader = DeviceIdentity::formatVersion (identity.bootLoaderVersion);
-        const juce::String mode = identity.bootLoaderMode ? "boot loader" : "normal";
-
         if (json)
+        {
+            // The mode as scripts read it, whatever language the text speaks.
+            const juce::String mode = identity.bootLoaderMode ? "boot loader" : "normal";
             return "{\"serial\": \"" + identity.serial + "\", \"firmware\": \"" + firmware + "\", \"bootLoader\": \""
                    + bootLoader + "\", \"usbMode\": \"" + mode + "\"}\n";
+        }
 
-        return "serial:       " + identity.serial + "\n"
-               "firmware:     " + firmware + "\n"
-               "boot loader:  " + bootLoader + "\n"
-               "USB mode:     " + mode + "\n";
+        return cliTexts::identity (identity.serial, firmware, bootLoader,
+                                   identity.bootLoaderMode ? cliTexts::bootLoaderMode() : cliTexts::normalMode());
     }
 
     juce::String describe (const compare::Result& result, const compare::Side& a, const compare::Side& b, bool json)

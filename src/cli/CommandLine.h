@@ -46,7 +46,7 @@ namespace tovi::cli
     // The arguments after the program's name.
     Invocation parse (const juce::StringArray& arguments);
 
-    juce::String helpText();
+    // The help is cliTexts::helpText.
 
     // A parameter by its name ("afterTouchPeriod", any case) or its index ("36"); nothing
     // when neither names one.

@@ -1,4 +1,5 @@
 #include "cli/HeadlessHost.h"
+#include "cli/CliTexts.h"
 #include "model/ModelTexts.h"
 #include "device/MidiController.h"
 #include "model/FirmwareChecks.h"
@@ -19,16 +20,16 @@ namespace tovi::cli
         switch (status)
         {
             case UpgradeStatus::restarting:
-                upgradeStatus = "Restarting Tovi in Boot Loader mode ...";
+                upgradeStatus = cliTexts::restartingStatus();
                 break;
             case UpgradeStatus::waitingForBootLoaderPorts:
-                upgradeStatus = "Waiting Tovi Boot Loader mode ... Please re-scan MIDI IN & OUT devices if required";
+                upgradeStatus = cliTexts::waitingForBootLoaderStatus();
                 break;
             case UpgradeStatus::upgraded:
-                upgradeStatus = "TOVI SUCCESSFULLY UPGRADED";
+                upgradeStatus = cliTexts::upgradedStatus();
                 break;
             case UpgradeStatus::failed:
-                upgradeStatus = "ERROR WHILE UPGRADING TOVI";
+                upgradeStatus = cliTexts::upgradeFailedStatus();
                 break;
         }
         upgradeSucceeded = (status == UpgradeStatus::upgraded);
@@ -38,8 +39,9 @@ namespace tovi::cli
     {
         // No settings to remember the keyboard in: the command tells the user to reset it.
         // The box becomes the command's reason, as every box does here.
+        upgradeEndCode = code;
         showUpgradeStatus (code == 0 ? UpgradeStatus::upgraded : UpgradeStatus::failed);
-        boxes::show ({ boxes::Icon::info, "Tovi Info", modelTexts::upgradeEndedText (code) });
+        boxes::show ({ boxes::Icon::info, cliTexts::infoTitle(), modelTexts::upgradeEndedText (code) });
     }
 
     void HeadlessHost::showProgrammingProgress()

@@ -30,9 +30,11 @@ namespace tovi::cli
         // The factory reset's acknowledge (0 = done), or -1 while none came.
         int factoryResetCode = -1;
 
-        // The upgrade's last status line, and whether it told of success.
+        // The upgrade's last status line, whether it told of success, and the code it ended
+        // with (-1 until it ends).
         juce::String upgradeStatus;
         bool upgradeSucceeded = false;
+        int upgradeEndCode = -1;
 
         // LinkHost
         ParameterPage* getParameterPage (params::Page) const override      { return nullptr; }

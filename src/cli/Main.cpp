@@ -1,4 +1,6 @@
 #include "cli/CommandLine.h"
+#include "platform/PlatformTexts.h"
+#include "cli/CliTexts.h"
 #include "cli/HeadlessMessageBoxes.h"
 #include "cli/Session.h"
 #include "model/FirmwareChecks.h"
@@ -71,18 +73,19 @@ int main (int argc, char* argv[])
 {
     using namespace tovi;
     files::failWritesPastTheSizeLimit();
+    platformTexts::useUserTranslation();
     boxes::setProgramHandler (cli::showBoxAsText);
 
     const auto invocation = cli::parse (argumentsOf (argc, argv));
     if (invocation.error.isNotEmpty())
     {
-        write (std::cerr, "tovi-rivi-cli: " + invocation.error + "\n(tovi-rivi-cli --help lists the commands)\n");
+        write (std::cerr, cliTexts::lineFault (invocation.error) + "\n");
         return cli::usage;
     }
 
     if (invocation.simulatedVersion.isNotEmpty() && ! sim::SimulatedKeyboard::isValidVersionText (invocation.simulatedVersion))
     {
-        write (std::cerr, "tovi-rivi-cli: --simulated needs a firmware version such as 1.6, not " + invocation.simulatedVersion + "\n");
+        write (std::cerr, cliTexts::simulatedVersionRefused (invocation.simulatedVersion) + "\n");
         return cli::usage;
     }
 

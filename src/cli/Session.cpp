@@ -1,4 +1,5 @@
 #include "cli/Session.h"
+#include "cli/CliTexts.h"
 #include "device/LinkTexts.h"
 #include "model/ModelTexts.h"
 #include "model/SysExCodec.h"
@@ -78,7 +79,7 @@ namespace tovi::cli
     {
         if (invocation.command == Command::help)
         {
-            options.out (helpText());
+            options.out (cliTexts::helpText());
             return ok;
         }
 
@@ -91,11 +92,11 @@ namespace tovi::cli
             portsLock = std::make_unique<platform::PortsLock> (options.portsLockName);
             if (! portsLock->tryEnter())
             {
-                say (editorRunningText);
+                say (cliTexts::editorRunningText());
                 return portsInUse;
             }
             if (portsLock->getUnavailableReason().isNotEmpty())
-                say ("Going on without a lock: " + portsLock->getUnavailableReason() + ".");
+                say (cliTexts::withoutLock (portsLock->getUnavailableReason()));
         }
 
         // The link's boxes become lines: the command reports its own result, so a box only
@@ -151,23 +152,22 @@ namespace tovi::cli
             return portsInUse;
         }
 
-        say ("No Tovi found: connect it by USB (it shows as the MIDI port \"" + juce::String (MidiController::normalPortName)
-             + "\", or \"" + MidiController::bootLoaderPortName + "\" in its boot loader) and try again.");
+        say (cliTexts::noToviFound (MidiController::normalPortName, MidiController::bootLoaderPortName));
         return noKeyboard;
     }
 
-    bool Session::requireNormalMode (const juce::String& what)
+    bool Session::requireNormalMode (const juce::String& refusal)
     {
         if (link->isConnectedNormal())
             return true;
 
-        say ("The Tovi is in its boot loader: it cannot " + what + " until a firmware is programmed (tovi-rivi-cli upgrade FILE).");
+        say (refusal);
         return false;
     }
 
     int Session::keyboardFailure (const juce::String& what, int code)
     {
-        say (what + ": " + modelTexts::errorText (code).trim());
+        say (cliTexts::failure (what, modelTexts::errorText (code).trim()));
         return code == sysex::keyboardNotFound ? noKeyboard : keyboardError;
     }
 
@@ -193,7 +193,7 @@ namespace tovi::cli
     int Session::readSetup (juce::MemoryBlock& setup)
     {
         const auto order = readorder::wholeKeyboard (link->getIdentity().firmwareVersion);
-        if (const auto code = runList (order, false, {}, "reading"))
+        if (const auto code = runList (order, false, {}, cliTexts::reading()))
             return code;
 
         // The mirror holds what the keyboard answered, word for word.
@@ -216,23 +216,24 @@ namespace tovi::cli
 
         const auto describePort = [] (const juce::String& name) -> juce::String
         {
-            if (portnames::matches (name, MidiController::normalPortName))      return "  <- Tovi (normal)";
-            if (portnames::matches (name, MidiController::bootLoaderPortName))  return "  <- Tovi (boot loader)";
+            if (portnames::matches (name, MidiController::normalPortName))      return cliTexts::normalToviMarker();
+            if (portnames::matches (name, MidiController::bootLoaderPortName))  return cliTexts::bootLoaderToviMarker();
             return {};
         };
+        const auto quoted = [] (const juce::String& name)   { return "\"" + name + "\""; };
 
         juce::String text;
         for (auto& name : inputs)
-            text << "in:  \"" << name << "\"" << describePort (name) << "\n";
+            text << cliTexts::inputPort (quoted (name), describePort (name)) << "\n";
         for (auto& name : outputs)
-            text << "out: \"" << name << "\"" << describePort (name) << "\n";
+            text << cliTexts::outputPort (quoted (name), describePort (name)) << "\n";
         options.out (text);
 
         for (auto& name : inputs)
             if (portnames::isATovi (name))
                 return ok;
 
-        say (inputs.isEmpty() && outputs.isEmpty() ? "No MIDI ports found, and no Tovi." : "No Tovi among these ports.");
+        say (inputs.isEmpty() && outputs.isEmpty() ? cliTexts::noPorts() : cliTexts::noToviAmongPorts());
         return noKeyboard;
     }
 
@@ -244,28 +245,27 @@ namespace tovi::cli
 
     int Session::backup (const juce::File& file)
     {
-        if (! requireNormalMode ("be backed up"))
+        if (! requireNormalMode (cliTexts::cannotBeBackedUp()))
             return keyboardError;
 
         // The writer would make a missing folder; a mistyped one is the user's to correct.
         if (! file.getParentDirectory().isDirectory())
         {
-            say ("The setup could not be written to " + file.getFullPathName() + ": the folder "
-                 + file.getParentDirectory().getFullPathName() + " does not exist.");
+            say (cliTexts::folderMissing (file.getFullPathName(), file.getParentDirectory().getFullPathName()));
             return badFile;
         }
 
         juce::MemoryBlock setup;
         if (const auto code = readSetup (setup))
-            return keyboardFailure ("The setup was not saved: the Tovi could not be read", code);
+            return keyboardFailure (cliTexts::notSavedNotRead(), code);
 
         if (const auto written = files::writeWhole (file, setup); written.failed())
         {
-            say ("The setup was not saved: " + written.getErrorMessage() + " A file already there was left as it was.");
+            say (cliTexts::notSaved (written.getErrorMessage()));
             return badFile;
         }
 
-        say ("The setup was saved to " + file.getFullPathName());
+        say (cliTexts::savedTo (file.getFullPathName()));
         return ok;
     }
 
@@ -273,11 +273,11 @@ namespace tovi::cli
     {
         const auto refuse = [this, &file] (const juce::String& reason)
         {
-            say ("The setup file " + file.getFileName() + " was not loaded:\n" + reason + "\nNothing was written to the Tovi.");
+            say (cliTexts::fileNotLoaded (file.getFileName(), reason));
             return (int) badFile;
         };
 
-        if (! requireNormalMode ("take a setup"))
+        if (! requireNormalMode (cliTexts::cannotTakeSetup()))
             return keyboardError;
 
         const auto version = link->getIdentity().firmwareVersion;
@@ -290,11 +290,10 @@ namespace tovi::cli
             say (skippedText);
 
         const auto plan = setupfile::planWrites (parsed.entries);
-        if (const auto code = runList (plan.order, true, plan.words, "writing"))
-            return keyboardFailure ("The setup was not fully written (parameter " + params::getName (link->getCurrentParam())
-                                      + " failed); the Tovi holds part of it", code);
+        if (const auto code = runList (plan.order, true, plan.words, cliTexts::writing()))
+            return keyboardFailure (cliTexts::notFullyWritten (params::getName (link->getCurrentParam())), code);
 
-        say ("The setup " + file.getFileName() + " was written to the Tovi (" + juce::String ((int) plan.order.size()) + " parameters).");
+        say (cliTexts::setupWritten (file.getFileName(), (int) plan.order.size()));
         return ok;
     }
 
@@ -303,7 +302,7 @@ namespace tovi::cli
         auto loaded = compare::fromFile (file);
         if (loaded.error.isNotEmpty())
         {
-            say ("The setup file " + file.getFileName() + " was not compared:\n" + loaded.error);
+            say (cliTexts::fileNotCompared (file.getFileName(), loaded.error));
             return badFile;
         }
 
@@ -313,7 +312,7 @@ namespace tovi::cli
 
     int Session::showDiff (const compare::Side& a, const compare::Side& b, bool json)
     {
-        say ("A is " + a.name + ", B is " + b.name + ".");
+        say (cliTexts::sides (a.name, b.name));
         const auto result = compare::compare (a, b);
         options.out (describe (result, a, b, json));
         return result.same() ? ok : setupsDiffer;
@@ -332,12 +331,12 @@ namespace tovi::cli
 
     int Session::diffWithKeyboard (bool json)
     {
-        if (! requireNormalMode ("be compared"))
+        if (! requireNormalMode (cliTexts::cannotBeCompared()))
             return keyboardError;
 
         const auto version = link->getIdentity().firmwareVersion;
-        if (const auto code = runList (readorder::wholeKeyboard (version), false, {}, "reading"))
-            return keyboardFailure ("The setups were not compared: the Tovi could not be read", code);
+        if (const auto code = runList (readorder::wholeKeyboard (version), false, {}, cliTexts::reading()))
+            return keyboardFailure (cliTexts::notComparedNotRead(), code);
 
         return showDiff (diffFile, compare::fromDevice (link->getDeviceState(), version, compare::Which::confirmed, "Tovi"), json);
     }
@@ -351,11 +350,11 @@ namespace tovi::cli
             return usage;
         }
 
-        if (! requireNormalMode ("be read"))
+        if (! requireNormalMode (cliTexts::cannotBeRead()))
             return keyboardError;
 
-        if (const auto code = runList ({ *index }, false, {}, "reading"))
-            return keyboardFailure ("The Tovi could not be read", code);
+        if (const auto code = runList ({ *index }, false, {}, cliTexts::reading()))
+            return keyboardFailure (cliTexts::notRead(), code);
 
         options.out (wordsText (link->getDeviceState().getConfirmed (*index), params::getWordCount (*index)) + "\n");
         return ok;
@@ -373,28 +372,28 @@ namespace tovi::cli
         const auto words = parseValues (values);
         if (! words.has_value())
         {
-            say ("A value is not a whole number from 0 to 4294967295 (or 0x0 to 0xFFFFFFFF): nothing was written.");
+            say (cliTexts::valueNotAWord());
             return valueRefused;
         }
 
-        if (! requireNormalMode ("be written"))
+        if (! requireNormalMode (cliTexts::cannotBeWritten()))
             return keyboardError;
 
         const auto validation = params::validateParam (words->data(), *index, (int) words->size(), link->getIdentity().firmwareVersion);
         if (validation.code != 0)
         {
-            say (params::getName (*index) + ": " + validation.message.trim() + "\nNothing was written.");
+            say (cliTexts::refusedNothingWritten (params::getName (*index), validation.message.trim()));
             return valueRefused;
         }
 
-        if (const auto code = runList ({ *index }, true, { { *index, *words } }, "writing"))
-            return keyboardFailure ("The Tovi did not take " + params::getName (*index), code);
+        if (const auto code = runList ({ *index }, true, { { *index, *words } }, cliTexts::writing()))
+            return keyboardFailure (cliTexts::notTaken (params::getName (*index)), code);
 
         return ok;
     }
 
     //==============================================================================
-    int Session::backupFirst (const juce::String& action)
+    int Session::backupFirst (backups::Reason action)
     {
         // A keyboard in its boot loader has no setup to save.
         if (! link->isConnectedNormal())
@@ -402,43 +401,41 @@ namespace tovi::cli
 
         juce::MemoryBlock setup;
         if (const auto code = readSetup (setup))
-            return keyboardFailure ("The setup could not be backed up before the " + action + ", so nothing was done", code);
+            return keyboardFailure (cliTexts::noBackupNotRead (action), code);
 
         const auto saved = backups::save (options.backupRoot, link->getIdentity().serial, setup, juce::Time::getCurrentTime(),
-                                          { action, DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) });
+                                          { backups::storedWord (action), DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) });
         if (! saved.ok())
         {
-            say ("The setup could not be backed up before the " + action + ": " + saved.error + "\nNothing was done"
-                 + (action == "reset" ? " (reset --no-backup goes on without a backup)." : "."));
+            say (cliTexts::noBackup (action, saved.error));
             return badFile;
         }
 
-        say ("The setup was backed up to " + saved.file.getFullPathName());
+        say (cliTexts::backedUpTo (saved.file.getFullPathName()));
         return ok;
     }
 
     int Session::reset (bool withBackup)
     {
         if (withBackup)
-            if (const auto code = backupFirst ("reset"))
+            if (const auto code = backupFirst (backups::Reason::reset))
                 return code;
 
         host.factoryResetCode = -1;
         if (const auto code = link->sendFactoryReset())
-            return keyboardFailure ("The factory reset was not sent", code);
+            return keyboardFailure (cliTexts::resetNotSent(), code);
 
         if (! pumpUntil ([this] { return host.factoryResetCode != -1; }, resetTimeoutMs))
-            return keyboardFailure ("The factory reset was not acknowledged", sysex::noAnswer);
+            return keyboardFailure (cliTexts::resetNotAcknowledged(), sysex::noAnswer);
 
         if (host.factoryResetCode == sysex::keyboardNotFound)
-            return keyboardFailure ("The Tovi went away during the factory reset: plug it in again and check its settings "
-                                    "(tovi-rivi-cli reset resets it again)", host.factoryResetCode);
+            return keyboardFailure (cliTexts::leftDuringReset(), host.factoryResetCode);
         if (host.factoryResetCode == sysex::noAnswer)
-            return keyboardFailure ("The factory reset was not acknowledged", host.factoryResetCode);
+            return keyboardFailure (cliTexts::resetNotAcknowledged(), host.factoryResetCode);
         if (host.factoryResetCode != 0)
-            return keyboardFailure ("The Tovi refused the factory reset", host.factoryResetCode);
+            return keyboardFailure (cliTexts::resetRefused(), host.factoryResetCode);
 
-        say ("The Tovi is back to its factory settings.");
+        say (cliTexts::resetDone());
         return ok;
     }
 
@@ -448,15 +445,15 @@ namespace tovi::cli
         auto image = std::move (firmwareImage);
         const auto fileVersion = firmwareFileVersion;
 
-        if (const auto code = backupFirst ("upgrade"))
+        if (const auto code = backupFirst (backups::Reason::upgrade))
             return code;
 
-        say ("Programming firmware " + DeviceIdentity::formatVersion (fileVersion) + " from " + file.getFileName()
-             + ": do not unplug the Tovi.");
+        say (cliTexts::programmingFirmware (DeviceIdentity::formatVersion (fileVersion), file.getFileName()));
 
         host.upgradeStatus = {};
         host.upgradeSucceeded = false;
-        currentWhat = "programming";
+        host.upgradeEndCode = -1;
+        currentWhat = cliTexts::programming();
         link->setFirmwareImage (std::move (image));
 
         // As the editor does: a keyboard in normal mode restarts into its boot loader, and
@@ -465,7 +462,7 @@ namespace tovi::cli
         if (code == 0 && link->isConnectedBootLoader())
             code = link->sendBootLoaderInit();
         if (code != 0)
-            return keyboardFailure ("The upgrade did not start", code);
+            return keyboardFailure (cliTexts::upgradeNotStarted(), code);
 
         // A keyboard that never comes back as "MOX BL" (or leaves it) ends the wait too.
         auto lastSeen = juce::Time::getMillisecondCounter();
@@ -479,18 +476,17 @@ namespace tovi::cli
         progress.finish();
 
         if (! ended)
-            return keyboardFailure ("The upgrade did not finish", sysex::noAnswer);
+            return keyboardFailure (cliTexts::upgradeNotFinished(), sysex::noAnswer);
         if (! link->isTransferFinished())
-            return keyboardFailure ("The upgrade did not finish", sysex::keyboardNotFound);
+            return keyboardFailure (cliTexts::upgradeNotFinished(), sysex::keyboardNotFound);
 
         if (! host.upgradeSucceeded)
         {
             say (lastBoxText.isNotEmpty() ? lastBoxText.replace ("\n\n", "\n").trim() : host.upgradeStatus);
-            return lastBoxText.contains (modelTexts::errorText (sysex::keyboardNotFound).trim()) ? noKeyboard : keyboardError;
+            return host.upgradeEndCode == sysex::keyboardNotFound ? noKeyboard : keyboardError;
         }
 
-        say ("The Tovi was upgraded. Unplug its USB cable and plug it in again, then run tovi-rivi-cli reset to bring "
-             "its settings to the new firmware's factory values.");
+        say (cliTexts::upgraded());
         return ok;
     }
 
@@ -508,9 +504,9 @@ namespace tovi::cli
         }
 
         const auto comparison = firmware::compare (received.latestFirmwareVersion, link->getIdentity().firmwareVersion);
-        options.out ("keyboard: " + DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion) + "\n"
-                     "latest:   " + DeviceIdentity::formatVersion (received.latestFirmwareVersion) + "\n"
-                     + modelTexts::statusText (comparison).trim() + "\n");
+        options.out (cliTexts::versions (DeviceIdentity::formatVersion (link->getIdentity().firmwareVersion),
+                                         DeviceIdentity::formatVersion (received.latestFirmwareVersion),
+                                         modelTexts::statusText (comparison).trim()));
         return ok;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "model/BackupStore.h"
 #include "cli/HeadlessHost.h"
 #include "device/MidiController.h"
 #include "platform/PortsLock.h"
@@ -43,10 +44,6 @@ namespace tovi::cli
 
         int run (const Invocation& invocation);
 
-        static constexpr const char* editorRunningText =
-            "Tovi Rivi or another tovi-rivi-cli is using the Tovi's ports: close the editor or let the other command "
-            "finish, then run tovi-rivi-cli again.";
-
     private:
         int list();
         int info (bool json);
@@ -74,7 +71,9 @@ namespace tovi::cli
         // Waits for the keyboard: ok, or (with the message said) noKeyboard when none
         // answers, portsInUse when another program holds its ports.
         int findKeyboard();
-        bool requireNormalMode (const juce::String& what);
+        // Whether the keyboard is in normal mode; otherwise says `refusal` (why a keyboard in
+        // its boot loader cannot do what was asked).
+        bool requireNormalMode (const juce::String& refusal);
 
         // Runs a read or write list to its end: 0 or the failing step's code.
         int runList (const std::vector<int>& indexes, bool write, const std::map<int, std::vector<juce::uint32>>& words,
@@ -82,7 +81,7 @@ namespace tovi::cli
         // Reads every parameter and builds the setup file's bytes.
         int readSetup (juce::MemoryBlock& setup);
         // Saves the setup under backupRoot before a reset or an upgrade: 0 or an exit code.
-        int backupFirst (const juce::String& action);
+        int backupFirst (backups::Reason action);
 
         int keyboardFailure (const juce::String& what, int code);
         bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);

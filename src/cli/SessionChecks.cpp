@@ -1,4 +1,6 @@
 #include "cli/Session.h"
+#include "model/ModelTexts.h"
+#include "cli/CliTexts.h"
 #include "model/FirmwareChecks.h"
 #include "model/SetupFile.h"
 
@@ -7,8 +9,7 @@ namespace tovi::cli
 {
     juce::String Session::noSuchParameter (const juce::String& parameter)
     {
-        return "No parameter is named " + parameter + ": give a name such as " + params::getName (params::afterTouchPeriod)
-               + ", or an index from 0 to " + juce::String (params::numParams - 1) + ".";
+        return cliTexts::noSuchParameter (parameter, params::getName (params::afterTouchPeriod), params::numParams - 1);
     }
 
     juce::File Session::fileOf (const Invocation& invocation) const
@@ -38,15 +39,14 @@ namespace tovi::cli
                 const auto words = parseValues (invocation.values);
                 if (! words.has_value())
                 {
-                    say ("A value is not a whole number from 0 to 4294967295 (or 0x0 to 0xFFFFFFFF): nothing was written.");
+                    say (cliTexts::valueNotAWord());
                     return valueRefused;
                 }
 
                 // The word count is the same for every firmware; the values' rules wait for its version.
                 if ((int) words->size() != params::getWordCount (*index))
                 {
-                    say (params::getName (*index) + ": Wrong parameter length (should be " + juce::String (params::getWordCount (*index))
-                         + ")\nNothing was written.");
+                    say (cliTexts::refusedNothingWritten (params::getName (*index), modelTexts::wrongParameterLength (params::getWordCount (*index))));
                     return valueRefused;
                 }
                 break;
@@ -58,15 +58,15 @@ namespace tovi::cli
                 // one that cannot be read at all is refused now.
                 juce::String reason;
                 if (! file.existsAsFile())
-                    reason = "The file does not exist.";
+                    reason = modelTexts::fileDoesNotExist();
                 else if (file.getSize() > (juce::int64) setupfile::maxFileSize)
-                    reason = "The file is too large for a setup (" + juce::String (file.getSize()) + " bytes).";
+                    reason = modelTexts::setupTooLarge (file.getSize());
                 else if (juce::FileInputStream stream (file); ! stream.openedOk())
-                    reason = "The file could not be read.";
+                    reason = modelTexts::fileNotRead();
 
                 if (reason.isNotEmpty())
                 {
-                    say ("The setup file " + file.getFileName() + " was not loaded:\n" + reason + "\nNothing was written to the Tovi.");
+                    say (cliTexts::fileNotLoaded (file.getFileName(), reason));
                     return badFile;
                 }
                 break;
@@ -75,7 +75,7 @@ namespace tovi::cli
             case Command::backup:
                 if (! file.getParentDirectory().isDirectory() || file.isDirectory())
                 {
-                    say ("The setup could not be written to " + file.getFullPathName() + ": check that the folder exists and can be written.");
+                    say (cliTexts::backupFolderUnwritable (file.getFullPathName()));
                     return badFile;
                 }
                 break;
@@ -86,7 +86,7 @@ namespace tovi::cli
 
                 if (const auto reason = firmware::loadLocalFirmwareFile (file, firmwareImage, firmwareFileVersion); reason.isNotEmpty())
                 {
-                    say ("The file " + file.getFileName() + " cannot be programmed into the Tovi:\n" + reason);
+                    say (cliTexts::fileNotProgrammable (file.getFileName(), reason));
                     return badFile;
                 }
                 break;

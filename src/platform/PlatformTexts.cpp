@@ -12,4 +12,20 @@ namespace tovi::platformTexts
     {
         return text::fill (TRANS ("the lock on the MIDI ports, %file%, could not be opened (%why%)"), { { "file", path }, { "why", why } });
     }
+
+    juce::File userTranslationFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                   .getChildFile ("Tovi Rivi").getChildFile ("translation.txt");
+    }
+
+    bool useUserTranslation()
+    {
+        const auto file = userTranslationFile();
+        if (! file.existsAsFile())
+            return false;
+
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file, false));
+        return true;
+    }
 }

@@ -10,4 +10,10 @@ namespace tovi::platformTexts
     // Why the lock on the keyboard's ports cannot be used (the command line says it).
     juce::String lockNotMade (int systemError);                                    // Windows
     juce::String lockNotOpened (const juce::String& path, const juce::String& why);
+
+    // The user's translation: <user application data>/Tovi Rivi/translation.txt, in JUCE's
+    // LocalisedStrings format ("English sentence" = "its translation", one a line). The editor
+    // and tovi-rivi-cli make it the process's translation at start, when it exists; true then.
+    juce::File userTranslationFile();
+    bool useUserTranslation();
 }

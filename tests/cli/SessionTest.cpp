@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "cli/CliTexts.h"
 #include "device/LinkTexts.h"
 #include "model/ModelTexts.h"
 #include "cli/Session.h"
@@ -514,7 +515,7 @@ TEST_F (CliSession, TheLockOnThePortsIsHeldForTheWholeCommand)
         ASSERT_TRUE (editor.tryEnter());
         const auto refused = runCli ({ "get", "afterTouchPeriod" });
         EXPECT_EQ (refused.code, cli::portsInUse);
-        EXPECT_TRUE (refused.err.contains (cli::Session::editorRunningText)) << refused.err;
+        EXPECT_TRUE (refused.err.contains (cliTexts::editorRunningText())) << refused.err;
         EXPECT_EQ (keyboard().getNumReceivedMessages(), 0);
     }
 
