@@ -8,9 +8,11 @@
 
 // Every sentence and word the model gives the user, each through TRANS: one place for a
 // translator, whole sentences with named placeholders ("%file%") filled after the
-// translation. Captions that are rows of a table with other facts (a parameter's caption,
-// tooltip and check message, a global option's texts, the controllers' names) stay in their
-// row and are translated where the table hands them out. Pure functions, any thread.
+// translation. Texts that are rows of a table with other facts (a parameter's caption,
+// tooltip and check message, a global option's texts) stay in their row, marked NEEDS_TRANS,
+// and are translated where the table hands them out (params::captionOf, optionsWord::textOf).
+// The keyboard's printed button names and the note names are no words to translate. Pure
+// functions, any thread.
 namespace tovi::modelTexts
 {
     //==============================================================================
