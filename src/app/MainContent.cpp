@@ -4,9 +4,13 @@
 #include "model/ModelTexts.h"
 #include "app/AppTexts.h"
 #include "pages/info/InfoTexts.h"
+#include "app/CompareOverlay.h"
 #include "app/CompareView.h"
-#include "app/EditorCommands.h"
 #include "app/FocusRing.h"
+#include "app/KeyboardNavigation.h"
+#include "app/LibraryPanel.h"
+#include "app/LibraryWindow.h"
+#include "app/SetupFlow.h"
 #include "app/WindowSize.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
@@ -116,12 +120,9 @@ namespace tovi
         settings = appProperties.getUserSettings();
         showAtRememberedSize();
 
-        if (auto* link = keyboardLink.get())
-        {
-            link->setHost (this);
-            link->getChannelMessages().addListener (this);
-            offlineSetup = std::make_unique<OfflineSetup> (link->getPortSwitch());
-        }
+        keyboardLink->setHost (this);
+        keyboardLink->getChannelMessages().addListener (this);
+        setupFlow = std::make_unique<SetupFlow> (*keyboardLink, getInfoPage()->setups, *this, [this] { callWhenLinkIdle(); });
 
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar.setVisible (false);
@@ -131,20 +132,25 @@ namespace tovi
         release = std::make_unique<ReleaseControl> (*keyboardLink, releaseButton, portsLockName,
                                                     [this] (const juce::String& text) { getInfoPage()->showWaitingForPorts (text); });
 
-        createKeyboardAccess();
-        createCommands();
-
+        compare = std::make_unique<CompareOverlay> (*this, *this, *keyboardLink, *setupFlow, getInfoPage()->setups,
+                                                    [this] { return tabs.getBounds().withTrimmedTop (tabs.getTabBarDepth()); },
+                                                    // the focus ring shows over the view too
+                                                    [this] { navigation->getFocusRing().toFront (false); });
+        navigation = std::make_unique<KeyboardNavigation> (*this, tabs, [this] { return getCompareView(); },
+                                                           std::initializer_list<juce::Button*> { &undoButton, &redoButton, &releaseButton },
+                                                           KeyboardNavigation::Actions { *history, *release, releaseButton,
+                                                                                         [this] { showLibrary(); } });
     }
 
     MainContent::~MainContent()
     {
-        commands = nullptr;         // its shortcuts act on the pages and the link
-        compareView = nullptr;      // it listens to the link's device state
+        navigation->stopCommands(); // the shortcuts act on the pages and the link
+        compare = nullptr;          // its view listens to the link's device state
         libraryWindow = nullptr;    // it polls the link and the settings' folders
         appProperties.closeFiles();
         settings = nullptr;
 
-        offlineSetup = nullptr;     // before the link whose ports it offers
+        setupFlow = nullptr;        // before the link whose ports offer its stand-in
         // The input stops before the link goes: no reply handler is left running then.
         keyboardLink->getChannelMessages().removeListener (this);
         keyboardLink->stop();
@@ -251,10 +257,10 @@ namespace tovi
         const auto r = [] (float v) { return juce::roundToInt (v); };
 
         tabs.setBounds (10, 10, getWidth() - 20, h - 20);
-        if (compareView != nullptr)
-            compareView->setBounds (compareBounds());
-        if (focusRing != nullptr)
-            focusRing->setBounds (getLocalBounds());
+        if (compare != nullptr)
+            compare->layOut();
+        if (navigation != nullptr)
+            navigation->getFocusRing().setBounds (getLocalBounds());
 
         if (releaseButton.isVisible())
         {
@@ -393,22 +399,14 @@ namespace tovi
 
         if (history != nullptr)
             history->connectionChanged (link->isConnectedNormal(),
-                                        isEditingWithoutKeyboard() ? "file " + offlineSetup->getFile().getFullPathName()
+                                        isEditingWithoutKeyboard() ? "file " + setupFlow->getOfflineSetup().getFile().getFullPathName()
                                                                    : link->getIdentity().serial);
         if (release != nullptr)
             release->connectionChanged();
-        if (compareView != nullptr)
-            compareView->refreshSoon();
-
-        // A Tovi came while a file was edited without it: once it has been read, the user
-        // says whether it takes the file's setup.
-        if (link->getConnection() == MidiController::Connection::normal && offlineSetup != nullptr && offlineSetup->isOpen()
-             && ! fileTransferRunning)
-        {
-            questionWaiting = true;
-            callWhenLinkIdle();
-        }
-        updateTitle();
+        if (compare != nullptr)
+            compare->keyboardChanged();
+        if (setupFlow != nullptr)
+            setupFlow->connectionChanged();
 
         getSensitivityPage()->applyFirmwareRules();
         getAssignmentsPage()->keyboardChanged();
@@ -549,11 +547,8 @@ namespace tovi
         if (release != nullptr)
             release->writeAcknowledged (index);
 
-        if (isEditingWithoutKeyboard() && before != nullptr && ! std::equal (before, before + count, after))
-        {
-            offlineSetup->markModified();
-            updateTitle();
-        }
+        if (setupFlow != nullptr)
+            setupFlow->writeAcknowledged (before, after, count);
 
         if (history != nullptr)
             history->writeAcknowledged (index, before, after, count);
@@ -585,8 +580,8 @@ namespace tovi
     void MainContent::linkIdle()
     {
         waitingForIdleLink = false;
-        if (questionWaiting)
-            askAboutOpenSetup();
+        if (setupFlow != nullptr)
+            setupFlow->linkIdle();
 
         if (history != nullptr)
             history->linkIdle();
@@ -607,5 +602,54 @@ namespace tovi
     {
         if (release != nullptr)
             release->connectAgain();
+    }
+}
+
+namespace tovi
+{
+    //==============================================================================
+    bool MainContent::isEditingWithoutKeyboard() const
+    {
+        return setupFlow != nullptr && setupFlow->isEditingWithoutKeyboard();
+    }
+
+    void MainContent::openSetupWithoutKeyboard (const juce::File& file)     { setupFlow->open (file); }
+    void MainContent::setupSaved (const juce::File& file)                   { setupFlow->saved (file); }
+
+    juce::String MainContent::keepWhatTheFileHolds (std::vector<setupfile::Entry>& entries) const
+    {
+        return setupFlow->keepWhatTheFileHolds (entries);
+    }
+
+    void MainContent::showCompare (const juce::File& a, const juce::File& b)    { compare->show (a, b); }
+    void MainContent::chooseSetupsToCompare()                                   { compare->chooseFiles(); }
+    CompareView* MainContent::getCompareView() const noexcept                   { return compare != nullptr ? compare->getView() : nullptr; }
+
+    std::unique_ptr<juce::ComponentTraverser> MainContent::createKeyboardFocusTraverser()
+    {
+        // The focus order outlives the pages only: while the content goes, JUCE's own.
+        return navigation != nullptr ? navigation->createTraverser() : juce::Component::createKeyboardFocusTraverser();
+    }
+
+    LibraryPanel* MainContent::getLibraryPanel() const
+    {
+        return libraryWindow != nullptr ? &libraryWindow->getPanel() : nullptr;
+    }
+
+    void MainContent::showLibrary()
+    {
+        // Compare shows the file against the keyboard (or the setup open) in the main window,
+        // which comes to the front; the library stays open behind it.
+        if (libraryWindow == nullptr)
+            libraryWindow = std::make_unique<LibraryWindow> ([this]() -> KeyboardLink* { return keyboardLink.get(); },
+                                                             getInfoPage()->setups,
+                                                             [this] (const juce::File& file)
+                                                             {
+                                                                 showCompare (file);
+                                                                 if (auto* top = getTopLevelComponent())
+                                                                     top->toFront (true);
+                                                             },
+                                                             *this);
+        libraryWindow->showInFront();
     }
 }

@@ -4,7 +4,6 @@
 #include "app/AppTexts.h"
 #include "platform/WebRequest.h"
 #include "device/ChannelMessageRelay.h"
-#include "app/OfflineSetup.h"
 #include "model/EditHistory.h"
 #include "device/LinkHost.h"
 #include "pages/PageHost.h"
@@ -22,18 +21,25 @@ namespace tovi
     class SensitivityClass;
     class TimingClass;
     class CompareView;
+    class CompareOverlay;
+    class KeyboardNavigation;
     class LibraryPanel;
-    class FocusRing;
+    class LibraryWindow;
     class HistoryKeeper;
     class ReleaseControl;
+    class SetupFlow;
 
     // The window's content: the five pages as tabs, the header links and the list progress
-    // bar, the settings file, and the device link's window onto the user interface.
+    // bar, the settings file, and the device link's window onto the user interface. It wires
+    // the roles that follow the link to collaborators of their own: the edit history
+    // (HistoryKeeper), the release of the keyboard (ReleaseControl), the setup file edited
+    // without the keyboard (SetupFlow), the comparison over the pages (CompareOverlay), the
+    // library's window (LibraryWindow) and working the window from the keyboard
+    // (KeyboardNavigation).
     class MainContent final : public juce::Component,
                               public juce::FileDragAndDropTarget,
                               public LinkHost,
                               public PageHost,
-                              public juce::KeyListener,
                               private ChannelMessageRelay::Listener
     {
     public:
@@ -89,13 +95,8 @@ namespace tovi
         void showLibrary() override;
         LibraryPanel* getLibraryPanel() const;
 
-        // The setup file being edited without the keyboard, if any.
-        OfflineSetup& getOfflineSetup() noexcept               { return *offlineSetup; }
-        // The window's title: the editor and its version, and the file being edited without
-        // the keyboard with a mark while it has unsaved changes.
-        juce::String getTitle() const;
-        // Quitting: asks first when a file edited without the keyboard has unsaved changes.
-        void confirmQuit (std::function<void()> quit);
+        // The setup file edited without the keyboard: the window's title, quitting.
+        SetupFlow& getSetupFlow() noexcept                     { return *setupFlow; }
 
         void rememberDeviceToReset (const juce::String& serial);
 
@@ -104,22 +105,11 @@ namespace tovi
         // redo, kept by a HistoryKeeper), the release under way and the setup open for editing.
         void paramConfirmed (int index, const juce::uint32* before, const juce::uint32* after, int count) override;
         void paramReadDiffers (int index) override;
-        // Keys anywhere in the window: Tab moves the focus, the rest are the commands' shortcuts.
-        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
-        using juce::Component::keyPressed;
 
-        // Working the window from the keyboard: Tab and Shift+Tab move through the controls
-        // in reading order (the first Tab to the first control), Space presses the focused
-        // button or opens the focused selector; Ctrl+Tab and Ctrl+Shift+Tab, which show the
-        // next and previous page, are commands. `focused` is the control
-        // that has the keyboard focus, if any. True when the key was used.
-        bool handleNavigationKey (const juce::KeyPress& key, juce::Component* focused);
+        // Working the window from the keyboard: the focus order, the shortcuts, the ring; the
+        // window's key listener.
+        KeyboardNavigation& getNavigation() noexcept            { return *navigation; }
         std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
-        // Shows page `index` and moves the focus to its first control.
-        void showPageFromKeyboard (int index);
-        FocusRing& getFocusRing() noexcept                      { return *focusRing; }
-        // Every action with a shortcut: its name, keys and whether it can act now.
-        EditorCommands& getCommands() noexcept                  { return *commands; }
         bool undo();
         bool redo();
         EditHistory& getEditHistory() noexcept;
@@ -142,9 +132,8 @@ namespace tovi
         // "Compare...": asks for one setup file (compared with the keyboard or the open
         // setup) or two (compared with each other), then shows the comparison.
         void chooseSetupsToCompare() override;
-        // The comparison shown over the pages, if any; closing it removes it.
-        CompareView* getCompareView() const noexcept            { return compareView.get(); }
-        void closeCompare();
+        // The comparison shown over the pages, if any.
+        CompareView* getCompareView() const noexcept;
 
         // One .syx file dropped anywhere on the window loads like "Load setup...".
         bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -197,25 +186,13 @@ namespace tovi
         bool waitingForIdleLink = false;
         void createHistory();
 
-        // A keyboard came while a file was being edited without it: the question waits until
-        // the keyboard has been read. Until the answer has been carried out the file stays
-        // open; it closes once its setup is on the Tovi, or its unsaved edits are kept in a
-        // file of their own (the user is told where), and stays open otherwise.
-        void askAboutOpenSetup();
-        void sendOpenSetup();
-        void keepUnsavedEdits();
-        void fileStaysOpen();
-        void openSetupNow (const juce::File& file);
-        void updateTitle();
         std::unique_ptr<MidiController> keyboardLink;
         // Goes before the link it writes through.
         std::unique_ptr<HistoryKeeper> history;
-        std::unique_ptr<EditorCommands> commands;
-        std::unique_ptr<OfflineSetup> offlineSetup;
+        // Goes before the link whose ports offer its stand-in keyboard.
+        std::unique_ptr<SetupFlow> setupFlow;
         // The ports lock and the release of the keyboard for other programs.
         std::unique_ptr<ReleaseControl> release;
-        bool questionWaiting = false;
-        bool fileTransferRunning = false;       // from the question until its answer is carried out
 
         // The "Size" setting on the information page: the remembered size, applied at once.
         void showAtRememberedSize();
@@ -225,19 +202,15 @@ namespace tovi
         void createReleaseButton();
         void layOutHeaderWithRelease();
 
-        std::unique_ptr<juce::DialogWindow> libraryWindow;
-        void createKeyboardAccess();
-        void createCommands();
-        juce::Component& focusRoot();
-        std::unique_ptr<FocusRing> focusRing;
+        std::unique_ptr<LibraryWindow> libraryWindow;
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);
 
-        std::unique_ptr<juce::FileChooser> compareChooser;
-        juce::Rectangle<int> compareBounds() const;
-        // Goes before the link: it listens to the link's device state.
-        std::unique_ptr<CompareView> compareView;
+        // Goes before the link: its view listens to the link's device state.
+        std::unique_ptr<CompareOverlay> compare;
+        // Its focus order and ring stay until the pages have gone.
+        std::unique_ptr<KeyboardNavigation> navigation;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContent)
     };

@@ -1,6 +1,8 @@
 #include "app/ToviDuvuApplication.h"
 #include "platform/PlatformTexts.h"
 #include "app/MainContent.h"
+#include "app/KeyboardNavigation.h"
+#include "app/SetupFlow.h"
 #include "device/MidiController.h"
 #include "app/NativeMessageBoxes.h"
 #include "model/FileWriter.h"
@@ -38,7 +40,7 @@ namespace tovi
         if (content == nullptr)
             return quit();
 
-        content->confirmQuit ([] { juce::JUCEApplication::quit(); });
+        content->getSetupFlow().confirmQuit ([] { juce::JUCEApplication::quit(); });
     }
 
     ToviDuvuApplication::MainWindow::MainWindow (std::unique_ptr<MidiController> link, const juce::String& portsLockName)
@@ -48,7 +50,7 @@ namespace tovi
         setUsingNativeTitleBar (true);
         auto* content = new MainContent (std::move (link), portsLockName);
         setContentOwned (content, true);
-        addKeyListener (content);       // undo and redo wherever the focus is
+        addKeyListener (&content->getNavigation());     // undo and redo wherever the focus is
         centreWithSize (getWidth(), getHeight());
         setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true);
         lookAndFeelChanged();

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/KeyboardNavigation.h"
 #include "app/FocusRing.h"
 #include "pages/KeyboardAccess.h"
 #include "pages/KeyboardPicture.h"
@@ -202,14 +203,14 @@ TEST_F (AccessibilityTest, CtrlTabSwitchesPagesAndChangesAreAnnounced)
     const auto ctrlShiftTab = juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
 
     EXPECT_EQ (content->tabs.getCurrentTabIndex(), 0);
-    EXPECT_TRUE (content->keyPressed (ctrlTab, content.get()));
+    EXPECT_TRUE (content->getNavigation().keyPressed (ctrlTab, content.get()));
     EXPECT_EQ (content->tabs.getCurrentTabIndex(), 1);
-    EXPECT_TRUE (content->keyPressed (ctrlShiftTab, content.get()));
-    EXPECT_TRUE (content->keyPressed (ctrlShiftTab, content.get()));
+    EXPECT_TRUE (content->getNavigation().keyPressed (ctrlShiftTab, content.get()));
+    EXPECT_TRUE (content->getNavigation().keyPressed (ctrlShiftTab, content.get()));
     EXPECT_EQ (content->tabs.getCurrentTabIndex(), 4);
-    EXPECT_TRUE (content->keyPressed (ctrlTab, content.get()));
+    EXPECT_TRUE (content->getNavigation().keyPressed (ctrlTab, content.get()));
     EXPECT_EQ (content->tabs.getCurrentTabIndex(), 0);
-    EXPECT_TRUE (content->getFocusRing().isShowingRing());
+    EXPECT_TRUE (content->getNavigation().getFocusRing().isShowingRing());
 
     content->getInfoPage()->setStatus ("Checking for new firmware...", 0xffffffff);
     content->getInfoPage()->setStatus ("Checking for new firmware...", 0xffffffff);
@@ -222,7 +223,7 @@ TEST_F (AccessibilityTest, CtrlTabSwitchesPagesAndChangesAreAnnounced)
     EXPECT_FALSE (content->undoButton.getMouseClickGrabsKeyboardFocus());
 
     // The ring goes around a visible control of the content, and nowhere else.
-    auto& ring = content->getFocusRing();
+    auto& ring = content->getNavigation().getFocusRing();
     auto& save = content->getInfoPage()->saveSetupButton;
     EXPECT_EQ (ring.ringArea (&save), content->getLocalArea (&save, save.getLocalBounds()).expanded (2));
     EXPECT_FALSE (ring.ringArea (&content->getTimingPage()->sliders[0]).has_value()) << "its page is hidden";

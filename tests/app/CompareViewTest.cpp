@@ -1,4 +1,6 @@
 #include "support/LinkFixture.h"
+#include "app/SetupFlow.h"
+#include "app/KeyboardNavigation.h"
 #include "app/CompareView.h"
 #include "model/ReadOrder.h"
 #include "model/SetupFile.h"
@@ -74,7 +76,7 @@ protected:
     {
         content->setVisible (true);
         content->addToDesktop (0);      // only a component in a window takes the focus
-        content->addKeyListener (content.get());
+        content->addKeyListener (&content->getNavigation());
     }
 
     void press (const juce::KeyPress& key)
@@ -244,7 +246,7 @@ TEST_F (CompareViewTest, WithoutAKeyboardADifferenceIsTakenIntoTheOpenSetup)
     info().loadSetupFrom (gig);
     ASSERT_TRUE (pumpUntil ([this] { return content->isEditingWithoutKeyboard() && idle(); }, 10000));
     settle();
-    ASSERT_FALSE (content->getOfflineSetup().isModified());
+    ASSERT_FALSE (content->getSetupFlow().getOfflineSetup().isModified());
 
     content->showCompare (other);
     ASSERT_NE (view(), nullptr);
@@ -254,7 +256,7 @@ TEST_F (CompareViewTest, WithoutAKeyboardADifferenceIsTakenIntoTheOpenSetup)
 
     click ("takeA0");
     EXPECT_EQ (timings().getSliderFor (params::noteToNoteLockTime)->getValue(), 90.0);
-    EXPECT_TRUE (content->getOfflineSetup().isModified());
+    EXPECT_TRUE (content->getSetupFlow().getOfflineSetup().isModified());
     EXPECT_TRUE (view()->getResult().same());
     EXPECT_EQ (keyboard().getParam (params::noteToNoteLockTime)[0], 90u) << "the real keyboard is untouched";
 }
@@ -276,7 +278,7 @@ TEST_F (CompareViewTest, TabStaysInTheViewWhileItShows)
     juce::Component* focused = nullptr;
     for (int i = 0; i < 8; ++i)
     {
-        ASSERT_TRUE (content->handleNavigationKey (juce::KeyPress (juce::KeyPress::tabKey), focused));
+        ASSERT_TRUE (content->getNavigation().handleNavigationKey (juce::KeyPress (juce::KeyPress::tabKey), focused));
         focused = juce::Component::getCurrentlyFocusedComponent();
         ASSERT_NE (focused, nullptr);
         EXPECT_TRUE (view()->isParentOf (focused)) << focused->getName() << " is not in the view";

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/KeyboardNavigation.h"
 #include "app/EditorCommands.h"
 
 using namespace tovi;
@@ -10,7 +11,7 @@ TEST_F (LinkFixture, EveryShortcutIsACommandWithANameKeysAndAState)
 {
     keyboard().unplug();
     start();
-    auto& commands = content->getCommands();
+    auto& commands = content->getNavigation().getCommands();
     auto& manager = commands.getManager();
     const auto ctrl = juce::ModifierKeys::commandModifier;
     const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
@@ -41,7 +42,7 @@ TEST_F (LinkFixture, EveryShortcutIsACommandWithANameKeysAndAState)
     juce::ApplicationCommandInfo undo (EditorCommands::undo);
     commands.getCommandInfo (EditorCommands::undo, undo);
     EXPECT_NE (undo.flags & juce::ApplicationCommandInfo::isDisabled, 0);
-    EXPECT_FALSE (content->keyPressed (juce::KeyPress ('z', ctrl, 0), content.get()));
+    EXPECT_FALSE (content->getNavigation().keyPressed (juce::KeyPress ('z', ctrl, 0), content.get()));
 
     keyboard().plugIn();
     ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle(); }, 10000));

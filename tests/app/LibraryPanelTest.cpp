@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/SetupFlow.h"
 #include "app/AppTexts.h"
 #include "model/ModelTexts.h"
 #include "app/CompareView.h"
@@ -201,7 +202,7 @@ TEST_F (LibraryPanelTest, OpenWithoutAKeyboardOpensTheFileForEditing)
     ASSERT_TRUE (panel.openButton.isEnabled());
     panel.openButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return content->isEditingWithoutKeyboard(); }, 10000));
-    EXPECT_EQ (content->getOfflineSetup().getFile(), file);
+    EXPECT_EQ (content->getSetupFlow().getOfflineSetup().getFile(), file);
 }
 
 // The editor's own backups say why they were made and which firmware they came from, and the

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/KeyboardNavigation.h"
 #include "app/AppTexts.h"
 #include "app/ToviDuvuApplication.h"
 #include "app/FocusRing.h"
@@ -45,7 +46,7 @@ TEST_F (LinkFixture, FixedChildrenKeepTheirOrderAndTheSettingsAreOpen)
 
     const std::vector<juce::Component*> expected { &content->tabs, &content->undoButton, &content->redoButton,
                                                    &content->progressBar, &content->websiteLink, &content->helpLink,
-                                                   &content->getFocusRing() };
+                                                   &content->getNavigation().getFocusRing() };
     std::vector<juce::Component*> children;
     for (auto* child : content->getChildren())
         children.push_back (child);

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/SetupFlow.h"
 #include "model/ModelTexts.h"
 #include "app/OfflineSetup.h"
 #include "model/SetupFile.h"
@@ -36,7 +37,7 @@ class OfflineEditingTest : public LinkFixture
 protected:
     ToviClass& info() const                 { return *content->getInfoPage(); }
     TimingClass& timings() const            { return *content->getTimingPage(); }
-    OfflineSetup& offline() const           { return content->getOfflineSetup(); }
+    OfflineSetup& offline() const           { return content->getSetupFlow().getOfflineSetup(); }
 
     bool idle() const       { return listIdle() && pagesEnabled() && ! timings().isWritePending() && ! info().isBackupRunning(); }
 
@@ -105,7 +106,7 @@ protected:
     {
         int quits = 0;
         recorder->answerCancelTo (answerOk ? "" : "are not saved");
-        content->confirmQuit ([&quits] { ++quits; });
+        content->getSetupFlow().confirmQuit ([&quits] { ++quits; });
         pumpFor (20);
         recorder->answerCancelTo ("");
         return quits;
@@ -117,7 +118,7 @@ TEST_F (OfflineEditingTest, AFileOpenedEditedAndSavedWithoutTheKeyboardKeepsEver
     const auto original = savedFromKeyboard ("original.syx");
     unplugAndOpen (original);
 
-    EXPECT_TRUE (content->getTitle().endsWith (" - original.syx (firmware 1.6)")) << content->getTitle();
+    EXPECT_TRUE (content->getSetupFlow().getTitle().endsWith (" - original.syx (firmware 1.6)")) << content->getSetupFlow().getTitle();
     EXPECT_EQ (timings().getSliderFor (34)->getValue(), 90.0) << "the pages show the file";
     EXPECT_FALSE (info().resetButton.isEnabled()) << "no factory reset of a file";
 
@@ -133,13 +134,13 @@ TEST_F (OfflineEditingTest, AFileOpenedEditedAndSavedWithoutTheKeyboardKeepsEver
     // An edit marks the title; saving clears the mark and the file has the edit only.
     moveTiming (34, 120);
     EXPECT_TRUE (offline().isModified());
-    EXPECT_TRUE (content->getTitle().endsWith (" *"));
+    EXPECT_TRUE (content->getSetupFlow().getTitle().endsWith (" *"));
 
     const auto edited = home.getChildFile ("edited.syx");
     info().saveSetupTo (edited);
     settle();
     EXPECT_FALSE (offline().isModified());
-    EXPECT_TRUE (content->getTitle().endsWith (" - edited.syx (firmware 1.6)")) << content->getTitle();
+    EXPECT_TRUE (content->getSetupFlow().getTitle().endsWith (" - edited.syx (firmware 1.6)")) << content->getSetupFlow().getTitle();
 
     auto expected = wordsOf (original);
     expected[34] = { 120 };
@@ -161,7 +162,7 @@ TEST_F (OfflineEditingTest, AKeyboardThatComesTakesTheFilesSetupAfterABackupWhen
 
     EXPECT_EQ (info().setups.backupRoot.findChildFiles (juce::File::findFiles, true, "*.syx").size(), 1) << "backed up first";
     EXPECT_FALSE (offline().isOpen());
-    EXPECT_FALSE (content->getTitle().contains ("gig.syx"));
+    EXPECT_FALSE (content->getSetupFlow().getTitle().contains ("gig.syx"));
     EXPECT_EQ (timings().getSliderFor (34)->getValue(), 130.0);
 }
 
@@ -195,20 +196,20 @@ TEST_F (OfflineEditingTest, ClosingWithUnsavedChangesAsksFirst)
     unplugAndOpen (file);
 
     int quits = 0;
-    content->confirmQuit ([&] { ++quits; });
+    content->getSetupFlow().confirmQuit ([&] { ++quits; });
     pumpFor (20);
     EXPECT_EQ (quits, 1) << "nothing unsaved: no question";
 
     moveTiming (34, 130);
     recorder->clear();
     recorder->answerCancel (true);
-    content->confirmQuit ([&] { ++quits; });
+    content->getSetupFlow().confirmQuit ([&] { ++quits; });
     pumpFor (20);
     EXPECT_EQ (quits, 1);
     EXPECT_TRUE (hasBoxStartingWith ("The changes to gig.syx are not saved."));
 
     recorder->answerCancel (false);
-    content->confirmQuit ([&] { ++quits; });
+    content->getSetupFlow().confirmQuit ([&] { ++quits; });
     pumpFor (20);
     EXPECT_EQ (quits, 2);
 }
@@ -258,9 +259,9 @@ TEST_P (SetupAtABootLoaderProbe, GoesToTheKeyboardConnectedNormally)
     GetParam().send (*content, file);
 
     ASSERT_TRUE (pumpUntil ([this] { return keyboard().getParam (34)[0] == 90u && idle(); }, 10000))
-        << "nothing written to the keyboard; the title says: " << content->getTitle();
+        << "nothing written to the keyboard; the title says: " << content->getSetupFlow().getTitle();
     EXPECT_FALSE (offline().isOpen());
-    EXPECT_FALSE (content->getTitle().contains ("gig.syx"));
+    EXPECT_FALSE (content->getSetupFlow().getTitle().contains ("gig.syx"));
 }
 
 INSTANTIATE_TEST_SUITE_P (OfflineEditingTest, SetupAtABootLoaderProbe, ::testing::Values (
@@ -285,9 +286,9 @@ TEST_F (OfflineEditingTest, OkToATovisArrivalSendsTheFileAtABootLoaderProbeAndTh
 
     // Unanswered, the edits are still the open file's: quitting asks.
     EXPECT_TRUE (offline().isModified());
-    EXPECT_TRUE (content->getTitle().endsWith (" *")) << content->getTitle();
+    EXPECT_TRUE (content->getSetupFlow().getTitle().endsWith (" *")) << content->getSetupFlow().getTitle();
     int quits = 0;
-    content->confirmQuit ([&quits] { ++quits; });
+    content->getSetupFlow().confirmQuit ([&quits] { ++quits; });
     pumpFor (20);
     EXPECT_TRUE (hasBoxStartingWith ("The changes to gig.syx are not saved."));
 
@@ -297,11 +298,11 @@ TEST_F (OfflineEditingTest, OkToATovisArrivalSendsTheFileAtABootLoaderProbeAndTh
     ASSERT_TRUE (recorder->answerHeld (false));     // the editor stays
 
     ASSERT_TRUE (pumpUntil ([this] { return keyboard().getParam (34)[0] == 130u && idle(); }, 10000))
-        << "the title says: " << content->getTitle();
+        << "the title says: " << content->getSetupFlow().getTitle();
     settle();
     EXPECT_EQ (quits, 0);
     EXPECT_FALSE (offline().isOpen());
-    EXPECT_FALSE (content->getTitle().contains ("gig.syx"));
+    EXPECT_FALSE (content->getSetupFlow().getTitle().contains ("gig.syx"));
 }
 
 TEST_F (OfflineEditingTest, OpeningAnotherFileOverUnsavedEditsAsksFirst)
@@ -383,7 +384,7 @@ TEST_P (EditsAfterATovisArrival, AreNeverLost)
     ASSERT_TRUE (pumpUntil ([this] { return hasBoxStartingWith ("A Tovi was connected while gig.syx was open."); }, 10000));
     if (arrival.during)
         arrival.during (*this);
-    ASSERT_TRUE (pumpUntil ([&] { return hasBoxStartingWith (arrival.box); }, 15000)) << content->getTitle();
+    ASSERT_TRUE (pumpUntil ([&] { return hasBoxStartingWith (arrival.box); }, 15000)) << content->getSetupFlow().getTitle();
     settle();
     recorder->answerCancelTo ("");
 
@@ -401,7 +402,7 @@ TEST_P (EditsAfterATovisArrival, AreNeverLost)
         EXPECT_TRUE (kept.isEmpty());
         EXPECT_TRUE (offline().isOpen());
         EXPECT_TRUE (offline().isModified());
-        EXPECT_TRUE (content->getTitle().endsWith (" - gig.syx (firmware 1.6) *")) << content->getTitle();
+        EXPECT_TRUE (content->getSetupFlow().getTitle().endsWith (" - gig.syx (firmware 1.6) *")) << content->getSetupFlow().getTitle();
         EXPECT_EQ (wordsOf (offline().currentSetup())[34], (std::vector<juce::uint32> { 130 }));
         EXPECT_EQ (quitsAfterAsking (false), 0) << "quitting asks while the edits are unsaved";
         EXPECT_TRUE (hasBoxStartingWith ("The changes to gig.syx are not saved."));

@@ -1,4 +1,5 @@
 #include "support/LinkFixture.h"
+#include "app/KeyboardNavigation.h"
 #include "app/EditDescriptions.h"
 #include "model/ReadOrder.h"
 #include "pages/info/ToviClass.h"
@@ -45,7 +46,7 @@ protected:
 
     bool pressKeys (int key, juce::ModifierKeys mods)
     {
-        return content->keyPressed (juce::KeyPress (key, mods, 0), content.get());
+        return content->getNavigation().keyPressed (juce::KeyPress (key, mods, 0), content.get());
     }
 
     void startConnectedAndClear()
