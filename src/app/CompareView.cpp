@@ -1,10 +1,10 @@
 #include "app/CompareView.h"
 #include "app/AppTexts.h"
+#include "app/CompareStyle.h"
 #include "pages/info/InfoTexts.h"
 #include "model/ModelTexts.h"
 #include "pages/KeyboardAccess.h"
 #include "pages/PageHost.h"
-#include "pages/PageStyle.h"
 #include "pages/info/ToviClass.h"
 #include "platform/MessageBoxes.h"
 
@@ -12,168 +12,6 @@
 
 namespace tovi
 {
-    namespace
-    {
-        namespace layout
-        {
-            constexpr int margin = 12, titleHeight = 26, nameHeight = 22, buttonHeight = 24, statusHeight = 22;
-            constexpr int takeAllWidth = 128, closeWidth = 80, gap = 8;
-            constexpr int rowHeight = 26, curveRowHeight = 52, pageRowHeight = 30;
-            constexpr int takeWidth = 64, takePageWidth = 128, thumbWidth = 96;
-        }
-
-        const juce::Colour background { 0xfff4f4f4 };
-        const juce::Colour pageBand { 0xffe2e2e2 };
-        const juce::Colour colourA { 0xff1f5fbf };
-        const juce::Colour colourB { style::textOrange };
-
-        void styleTake (juce::TextButton& button)
-        {
-            button.setColour (juce::TextButton::buttonColourId, style::buttonColour);
-            button.setColour (juce::TextButton::textColourOffId, style::textWhite);
-        }
-    }
-
-    //==============================================================================
-    // Both sides' points of a user curve in a small box: A in blue, B in orange.
-    class CompareView::CurveThumb final : public juce::Component
-    {
-    public:
-        CurveThumb (std::vector<uint8> a, std::vector<uint8> b) : pointsA (std::move (a)), pointsB (std::move (b))
-        {
-            setInterceptsMouseClicks (false, false);
-        }
-
-        void paint (juce::Graphics& g) override
-        {
-            const auto area = getLocalBounds().toFloat().reduced (1.0f);
-            g.setColour (juce::Colours::white);
-            g.fillRect (area);
-            g.setColour (juce::Colours::grey);
-            g.drawRect (area, 1.0f);
-            drawCurve (g, pointsA, colourA, area.reduced (2.0f));
-            drawCurve (g, pointsB, colourB, area.reduced (2.0f));
-        }
-
-    private:
-        static void drawCurve (juce::Graphics& g, const std::vector<uint8>& points, juce::Colour colour, juce::Rectangle<float> area)
-        {
-            if (points.size() < 2)
-                return;
-            juce::Path path;
-            const auto last = (float) (points.size() - 1);
-            for (size_t i = 0; i < points.size(); ++i)
-            {
-                const auto x = area.getX() + area.getWidth() * (float) i / last;
-                const auto y = area.getBottom() - area.getHeight() * (float) points[i] / 127.0f;
-                if (i == 0)
-                    path.startNewSubPath (x, y);
-                else
-                    path.lineTo (x, y);
-            }
-            g.setColour (colour);
-            g.strokePath (path, juce::PathStrokeType (1.5f));
-        }
-
-        std::vector<uint8> pointsA, pointsB;
-    };
-
-    //==============================================================================
-    // One line of the list: a page's name, or a difference with its take buttons. Its key
-    // names what it shows (the page, or the parameters and bits of the difference), so the
-    // row is found again when the list is made anew.
-    class CompareView::Row final : public juce::Component
-    {
-    public:
-        Row (const juce::String& text, bool pageHeading, const juce::String& rowKey) : heading (pageHeading), key (rowKey)
-        {
-            label.setText (text, juce::dontSendNotification);
-            label.setFont (juce::Font (heading ? 16.0f : 14.0f, heading ? juce::Font::bold : juce::Font::plain));
-            label.setColour (juce::Label::textColourId, style::labelText);
-            label.setMinimumHorizontalScale (0.7f);
-            addAndMakeVisible (label);
-        }
-
-        void addTake (const juce::String& name, const juce::String& text, bool fromA, bool enabled, std::function<void()> onClick)
-        {
-            auto button = std::make_unique<juce::TextButton> (text);
-            button->setName (name);
-            button->setComponentID (name);
-            styleTake (*button);
-            button->setEnabled (enabled);
-            button->onClick = std::move (onClick);
-            addAndMakeVisible (*button);
-            takes.push_back ({ std::move (button), fromA });
-        }
-
-        void setThumb (std::unique_ptr<CurveThumb> newThumb)
-        {
-            thumb = std::move (newThumb);
-            addAndMakeVisible (*thumb);
-        }
-
-        juce::String getText() const                { return label.getText(); }
-        const juce::String& getKey() const noexcept { return key; }
-        bool isHeading() const noexcept             { return heading; }
-        bool hasThumb() const noexcept              { return thumb != nullptr; }
-
-        juce::Button* findTake (const juce::String& name) const
-        {
-            for (auto& t : takes)
-                if (t.button->getName() == name)
-                    return t.button.get();
-            return nullptr;
-        }
-
-        // The side of the take button `c`, if it is one of this row's.
-        std::optional<bool> sideOf (const juce::Component* c) const
-        {
-            for (auto& t : takes)
-                if (t.button.get() == c)
-                    return t.fromA;
-            return std::nullopt;
-        }
-
-        // This side's take, if it can be pressed.
-        juce::Button* enabledTake (bool fromA) const
-        {
-            for (auto& t : takes)
-                if (t.fromA == fromA && t.button->isEnabled())
-                    return t.button.get();
-            return nullptr;
-        }
-
-        void paint (juce::Graphics& g) override
-        {
-            if (heading)
-                g.fillAll (pageBand);
-        }
-
-        void resized() override
-        {
-            auto area = getLocalBounds().reduced (4, 2);
-            const auto width = heading ? layout::takePageWidth : layout::takeWidth;
-            for (auto it = takes.rbegin(); it != takes.rend(); ++it)
-                it->button->setBounds (area.removeFromRight (width).withSizeKeepingCentre (width, layout::buttonHeight - 2));
-            if (thumb != nullptr)
-                thumb->setBounds (area.removeFromRight (layout::thumbWidth + layout::gap).withTrimmedRight (layout::gap));
-            label.setBounds (area);
-        }
-
-    private:
-        struct Take
-        {
-            std::unique_ptr<juce::TextButton> button;
-            bool fromA;
-        };
-
-        juce::Label label;
-        const bool heading;
-        const juce::String key;
-        std::vector<Take> takes;
-        std::unique_ptr<CurveThumb> thumb;
-    };
-
     //==============================================================================
     CompareView::CompareView (PageHost& pageHost, compare::Side a, std::optional<compare::Side> b,
                               std::function<juce::String()> keyboard)
@@ -193,13 +31,13 @@ namespace tovi
         }
         nameA.setFont (juce::Font (16.0f, juce::Font::bold));
         nameB.setFont (juce::Font (16.0f, juce::Font::bold));
-        nameA.setColour (juce::Label::textColourId, colourA);
-        nameB.setColour (juce::Label::textColourId, colourB);
+        nameA.setColour (juce::Label::textColourId, compareStyle::colourA);
+        nameB.setColour (juce::Label::textColourId, compareStyle::colourB);
         nameB.setJustificationType (juce::Justification::centredRight);
 
         for (auto* button : { &takeAllA, &takeAllB, &closeButton })
         {
-            styleTake (*button);
+            compareStyle::styleTake (*button);
             addAndMakeVisible (button);
         }
         takeAllA.setComponentID ("takeAllA");
@@ -284,59 +122,22 @@ namespace tovi
 
     void CompareView::rebuildRows()
     {
-        rows.clear();
         const auto keyboard = keyboardSide();
-        const auto canTake = [&] (const std::vector<const compare::Difference*>& ds, bool fromA)
+        CompareList::Takes takes;
+        takes.offered = [this] (bool fromA) { return ! sideIsKeyboard (fromA); };
+        takes.canTake = [this, keyboard] (const std::vector<const compare::Difference*>& ds, bool fromA)
         {
             return keyboard.has_value() && ! sideIsKeyboard (fromA)
                    && ! compare::toTake (ds, fromA ? sideA : sideB, *keyboard).empty();
         };
-
-        if (result.same())
-            rows.push_back (std::make_unique<Row> (modelTexts::sameText(), false, "same"));
-
-        std::optional<params::Page> shownPage;
-        for (size_t n = 0; n < result.differences.size(); ++n)
+        takes.takePage = [this] (params::Page page, bool fromA) { takePage (page, fromA); };
+        takes.takeDifference = [this] (size_t n, bool fromA)
         {
-            const auto& d = result.differences[n];
-            if (! shownPage.has_value() || *shownPage != d.page)
-            {
-                shownPage = d.page;
-                auto heading = std::make_unique<Row> (modelTexts::pageName (d.page), true, "page " + juce::String ((int) d.page));
-                std::vector<const compare::Difference*> onPage;
-                for (auto& other : result.differences)
-                    if (other.page == d.page)
-                        onPage.push_back (&other);
-                const auto page = d.page;
-                const auto pageNumber = juce::String ((int) page);
-                for (const bool fromA : { true, false })
-                    if (! sideIsKeyboard (fromA))
-                        heading->addTake ((fromA ? "takePageA" : "takePageB") + pageNumber,
-                                          fromA ? appTexts::pageFromA() : appTexts::pageFromB(), fromA, canTake (onPage, fromA),
-                                          [this, page, fromA] { takePage (page, fromA); });
-                rows.push_back (std::move (heading));
-            }
+            if (n < result.differences.size())
+                take ({ &result.differences[n] }, fromA);
+        };
 
-            juce::StringArray indexes;
-            for (auto index : d.indexes)
-                indexes.add (juce::String (index));
-            const auto key = "page " + juce::String ((int) d.page) + ": " + indexes.joinIntoString (" ") + " bits " + juce::String::toHexString ((int) d.mask);
-            auto row = std::make_unique<Row> (d.text, false, key);
-            for (const bool fromA : { true, false })
-                if (! sideIsKeyboard (fromA))
-                    row->addTake ((fromA ? "takeA" : "takeB") + juce::String ((int) n), fromA ? appTexts::takeA() : appTexts::takeB(), fromA,
-                                  canTake ({ &d }, fromA),
-                                  [this, n, fromA] { if (n < result.differences.size()) take ({ &result.differences[n] }, fromA); });
-            if (! d.curveA.empty())
-                row->setThumb (std::make_unique<CurveThumb> (d.curveA, d.curveB));
-            rows.push_back (std::move (row));
-        }
-
-        for (const auto& line : compare::notComparedLines (result))
-            rows.push_back (std::make_unique<Row> (line, false, "not compared: " + line));
-
-        for (auto& row : rows)
-            list.addAndMakeVisible (*row);
+        list.show (result, takes);
         resized();
     }
 
@@ -352,10 +153,8 @@ namespace tovi
             button.setEnabled (! taking && keyboard.has_value() && ! sideIsKeyboard (fromA)
                                && ! compare::toTake (all, fromA ? sideA : sideB, *keyboard).empty());
         }
-        for (auto& row : rows)
-            for (auto* child : row->getChildren())
-                if (dynamic_cast<juce::Button*> (child) != nullptr && taking)
-                    child->setEnabled (false);
+        if (taking)
+            list.disableTakes();
 
         if (! taking)
             status.setText (keyboard.has_value() ? appTexts::takeWritesTo (host.isEditingWithoutKeyboard()) : appTexts::connectToTake(),
@@ -489,22 +288,18 @@ namespace tovi
             return std::nullopt;
 
         FocusPlace place;
-        for (auto& row : rows)
-            place.rowKeys.add (static_cast<Row&> (*row).getKey());
+        place.rowKeys = list.getRowKeys();
 
         if (focused == &takeAllA || focused == &takeAllB)
         {
             place.fromA = focused == &takeAllA;
             return place;
         }
-        for (size_t i = 0; i < rows.size(); ++i)
+        if (const auto take = list.findTakePlace (focused))
         {
-            if (const auto side = static_cast<Row&> (*rows[i]).sideOf (focused))
-            {
-                place.row = (int) i;
-                place.fromA = *side;
-                return place;
-            }
+            place.row = take->first;
+            place.fromA = take->second;
+            return place;
         }
         return std::nullopt;
     }
@@ -515,19 +310,7 @@ namespace tovi
             return;
 
         const auto usable = [] (juce::Button& b) { return b.isVisible() && b.isEnabled() ? &b : nullptr; };
-        const auto takeOn = [&] (const juce::String& key) -> juce::Button*
-        {
-            for (auto& row : rows)
-            {
-                auto& r = static_cast<Row&> (*row);
-                if (r.getKey() == key)
-                {
-                    auto* same = r.enabledTake (place.fromA);
-                    return same != nullptr ? same : r.enabledTake (! place.fromA);
-                }
-            }
-            return nullptr;
-        };
+        const auto takeOn = [&] (const juce::String& key) { return list.enabledTakeOn (key, place.fromA); };
 
         juce::Button* target = nullptr;
         if (place.row < 0)
@@ -577,10 +360,7 @@ namespace tovi
 
     juce::StringArray CompareView::getShownLines() const
     {
-        juce::StringArray lines;
-        for (auto& row : rows)
-            lines.add (static_cast<Row&> (*row).getText());
-        return lines;
+        return list.getShownLines();
     }
 
     juce::Button* CompareView::findTakeButton (const juce::String& name) const
@@ -589,22 +369,19 @@ namespace tovi
             return const_cast<juce::TextButton*> (&takeAllA);
         if (name == "takeAllB")
             return const_cast<juce::TextButton*> (&takeAllB);
-        for (auto& row : rows)
-            if (auto* button = static_cast<Row&> (*row).findTake (name))
-                return button;
-        return nullptr;
+        return list.findTake (name);
     }
 
     void CompareView::paint (juce::Graphics& g)
     {
-        g.fillAll (background);
+        g.fillAll (compareStyle::background);
         g.setColour (juce::Colours::grey);
         g.drawRect (getLocalBounds(), 1);
     }
 
     void CompareView::resized()
     {
-        using namespace layout;
+        using namespace compareStyle;
         auto area = getLocalBounds().reduced (margin);
 
         auto top = area.removeFromTop (titleHeight);
@@ -624,15 +401,6 @@ namespace tovi
         area.removeFromBottom (gap);
 
         viewport.setBounds (area);
-        const auto width = area.getWidth() - viewport.getScrollBarThickness();
-        int y = 0;
-        for (auto& row : rows)
-        {
-            const auto& r = static_cast<Row&> (*row);
-            const auto height = r.isHeading() ? pageRowHeight : (r.hasThumb() ? curveRowHeight : rowHeight);
-            row->setBounds (0, y, width, height);
-            y += height;
-        }
-        list.setSize (width, y);
+        list.layOut (area.getWidth() - viewport.getScrollBarThickness());
     }
 }

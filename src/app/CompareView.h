@@ -2,6 +2,7 @@
 
 #include "model/DeviceState.h"
 #include "app/AppTexts.h"
+#include "app/CompareList.h"
 #include "model/SetupCompare.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,9 +76,6 @@ namespace tovi
         juce::Button* findTakeButton (const juce::String& name) const;
 
     private:
-        class Row;
-        class CurveThumb;
-
         // The keyboard's side now: what it confirmed, with its firmware.
         std::optional<compare::Side> keyboardSide() const;
         bool sideIsKeyboard (bool a) const noexcept             { return ! a && keyboardIsB; }
@@ -117,8 +115,7 @@ namespace tovi
         juce::StringArray logged;       // what was last written to standard error
 
         juce::Viewport viewport;
-        juce::Component list;
-        std::vector<std::unique_ptr<juce::Component>> rows;
+        CompareList list;
 
         std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
