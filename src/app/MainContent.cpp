@@ -352,7 +352,7 @@ namespace tovi
     KeyboardLink* MainContent::getKeyboardLink() const                  { return keyboardLink.get(); }
 
     bool MainContent::isGlobalCurveOn() const                           { return getAssignmentsPage()->isGlobalCurveOn(); }
-    std::vector<int> MainContent::applyCurveToAllKeys (int curve)       { return getAssignmentsPage()->applyCurveToAllKeys (curve); }
+    std::vector<int> MainContent::applyCurveToAllKeys (int curve)       { return getAssignmentsPage()->sharedEdits.applyCurveToAllKeys (curve); }
     void MainContent::showCurveRange()                                  { getAssignmentsPage()->showCurveRange(); }
     int MainContent::getOnOffValue() const                              { return getVelocityPage()->getOnOffValue(); }
     int MainContent::getCurveMinimum (int curve) const                  { return curves::curveMinimum (getVelocityPage()->getCurves(), curve); }

@@ -160,7 +160,7 @@ TEST_P (ReleaseWithEdits, NoEditIsLostByConnectingAgain)
     {
         page.controlClicked (octaveUpButton);
         page.controlEditor.messageSelector.setSelectedItemIndex (kindNote, juce::sendNotificationSync);
-        ASSERT_TRUE (page.isModified (octaveUpButton));
+        ASSERT_TRUE (page.deviceWords.isModified (octaveUpButton));
     }
     else if (c.edit == EditAtRelease::Edit::timing)
     {
@@ -184,7 +184,7 @@ TEST_P (ReleaseWithEdits, NoEditIsLostByConnectingAgain)
     // The page shows the edit, unsaved, over what the keyboard holds now.
     const auto edited = c.edit == EditAtRelease::Edit::record;
     EXPECT_EQ (page.assignmentTable[octaveUpButton].getKind(), edited ? kindNote : kindNone);
-    EXPECT_EQ (page.isModified (octaveUpButton), c.recordShownUnsaved);
+    EXPECT_EQ (page.deviceWords.isModified (octaveUpButton), c.recordShownUnsaved);
     EXPECT_EQ (page.saveModifiedButton.isEnabled(), c.recordShownUnsaved);
     EXPECT_EQ (link().getDeviceState().isModified (octaveUpParam), c.recordShownUnsaved);
     EXPECT_EQ (keyboard().getParam (octaveUpParam), c.keyboardTakesTheEditMeanwhile ? octaveUpAsNote() : before);
@@ -196,7 +196,7 @@ TEST_P (ReleaseWithEdits, NoEditIsLostByConnectingAgain)
     if (c.recordShownUnsaved)
     {
         page.saveModifiedButton.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return ! page.isModified (octaveUpButton) && listIdle(); }, 3000));
+        ASSERT_TRUE (pumpUntil ([&] { return ! page.deviceWords.isModified (octaveUpButton) && listIdle(); }, 3000));
         EXPECT_EQ (receivedWrites(), (std::vector<int> { octaveUpParam }));
         EXPECT_EQ (keyboard().getParam (octaveUpParam), octaveUpAsNote());
     }
@@ -215,10 +215,10 @@ TEST_F (ReleaseTest, AKeptEditGivesWayToALaterReadAll)
     page.controlEditor.messageSelector.setSelectedItemIndex (kindNote, juce::sendNotificationSync);
 
     releaseAndConnectAgain();
-    ASSERT_TRUE (page.isModified (octaveUpButton));
+    ASSERT_TRUE (page.deviceWords.isModified (octaveUpButton));
 
     page.readParamsFromTovi.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! page.isModified (octaveUpButton) && listIdle(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! page.deviceWords.isModified (octaveUpButton) && listIdle(); }, 5000));
     EXPECT_EQ (page.assignmentTable[octaveUpButton].getKind(), kindNone);
 }
 

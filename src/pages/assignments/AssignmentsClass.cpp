@@ -7,8 +7,9 @@
 #include "model/AssignmentRules.h"
 #include "model/MidiCatalogue.h"
 #include "model/CurveModel.h"
+#include "model/ModelTexts.h"
 #include "pages/PageHost.h"
-
+#include "platform/MessageBoxes.h"
 
 namespace tovi
 {
@@ -22,8 +23,9 @@ namespace tovi
 
         constexpr int maxValue = 127;
 
-        // The On/Off item of the control editor's curve selector.
+        // The On/Off and Linear items of the control editor's curve selector.
         constexpr int curveOnOff = ControlEditorPanel::curveOnOff;
+        constexpr int curveLinear = ControlEditorPanel::curveLinear;
 
         // The reference record of the octave buttons: while both keep it, OCT+/- change octave.
         const AssignmentRecord octaveReference = AssignmentRecord::of (0x80, 0x00, 0x00, 0x7F, 0x04);
@@ -38,29 +40,12 @@ namespace tovi
         buildComponents();
         setSize (style::pageWidth, style::pageHeight);
 
-        listenToDeviceState();
+        deviceWords.listenToDeviceState();
         resetPageToDefaults();
         setPageEnabled (false);
     }
 
-    AssignmentsClass::~AssignmentsClass()
-    {
-        // The link may be gone already (the window deletes it first), its state with it.
-        if (auto* link = getLink(); link != nullptr && &link->getDeviceState() == listenedState)
-            listenedState->removeListener (this);
-    }
-
-    void AssignmentsClass::listenToDeviceState()
-    {
-        auto* link = getLink();
-        auto* state = link != nullptr ? &link->getDeviceState() : nullptr;
-        if (state == listenedState)
-            return;
-
-        listenedState = state;
-        if (state != nullptr)
-            state->addListener (this);
-    }
+    AssignmentsClass::~AssignmentsClass() = default;
 
     void AssignmentsClass::buildComponents()
     {
@@ -75,18 +60,18 @@ namespace tovi
             keyboard.setMarkerText (n, modifiedSign);
         addAndMakeVisible (keyboard);
 
-        globalOptions.transposeAllowed = [this] { return buttonsAtDefaults(); };
+        globalOptions.transposeAllowed = [this] { return sharedEdits.buttonsAtDefaults(); };
         globalOptions.onTransposeShown = [this] { updateTransposePicture(); };
         globalOptions.onAfterTouchTypeChanged = [this] { updatePatternTexts(); };
-        globalOptions.onGlobalChannelClicked = [this] { channelChanged(); };
-        globalOptions.onGlobalCurveClicked = [this] { curveChanged(); };
+        globalOptions.onGlobalChannelClicked = [this] { sharedEdits.channelChanged(); };
+        globalOptions.onGlobalCurveClicked = [this] { sharedEdits.curveChanged(); };
         globalOptions.onOptionsChanged = [this] { recordGlobalWords(); };
         addAndMakeVisible (globalOptions);
 
         controlEditor.onModified = [this] (int control) { refreshModified (control); };
         controlEditor.onPatternChanged = [this] { updatePatternTexts(); };
-        controlEditor.onChannelChanged = [this] { channelChanged(); };
-        controlEditor.onCurveChanged = [this] { curveChanged(); };
+        controlEditor.onChannelChanged = [this] { sharedEdits.channelChanged(); };
+        controlEditor.onCurveChanged = [this] { sharedEdits.curveChanged(); };
         controlEditor.onEdit = [this] (int control, const AssignmentRecord& record) { editRecord (control, record); };
         addAndMakeVisible (controlEditor);
 
@@ -113,18 +98,18 @@ namespace tovi
         notDefaultLegend.setTooltip (assignmentsTexts::notDefaultLegendTooltip());
 
         // Actions.
-        const std::tuple<juce::TextButton*, const char*, juce::String, std::function<void()>> actions[] {
-            { &resetSelectedButton, "fullAssign51", assignmentsTexts::resetSelectedTooltip(), [this] { resetSelected(); } },
-            { &readSelectedButton, "fullAssign52", assignmentsTexts::readSelectedTooltip(), [this] { readSelected(); } },
+        const std::tuple<juce::TextButton*, const char*, juce::String, std::function<void()>> actionButtons[] {
+            { &resetSelectedButton, "fullAssign51", assignmentsTexts::resetSelectedTooltip(), [this] { actions.resetSelected(); } },
+            { &readSelectedButton, "fullAssign52", assignmentsTexts::readSelectedTooltip(), [this] { actions.readSelected(); } },
             { &saveModifiedButton, "fullAssign53", assignmentsTexts::saveModifiedTooltip(), [this] { saveModified(); } },
-            { &cancelButton, "fullAssign54", assignmentsTexts::cancelTooltip(), [this] { cancelSelected(); } },
-            { &copyButton, "fullAssign55", assignmentsTexts::copyTooltip(), [this] { copySelected(); } },
-            { &pasteButton, "fullAssign56", assignmentsTexts::pasteTooltip(), [this] { pasteToSelected(); } },
+            { &cancelButton, "fullAssign54", assignmentsTexts::cancelTooltip(), [this] { actions.cancelSelected(); } },
+            { &copyButton, "fullAssign55", assignmentsTexts::copyTooltip(), [this] { actions.copySelected(); } },
+            { &pasteButton, "fullAssign56", assignmentsTexts::pasteTooltip(), [this] { actions.pasteToSelected(); } },
             { &resetDefaultButton, "resetDefaultButton", assignmentsTexts::resetAllTooltip(), [this] { resetAll(); } },
             { &readParamsFromTovi, "readParamsFromTovi", assignmentsTexts::readAllTooltip(), [this] { readAll(); } },
         };
 
-        for (auto& [b, name, tooltip, action] : actions)
+        for (auto& [b, name, tooltip, action] : actionButtons)
         {
             b->setName (name);
             b->setComponentID (name);
@@ -183,8 +168,8 @@ namespace tovi
 
     void AssignmentsClass::applyFirmwareGating()
     {
-        listenToDeviceState();
-        const auto version = getFirmwareVersion();
+        deviceWords.listenToDeviceState();
+        const auto version = deviceWords.getFirmwareVersion();
         const bool full = Capabilities::forFirmware (version).assignmentRecords;
 
         for (auto* parent : { (juce::Component*) this, (juce::Component*) &globalOptions, (juce::Component*) &controlEditor })
@@ -208,31 +193,17 @@ namespace tovi
 
     void AssignmentsClass::keyboardChanged()
     {
-        listenToDeviceState();
+        deviceWords.listenToDeviceState();
         recordsKnown.reset();
     }
 
     //==============================================================================
-    AssignmentRecord AssignmentsClass::getDeviceRecord (int control) const
-    {
-        auto* link = getLink();
-        if (link == nullptr || control < 0 || control >= numControls)
-            return {};
-
-        return unpackAssignment (link->getDeviceState().getConfirmed (getAssignmentParam (control)));
-    }
-
-    bool AssignmentsClass::isModified (int control) const
-    {
-        return control >= 0 && control < numControls && compareAssignments (getDeviceRecord (control), assignmentTable[control]) != 0;
-    }
-
     void AssignmentsClass::updateMarker (int control)
     {
         if (control < 0 || control >= numControls)
             return;
 
-        const auto modified = compareAssignments (getDeviceRecord (control), assignmentTable[control]);
+        const auto modified = compareAssignments (deviceWords.getConfirmed (control), assignmentTable[control]);
         const auto notDefault = compareAssignments (assignmentTable[control], getDefaultAssignment (control));
 
         keyboard.setMarkerText (control, modified != 0 ? modifiedSign : notDefault != 0 ? notDefaultSign : juce::String());
@@ -269,8 +240,8 @@ namespace tovi
 
     void AssignmentsClass::showCurveRange()
     {
-        auto* link = getLink();
-        if (link == nullptr || Capabilities::forFirmware (getFirmwareVersion()).singleKeyboardCurve)
+        auto* link = deviceWords.getLink();
+        if (link == nullptr || Capabilities::forFirmware (deviceWords.getFirmwareVersion()).singleKeyboardCurve)
             return;
 
         // The On/Off value and a user curve's range are looked up only for that curve.
@@ -311,9 +282,8 @@ namespace tovi
     {
         // The records the keyboard holds, unpacked once for this message.
         AssignmentTable held;
-        if (auto* link = getLink())
-            for (int n = 0; n < numControls; ++n)
-                held[n] = unpackAssignment (link->getDeviceState().getConfirmed (getAssignmentParam (n)));
+        for (int n = 0; n < numControls; ++n)
+            held[n] = deviceWords.getConfirmed (n);
 
         return heard::identify (message.getRawData(), message.getRawDataSize(), held.data(), numControls);
     }
@@ -341,7 +311,7 @@ namespace tovi
         if (control < numSensingControls)
         {
             copyButton.setEnabled (true);
-            if (copiedControl != noControl)
+            if (actions.getCopied() != noControl)
                 pasteButton.setEnabled (true);
         }
         else
@@ -391,25 +361,14 @@ namespace tovi
         recordGlobalWords();
     }
 
-    void AssignmentsClass::applyMessageRules()         { controlEditor.applyMessageRules(); }
-    void AssignmentsClass::applyInitialValueRules()    { controlEditor.applyInitialValueRules(); }
-    void AssignmentsClass::applyModeRange()            { controlEditor.applyModeRange(); }
-    void AssignmentsClass::updateVelocityRangeText()   { controlEditor.updateVelocityRangeText(); }
-    void AssignmentsClass::rangeReleased()             { controlEditor.rangeReleased(); }
-
     void AssignmentsClass::setIndividualEnabled (bool shouldBeEnabled)
     {
         // With nothing selected, the channel and curve stay open while their global toggle
         // is on and a keyboard is connected: a change then goes to every control.
-        auto* link = getLink();
+        auto* link = deviceWords.getLink();
         const bool open = link != nullptr && link->isConnectedNormal() && selectedControl == noControl;
         controlEditor.setFieldsEnabled (shouldBeEnabled, open && globalOptions.globalChannelToggle.getToggleState(),
                                         open && globalOptions.globalCurveToggle.getToggleState());
-    }
-
-    void AssignmentsClass::updateAfterTouchOptions()
-    {
-        globalOptions.updateAfterTouchOptions();
     }
 
     void AssignmentsClass::refreshModified (int control)
@@ -423,8 +382,8 @@ namespace tovi
         else if (control >= 0 && control < numControls)
         {
             updateMarker (control);
-            saveModifiedButton.setEnabled (isModified (control));
-            cancelButton.setEnabled (isModified (control));
+            saveModifiedButton.setEnabled (deviceWords.isModified (control));
+            cancelButton.setEnabled (deviceWords.isModified (control));
         }
         else
         {
@@ -434,8 +393,196 @@ namespace tovi
 
         if (control == allControls || control < 0 || control >= octaveUpButton)
         {
-            transposeGuard();
+            sharedEdits.transposeGuard();
             updateOctaveMarker();
         }
+    }
+
+    //==============================================================================
+    // The page's words in the device state: recorded as the user edits, shown as they change.
+    juce::uint32 AssignmentsClass::getGlobalOptionsWord (float firmwareVersion) const
+    {
+        return globalOptions.getWord (selectedIndex (controlEditor.channelSelector), firmwareVersion);
+    }
+
+    juce::uint32 AssignmentsClass::getVelocityCurveIndexWord() const
+    {
+        return globalOptions.globalCurveToggle.getToggleState() ? (juce::uint32) selectedIndex (controlEditor.curveSelector) : 255u;
+    }
+
+    void AssignmentsClass::recordGlobalWords()
+    {
+        deviceWords.recordGlobal (getGlobalOptionsWord (deviceWords.getFirmwareVersion()), getVelocityCurveIndexWord());
+    }
+
+    // Both run under the message-manager lock, on either thread.
+    void AssignmentsClass::optionsWordChanged (juce::uint32 word)
+    {
+        globalOptions.showWord (word, deviceWords.getFirmwareVersion());
+        updatePatternTexts();
+        updateTransposePicture();
+
+        // What goes out next is what the controls show, the control editor's channel included.
+        recordGlobalWords();
+    }
+
+    void AssignmentsClass::recordChanged (int control, bool decodedChanged)
+    {
+        if (decodedChanged && control == selectedControl)
+        {
+            loadControl (control);
+            return;
+        }
+
+        updateMarker (control);
+        if (control >= octaveUpButton)
+        {
+            sharedEdits.transposeGuard();
+            updateOctaveMarker();
+        }
+        showAnyModified();
+    }
+
+    void AssignmentsClass::showAnyModified()
+    {
+        bool any = false;
+        for (int n = 0; n < numControls && ! any; ++n)
+            any = deviceWords.isModified (n);
+        saveModifiedButton.setEnabled (any);
+        cancelButton.setEnabled (any);
+    }
+
+    //==============================================================================
+    // Resets, and the keyboard's replies for the parameters the page owns.
+    void AssignmentsClass::resetAll()
+    {
+        // The page shows the defaults at once, as edits: what the keyboard confirmed stays
+        // until it acknowledges each write, so a write that fails leaves its control modified.
+        showDefaults (false);
+        refreshModified (allControls);
+
+        if (auto* link = deviceWords.getLink())
+            link->writePage (params::Page::assignments);
+    }
+
+    void AssignmentsClass::readAll()
+    {
+        if (auto* link = deviceWords.getLink())
+            link->readPage (params::Page::assignments);
+    }
+
+    void AssignmentsClass::resetPageToDefaults()
+    {
+        // The keyboard is taken to hold its factory records until it is read.
+        showDefaults (true);
+    }
+
+    void AssignmentsClass::showDefaults (bool asConfirmed)
+    {
+        resetGlobalDisplay();
+
+        deviceWords.recordFactoryState (asConfirmed);
+        for (int n = 0; n < numControls; ++n)
+        {
+            updateMarker (n);
+            recordsKnown.set ((size_t) n);
+        }
+
+        showCheckPicture (selectedControl, false);
+        actions.forgetCopy();
+        selectedControl = controlEditor.control = noControl;
+
+        for (auto* b : { &readSelectedButton, &saveModifiedButton, &cancelButton, &copyButton, &pasteButton, &resetSelectedButton })
+            b->setEnabled (false);
+
+        globalOptions.globalChannelToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.globalCurveToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.transposeToggle.setToggleState (false, juce::dontSendNotification);
+        updateTransposePicture();
+
+        setIndividualEnabled (false);
+        controlEditor.clearFields (true);
+        globalOptions.afterTouchPatternLabel.setText ("-", juce::dontSendNotification);
+
+        globalOptions.updateAfterTouchOptions();
+
+        for (int n = 0; n < numControls; ++n)
+            showCheckPicture (n, false);
+        controlEditor.fillNumberSelector (kindNone);
+
+        // The per-field markers of a page with nothing selected.
+        updateMarker (0);
+        updateOctaveMarker();
+        recordGlobalWords();
+    }
+
+    void AssignmentsClass::resetGlobalDisplay()
+    {
+        globalOptions.resetDisplay();
+        controlEditor.curveSelector.setSelectedItemIndex (curveLinear, juce::dontSendNotification);
+        controlEditor.channelSelector.setSelectedItemIndex (0, juce::dontSendNotification);
+        octaveDisabledLabel.setText ({}, juce::dontSendNotification);
+    }
+
+    void AssignmentsClass::assignmentsResetDone (int code)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+
+        if (code != 0)
+        {
+            boxes::show ({ boxes::Icon::warning, assignmentsTexts::errorTitle(), modelTexts::errorText (code) });
+            return;
+        }
+
+        if (globalOptions.globalCurveToggle.getToggleState() && pageHost != nullptr)
+            pageHost->showLinearGlobalCurve();
+
+        globalOptions.globalCurveToggle.setToggleState (true, juce::dontSendNotification);
+        globalOptions.globalChannelToggle.setToggleState (true, juce::dontSendNotification);
+        deselectControl();
+        resetGlobalDisplay();
+        recordGlobalWords();
+        readAll();
+    }
+
+    //==============================================================================
+    // Both run under the message-manager lock, usually on the MIDI input thread. The link
+    // has updated its device state first: the page shows its news (deviceStateChanged).
+    void AssignmentsClass::handleParamRead (int index, const juce::uint32*)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+
+        if (deviceWords.getLink() == nullptr)
+            return;
+
+        // The transpose guard judges the buttons only by records read from this keyboard.
+        if (index >= params::assignment0 && index <= params::assignment30)
+            recordsKnown.set ((size_t) (index - params::assignment0));
+
+        refreshModified (allControls);
+    }
+
+    void AssignmentsClass::handleParamWritten (int index, int code)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+
+        auto* link = deviceWords.getLink();
+        if (link == nullptr)
+            return;
+
+        if (index >= params::assignment0 && index <= params::assignment30)
+        {
+            // A refused record stays edited, and modified: the fields show the edit again.
+            const auto control = index - params::assignment0;
+            if (code != 0 && control == selectedControl)
+                loadControl (control);
+        }
+        else if (index == params::globalOptions && code != 0)
+        {
+            // The options go back to what the keyboard holds.
+            link->getDeviceState().revert (index);
+        }
+
+        refreshModified (allControls);
     }
 }

@@ -9,8 +9,11 @@
 #include "model/AssignmentRecord.h"
 #include "model/HeardMessage.h"
 #include "model/AssignmentRules.h"
+#include "pages/assignments/AssignmentActions.h"
+#include "pages/assignments/AssignmentWords.h"
 #include "pages/assignments/ControlEditorPanel.h"
 #include "pages/assignments/GlobalOptionsPanel.h"
+#include "pages/assignments/SharedAssignmentEdits.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -35,7 +38,8 @@ namespace tovi
     // reached from the velocity page's reply handlers), which come from either thread under
     // the message-manager lock.
     class AssignmentsClass final : public PageComponent,
-                                   private DeviceState::Listener
+                                   private AssignmentWords::Listener,
+                                   private SharedAssignmentEdits::Page
     {
     public:
         explicit AssignmentsClass (PageHost* host);
@@ -72,11 +76,10 @@ namespace tovi
         // The marker of control n: "•" while its record differs from the device copy, "o"
         // while it differs from its default, otherwise empty. For the selected control the
         // per-field markers follow the same comparison; with none selected they are empty.
-        void updateMarker (int control);
+        void updateMarker (int control) override;
         void updateOctaveMarker();
         void updateTransposePicture();
-        void updateVelocityRangeText();
-        void updatePatternTexts();
+        void updatePatternTexts() override;
 
         // Message thread. Which control sent a message the keyboard played, by the records
         // the keyboard holds; and the message shown beside the pattern text for a moment
@@ -87,7 +90,7 @@ namespace tovi
 
         // Shows the output range of the selected curve on the range slider (firmware 1.15
         // or later); never changes a record.
-        void showCurveRange();
+        void showCurveRange() override;
 
         //==============================================================================
         // Selection and editing.
@@ -96,39 +99,18 @@ namespace tovi
         void controlClicked (int control);
         void deselectControl();
         void loadControl (int control);
-        void applyMessageRules();
-        void applyInitialValueRules();
-        void applyModeRange();
         void setIndividualEnabled (bool shouldBeEnabled);
-        void updateAfterTouchOptions();
-
-        // The velocity page's curve choice while "Global velocity curves" is on: every key
-        // takes the curve and the selector shows it. Returns the parameters to write: the
-        // keys whose curve changed, that have no unsaved edits and that pass the check.
-        std::vector<int> applyCurveToAllKeys (int curve);
 
         // Markers and the "Save"/"Cancel" buttons, for one control, all of them or none.
-        static constexpr int allControls = -2;
-        void refreshModified (int control);
-
-        // Switches transpose off (and writes it) while SUSTAIN, OCT+ or OCT- differ from
-        // their defaults.
-        void transposeGuard();
+        static constexpr int allControls = SharedAssignmentEdits::Page::allControls;
+        void refreshModified (int control) override;
 
         // True while a write of parameter 32 waits for the link to be free.
         bool isGlobalWritePending() const       { return globalOptions.isWritePending(); }
 
-        // The range slider's thumbs were let go.
-        void rangeReleased();
-
         //==============================================================================
         // Actions.
-        void saveModified();
-        void resetSelected();
-        void readSelected();
-        void cancelSelected();
-        void copySelected();
-        void pasteToSelected();
+        void saveModified()                     { actions.saveModified(); }
         void resetAll();
         void readAll();
 
@@ -143,14 +125,15 @@ namespace tovi
         void assignmentsResetDone (int code);
 
         //==============================================================================
-        // Record n as the keyboard confirmed it (read, acknowledged, or its factory state),
-        // from the link's device state; five zero bytes beyond the list.
-        AssignmentRecord getDeviceRecord (int control) const;
-        bool isModified (int control) const;
+        // The page's words in the link's device state: the records being edited, what the
+        // keyboard confirmed, and the page's way to the link.
+        AssignmentWords deviceWords { pageHost, *this };
 
         static constexpr int noControl = ControlEditorPanel::noControl;
         int selectedControl = noControl;
-        int copiedControl = noControl;
+
+        // Save, and reset, read, cancel, copy and paste on the selected control.
+        AssignmentActions actions { deviceWords, [this] { return selectedControl; }, [this] (int control) { loadControl (control); } };
 
         // Which records were read from (or reset on) the connected keyboard. The transpose
         // guard judges the buttons only by records of this keyboard.
@@ -167,13 +150,12 @@ namespace tovi
         juce::ToggleButton& globalCurveToggle = globalOptions.globalCurveToggle;
         juce::ToggleButton& globalChannelToggle = globalOptions.globalChannelToggle;
 
-        // The records being edited, one per control: the edited words of parameter 43 + n in
-        // the link's device state, decoded, and refreshed from there only. A record changes
+        // The records being edited, one per control (deviceWords' table). A record changes
         // through editRecord.
-        const AssignmentTable& assignmentTable = editedRecords;
+        const AssignmentTable& assignmentTable = deviceWords.getRecords();
 
         // Records the words of record n as edited (nothing is sent).
-        void editRecord (int control, const AssignmentRecord& record);
+        void editRecord (int control, const AssignmentRecord& record)      { deviceWords.edit (control, record); }
 
         // The individual parameters of the selected control; it lies over the page in its coordinates.
         ControlEditorPanel controlEditor { assignmentTable };
@@ -199,51 +181,30 @@ namespace tovi
         // Firmware up to 1.15: the request to update.
         juce::Label moreAssignLaterLabel;
 
+        // The edits that reach many controls: the channel and curve selectors, the velocity
+        // page's curve choice (applyCurveToAllKeys), the transpose guard.
+        SharedAssignmentEdits sharedEdits { *this, deviceWords, controlEditor, globalOptions, pageHost, recordsKnown };
+
     private:
         void buildComponents();
         void selectControl (int control);
         void showCheckPicture (int control, bool shouldShow);
 
-        // Gives the first `count` controls a change (`change` returns false where there is
-        // none to make) and returns the parameters to write: the changed controls that had
-        // no unsaved edits and pass the check. Markers follow.
-        std::vector<int> changeControls (int count, const std::function<bool (AssignmentRecord&)>& change);
-
-        // Field edits by the user.
-        void channelChanged();
-        void curveChanged();
-        bool buttonsAtDefaults() const;     // SUSTAIN, OCT+ and OCT- hold their defaults
-
-        // The global controls as a word of parameter 32 shows them, for this firmware.
-        void showGlobalOptionsWord (juce::uint32 word, float firmwareVersion);
+        int getSelectedControl() const override         { return selectedControl; }
 
         // Parameters 32 and (from 1.15 on) 33 as the controls now describe them, recorded as
         // edited: run after anything that changes the options, the channel or curve selector,
         // or the global curve toggle.
-        void recordGlobalWords();
+        void recordGlobalWords() override;
 
         // The factory records and options shown; `asConfirmed`: also taken as what the
         // keyboard holds, else only as edited.
         void showDefaults (bool asConfirmed);
 
-        // The device state's news: an edited or confirmed parameter of the page changed.
-        void deviceStateChanged (int index) override;
-        void listenToDeviceState();
+        // The device state's news that is not the page's own edit: the controls show it.
+        void optionsWordChanged (juce::uint32 word) override;
+        void recordChanged (int control, bool decodedChanged) override;
         void showAnyModified();
-
-        // Link access.
-        PageLink* getLink() const;
-        float getFirmwareVersion() const;
-        void writeSingle (int index);
-        void startList (const std::vector<int>& indexes, bool write);
-
-
-        AssignmentTable editedRecords;
-
-        // The device state this page listens to, and the page's own edits under way (their
-        // news only refreshes the decoded records; the editing code shows the rest).
-        DeviceState* listenedState = nullptr;
-        bool recordingRecord = false, recordingOptions = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssignmentsClass)
     };

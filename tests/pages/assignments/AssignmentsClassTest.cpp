@@ -365,7 +365,7 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
     // Both thumbs on one value is kept while dragging and releasing, and opened up at the
     // next load: the minimum drops to 0, or the maximum rises to 127 when both are 0.
     p.controlEditor.rangeSlider.setMinAndMaxValues (60, 60, juce::sendNotificationSync);
-    p.rangeReleased();
+    p.controlEditor.rangeReleased();
     EXPECT_EQ (page().assignmentTable[27].getMinimum(), 60);
     EXPECT_EQ (page().assignmentTable[27].getMaximum(), 60);
     p.loadControl (27);
@@ -381,7 +381,7 @@ TEST_F (AssignmentsPageTest, OnOffCurveIsRefusedForContinuousControllersAndModeK
     click (29);
     choose (p.controlEditor.messageSelector, kindNote);
     p.controlEditor.rangeSlider.setMinAndMaxValues (20, 90, juce::sendNotificationSync);
-    p.rangeReleased();
+    p.controlEditor.rangeReleased();
     EXPECT_EQ (page().assignmentTable[29].getMinimum(), 0);
     EXPECT_EQ (page().assignmentTable[29].getMaximum(), 90);
     EXPECT_EQ (p.controlEditor.rangeText.getText(), "Single velocity: 090");
@@ -519,7 +519,7 @@ TEST_F (AssignmentsPageTest, HeardMessagesNameTheControlWhoseRecordTheKeyboardCo
     // Before any read, the keyboard is taken to hold its factory records.
     const auto factory = getDefaultAssignment (10);
     ASSERT_EQ (factory.getKind(), kindNote);
-    EXPECT_EQ (p.getDeviceRecord (10), factory);
+    EXPECT_EQ (p.deviceWords.getConfirmed (10), factory);
     EXPECT_EQ (p.identifyHeard (noteOf (factory, factory.getNumber())).control, 10);
 
     // An edit not yet written names nothing new.
@@ -527,7 +527,7 @@ TEST_F (AssignmentsPageTest, HeardMessagesNameTheControlWhoseRecordTheKeyboardCo
     edited.setNumber (99);
     p.editRecord (10, edited);
     EXPECT_EQ (p.identifyHeard (noteOf (factory, 99)).control, -1);
-    EXPECT_TRUE (p.isModified (10));
+    EXPECT_TRUE (p.deviceWords.isModified (10));
 
     // Once the keyboard holds it, the new note is that control's.
     juce::uint32 words[params::maxWords] {};
@@ -535,9 +535,9 @@ TEST_F (AssignmentsPageTest, HeardMessagesNameTheControlWhoseRecordTheKeyboardCo
     keyboard().setParam (getAssignmentParam (10), { words, words + params::getWordCount (getAssignmentParam (10)) });
     startReadList ({ getAssignmentParam (10) });
     waitIdle();
-    EXPECT_EQ (p.getDeviceRecord (10), edited);
+    EXPECT_EQ (p.deviceWords.getConfirmed (10), edited);
     EXPECT_EQ (p.identifyHeard (noteOf (factory, 99)).control, 10);
-    EXPECT_FALSE (p.isModified (10));
+    EXPECT_FALSE (p.deviceWords.isModified (10));
 }
 
 TEST_F (AssignmentsPageTest, CancelCopyAndPaste)
@@ -1111,7 +1111,7 @@ TEST_F (AssignmentsPageTest, ARecordReadWithStrayBitsIsWrittenAsItPacks)
 
     EXPECT_EQ (page().assignmentTable[3], getDefaultAssignment (3));
     EXPECT_EQ (marker (3), "");
-    EXPECT_FALSE (page().isModified (3));
+    EXPECT_FALSE (page().deviceWords.isModified (3));
 
     const auto* edited = link().getDeviceState().getEdited (params::assignment0 + 3);
     EXPECT_EQ (edited[0], words[0]);

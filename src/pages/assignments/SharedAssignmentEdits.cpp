@@ -1,44 +1,60 @@
-#include "pages/assignments/AssignmentsClass.h"
+#include "pages/assignments/SharedAssignmentEdits.h"
 #include "model/AssignmentCheck.h"
-#include "pages/assignments/PanelWidgets.h"
-#include "pages/PageHost.h"
 #include "model/CurveModel.h"
+#include "pages/PageHost.h"
+#include "pages/assignments/AssignmentWords.h"
+#include "pages/assignments/ControlEditorPanel.h"
+#include "pages/assignments/GlobalOptionsPanel.h"
+#include "pages/assignments/PanelWidgets.h"
 
-// The assignments page's edits that reach many controls at once: the global channel and
-// curve selectors, the velocity page's curve choice, and the transpose guard.
 namespace tovi
 {
     using panelWidgets::selectedIndex;
 
-    std::vector<int> AssignmentsClass::changeControls (int count, const std::function<bool (AssignmentRecord&)>& change)
+    namespace
+    {
+        constexpr int allControls = SharedAssignmentEdits::Page::allControls;
+        constexpr int noControl = ControlEditorPanel::noControl;
+    }
+
+    SharedAssignmentEdits::SharedAssignmentEdits (Page& assignmentsPage, AssignmentWords& deviceWords,
+                                                  ControlEditorPanel& editor, GlobalOptionsPanel& options,
+                                                  PageHost* pageHost, const std::bitset<numControls>& known)
+        : page (assignmentsPage), words (deviceWords), controlEditor (editor), globalOptions (options),
+          host (pageHost), recordsKnown (known)
+    {
+    }
+
+    std::vector<int> SharedAssignmentEdits::changeControls (int count, const std::function<bool (AssignmentRecord&)>& change)
     {
         std::vector<int> toWrite;
 
         for (int n = 0; n < count; ++n)
         {
             // A control with unsaved edits takes the change too, but waits for "Save".
-            const bool hadEdits = isModified (n);
-            auto record = assignmentTable[n];
+            const bool hadEdits = words.isModified (n);
+            auto record = words.getRecords()[n];
             if (! change (record))
                 continue;
 
-            editRecord (n, record);
+            words.edit (n, record);
             if (! hadEdits && checkAssignment (record) == assignCheck::ok)
                 toWrite.push_back (getAssignmentParam (n));
         }
 
         for (int n = 0; n < count; ++n)
-            updateMarker (n);
+            page.updateMarker (n);
 
         return toWrite;
     }
 
-    void AssignmentsClass::channelChanged()
+    void SharedAssignmentEdits::channelChanged()
     {
-        recordGlobalWords();        // the global options word carries the channel shown
+        page.recordGlobalWords();   // the global options word carries the channel shown
 
         const auto c = selectedIndex (controlEditor.channelSelector);
-        const bool none = selectedControl == noControl;
+        const auto selected = page.getSelectedControl();
+        const bool none = selected == noControl;
 
         if (globalOptions.globalChannelToggle.getToggleState())
         {
@@ -52,7 +68,7 @@ namespace tovi
             });
 
             if (none)
-                startList (toWrite, true);
+                words.startList (toWrite, true);
         }
         else if (none)
         {
@@ -61,21 +77,22 @@ namespace tovi
         }
         else
         {
-            auto record = assignmentTable[selectedControl];
+            auto record = words.getRecords()[selected];
             record.setChannel (c);
-            editRecord (selectedControl, record);
+            words.edit (selected, record);
         }
 
-        updatePatternTexts();
-        refreshModified (allControls);
+        page.updatePatternTexts();
+        page.refreshModified (allControls);
     }
 
-    void AssignmentsClass::curveChanged()
+    void SharedAssignmentEdits::curveChanged()
     {
-        recordGlobalWords();        // the global curve toggle and the curve shown decide parameter 33
+        page.recordGlobalWords();   // the global curve toggle and the curve shown decide parameter 33
 
         const auto v = controlEditor.curveSelector.getSelectedItemIndex();
-        const bool none = selectedControl == noControl;
+        const auto selected = page.getSelectedControl();
+        const bool none = selected == noControl;
         if (v < 0)
             return;
 
@@ -91,13 +108,13 @@ namespace tovi
                 return true;
             });
 
-            if (pageHost != nullptr)
-                pageHost->selectCurveSilently (v);
+            if (host != nullptr)
+                host->selectCurveSilently (v);
 
             if (none)
-                startList (toWrite, true);
+                words.startList (toWrite, true);
             else
-                refreshModified (allControls);
+                page.refreshModified (allControls);
         }
         else if (none)
         {
@@ -106,17 +123,17 @@ namespace tovi
         }
         else
         {
-            auto record = assignmentTable[selectedControl];
+            auto record = words.getRecords()[selected];
             record.setCurve (v);
-            editRecord (selectedControl, record);
-            refreshModified (selectedControl);
+            words.edit (selected, record);
+            page.refreshModified (selected);
         }
 
-        showCurveRange();
+        page.showCurveRange();
         controlEditor.applyMessageRules();
     }
 
-    std::vector<int> AssignmentsClass::applyCurveToAllKeys (int curve)
+    std::vector<int> SharedAssignmentEdits::applyCurveToAllKeys (int curve)
     {
         const auto toWrite = changeControls (numKeys, [curve] (AssignmentRecord& record)
         {
@@ -128,23 +145,23 @@ namespace tovi
 
         if (curve >= 0 && curve < curves::numCurves)
             controlEditor.curveSelector.setSelectedItemIndex (curve, juce::dontSendNotification);
-        showCurveRange();
-        refreshModified (allControls);
-        recordGlobalWords();
+        page.showCurveRange();
+        page.refreshModified (allControls);
+        page.recordGlobalWords();
         return toWrite;
     }
 
     //==============================================================================
     // Global options.
-    bool AssignmentsClass::buttonsAtDefaults() const
+    bool SharedAssignmentEdits::buttonsAtDefaults() const
     {
         for (int n : { octaveUpButton, octaveDownButton, sustainButton })
-            if (compareAssignments (assignmentTable[n], getDefaultAssignment (n)) != 0)
+            if (compareAssignments (words.getRecords()[n], getDefaultAssignment (n)) != 0)
                 return false;
         return true;
     }
 
-    void AssignmentsClass::transposeGuard()
+    void SharedAssignmentEdits::transposeGuard()
     {
         if (! globalOptions.transposeToggle.getToggleState())
             return;
