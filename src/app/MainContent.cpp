@@ -11,7 +11,7 @@
 #include "app/LibraryPanel.h"
 #include "app/LibraryWindow.h"
 #include "app/SetupFlow.h"
-#include "app/WindowSize.h"
+#include "app/SizeSetting.h"
 #include "pages/PageStyle.h"
 #include "model/Capabilities.h"
 #include "device/MidiController.h"
@@ -118,7 +118,7 @@ namespace tovi
 
         appProperties.setStorageParameters (getSettingsOptions());
         settings = appProperties.getUserSettings();
-        showAtRememberedSize();
+        sizeSetting = std::make_unique<SizeSetting> (*this, getInfoPage()->sizeSelector, settings);
 
         keyboardLink->setHost (this);
         keyboardLink->getChannelMessages().addListener (this);
@@ -164,59 +164,6 @@ namespace tovi
 
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-
-    int MainContent::largestSizeThatFits() const
-    {
-        return windowSize::largestFitting (windowSize::screenAreaAt100 (getTopLevelComponent()),
-                                           { style::pageWidth, style::pageHeight }, windowSize::assumedFrame);
-    }
-
-    void MainContent::offerSizesThatFit()
-    {
-        auto& selector = getInfoPage()->sizeSelector;
-        const auto shown = selector.getSelectedId();
-        windowSize::fillSelector (selector, largestSizeThatFits());
-        selector.setSelectedId (shown, juce::dontSendNotification);
-    }
-
-    void MainContent::showAtRememberedSize()
-    {
-        // A size remembered from a larger screen is kept in the settings for when the window is
-        // there again; here the window opens at the largest that fits, title bar on the screen.
-        auto& selector = getInfoPage()->sizeSelector;
-        const auto fitting = largestSizeThatFits();
-        const auto percent = juce::jmin (windowSize::fromSettings (settings), fitting);
-        windowSize::fillSelector (selector, fitting);
-        selector.setSelectedId (percent, juce::dontSendNotification);
-        windowSize::apply (percent);
-
-        // The list offers what fits the screen the window is on when it opens.
-        selector.beforePopup = [this] { offerSizesThatFit(); };
-
-        selector.onChange = [this]
-        {
-            const auto chosen = getInfoPage()->sizeSelector.getSelectedId();
-            if (chosen == 0)
-                return;
-
-            windowSize::choose (settings, chosen);
-            // The window keeps its pixels through a change of scale: it is given the page's
-            // size again in the new units, so the content keeps its layout and grows.
-            if (auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent()))
-            {
-                window->setContentComponentSize (style::pageWidth, style::pageHeight);
-
-                // Grown, it moves up and left as far as needed to stay on its screen.
-                if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
-                {
-                    const auto area = display->userArea;
-                    const auto bounds = window->getBounds();
-                    window->setTopLeftPosition (juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth())),
-                                                juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - bounds.getHeight())));
-                }
-            }
-        };
     }
 
     int MainContent::measureTab (juce::TabBarButton& button)

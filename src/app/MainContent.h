@@ -28,6 +28,7 @@ namespace tovi
     class HistoryKeeper;
     class ReleaseControl;
     class SetupFlow;
+    class SizeSetting;
 
     // The window's content: the five pages as tabs, the header links and the list progress
     // bar, the settings file, and the device link's window onto the user interface. It wires
@@ -195,9 +196,7 @@ namespace tovi
         std::unique_ptr<ReleaseControl> release;
 
         // The "Size" setting on the information page: the remembered size, applied at once.
-        void showAtRememberedSize();
-        int largestSizeThatFits() const;
-        void offerSizesThatFit();
+        std::unique_ptr<SizeSetting> sizeSetting;
 
         void createReleaseButton();
         void layOutHeaderWithRelease();

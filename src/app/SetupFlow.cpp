@@ -1,6 +1,6 @@
 #include "app/SetupFlow.h"
+#include "EditorVersion.h"
 #include "app/AppTexts.h"
-#include "app/ToviDuvuApplication.h"
 #include "device/MidiController.h"
 #include "device/PortSwitch.h"
 #include "model/BackupStore.h"
@@ -225,7 +225,7 @@ namespace tovi
     {
         // The product's name and version; with a file open, the file and its firmware, and a
         // star while it holds unsaved changes.
-        const auto title = juce::String (ToviDuvuApplication::applicationName) + " V" + ToviDuvuApplication::applicationVersion;
+        const auto title = juce::String (editorName) + " V" + editorVersion;
         if (offlineSetup.isOpen())
             return appTexts::titleWithFile (title, offlineSetup.getFile().getFileName(), offlineSetup.getFirmware())
                    + (offlineSetup.isModified() ? " *" : "");

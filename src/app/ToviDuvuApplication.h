@@ -15,7 +15,7 @@ namespace tovi
     public:
         ToviDuvuApplication() = default;
 
-        static constexpr const char* applicationName = "Tovi Rivi";
+        static constexpr const char* applicationName = editorName;
         static constexpr const char* applicationVersion = editorVersion;
 
         const juce::String getApplicationName() override       { return applicationName; }
