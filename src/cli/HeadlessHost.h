@@ -40,7 +40,7 @@ namespace tovi::cli
         ParameterPage* getParameterPage (params::Page) const override      { return nullptr; }
         InfoView* getInfoView() const override                             { return const_cast<HeadlessHost*> (this); }
         void updateConnectionState() override                              {}
-        void setProgress (int n) override;
+        void setProgress (int done, int total) override;
         void hideProgress() override                                       {}
         juce::PropertiesFile* getSettings() const override                 { return nullptr; }
         void checkOnline() override                                        {}

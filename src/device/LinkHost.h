@@ -72,7 +72,8 @@ namespace tovi
         virtual InfoView* getInfoView() const = 0;
 
         virtual void updateConnectionState() = 0;
-        virtual void setProgress (int n) = 0;
+        // `done` of the running list's `total` steps.
+        virtual void setProgress (int done, int total) = 0;
         virtual void hideProgress() = 0;
         virtual juce::PropertiesFile* getSettings() const = 0;
 

@@ -69,6 +69,9 @@ namespace tovi
         // Drops every waiting request; each completion hears the code.
         void dropWaiting (int code);
 
+        // Takes every waiting request out, in order, for the caller to end.
+        std::deque<Request> takeWaiting()                   { return std::exchange (waiting, {}); }
+
     private:
         mutable std::mutex awaitingLock;
         Awaiting awaiting = Awaiting::nothing;

@@ -359,13 +359,17 @@ namespace tovi
         auto plan = setupfile::planWrites (parsed.entries);
 
         juce::Component::SafePointer<ToviClass> safePage (&page);
-        // Under the message-manager lock, possibly on the MIDI input thread: the read-back
-        // starts on the message thread once the link has finished with the list.
         page.keyboardLink()->startWriteList (plan.order, std::move (plan.words), [safePage, done] (int code)
         {
-            juce::MessageManager::callAsync ([safePage, done, code]
+            // A list that failed part-way is read back by the link already: its read-back
+            // waits behind this completion, so it is seen here, before it can have ended.
+            auto* link = safePage != nullptr ? safePage->keyboardLink() : nullptr;
+            const auto linkReadsBack = link != nullptr && (link->isBusy() || link->getNumWaitingRequests() > 0);
+
+            // The read-back starts once the link has finished with the list.
+            juce::MessageManager::callAsync ([safePage, done, code, linkReadsBack]
             {
-                if (safePage != nullptr)
+                if (safePage != nullptr && ! linkReadsBack)
                     safePage->setups.readBackAfterLoad();
                 if (done)
                     done (code == 0);
@@ -375,8 +379,7 @@ namespace tovi
 
     void SetupsAndBackups::readBackAfterLoad()
     {
-        // Whether every write succeeded or one failed, the pages show what the keyboard holds
-        // (a list that failed part-way is read back by the link already).
+        // Whether every write succeeded or one failed, the pages show what the keyboard holds.
         auto* link = page.keyboardLink();
         if (link != nullptr && link->isConnectedNormal() && ! link->isBusy() && link->getNumWaitingRequests() == 0)
             link->startReadList (readorder::wholeKeyboard (link->getIdentity().firmwareVersion));
