@@ -64,7 +64,7 @@ namespace tovi
         static constexpr int identityTimeoutMs = 2000;
 
         // `portSwitch` is the same object as `portsToScan` (the link wraps its ports in one);
-        // the input opened calls `input`, through the link's reply gate.
+        // the input opened calls `input`, which takes the link's lock for a reply.
         KeyboardScan (MidiPortBackend& portsToScan, PortSwitch* portSwitch, LinkLock& linkLock, LinkEvents& eventsToPost,
                       juce::MidiInputCallback& input, RequestChannel& channel, LinkClock& clock, Listener& listener);
 

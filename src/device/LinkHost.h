@@ -58,8 +58,8 @@ namespace tovi
         virtual void showPortsHeld (const juce::String& message) = 0;
     };
 
-    // The window as the device link sees it. Every call is made under the message-manager
-    // lock (on the message thread, or on the MIDI input thread inside the link's reply gate).
+    // The window as the device link sees it. Every call is made on the message thread (what
+    // the link learns on the MIDI input thread reaches it through the link's events).
     class LinkHost
     {
     public:

@@ -51,13 +51,14 @@ namespace tovi
     // boot loader, upgrade, factory reset); it routes each reply and time-out to the one
     // that awaits it and carries a lost keyboard's end across them.
     //
-    // Threads: the scan, the time-outs and the first request of every transaction run on
-    // the message thread; replies arrive on the MIDI input thread, which takes the
-    // message-manager lock once, through the reply gate, before it touches any state of the
-    // link or calls a page. So every field of the link and its collaborators is written and
-    // read with the message thread's lock held, and pages read them freely through the
-    // accessors from the message thread; nothing else needs a lock of its own (the
-    // outstanding-request claim has its mutex because the watchdog and the reply race for it).
+    // Threads: the link never waits for the window. Every field of the link and its
+    // collaborators is written and read with the link's own lock held (LinkLock): each call
+    // from the window and each tick of the scan and the watchdog takes it on the message
+    // thread, and a read's or a write's reply takes it on the MIDI input thread, where the
+    // next step of a list is sent at once. The window hears of every change through the
+    // link's events (LinkEvents), in order, on the message thread; no page code runs on the
+    // input thread. The scan's, the boot loader's and the reset's replies are handed to the
+    // message thread whole. The device state the pages edit is the message thread's alone.
     class MidiController final : private RequestChannel::Owner,
                                  private KeyboardScan::Listener,
                                  public juce::MidiInputCallback,
@@ -229,8 +230,8 @@ namespace tovi
         // keyboard goes, so nothing meant for one keyboard reaches the next.
         // Each request's completion, if given, hears how that request ended: 0 after its
         // last step, else the failing step's code (keyboardNotFound when it was dropped). It
-        // runs under the message-manager lock, on the message thread or the MIDI input thread,
-        // before the owning page hears of the failing step.
+        // runs on the message thread, through the link's events, before the owning page hears
+        // of the failing step.
         void startReadList (const std::vector<int>& indexes, Completion completion = {}, Failures failures = Failures::shown) override;
         void startWriteList (const std::vector<int>& indexes, Completion completion = {}) override;
         void writeSingle (int index, Completion completion = {}) override;

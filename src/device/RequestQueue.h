@@ -17,7 +17,7 @@ namespace tovi
     //
     // Threads: the outstanding reply is claimed exactly once, by the reply (MIDI input
     // thread), its time-out or a lost keyboard (message thread), so it has a mutex of its
-    // own. The waiting requests are used under the message-manager lock only.
+    // own. The waiting requests are used with the link's lock held.
     class RequestQueue final
     {
     public:

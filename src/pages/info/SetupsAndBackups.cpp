@@ -79,8 +79,8 @@ namespace tovi
         const auto list = readorder::wholeKeyboard (link->getIdentity().firmwareVersion);
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
-        // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
-        // gathered afterwards, on the message thread.
+        // The setup is gathered afterwards, from the message loop, once the link has ended
+        // the list.
         link->startReadList (list, [safePage, list, done] (int code)
         {
             juce::MessageManager::callAsync ([safePage, list, done, code]
