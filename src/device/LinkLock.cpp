@@ -1,13 +1,18 @@
 #include "device/LinkLock.h"
 
+#include <chrono>
+#include <thread>
+
 namespace tovi
 {
     LinkLock::ForReply::ForReply (LinkLock& l) : lock (l)
     {
-        // Waits in short slices so that a stop is seen within one of them.
-        while (! lock.isStopping())
+        // Tries in short turns so that a stop is seen at once; the message thread holds the
+        // lock only for the link's own short steps. (A plain try_lock, not a timed one: the
+        // thread sanitizer sees every acquisition of it.)
+        for (int attempt = 0; ! lock.isStopping(); ++attempt)
         {
-            if (lock.mutex.try_lock_for (std::chrono::milliseconds (2)))
+            if (lock.mutex.try_lock())
             {
                 if (! lock.isStopping())
                 {
@@ -18,6 +23,11 @@ namespace tovi
                 lock.mutex.unlock();
                 return;
             }
+
+            if (attempt < 64)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
         }
     }
 }

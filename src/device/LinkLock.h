@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 
 namespace tovi
@@ -52,7 +51,7 @@ namespace tovi
         bool isStopping() const noexcept                    { return stopping.load(); }
 
     private:
-        std::recursive_timed_mutex mutex;
+        std::recursive_mutex mutex;
         std::atomic<bool> stopping { false };
 
         LinkLock (const LinkLock&) = delete;
