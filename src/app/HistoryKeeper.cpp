@@ -87,7 +87,7 @@ namespace tovi
         {
             if (! link.isConnectedNormal())
                 waitingMove = Move::none;
-            else if (link.isBusy() || DelayedWriter::anyPending())
+            else if (link.isBusy() || DelayedWriter::anyPending (link))
                 callWhenLinkIdle();
             else if (const auto back = std::exchange (waitingMove, Move::none) == Move::undo; back ? history->undo() : history->redo())
                 show();
@@ -125,10 +125,10 @@ namespace tovi
 
         // Edits still waiting for their quiet period, or whose writes are still being
         // gathered, are the newest step: they go out and are recorded first, then the move.
-        if (DelayedWriter::anyPending() || ! stepChanges.empty() || link.isBusy())
+        if (DelayedWriter::anyPending (link) || ! stepChanges.empty() || link.isBusy())
         {
             waitingMove = back ? Move::undo : Move::redo;
-            DelayedWriter::writeAllPendingNow();
+            DelayedWriter::writeAllPendingNow (link);
             callWhenLinkIdle();
             return true;
         }

@@ -363,11 +363,9 @@ namespace tovi
             getVelocityPage()->setOnOffComponentVisible (false);
     }
 
-    void MainContent::setProgress (int n)
+    void MainContent::setProgress (int done, int total)
     {
-        auto* link = keyboardLink.get();
-        const auto count = link != nullptr ? link->getListLength() : 0;
-        listProgress = count > 0 ? (double) ((float) n / (float) count) : 0.0;
+        listProgress = total > 0 ? (double) ((float) done / (float) total) : 0.0;
 
         if (! progressBar.isVisible())
         {

@@ -64,7 +64,7 @@ namespace tovi
         ParameterPage* getParameterPage (params::Page owner) const override;
         InfoView* getInfoView() const override;
         void updateConnectionState() override;
-        void setProgress (int n) override;
+        void setProgress (int done, int total) override;
         void hideProgress() override;
         juce::PropertiesFile* getSettings() const override     { return settings; }
         void checkOnline() override;

@@ -121,7 +121,7 @@ namespace tovi
             if (link.getDeviceState().isModified (index))
                 releaseEdits.push_back (index);
 
-        const auto pending = DelayedWriter::anyPending() || ! link.isIdle();
+        const auto pending = DelayedWriter::anyPending (link) || ! link.isIdle();
         if (! pending)
         {
             releaseNow();
@@ -136,7 +136,7 @@ namespace tovi
 
         releaseWaiting = true;
         showState();
-        DelayedWriter::writeAllPendingNow();
+        DelayedWriter::writeAllPendingNow (link);
         releaseWhenWritten();
     }
 
@@ -151,9 +151,9 @@ namespace tovi
             auto& l = self->link;
 
             // The delayed writes start once the link is idle: wait for them too.
-            if (l.isConnectedNormal() && (DelayedWriter::anyPending() || ! l.isIdle()))
+            if (l.isConnectedNormal() && (DelayedWriter::anyPending (l) || ! l.isIdle()))
             {
-                DelayedWriter::writeAllPendingNow();        // an edit made meanwhile goes too
+                DelayedWriter::writeAllPendingNow (l);        // an edit made meanwhile goes too
                 return self->releaseWhenWritten();
             }
 

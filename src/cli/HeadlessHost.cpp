@@ -8,10 +8,10 @@
 
 namespace tovi::cli
 {
-    void HeadlessHost::setProgress (int n)
+    void HeadlessHost::setProgress (int done, int total)
     {
-        if (onProgress && link != nullptr && link->getListLength() > 1)
-            onProgress (n, link->getListLength());
+        if (onProgress && total > 1)
+            onProgress (done, total);
     }
 
     void HeadlessHost::showUpgradeStatus (UpgradeStatus status)

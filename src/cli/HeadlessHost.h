@@ -14,7 +14,7 @@ namespace tovi::cli
     // The device link's host without a window: no pages and no settings. It keeps what the
     // link reports (list progress, the factory reset's result, the upgrade's status and
     // progress) for the command that waits on it, and starts the boot loader or a reset when
-    // the link asks. Called under the message-manager lock, like the editor's main content.
+    // the link asks. Called on the message thread, like the editor's main content.
     class HeadlessHost final : public LinkHost,
                                public InfoView
     {
@@ -40,7 +40,7 @@ namespace tovi::cli
         ParameterPage* getParameterPage (params::Page) const override      { return nullptr; }
         InfoView* getInfoView() const override                             { return const_cast<HeadlessHost*> (this); }
         void updateConnectionState() override                              {}
-        void setProgress (int n) override;
+        void setProgress (int done, int total) override;
         void hideProgress() override                                       {}
         juce::PropertiesFile* getSettings() const override                 { return nullptr; }
         void checkOnline() override                                        {}

@@ -62,9 +62,8 @@ namespace tovi::cli
 
     bool Session::pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
-        // Every change the condition looks at is made on this thread, or on the MIDI input
-        // thread under the message-manager lock, which wakes this loop; the link's scan timer
-        // wakes it at least once a second.
+        // Every change the condition looks at is made on this thread, where the link's events
+        // arrive and wake this loop; the link's scan timer wakes it at least once a second.
         const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
         while (! condition())
         {
@@ -175,7 +174,7 @@ namespace tovi::cli
                           const juce::String& what)
     {
         // Shared with the completion: a list that ends after the time-out finds it still there.
-        // Set under the message-manager lock, on this thread or the MIDI input thread.
+        // Set on this thread, by the link's events.
         auto result = std::make_shared<std::atomic<int>> (-1);
         const auto finished = [result] (int code) { *result = code; };
         currentWhat = what;

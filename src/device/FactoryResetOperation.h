@@ -9,7 +9,7 @@ namespace tovi
     // link first, then says how the reset went. It sends nothing and shows nothing; the link
     // sends the command, claims the reply and is the observer.
     //
-    // Threads: under the message-manager lock (the acknowledge arrives inside the reply gate).
+    // Threads: message thread, with the link's lock held (the link hands the acknowledge over).
     class FactoryResetOperation final
     {
     public:

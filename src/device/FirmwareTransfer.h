@@ -7,7 +7,7 @@ namespace tovi
     // The boot loader's side of an upgrade as a state machine over its status replies:
     // init, erase, blocks of 128 bytes, end of programming. It decides what the link sends
     // next and holds the image being sent; it sends nothing and shows nothing itself.
-    // The device link owns it and calls it under its reply gate.
+    // The device link owns it and calls it with its lock held.
     class FirmwareTransfer final
     {
     public:

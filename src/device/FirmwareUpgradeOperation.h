@@ -11,8 +11,8 @@ namespace tovi
     // through the link and reports to an observer; it shows nothing itself. The transfer it
     // drives (state, image, address) belongs to the link, which the information page reads.
     //
-    // Threads: statuses arrive on the MIDI input thread inside the link's reply gate, so
-    // everything here runs under the message-manager lock.
+    // Threads: the link hands the statuses to the message thread, so everything here runs
+    // there, with the link's lock held.
     class FirmwareUpgradeOperation final
     {
     public:

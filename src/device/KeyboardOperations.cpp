@@ -102,7 +102,7 @@ namespace tovi
 
     void KeyboardOperations::handleBootLoaderStatus (const juce::uint8* reply, int length)
     {
-        // Runs on the MIDI input thread, inside the reply gate. Statuses after the end, from the normal firmware
+        // Runs on the message thread, with the link's lock held. Statuses after the end, from the normal firmware
         // or with no transfer under way are not the transfer's.
         if (transferFinished || (reply[sysex::commandOffset] & sysex::bootLoaderBit) == 0
              || transfer.getState() == FirmwareTransfer::idle || ! channel.claimReply (Awaiting::bootLoader))

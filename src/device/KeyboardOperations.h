@@ -19,8 +19,8 @@ namespace tovi
     // connection and to pause while the keyboard restarts.
     //
     // Threads: started on the message thread by the information page; every later step runs
-    // where the keyboard's reply arrives (the MIDI input thread inside the reply gate, so
-    // under the message-manager lock), or on the message thread at a time-out.
+    // when the keyboard's reply, handed over by the link, or a time-out comes: on the message
+    // thread, with the link's lock held.
     class KeyboardOperations final : private FirmwareUpgradeOperation::Observer,
                                      private FactoryResetOperation::Observer
     {
@@ -60,7 +60,7 @@ namespace tovi
         void restartNow (Completion completion);
 
         //==============================================================================
-        // The replies (MIDI input thread, inside the reply gate) and the time-outs.
+        // The replies (handed to the message thread) and the time-outs.
         void handleBootLoaderStatus (const juce::uint8* reply, int length);
         void handleFactoryResetAck (const juce::uint8* reply, int length);
         void factoryResetTimedOut()                             { factoryReset.timedOut(); }

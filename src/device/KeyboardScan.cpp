@@ -5,14 +5,22 @@
 
 namespace tovi
 {
-    KeyboardScan::KeyboardScan (MidiPortBackend& portsToScan, PortSwitch* portSwitchToAsk, ReplyLockGate& gate,
-                                juce::MidiInputCallback& input, RequestChannel& channelToProbeThrough, LinkClock& clockToUse,
+    KeyboardScan::KeyboardScan (MidiPortBackend& portsToScan, PortSwitch* portSwitchToAsk, LinkLock& linkLock,
+                                LinkEvents& eventsToPost, juce::MidiInputCallback& input, RequestChannel& channelToProbeThrough, LinkClock& clockToUse,
                                 Listener& listenerToTell)
-        : ports (portsToScan), portSwitch (portSwitchToAsk), replyGate (gate), inputCallback (input),
+        : ports (portsToScan), portSwitch (portSwitchToAsk), lock (linkLock), events (eventsToPost), inputCallback (input),
           channel (channelToProbeThrough), clock (clockToUse), listener (listenerToTell)
     {
         portChoice = PortScanStrategy::byName (ports);
-        scanTimer.onTick = [this] { scanTick(); };
+        // A tick comes after whatever the window has still to hear of earlier replies.
+        scanTimer.onTick = [this]
+        {
+            events.post ([this]
+            {
+                const LinkLock::Scoped hold (lock);
+                scanTick();
+            });
+        };
     }
 
     void KeyboardScan::initialise()
@@ -142,10 +150,10 @@ namespace tovi
 
     int KeyboardScan::openInputPort (int index)
     {
-        // A handler still waiting for the message thread would otherwise block the close.
-        replyGate.stop();
+        // A reply waiting for the link's lock would otherwise block the close.
+        lock.stop();
         ports.closeInput();
-        replyGate.restart();
+        lock.restart();
 
         return ports.openInput (index, &inputCallback) ? 1 : -1;
     }
@@ -157,10 +165,10 @@ namespace tovi
 
     void KeyboardScan::closePorts()
     {
-        // A handler still waiting for the message thread would otherwise block the close.
-        replyGate.stop();
+        // A reply waiting for the link's lock would otherwise block the close.
+        lock.stop();
         ports.closeInput();
-        replyGate.restart();
+        lock.restart();
         ports.closeOutput();
     }
 

@@ -5,7 +5,8 @@
 #include "device/MidiPortBackend.h"
 #include "device/PageLink.h"
 #include "device/PortScanStrategy.h"
-#include "device/ReplyLock.h"
+#include "device/LinkEvents.h"
+#include "device/LinkLock.h"
 #include "device/RequestChannel.h"
 #include "model/DeviceIdentity.h"
 #include "model/PortNames.h"
@@ -25,9 +26,10 @@ namespace tovi
     // what a keyboard's arrival or loss means for the rest of the link it leaves to its
     // Listener.
     //
-    // Threads: the scan, release and connectAgain run on the message thread; the identity
-    // reply arrives on the MIDI input thread inside the reply gate, so under the
-    // message-manager lock, as every field here is written and read.
+    // Threads: the message thread alone, with the link's lock held: the scan, release and
+    // connectAgain, and the identity reply, which the link hands over from the MIDI input
+    // thread. What the input thread reads of it (whether a keyboard in normal mode is there,
+    // its firmware) it reads with the link's lock held.
     class KeyboardScan final
     {
     public:
@@ -62,8 +64,8 @@ namespace tovi
         static constexpr int identityTimeoutMs = 2000;
 
         // `portSwitch` is the same object as `portsToScan` (the link wraps its ports in one);
-        // the input opened calls `input`, through the link's reply gate.
-        KeyboardScan (MidiPortBackend& portsToScan, PortSwitch* portSwitch, ReplyLockGate& gate,
+        // the input opened calls `input`, which takes the link's lock for a reply.
+        KeyboardScan (MidiPortBackend& portsToScan, PortSwitch* portSwitch, LinkLock& linkLock, LinkEvents& eventsToPost,
                       juce::MidiInputCallback& input, RequestChannel& channel, LinkClock& clock, Listener& listener);
 
         void setHost (LinkHost* newHost) noexcept               { host = newHost; }
@@ -96,7 +98,7 @@ namespace tovi
         void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs);
 
         //==============================================================================
-        // The identity reply (MIDI input thread, inside the reply gate), and a probe that
+        // The identity reply (handed over to the message thread), and a probe that
         // got none in time (message thread): the next tick probes again.
         void handleIdentityReply (const juce::uint8* reply, int length);
         void identityUnanswered();
@@ -118,7 +120,8 @@ namespace tovi
 
         MidiPortBackend& ports;
         PortSwitch* const portSwitch;
-        ReplyLockGate& replyGate;
+        LinkLock& lock;
+        LinkEvents& events;
         juce::MidiInputCallback& inputCallback;
         RequestChannel& channel;
         LinkClock& clock;

@@ -58,8 +58,8 @@ namespace tovi
         virtual void showPortsHeld (const juce::String& message) = 0;
     };
 
-    // The window as the device link sees it. Every call is made under the message-manager
-    // lock (on the message thread, or on the MIDI input thread inside the link's reply gate).
+    // The window as the device link sees it. Every call is made on the message thread (what
+    // the link learns on the MIDI input thread reaches it through the link's events).
     class LinkHost
     {
     public:
@@ -72,7 +72,8 @@ namespace tovi
         virtual InfoView* getInfoView() const = 0;
 
         virtual void updateConnectionState() = 0;
-        virtual void setProgress (int n) = 0;
+        // `done` of the running list's `total` steps.
+        virtual void setProgress (int done, int total) = 0;
         virtual void hideProgress() = 0;
         virtual juce::PropertiesFile* getSettings() const = 0;
 

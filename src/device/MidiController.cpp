@@ -25,7 +25,14 @@ namespace tovi
         : clock (clockToUse),
           ports (withStandIn (std::move (portsToUse)))
     {
-        watchdog.onTick = [this] { checkReplyTimeout(); };
+        watchdog.onTick = [this]
+        {
+            events.post ([this]
+            {
+                const LinkLock::Scoped hold (lock);
+                checkReplyTimeout();
+            });
+        };
     }
 
     PortSwitch* MidiController::asPortSwitch (MidiPortBackend& wrapped)
@@ -36,22 +43,29 @@ namespace tovi
     MidiController::~MidiController()
     {
         stop();
-        ports->closeOutput();
+        {
+            const LinkLock::Scoped hold (lock);
+            ports->closeOutput();
+        }
+        events.discard();
         ports = nullptr;
     }
 
     void MidiController::stop()
     {
+        const LinkLock::Scoped hold (lock);
         scan.stop();
         watchdog.stop();
 
-        // Reply handlers waiting for the message thread give up before the input closes.
-        replyGate.stop();
+        // A reply waiting for the link's lock gives up before the input closes.
+        lock.stop();
         ports->closeInput();
     }
 
     void MidiController::initialise()
     {
+        const LinkLock::Scoped hold (lock);
+        lock.restart();
         operations.reset();
         transactions.reset();
         scan.initialise();
@@ -61,6 +75,7 @@ namespace tovi
 
     void MidiController::setHost (LinkHost* newHost) noexcept
     {
+        const LinkLock::Scoped hold (lock);
         host = newHost;
         transactions.setHost (newHost);
         scan.setHost (newHost);
@@ -69,6 +84,7 @@ namespace tovi
 
     void MidiController::forgetKeyboard()
     {
+        const LinkLock::Scoped hold (lock);
         scan.forgetKeyboard();
         operations.disarmFirmware();
         operations.forgetTransfer();
@@ -77,7 +93,7 @@ namespace tovi
     //==============================================================================
     void MidiController::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
     {
-        // What the player plays goes to the message thread on its own path, past the reply gate.
+        // What the player plays goes to the message thread on its own path.
         if (channelMessages.push (message))
             return;
 
@@ -91,30 +107,45 @@ namespace tovi
         if (length > sysex::bufferSize)
             return;
 
-        // Everything from here on runs inside the gate: the message thread is held while the
-        // reply changes the link's state and the pages, and a stopping link lets go at once.
-        const ScopedReplyLock lock (replyGate);
-        if (! lock.wasGained())
+        // Framed as a reply whatever closed the message in the driver.
+        std::array<juce::uint8, sysex::bufferSize> reply {};
+        reply[0] = 0xF0;
+        std::memcpy (reply.data() + 1, raw + 1, (size_t) length - 2);
+        reply[(size_t) length - 1] = 0xF7;
+
+        if (! sysex::isReply (reply.data(), length))
             return;
 
-        receiveBuffer[0] = 0xF0;
-        std::memcpy (receiveBuffer + 1, raw + 1, (size_t) length - 2);
-        receiveBuffer[length - 1] = 0xF7;
+        // A read's or a write's reply is taken here, under the link's own lock, so the next
+        // step of a list goes out at once whatever the window is doing; the window hears of it
+        // through the link's events. The scan's, the boot loader's and the reset's replies are
+        // rare and start the window's work: they go to the message thread whole.
+        const auto code = sysex::commandCode (reply.data());
+        if (code == sysex::cmdReadParam || code == sysex::cmdWriteAck)
+        {
+            const LinkLock::ForReply hold (lock);
+            if (hold.wasGained())
+                handleReply (reply.data(), length);
+            return;
+        }
 
-        if (sysex::isReply (receiveBuffer, length))
-            handleReply (length);
+        events.post ([this, whole = std::vector<juce::uint8> (reply.data(), reply.data() + length)]
+        {
+            const LinkLock::Scoped hold (lock);
+            handleReply (whole.data(), (int) whole.size());
+        });
     }
 
-    void MidiController::handleReply (int length)
+    void MidiController::handleReply (const juce::uint8* reply, int length)
     {
-        switch (sysex::commandCode (receiveBuffer))
+        switch (sysex::commandCode (reply))
         {
-            case sysex::cmdIdentity:    scan.handleIdentityReply (receiveBuffer, length); break;
-            case sysex::cmdReadParam:   transactions.handleReadReply (receiveBuffer, length); break;
-            case sysex::cmdWriteAck:    transactions.handleWriteAck (receiveBuffer, length); break;
-            case sysex::cmdBootLoaderStatus: operations.handleBootLoaderStatus (receiveBuffer, length); break;
+            case sysex::cmdIdentity:    scan.handleIdentityReply (reply, length); break;
+            case sysex::cmdReadParam:   transactions.handleReadReply (reply, length); break;
+            case sysex::cmdWriteAck:    transactions.handleWriteAck (reply, length); break;
+            case sysex::cmdBootLoaderStatus: operations.handleBootLoaderStatus (reply, length); break;
 
-            case sysex::cmdFactoryResetAck: operations.handleFactoryResetAck (receiveBuffer, length); break;
+            case sysex::cmdFactoryResetAck: operations.handleFactoryResetAck (reply, length); break;
 
             default:
                 break;      // unknown codes and boot-loader status outside a transfer are dropped
@@ -148,32 +179,38 @@ namespace tovi
     // The link's requests, in turn through the channel.
     void MidiController::startReadList (const std::vector<int>& indexes, Completion completion, Failures failures)
     {
+        const LinkLock::Scoped hold (lock);
         channel.startWhenIdle ({ indexes, false, false, {}, std::move (completion), failures == Failures::toldByRequester });
     }
 
     void MidiController::startWriteList (const std::vector<int>& indexes, Completion completion)
     {
+        const LinkLock::Scoped hold (lock);
         channel.startWhenIdle ({ indexes, true, false, {}, std::move (completion) });
     }
 
     void MidiController::writeSingle (int index, Completion completion)
     {
+        const LinkLock::Scoped hold (lock);
         channel.startWhenIdle ({ { index }, true, true, {}, std::move (completion) });
     }
 
     void MidiController::startWriteList (const std::vector<int>& indexes, std::map<int, std::vector<juce::uint32>> words,
                                          Completion completion, Failures failures)
     {
+        const LinkLock::Scoped hold (lock);
         channel.startWhenIdle ({ indexes, true, false, std::move (words), std::move (completion), failures == Failures::toldByRequester });
     }
 
     void MidiController::callWhenIdle (std::function<void()> callback)
     {
+        const LinkLock::Scoped hold (lock);
         channel.callWhenIdle (std::move (callback));
     }
 
     bool MidiController::isBusy() const noexcept
     {
+        const LinkLock::Scoped hold (lock);
         return transactions.isBusy() || operations.isBusy();
     }
 
@@ -200,8 +237,9 @@ namespace tovi
     {
         scan.markDisconnected();
         operations.disarmFirmware();
-        if (host != nullptr)
-            host->resetOnlineCheck();
+
+        // The window hears of the loss after what it has still to hear of the replies before.
+        events.post ([this] { if (host != nullptr) host->resetOnlineCheck(); });
 
         if (report)
         {
@@ -221,8 +259,7 @@ namespace tovi
         scan.clearIdentity();
         operations.forgetTransfer();
 
-        if (host != nullptr)
-            host->updateConnectionState();
+        events.post ([this] { if (host != nullptr) host->updateConnectionState(); });
 
         channel.transactionEnded();
     }

@@ -16,7 +16,8 @@
 #include "model/ParamTable.h"
 #include "model/PortNames.h"
 #include "device/PortScanStrategy.h"
-#include "device/ReplyLock.h"
+#include "device/LinkEvents.h"
+#include "device/LinkLock.h"
 #include "device/ParameterTransactions.h"
 #include "device/RequestChannel.h"
 #include "device/RequestQueue.h"
@@ -50,13 +51,14 @@ namespace tovi
     // boot loader, upgrade, factory reset); it routes each reply and time-out to the one
     // that awaits it and carries a lost keyboard's end across them.
     //
-    // Threads: the scan, the time-outs and the first request of every transaction run on
-    // the message thread; replies arrive on the MIDI input thread, which takes the
-    // message-manager lock once, through the reply gate, before it touches any state of the
-    // link or calls a page. So every field of the link and its collaborators is written and
-    // read with the message thread's lock held, and pages read them freely through the
-    // accessors from the message thread; nothing else needs a lock of its own (the
-    // outstanding-request claim has its mutex because the watchdog and the reply race for it).
+    // Threads: the link never waits for the window. Every field of the link and its
+    // collaborators is written and read with the link's own lock held (LinkLock): each call
+    // from the window and each tick of the scan and the watchdog takes it on the message
+    // thread, and a read's or a write's reply takes it on the MIDI input thread, where the
+    // next step of a list is sent at once. The window hears of every change through the
+    // link's events (LinkEvents), in order, on the message thread; no page code runs on the
+    // input thread. The scan's, the boot loader's and the reset's replies are handed to the
+    // message thread whole. The device state the pages edit is the message thread's alone.
     class MidiController final : private RequestChannel::Owner,
                                  private KeyboardScan::Listener,
                                  public juce::MidiInputCallback,
@@ -83,7 +85,11 @@ namespace tovi
         static constexpr int identityTimeoutMs = KeyboardScan::identityTimeoutMs;
 
         void initialise();
-        int getScanIntervalMs() const noexcept      { return scan.getScanIntervalMs(); }
+        int getScanIntervalMs() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.getScanIntervalMs();
+        }
 
         // The time the link's time-outs and scan run on, and its pages' delayed writes.
         LinkClock& getClock() const noexcept override  { return clock; }
@@ -94,21 +100,49 @@ namespace tovi
         // The port the scan probes this tick answers: it reads false on every boot-loader
         // probe while a keyboard is connected normally, so no decision about the keyboard
         // may rest on it; those ask getConnection().
-        bool isConnected() const noexcept override              { return scan.isConnected(); }
+        bool isConnected() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.isConnected();
+        }
 
         // The one true state of the connection (PageLink::Connection).
-        Connection getConnection() const noexcept override      { return scan.getConnection(); }
-        bool isConnectedNormal() const noexcept override        { return scan.isConnectedNormal(); }
-        bool isConnectedBootLoader() const noexcept override    { return scan.isConnectedBootLoader(); }
+        Connection getConnection() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.getConnection();
+        }
+        bool isConnectedNormal() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.isConnectedNormal();
+        }
+        bool isConnectedBootLoader() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.isConnectedBootLoader();
+        }
 
         // A verified image is armed: a keyboard coming back in its boot loader is programmed.
-        bool isFirmwareReady() const noexcept                   { return operations.isFirmwareReady(); }
+        bool isFirmwareReady() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return operations.isFirmwareReady();
+        }
 
         // A probe is under way: the next tick waits for it.
-        bool isScanBusy() const noexcept                        { return scan.isScanBusy(); }
+        bool isScanBusy() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.isScanBusy();
+        }
 
         // Who answered the last probe; empty while no keyboard is connected.
-        const DeviceIdentity& getIdentity() const noexcept override { return scan.getIdentity(); }
+        const DeviceIdentity& getIdentity() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.getIdentity();
+        }
 
         // The window the link reports to; none in tests that drive the link alone.
         void setHost (LinkHost* newHost) noexcept;
@@ -119,34 +153,74 @@ namespace tovi
         // identifies whatever answers now.
         void forgetKeyboard() override;
 
-        void scanNow() override                                 { scan.scanNow(); }
+        void scanNow() override
+        {
+            const LinkLock::Scoped hold (lock);
+            scan.scanNow();
+        }
 
         // The last probe of either mode found the keyboard's ports listed but held by another
         // program; the scan keeps trying each tick, and the window says it once.
-        bool arePortsHeldElsewhere() const noexcept override   { return scan.arePortsHeldElsewhere(); }
+        bool arePortsHeldElsewhere() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.arePortsHeldElsewhere();
+        }
 
 
         // Lets the next tick probe again, whatever the probe under way still awaits.
-        void releaseScan() noexcept override                    { scan.releaseScan(); }
+        void releaseScan() noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            scan.releaseScan();
+        }
 
         // Closes the ports and stops the scan; a keyboard connected counts as gone (what it
         // still awaited ends as if it were unplugged). connectAgain probes at once.
-        void release() override                                 { scan.release(); }
-        void connectAgain() override                            { scan.connectAgain(); }
-        bool isReleased() const noexcept override               { return scan.isReleased(); }
+        void release() override
+        {
+            const LinkLock::Scoped hold (lock);
+            scan.release();
+        }
+        void connectAgain() override
+        {
+            const LinkLock::Scoped hold (lock);
+            scan.connectAgain();
+        }
+        bool isReleased() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.isReleased();
+        }
 
-        void refreshInputPortList() override                    { scan.refreshInputPortList(); }
-        void refreshOutputPortList() override                   { scan.refreshOutputPortList(); }
+        void refreshInputPortList() override
+        {
+            const LinkLock::Scoped hold (lock);
+            scan.refreshInputPortList();
+        }
+        void refreshOutputPortList() override
+        {
+            const LinkLock::Scoped hold (lock);
+            scan.refreshOutputPortList();
+        }
 
         // Asks the ports whether the system's MIDI service can be used and tells the log and
         // the information page once per change, not once per tick. While it cannot, the scan
         // lists no ports and a connected keyboard counts as gone.
         // The command line asks before it lists the ports.
-        bool checkMidiService()                                 { return scan.checkMidiService(); }
+        bool checkMidiService()
+        {
+            const LinkLock::Scoped hold (lock);
+            return scan.checkMidiService();
+        }
 
 
         // Message thread: the MIDI ports the editor sees, none while MIDI is unavailable.
-        void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs) override { scan.getPortNames (inputs, outputs); }
+        void getPortNames (juce::StringArray& inputs, juce::StringArray& outputs) override
+        {
+            const LinkLock::Scoped hold (lock);
+            scan.getPortNames (inputs, outputs);
+        }
 
         //==============================================================================
         // What pages use (message thread): a read list, a write list, a single write, and
@@ -156,13 +230,17 @@ namespace tovi
         // keyboard goes, so nothing meant for one keyboard reaches the next.
         // Each request's completion, if given, hears how that request ended: 0 after its
         // last step, else the failing step's code (keyboardNotFound when it was dropped). It
-        // runs under the message-manager lock, on the message thread or the MIDI input thread,
-        // before the owning page hears of the failing step.
+        // runs on the message thread, through the link's events, before the owning page hears
+        // of the failing step.
         void startReadList (const std::vector<int>& indexes, Completion completion = {}, Failures failures = Failures::shown) override;
         void startWriteList (const std::vector<int>& indexes, Completion completion = {}) override;
         void writeSingle (int index, Completion completion = {}) override;
         bool isBusy() const noexcept override;
-        int getNumWaitingRequests() const noexcept override { return channel.getNumWaiting(); }
+        int getNumWaitingRequests() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return channel.getNumWaiting();
+        }
 
         // Calls `callback` on the message thread once nothing is outstanding or waiting: soon
         // when the link is idle now, else when the running transaction and every request
@@ -177,51 +255,111 @@ namespace tovi
         // that a failing step stopped keeps them until the next request, so the page hearing
         // of the failure can show what was never written; empty once a list has finished and
         // for a single write.
-        std::vector<int> getListStepsLeft() const override   { return transactions.getListStepsLeft(); }
+        std::vector<int> getListStepsLeft() const override
+        {
+            const LinkLock::Scoped hold (lock);
+            return transactions.getListStepsLeft();
+        }
 
         // How many steps the running list has; -1 until its first step counts them.
-        int getListLength() const noexcept                      { return transactions.getListLength(); }
+        int getListLength() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return transactions.getListLength();
+        }
 
         // What the keyboard holds and what is being edited; the link confirms reads and
         // acknowledged writes into it.
-        DeviceState& getDeviceState() noexcept override         { return transactions.getDeviceState(); }
+        DeviceState& getDeviceState() noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return transactions.getDeviceState();
+        }
 
         // The parameter of the last read or write sent; a failed list stops on it.
-        int getCurrentParam() const noexcept                    { return transactions.getCurrentParam(); }
+        int getCurrentParam() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return transactions.getCurrentParam();
+        }
 
         // From the restart into the boot loader until the upgrade ends, programmed or not.
-        bool isUpgradeInProgress() const noexcept override      { return operations.isUpgradeInProgress(); }
+        bool isUpgradeInProgress() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return operations.isUpgradeInProgress();
+        }
 
         // From the reset command until its acknowledge, its time-out or the keyboard's loss.
-        bool isFactoryResetInProgress() const noexcept          { return operations.isFactoryResetInProgress(); }
+        bool isFactoryResetInProgress() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return operations.isFactoryResetInProgress();
+        }
 
         // A read or a write awaits the keyboard's reply.
-        bool isReadInProgress() const noexcept                  { return transactions.isReadInProgress(); }
-        bool isWriteInProgress() const noexcept                 { return transactions.isWriteInProgress(); }
+        bool isReadInProgress() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return transactions.isReadInProgress();
+        }
+        bool isWriteInProgress() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return transactions.isWriteInProgress();
+        }
 
         // The last upgrade has ended, programmed or not (cleared when the next one starts).
-        bool isTransferFinished() const noexcept                { return operations.isTransferFinished(); }
+        bool isTransferFinished() const noexcept
+        {
+            const LinkLock::Scoped hold (lock);
+            return operations.isTransferFinished();
+        }
 
         // The firmware upgrade: the boot loader's steps and the image being sent.
-        const FirmwareTransfer& getTransfer() const noexcept override { return operations.getTransfer(); }
+        const FirmwareTransfer& getTransfer() const noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            return operations.getTransfer();
+        }
 
         // One read or write outside any list (tests use them to reach a transaction directly).
-        void sendReadRequest (int index)                        { transactions.sendReadRequest (index); }
-        void writeParam (int index)                             { transactions.writeParam (index); }
+        void sendReadRequest (int index)
+        {
+            const LinkLock::Scoped hold (lock);
+            transactions.sendReadRequest (index);
+        }
+        void writeParam (int index)
+        {
+            const LinkLock::Scoped hold (lock);
+            transactions.writeParam (index);
+        }
 
         // Empties the list so that a single write or read can follow.
-        void clearParamList()                                   { transactions.clearParamList(); }
+        void clearParamList()
+        {
+            const LinkLock::Scoped hold (lock);
+            transactions.clearParamList();
+        }
 
         //==============================================================================
         // Firmware upgrade and factory reset, started on the message thread by the
         // information page. Every later step runs where the keyboard's reply arrives.
 
         // Hands the verified image over and arms it.
-        void setFirmwareImage (juce::MemoryBlock image) override { operations.setFirmwareImage (std::move (image)); }
+        void setFirmwareImage (juce::MemoryBlock image) override
+        {
+            const LinkLock::Scoped hold (lock);
+            operations.setFirmwareImage (std::move (image));
+        }
 
         // Disarms the image handed over before: while a new one is fetched or checked, a
         // keyboard coming back in its boot loader waits instead of being programmed.
-        void disarmFirmware() noexcept override                 { operations.disarmFirmware(); }
+        void disarmFirmware() noexcept override
+        {
+            const LinkLock::Scoped hold (lock);
+            operations.disarmFirmware();
+        }
 
         // 0 or 17; restarts a keyboard in normal mode into its boot loader. Asked for while the
         // link is busy, the restart waits its turn behind the running request and those
@@ -231,11 +369,19 @@ namespace tovi
         int restartInBootLoader (Completion completion = {}) override { return operations.restartInBootLoader (std::move (completion)); }
 
         // Sends the boot loader's init command; its status reply drives the transfer.
-        int sendBootLoaderInit() override                       { return operations.sendBootLoaderInit(); }
+        int sendBootLoaderInit() override
+        {
+            const LinkLock::Scoped hold (lock);
+            return operations.sendBootLoaderInit();
+        }
 
         // Ends an upgrade (0 = success): the information page hears of it, then the upgrade
         // is over and the cable warning hidden.
-        void firmwareUpgradeFinished (int code)                 { operations.firmwareUpgradeFinished (code); }
+        void firmwareUpgradeFinished (int code)
+        {
+            const LinkLock::Scoped hold (lock);
+            operations.firmwareUpgradeFinished (code);
+        }
 
         // Sends the factory reset (with its scope byte above firmware 1.15); 0 or an error.
         // Asked for while the link is busy, the reset waits its turn like a read or a write
@@ -273,10 +419,8 @@ namespace tovi
 
         using Awaiting = RequestQueue::Awaiting;
 
-        // Decodes receiveBuffer and hands the reply to whoever awaits its kind; runs on the
-        // MIDI input thread, inside the reply gate.
-        void handleReply (int length);
-        juce::uint8 receiveBuffer[sysex::bufferSize] {};
+        // Hands a reply to whoever awaits its kind, with the link's lock held.
+        void handleReply (const juce::uint8* reply, int length);
 
         // The watchdog's tick: an overdue reply ends its request, wherever it belongs.
         void checkReplyTimeout();
@@ -303,12 +447,15 @@ namespace tovi
         std::unique_ptr<MidiPortBackend> ports;
         PortSwitch* portSwitch { asPortSwitch (*ports) };       // the same object as ports
         static PortSwitch* asPortSwitch (MidiPortBackend& wrapped);
-        ReplyLockGate replyGate;
+
+        // The link's own lock, and the events that tell the window what happened.
+        mutable LinkLock lock;
+        LinkEvents events;
 
         // The way to the keyboard and its turns, and the collaborators that send through it.
-        RequestChannel channel { *ports, clock, *this };
-        ParameterTransactions transactions { channel, [this] { return scan.isConnectedNormal(); } };
-        KeyboardScan scan { *ports, portSwitch, replyGate, *this, channel, clock, *this };
+        RequestChannel channel { *ports, clock, lock, events, *this };
+        ParameterTransactions transactions { channel, events, [this] { return scan.isConnectedNormal(); } };
+        KeyboardScan scan { *ports, portSwitch, lock, events, *this, channel, clock, *this };
         KeyboardOperations operations { channel, scan, [this] { connectionLost (false); } };
 
         // The watchdog that ends requests whose reply is overdue.

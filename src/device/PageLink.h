@@ -21,8 +21,7 @@ namespace tovi
     // KeyboardLink below), handed to them by their PageHost, so a test can give a page a link
     // of its own.
     //
-    // Threads: message thread, or under the message-manager lock inside the link's reply gate,
-    // like everything else a page does.
+    // Threads: message thread, like everything else a page does.
     class PageLink
     {
     public:

@@ -23,7 +23,6 @@ namespace tovi
         virtual void handleParamRead (int index, const juce::uint32* values) = 0;
         virtual void handleParamWritten (int index, int code) = 0;
 
-        // All of the above run under the message-manager lock: on the message thread, or on
-        // the MIDI input thread inside the link's reply gate. Pages never take the lock.
+        // All of the above run on the message thread, through the link's events.
     };
 }

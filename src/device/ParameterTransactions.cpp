@@ -10,8 +10,9 @@ namespace tovi
     // Reads and writes of parameters: the requests pages make, the lists they run as, and
     // every step's reply.
 
-    ParameterTransactions::ParameterTransactions (RequestChannel& channelToSendThrough, std::function<bool()> keyboardConnected)
-        : channel (channelToSendThrough), isKeyboardConnected (std::move (keyboardConnected))
+    ParameterTransactions::ParameterTransactions (RequestChannel& channelToSendThrough, LinkEvents& eventsToPost,
+                                                  std::function<bool()> keyboardConnected)
+        : channel (channelToSendThrough), events (eventsToPost), isKeyboardConnected (std::move (keyboardConnected))
     {
         paramList[0] = params::endOfList;
     }
@@ -31,8 +32,7 @@ namespace tovi
             clearParamList();
             if (! params::isValidIndex (request.indexes.front()))
             {
-                if (request.completion != nullptr)
-                    request.completion (sysex::wrongParamIndex);     // nothing was sent
+                tellCompletion (std::move (request.completion), sysex::wrongParamIndex);     // nothing was sent
                 return;
             }
 
@@ -47,16 +47,30 @@ namespace tovi
         if (! listActive)
         {
             listWords.clear();
-            if (auto completion = std::exchange (listCompletion, nullptr))
-                completion (0);     // nothing to do: a list without a valid entry
+            tellCompletion (std::exchange (listCompletion, nullptr), 0);     // nothing to do: a list without a valid entry
         }
     }
 
     void ParameterTransactions::notifyListEnded (int code)
     {
         listWords.clear();
-        if (auto completion = std::exchange (listCompletion, nullptr))
-            completion (code);
+        stepWords.clear();
+        tellCompletion (std::exchange (listCompletion, nullptr), code);
+    }
+
+    void ParameterTransactions::tellCompletion (Completion completion, int code)
+    {
+        if (completion != nullptr)
+            events.post ([completion = std::move (completion), code] { completion (code); });
+    }
+
+    void ParameterTransactions::tellHost (std::function<void (LinkHost&)> call)
+    {
+        events.post ([this, call = std::move (call)]
+        {
+            if (host != nullptr)
+                call (*host);
+        });
     }
 
     void ParameterTransactions::startList (const std::vector<int>& indexes, bool write)
@@ -72,8 +86,20 @@ namespace tovi
         listCount = -1;
         listActive = true;
 
+        // A write list sends the words it has now: later steps go out from the input thread,
+        // which never reads the pages' edits.
+        stepWords.clear();
         if (write)
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                std::vector<juce::uint32> words ((size_t) params::maxWords, 0u);
+                words.resize ((size_t) gatherParamWords (paramList[i], words.data()));
+                stepWords[paramList[i]] = std::move (words);
+            }
+
             writeParamList();
+        }
         else
             readParamList();
     }
@@ -110,8 +136,7 @@ namespace tovi
             while (listCount < params::numParams && paramList[listCount] != params::endOfList)
                 ++listCount;
 
-            if (host != nullptr)
-                host->setProgress (0);
+            tellHost ([total = listCount] (LinkHost& h) { h.setProgress (0, total); });
         }
 
         return true;
@@ -122,8 +147,8 @@ namespace tovi
         if (listCount != listPos && paramList[listPos] != params::endOfList)
         {
             ++listPos;
-            if (listCount != -1 && host != nullptr)
-                host->setProgress (listPos);
+            if (listCount != -1)
+                tellHost ([pos = listPos, total = listCount] (LinkHost& h) { h.setProgress (pos, total); });
             return true;
         }
 
@@ -135,9 +160,11 @@ namespace tovi
     {
         clearParamList();
         listActive = false;
-        if (host != nullptr)
-            host->hideProgress();
-        hostcalls::updateInfoActions (host);        // actions that wait for an idle link
+        tellHost ([] (LinkHost& h)
+        {
+            h.hideProgress();
+            hostcalls::updateInfoActions (&h);      // actions that wait for an idle link
+        });
         failuresToldByRequester = false;
         notifyListEnded (0);
         channel.transactionEnded();
@@ -149,8 +176,7 @@ namespace tovi
             return;
 
         currentParam = paramList[listPos];
-        hostcalls::disableInfoActions (host);
-        hostcalls::setPagesEnabled (host, false);
+        tellPagesBusy();
         sendReadRequest (currentParam);
     }
 
@@ -201,32 +227,43 @@ namespace tovi
             notifyListEnded (code);
         }
 
-        // The keyboard's words become the confirmed ones, with or without a window.
-        auto differs = false;
-        if (code == 0 && values != nullptr && params::isValidIndex (currentParam))
+        Words read {};
+        const auto hasWords = code == 0 && values != nullptr && params::isValidIndex (currentParam);
+        if (hasWords)
+            std::copy_n (values, params::maxWords, read.begin());
+
+        events.post ([this, index = (int) currentParam, code, hasWords, read]
         {
-            const auto count = params::getWordCount (currentParam);
-            differs = ! std::equal (values, values + count, deviceState.getConfirmed (currentParam));
-            deviceState.confirmRead (currentParam, values, count);
-        }
+            // The keyboard's words become the confirmed ones, with or without a window.
+            auto differs = false;
+            if (hasWords)
+            {
+                const auto count = params::getWordCount (index);
+                differs = ! std::equal (read.begin(), read.begin() + count, deviceState.getConfirmed (index));
+                deviceState.confirmRead (index, read.data(), count);
+            }
 
-        if (host == nullptr)
+            if (host == nullptr)
+                return;
+
+            hostcalls::updateInfoActions (host);
+            hostcalls::setPagesEnabled (host, true);
+
+            if (code != 0)
+            {
+                host->hideProgress();
+                return;
+            }
+
+            if (differs)
+                host->paramReadDiffers (index);
+
+            if (auto* page = getOwningPage (index))
+                page->handleParamRead (index, read.data());
+        });
+
+        if (host == nullptr || code != 0)
             return;
-
-        hostcalls::updateInfoActions (host);
-        hostcalls::setPagesEnabled (host, true);
-
-        if (code != 0)
-        {
-            host->hideProgress();
-            return;
-        }
-
-        if (differs)
-            host->paramReadDiffers (currentParam);
-
-        if (auto* page = getOwningPage (currentParam))
-            page->handleParamRead (currentParam, values);
 
         advanceReadList();
     }
@@ -246,8 +283,7 @@ namespace tovi
         currentParam = (juce::uint8) index;
         writeWordCount = gatherParamWords (index, writeWords);
 
-        hostcalls::disableInfoActions (host);
-        hostcalls::setPagesEnabled (host, false);
+        tellPagesBusy();
 
         int code = sysex::keyboardNotFound;
 
@@ -283,11 +319,17 @@ namespace tovi
         // back to them, before the page hears of it.
         if (code == 0 && params::isValidIndex (currentParam))
         {
-            juce::uint32 before[params::maxWords] {};
-            std::copy (deviceState.getConfirmed (currentParam), deviceState.getConfirmed (currentParam) + params::maxWords, before);
-            deviceState.confirmWrite (currentParam, writeWords, writeWordCount);
-            if (host != nullptr)
-                host->paramConfirmed (currentParam, before, deviceState.getConfirmed (currentParam), writeWordCount);
+            Words written {};
+            std::copy_n (writeWords, params::maxWords, written.begin());
+
+            events.post ([this, index = (int) currentParam, written, count = writeWordCount]
+            {
+                Words before {};
+                std::copy_n (deviceState.getConfirmed (index), params::maxWords, before.begin());
+                deviceState.confirmWrite (index, written.data(), count);
+                if (host != nullptr)
+                    host->paramConfirmed (index, before.data(), deviceState.getConfirmed (index), count);
+            });
         }
         else if (code != 0)
         {
@@ -301,8 +343,7 @@ namespace tovi
 
         if (code != 0 && ! quiet)
             showErrorBox (linkTexts::paramUpdateErrorTitle(), code, written > 0 ? partlyWrittenText (written, listed) : juce::String());
-        if (auto completion = std::exchange (singleWriteCompletion, nullptr))
-            completion (code);
+        tellCompletion (std::exchange (singleWriteCompletion, nullptr), code);
         channel.transactionEnded();
     }
 
@@ -312,10 +353,16 @@ namespace tovi
         // to what the keyboard holds, and the pages show it through the device state. A list
         // of the caller's own words (a setup, an undo) carried no edit: an edit waiting for a
         // write of its own stays.
-        const auto unwritten = listActive ? getListStepsLeft() : std::vector<int> { currentParam };
-        for (auto index : unwritten)
+        std::vector<int> toRevert;
+        for (auto index : listActive ? getListStepsLeft() : std::vector<int> { currentParam })
             if (! (listActive && listWords.count (index) > 0))
+                toRevert.push_back (index);
+
+        events.post ([this, toRevert]
+        {
+            for (auto index : toRevert)
                 deviceState.revert (index);
+        });
     }
 
     void ParameterTransactions::paramWritten (int code)
@@ -335,16 +382,23 @@ namespace tovi
         if (host == nullptr)
             return;
 
-        hostcalls::updateInfoActions (host);
-        hostcalls::setPagesEnabled (host, true);
+        events.post ([this, index = (int) currentParam, code]
+        {
+            if (host == nullptr)
+                return;
 
-        if (auto* page = getOwningPage (currentParam))
-            page->handleParamWritten (currentParam, code);
+            hostcalls::updateInfoActions (host);
+            hostcalls::setPagesEnabled (host, true);
+
+            if (auto* page = getOwningPage (index))
+                page->handleParamWritten (index, code);
+
+            if (code != 0)
+                host->hideProgress();
+        });
 
         if (code == 0)
             advanceWriteList();
-        else
-            host->hideProgress();
     }
 
     void ParameterTransactions::writeParamList()
@@ -368,6 +422,12 @@ namespace tovi
     int ParameterTransactions::gatherParamWords (int index, juce::uint32* words)
     {
         std::fill (words, words + params::maxWords, 0u);
+
+        if (const auto taken = stepWords.find (index); listActive && taken != stepWords.end())
+        {
+            std::copy_n (taken->second.begin(), std::min ((int) taken->second.size(), params::maxWords), words);
+            return params::getWordCount (index);
+        }
 
         if (const auto given = listWords.find (index); listActive && given != listWords.end())
         {
@@ -405,14 +465,26 @@ namespace tovi
         {
             listActive = false;
             clearParamList();
-            if (host != nullptr)
-                host->hideProgress();
+            tellHost ([] (LinkHost& h) { h.hideProgress(); });
             notifyListEnded (sysex::keyboardNotFound);
         }
     }
 
     void ParameterTransactions::showErrorBox (const juce::String& title, int code, const juce::String& detail)
     {
-        boxes::show ({ boxes::Icon::warning, title, detail.isEmpty() ? modelTexts::errorText (code) : modelTexts::errorText (code) + "\n\n" + detail });
+        events.post ([box = boxes::Box { boxes::Icon::warning, title, detail.isEmpty() ? modelTexts::errorText (code)
+                                                                                       : modelTexts::errorText (code) + "\n\n" + detail }]
+        {
+            boxes::show (box);
+        });
+    }
+
+    void ParameterTransactions::tellPagesBusy()
+    {
+        tellHost ([] (LinkHost& h)
+        {
+            hostcalls::disableInfoActions (&h);
+            hostcalls::setPagesEnabled (&h, false);
+        });
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "device/LinkClock.h"
+#include "device/LinkEvents.h"
 #include "device/LinkHost.h"
 #include "device/RequestChannel.h"
 #include "model/DeviceState.h"
 #include "model/ParamTable.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -20,8 +22,11 @@ namespace tovi
     // of the list sent. Each request ends exactly once, in its completion.
     //
     // Threads: a request's first step runs on the message thread; every later step runs
-    // where the previous step's reply arrives: on the MIDI input thread inside the reply gate,
-    // so under the message-manager lock, as every field here is written and read.
+    // where the previous step's reply arrives, on the MIDI input thread, so the next step
+    // goes out without waiting for the window. Every field here is written and read with the
+    // link's lock held. What the window hears (the device state's confirmed words, the
+    // pages, the progress, boxes and completions) goes through the link's events, so it runs
+    // on the message thread, in order; the device state is touched there alone.
     class ParameterTransactions final
     {
     public:
@@ -30,7 +35,8 @@ namespace tovi
         static constexpr int paramReplyTimeoutMs = 2000;
 
         // `keyboardConnected` says whether a keyboard in normal mode is there to ask.
-        ParameterTransactions (RequestChannel& channelToSendThrough, std::function<bool()> keyboardConnected);
+        ParameterTransactions (RequestChannel& channelToSendThrough, LinkEvents& eventsToPost,
+                               std::function<bool()> keyboardConnected);
 
         void setHost (LinkHost* newHost) noexcept               { host = newHost; }
 
@@ -59,7 +65,7 @@ namespace tovi
         void clearParamList();
 
         //==============================================================================
-        // The replies, on the MIDI input thread inside the reply gate; each is taken only
+        // The replies, on the MIDI input thread with the link's lock held; each is taken only
         // when its request awaits it.
         void handleReadReply (const juce::uint8* reply, int length);
         void handleWriteAck (const juce::uint8* reply, int length);
@@ -78,7 +84,16 @@ namespace tovi
         using Awaiting = RequestQueue::Awaiting;
 
         RequestChannel& channel;
+        LinkEvents& events;
         std::function<bool()> isKeyboardConnected;
+
+        using Words = std::array<juce::uint32, params::maxWords>;
+
+        // What the window hears, through the events: a completion with its code, a call of the
+        // host (skipped when none is set by then), the pages greyed while a step is out.
+        void tellCompletion (Completion completion, int code);
+        void tellHost (std::function<void (LinkHost&)> call);
+        void tellPagesBusy();
         LinkHost* host = nullptr;
 
         //==============================================================================
@@ -115,6 +130,8 @@ namespace tovi
         void finishList();
         void notifyListEnded (int code);
         std::map<int, std::vector<juce::uint32>> listWords;
+        // The words each step of the running write list sends, taken when it starts.
+        std::map<int, std::vector<juce::uint32>> stepWords;
         void startList (const std::vector<int>& indexes, bool write);
 
         // A list started by a page runs until its last step or its first failure.
@@ -126,7 +143,7 @@ namespace tovi
         int listCount = -1;
         int listPos = 0;
 
-        // What the keyboard holds and what is being edited.
+        // What the keyboard holds and what is being edited (message thread alone).
         DeviceState deviceState;
 
         // The words a write of a parameter sends: a caller's list words, else the edited ones.

@@ -28,14 +28,22 @@ namespace tovi
 
     void PortSwitch::setStandIn (std::unique_ptr<MidiPortBackend> newStandIn)
     {
-        // A stand-in whose ports are open is kept until the link closes them (while an
-        // earlier one is retired, that one holds the open ports).
-        const auto standInOpen = (inputSide == Side::standIn || outputSide == Side::standIn) && retired == nullptr;
-        if (standIn != nullptr && standInOpen)
-            retired = std::move (standIn);
+        std::unique_ptr<MidiPortBackend> leaving;
+        {
+            // A send from the MIDI input thread (the next step of a list) picks its side under
+            // the same lock, so it never sees a stand-in half moved.
+            const std::lock_guard<std::mutex> guard (sendLock);
 
-        standIn = std::move (newStandIn);
-        shown = false;
+            // A stand-in whose ports are open is kept until the link closes them (while an
+            // earlier one is retired, that one holds the open ports).
+            const auto standInOpen = (inputSide == Side::standIn || outputSide == Side::standIn) && retired == nullptr;
+            if (standIn != nullptr && standInOpen)
+                retired = std::move (standIn);
+
+            leaving = std::move (standIn);
+            standIn = std::move (newStandIn);
+            shown = false;
+        }
     }
 
     bool PortSwitch::isStandInShown()
@@ -149,6 +157,7 @@ namespace tovi
 
     bool PortSwitch::send (const juce::MidiMessage& message)
     {
+        const std::lock_guard<std::mutex> guard (sendLock);
         if (outputSide == Side::system)
             return system->send (message);
         if (outputSide == Side::standIn)

@@ -3,6 +3,7 @@
 #include "device/MidiPortBackend.h"
 
 #include <memory>
+#include <mutex>
 
 namespace tovi
 {
@@ -12,8 +13,10 @@ namespace tovi
     // ports leave the lists and its open ports count as lost, so the link drops it and finds
     // the real keyboard on its next scan; the stand-in stays until it is taken away.
     //
-    // Message thread, as the link calls every port operation; the stand-in's input delivers
-    // on a thread of its own like any backend.
+    // Message thread, as the link calls every port operation, but for send(), which the MIDI
+    // input thread calls too (with the link's lock held) and which takes a lock of its own
+    // against setStandIn(); the stand-in's input delivers on a thread of its own like any
+    // backend.
     class PortSwitch final : public MidiPortBackend
     {
     public:
@@ -54,6 +57,7 @@ namespace tovi
         std::unique_ptr<MidiPortBackend> system, standIn, retired;
         Side inputSide = Side::none, outputSide = Side::none;
         bool shown = false;         // as of the last listing
+        std::mutex sendLock;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PortSwitch)
     };

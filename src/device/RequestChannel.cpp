@@ -5,8 +5,9 @@
 
 namespace tovi
 {
-    RequestChannel::RequestChannel (MidiPortBackend& portsToSendTo, LinkClock& clockToUse, Owner& ownerToAsk)
-        : ports (portsToSendTo), clock (clockToUse), owner (ownerToAsk)
+    RequestChannel::RequestChannel (MidiPortBackend& portsToSendTo, LinkClock& clockToUse, LinkLock& linkLock,
+                                    LinkEvents& eventsToPost, Owner& ownerToAsk)
+        : ports (portsToSendTo), clock (clockToUse), lock (linkLock), events (eventsToPost), owner (ownerToAsk)
     {
     }
 
@@ -55,7 +56,7 @@ namespace tovi
             const auto validation = params::validateParam (values, index, count, firmwareVersion);
             if (validation.code != 0)
             {
-                boxes::show ({ boxes::Icon::info, linkTexts::infoTitle(), validation.message });
+                events.post ([message = validation.message] { boxes::show ({ boxes::Icon::info, linkTexts::infoTitle(), message }); });
                 return validation.code;
             }
         }
@@ -117,9 +118,20 @@ namespace tovi
             triggerAsyncUpdate();
     }
 
-    // Message thread: the next waiting request, once nothing is outstanding; once nothing is
-    // waiting either, whoever waits for the link to be idle.
+    // Message thread: the turn goes behind whatever the window has still to hear of the
+    // transaction that ended, so a completion always comes before the next request starts.
     void RequestChannel::handleAsyncUpdate()
+    {
+        events.post ([this]
+        {
+            const LinkLock::Scoped hold (lock);
+            takeTurn();
+        });
+    }
+
+    // The next waiting request, once nothing is outstanding; once nothing is waiting either,
+    // whoever waits for the link to be idle.
+    void RequestChannel::takeTurn()
     {
         if (mustWait())
             return;     // the end of the running transaction tries again
@@ -133,10 +145,17 @@ namespace tovi
                 return;
             }
 
-            requests.dropWaiting (sysex::keyboardNotFound);
+            dropWaiting (sysex::keyboardNotFound);
         }
 
         callIdleCallbacks();
+    }
+
+    void RequestChannel::dropWaiting (int code)
+    {
+        for (auto& request : requests.takeWaiting())
+            if (request.completion != nullptr)
+                events.post ([completion = std::move (request.completion), code] { completion (code); });
     }
 
     void RequestChannel::callWhenIdle (std::function<void()> callback)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "device/LinkClock.h"
+#include "device/LinkEvents.h"
+#include "device/LinkLock.h"
 #include "device/MidiPortBackend.h"
 #include "device/RequestQueue.h"
 #include "model/SysExCodec.h"
@@ -24,11 +26,11 @@ namespace tovi
     // long operations all send through it; it knows none of them, only its Owner.
     //
     // Threads: requests are built and sent on the message thread, or on the MIDI input thread
-    // inside the reply gate when a reply sends the next step; the awaited reply is claimed
-    // once, by its reply (input thread), its time-out or a lost keyboard (message thread),
-    // under RequestQueue's own mutex. The waiting requests and the idle callbacks are used
-    // under the message-manager lock; they are started from handleAsyncUpdate, on the
-    // message thread.
+    // when a reply sends the next step, always with the link's lock held; the awaited reply
+    // is claimed once, by its reply, its time-out or a lost keyboard, under RequestQueue's own
+    // mutex. The waiting requests and the idle callbacks are used with the link's lock held;
+    // they are started from handleAsyncUpdate, on the message thread. A box it shows goes
+    // through the link's events, so to the message thread.
     class RequestChannel final : private juce::AsyncUpdater
     {
     public:
@@ -51,7 +53,8 @@ namespace tovi
             virtual void startRequest (RequestQueue::Request request) = 0;
         };
 
-        RequestChannel (MidiPortBackend& portsToSendTo, LinkClock& clockToUse, Owner& ownerToAsk);
+        RequestChannel (MidiPortBackend& portsToSendTo, LinkClock& clockToUse, LinkLock& linkLock,
+                        LinkEvents& eventsToPost, Owner& ownerToAsk);
         ~RequestChannel() override;
 
         //==============================================================================
@@ -78,8 +81,9 @@ namespace tovi
         void addWaiting (RequestQueue::Request request)         { requests.add (std::move (request)); }
         int getNumWaiting() const noexcept                      { return requests.getNumWaiting(); }
 
-        // Drops every waiting request; each completion hears the code.
-        void dropWaiting (int code)                             { requests.dropWaiting (code); }
+        // Drops every waiting request; each completion hears the code, through the link's
+        // events, after what the window has still to hear of earlier requests.
+        void dropWaiting (int code);
 
         // Starts the request now when it need not wait, else queues it.
         void startWhenIdle (RequestQueue::Request request);
@@ -97,9 +101,12 @@ namespace tovi
         bool expectReply (Awaiting what, int timeoutMs);
         void callIdleCallbacks();
         void handleAsyncUpdate() override;
+        void takeTurn();
 
         MidiPortBackend& ports;
         LinkClock& clock;
+        LinkLock& lock;
+        LinkEvents& events;
         Owner& owner;
 
         // The outstanding request and the ones waiting for it to end.

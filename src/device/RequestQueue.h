@@ -17,7 +17,7 @@ namespace tovi
     //
     // Threads: the outstanding reply is claimed exactly once, by the reply (MIDI input
     // thread), its time-out or a lost keyboard (message thread), so it has a mutex of its
-    // own. The waiting requests are used under the message-manager lock only.
+    // own. The waiting requests are used with the link's lock held.
     class RequestQueue final
     {
     public:
@@ -68,6 +68,9 @@ namespace tovi
 
         // Drops every waiting request; each completion hears the code.
         void dropWaiting (int code);
+
+        // Takes every waiting request out, in order, for the caller to end.
+        std::deque<Request> takeWaiting()                   { return std::exchange (waiting, {}); }
 
     private:
         mutable std::mutex awaitingLock;

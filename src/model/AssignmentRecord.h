@@ -8,8 +8,7 @@
 // What one key or button sends, as the keyboard stores it (the global options word, with
 // its factory word, is GlobalOptionsWord.h).
 // Plain structures and functions; the assignments page, the velocity page and the device
-// link use them on the message thread, or on the MIDI input thread under the
-// message-manager lock.
+// link use them on the message thread.
 namespace tovi
 {
     using juce::uint8;

@@ -4,8 +4,7 @@
 
 // The six velocity curves as the editor holds them: curve indexes, the factory shapes of
 // the four user curves, and the operations on the curve table that the velocity page keeps.
-// Plain functions over bytes and words; the pages call them on the message thread, or on
-// the MIDI input thread under the message-manager lock.
+// Plain functions over bytes and words; the pages call them on the message thread.
 namespace tovi::curves
 {
     using juce::uint8;

@@ -14,8 +14,8 @@ namespace tovi
     // edited. Both sides start at zero. A parameter is modified while its edited words differ
     // from its confirmed ones; words past a parameter's word count are never compared.
     //
-    // Threads: used under the message-manager lock (the link updates it while handling a
-    // reply, inside its reply gate); listeners are called there, synchronously.
+    // Threads: message thread alone (the link's confirmed words reach it through the link's
+    // events); listeners are called there, synchronously.
     class DeviceState final
     {
     public:

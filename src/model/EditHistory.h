@@ -20,7 +20,7 @@ namespace tovi
     // belongs to one keyboard, and a parameter found changed outside the editor ends every
     // step that touches it.
     //
-    // Message thread only (or under the message-manager lock).
+    // Message thread only.
     class EditHistory final
     {
     public:

@@ -34,16 +34,21 @@ namespace tovi
         writers.erase (std::remove (writers.begin(), writers.end(), this), writers.end());
     }
 
-    bool DelayedWriter::anyPending()
+    bool DelayedWriter::writesThrough (const PageLink& link) const
     {
-        auto& writers = allWriters();
-        return std::any_of (writers.begin(), writers.end(), [] (auto* w) { return w->hasPending(); });
+        return host != nullptr && host->getLink() == &link;
     }
 
-    void DelayedWriter::writeAllPendingNow()
+    bool DelayedWriter::anyPending (const PageLink& link)
+    {
+        auto& writers = allWriters();
+        return std::any_of (writers.begin(), writers.end(), [&link] (auto* w) { return w->writesThrough (link) && w->hasPending(); });
+    }
+
+    void DelayedWriter::writeAllPendingNow (const PageLink& link)
     {
         for (auto* w : std::vector<DelayedWriter*> (allWriters()))
-            if (w->hasPending() && w->quietPeriod.isRunning())
+            if (w->writesThrough (link) && w->hasPending() && w->quietPeriod.isRunning())
             {
                 w->quietPeriod.stop();
                 w->writeWhenIdle();

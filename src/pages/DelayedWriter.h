@@ -9,6 +9,7 @@
 namespace tovi
 {
     class PageHost;
+    class PageLink;
 
     // Writes parameters the user changed once each, with their latest values, after a
     // quiet period with no further change. The writes wait while the link is busy with
@@ -32,10 +33,11 @@ namespace tovi
 
         bool isPending (int index) const;
 
-        // Every writer of the window, for undo and redo: the newest edit is one that still
-        // waits for its quiet period, and it goes out first.
-        static bool anyPending();
-        static void writeAllPendingNow();
+        // Every writer that writes through `link`, for undo, redo and the release: the newest
+        // edit is one that still waits for its quiet period, and it goes out first. Writers
+        // of another keyboard's link are neither asked nor hurried.
+        static bool anyPending (const PageLink& link);
+        static void writeAllPendingNow (const PageLink& link);
 
         bool hasPending() const noexcept            { return ! pending.empty(); }
         const std::vector<int>& getPending() const noexcept   { return pending; }
@@ -43,6 +45,7 @@ namespace tovi
     private:
         // The quiet period is over: writes what is pending, or waits for the link to be idle.
         void writeWhenIdle();
+        bool writesThrough (const PageLink& link) const;
 
         const int quietPeriodMs;
         const PageHost* const host;

@@ -334,8 +334,8 @@ namespace tovi::access
         if (text.trim().isEmpty())
             return;
 
-        // Status lines change under the message-manager lock on the MIDI input thread too:
-        // the announcement is made on the message thread.
+        // Status lines change while the link tells a page of a reply: the announcement is
+        // made after it, from the message loop.
         juce::MessageManager::callAsync ([text]
         {
             if (auto& announcer = currentAnnouncer())

@@ -44,8 +44,7 @@ namespace tovi
     // selectors' bounds are page coordinates; only the selectors take mouse clicks. A page
     // shows the first `numShown` controls: 28 sensors on the sensitivity page, all 31 on
     // the assignments page. Each selector's component ID is "keyButton<n>"; its name is the
-    // page's prefix and n. Runs on the message thread; the tick of a control may also be
-    // set from a reply handler under the message-manager lock.
+    // page's prefix and n. Runs on the message thread.
     //
     // From the keyboard the picture is one stop for Tab: it lands on the control last
     // focused there. Left and Right go to the previous and next control, Up and Down to the

@@ -35,7 +35,7 @@ namespace tovi
             }
             else if (shouldBeEnabled && focusToRestore != nullptr)
             {
-                // Focus moves on the message thread; this may run on the MIDI input thread.
+                // The focus moves once the link has finished telling the page of its reply.
                 juce::MessageManager::callAsync ([restore = focusToRestore, fallback = focusFallback]
                 {
                     if (restore != nullptr && restore->isShowing() && restore->isEnabled()

@@ -320,7 +320,7 @@ TEST_F (CompareViewTest, NoKeyReachesAPageTheViewCovers)
     EXPECT_TRUE (pumpUntil ([this] { return focusInView(); }, 2000)) << "a covered control kept the focus";
     press (juce::KeyPress (juce::KeyPress::rightKey));
 
-    EXPECT_FALSE (DelayedWriter::anyPending());
+    EXPECT_FALSE (DelayedWriter::anyPending (link()));
     settle();
     EXPECT_EQ (timings().getSliderFor (params::noteToNoteLockTime)->getValue(), 90.0);
     EXPECT_TRUE (receivedWrites().empty());

@@ -37,7 +37,7 @@ protected:
     {
         startConnected();
         pumpFor (200);
-        ASSERT_TRUE (pumpUntil ([this] { return listIdle() && ! DelayedWriter::anyPending(); }));
+        ASSERT_TRUE (pumpUntil ([this] { return listIdle() && ! DelayedWriter::anyPending (link()); }));
         keyboard().clearReceivedMessages();
         recorder->clear();
     }

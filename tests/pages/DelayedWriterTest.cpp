@@ -1,5 +1,6 @@
 #include "support/LinkFixture.h"
 #include "pages/DelayedWriter.h"
+#include "support/FakePageHost.h"
 
 using namespace tovi;
 using tovi::test::LinkFixture;
@@ -79,4 +80,24 @@ TEST_F (DelayedWriterTest, IsBusyCoversEveryStepOfAList)
 
     EXPECT_FALSE (idleMidList);
     EXPECT_EQ (receivedReads(), (std::vector<int> { params::noteToNoteLockTime, params::afterTouchPeriod, params::modPitchPeriod }));
+}
+
+// Two keyboards, two links: an edit waiting for its quiet period belongs to its own link's
+// undo and release, and hurrying one link's writers leaves the other's waiting.
+TEST (DelayedWriterLinks, PendingEditsAreAskedForAndWrittenPerLink)
+{
+    test::FakePageLink first (1.6f), second (1.6f);
+    test::FakePageHost firstHost (first), secondHost (second);
+    DelayedWriter firstWriter (500, &firstHost), secondWriter (500, &secondHost);
+
+    secondWriter.changed (params::noiseFloor);
+    EXPECT_FALSE (DelayedWriter::anyPending (first));
+    EXPECT_TRUE (DelayedWriter::anyPending (second));
+
+    firstWriter.changed (params::afterTouchPeriod);
+    DelayedWriter::writeAllPendingNow (first);
+    EXPECT_EQ (first.writes, (std::vector<std::vector<int>> { { params::afterTouchPeriod } }));
+    EXPECT_TRUE (second.writes.empty());
+    EXPECT_FALSE (DelayedWriter::anyPending (first));
+    EXPECT_TRUE (DelayedWriter::anyPending (second));
 }

@@ -74,10 +74,10 @@ namespace tovi::test
             return pumpMessagesUntil (condition, timeoutMs);
 
         const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        while (! condition())
+        while (! condition() || LinkEvents::anyPendingInProcess())
         {
             if (juce::Time::getMillisecondCounterHiRes() > end)
-                return false;
+                return condition();
 
             pumpFor (5);
         }

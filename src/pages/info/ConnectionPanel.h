@@ -14,7 +14,7 @@ namespace tovi
     // versions, USB mode), on Windows XP the port selectors and their rescan, and the hint
     // that helps to connect while no keyboard is found. Its widgets are the page's own
     // children, named and ordered by the page; this class sets them up, lays them out and
-    // keeps them up to date. Message thread, or under the message-manager lock.
+    // keeps them up to date. Message thread.
     class ConnectionPanel final : private juce::ComboBox::Listener
     {
     public:

@@ -24,9 +24,8 @@ namespace tovi
 
     void FirmwareUpgradeController::checkForNewFirmware()
     {
-        // Reached from the button on the message thread, or from the link's identity
-        // handling on the MIDI input thread under the message-manager lock; the request
-        // itself never runs on either.
+        // Reached from the button, or from the link's identity handling, both on the
+        // message thread; the request itself never runs there.
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
         page.setStatus (infoTexts::checkingLatest(), style::textWhite.getARGB());

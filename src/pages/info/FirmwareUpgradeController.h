@@ -46,7 +46,7 @@ namespace tovi
         // 0 once the boot loader's init command has gone out, else the link's error.
         int startBootLoader();
 
-        // Called by the link while it handles a boot-loader reply, under the message-manager lock.
+        // Called by the link while it handles a boot-loader reply, on the message thread.
         void showErasing();
         void showProgrammingProgress();
         void showUpgradeStatus (InfoView::UpgradeStatus status);

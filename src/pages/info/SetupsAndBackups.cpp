@@ -79,8 +79,8 @@ namespace tovi
         const auto list = readorder::wholeKeyboard (link->getIdentity().firmwareVersion);
         juce::Component::SafePointer<ToviClass> safePage (&page);
 
-        // Runs under the message-manager lock, possibly on the MIDI input thread: the setup is
-        // gathered afterwards, on the message thread.
+        // The setup is gathered afterwards, from the message loop, once the link has ended
+        // the list.
         link->startReadList (list, [safePage, list, done] (int code)
         {
             juce::MessageManager::callAsync ([safePage, list, done, code]
@@ -359,13 +359,17 @@ namespace tovi
         auto plan = setupfile::planWrites (parsed.entries);
 
         juce::Component::SafePointer<ToviClass> safePage (&page);
-        // Under the message-manager lock, possibly on the MIDI input thread: the read-back
-        // starts on the message thread once the link has finished with the list.
         page.keyboardLink()->startWriteList (plan.order, std::move (plan.words), [safePage, done] (int code)
         {
-            juce::MessageManager::callAsync ([safePage, done, code]
+            // A list that failed part-way is read back by the link already: its read-back
+            // waits behind this completion, so it is seen here, before it can have ended.
+            auto* link = safePage != nullptr ? safePage->keyboardLink() : nullptr;
+            const auto linkReadsBack = link != nullptr && (link->isBusy() || link->getNumWaitingRequests() > 0);
+
+            // The read-back starts once the link has finished with the list.
+            juce::MessageManager::callAsync ([safePage, done, code, linkReadsBack]
             {
-                if (safePage != nullptr)
+                if (safePage != nullptr && ! linkReadsBack)
                     safePage->setups.readBackAfterLoad();
                 if (done)
                     done (code == 0);
@@ -375,8 +379,7 @@ namespace tovi
 
     void SetupsAndBackups::readBackAfterLoad()
     {
-        // Whether every write succeeded or one failed, the pages show what the keyboard holds
-        // (a list that failed part-way is read back by the link already).
+        // Whether every write succeeded or one failed, the pages show what the keyboard holds.
         auto* link = page.keyboardLink();
         if (link != nullptr && link->isConnectedNormal() && ! link->isBusy() && link->getNumWaitingRequests() == 0)
             link->startReadList (readorder::wholeKeyboard (link->getIdentity().firmwareVersion));

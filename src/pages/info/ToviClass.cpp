@@ -346,8 +346,8 @@ namespace tovi
 
     void ToviClass::factoryResetDone (int result)
     {
-        // Runs on the MIDI input thread (or on the message thread after the time-out), with
-        // the message-manager lock held; the link has already ended the reset.
+        // Runs on the message thread, after the acknowledge or the time-out; the link has
+        // already ended the reset.
         updateActionButtons();
 
         if (result != 0)

@@ -34,8 +34,7 @@ namespace tovi
         // The keyboard link as this page drives it; null once it has gone.
         KeyboardLink* keyboardLink() const;
 
-        // Called by the device link from the message thread or the MIDI input thread, always
-        // under the message-manager lock (the link takes it once, through its reply gate).
+        // Called by the device link on the message thread.
         void showIdentity (const DeviceIdentity& identity);
         void showDisconnected();
         void setStatus (const juce::String& text, juce::uint32 colour);

@@ -26,9 +26,8 @@ namespace tovi
     // show the device state's edited words: the user's edits, what a read found, what a
     // refused write went back to.
     //
-    // Construction, user actions, timers and painting run on the message thread. The link
-    // calls the reply handlers, the device state's listener and setPageEnabled under the
-    // message-manager lock, usually on the MIDI input thread.
+    // Message thread alone: construction, user actions, timers and painting, and the link's
+    // calls of the reply handlers, the device state's listener and setPageEnabled.
     class SensitivityClass final : public PageComponent,
                                    private DeviceState::Listener,
                                    private juce::Slider::Listener,
@@ -44,8 +43,7 @@ namespace tovi
 
         //==============================================================================
         // The link's side: the words it writes for parameters 4-31, 40 and 41 (the edited
-        // words), and what the keyboard answered. Run under the message-manager lock, usually
-        // on the MIDI input thread.
+        // words), and what the keyboard answered, on the message thread.
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
         void setPageEnabled (bool shouldBeEnabled) override;

@@ -28,8 +28,8 @@ namespace tovi
         void paint (juce::Graphics&) override;
         void resized() override;
 
-        // Run under the message-manager lock, usually on the MIDI input thread. The words the
-        // link writes are the edited ones.
+        // Run on the message thread, through the link's events. The words the link writes
+        // are the edited ones.
         void handleParamRead (int index, const juce::uint32* values) override;
         void handleParamWritten (int index, int code) override;
         void setPageEnabled (bool shouldBeEnabled) override;

@@ -11,9 +11,8 @@ namespace tovi
     // graph picture. A single swipe across the graph redraws a user curve: the swipe sets
     // the columns it passes over, the release fills the columns it skipped, hands the curve
     // to the page, which records it as the curve's edit, and writes it 1.25 s later. What
-    // the graph shows between strokes is what the page gives showCurve. Mouse input,
-    // painting and the timer run on the message thread; the page calls showCurve from the
-    // MIDI input thread too, under the message-manager lock.
+    // the graph shows between strokes is what the page gives showCurve. Message thread alone,
+    // as the page's calls of showCurve are.
     //
     // From the keyboard: Left and Right choose a point (Home and End the first and last),
     // Up and Down move its output by one (Page Up and Page Down by eight), and each move

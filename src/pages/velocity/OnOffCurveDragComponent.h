@@ -11,8 +11,7 @@ namespace tovi
     // at its right end and drags the bar up or down; its height is the value, shown in the
     // label at its left end. The release hands the value to the page, which records it as the
     // on/off value's edit, and writes it 500 ms later, each release restarting the wait.
-    // Mouse input, painting and the timer run on the message thread; the page calls showValue
-    // from the MIDI input thread too, under the message-manager lock.
+    // Message thread alone, as the page's calls of showValue are.
     //
     // From the keyboard: Up and Down move the value by one, Page Up and Page Down by ten,
     // Home and End to 1 and 127; each move is handed to the page as a release is.

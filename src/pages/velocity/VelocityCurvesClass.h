@@ -18,10 +18,8 @@ namespace tovi
     // listening to it, whoever changed them (the user, a read, an undo, a refused write).
     // The assignments page reads the curves' ranges through the page host.
     //
-    // Construction, user actions and painting run on the message thread. The device link
-    // calls handleParamRead, handleParamWritten, setPageEnabled and deviceStateChanged from
-    // either thread, always under the message-manager lock, which also guards the decoded
-    // curves.
+    // Message thread alone: construction, user actions and painting, and the device link's
+    // calls of handleParamRead, handleParamWritten, setPageEnabled and deviceStateChanged.
     class VelocityCurvesClass final : public PageComponent,
                                       private DeviceState::Listener,
                                       private juce::Button::Listener,

@@ -8,7 +8,7 @@
 namespace tovi
 {
     //==============================================================================
-    // Both run under the message-manager lock, usually on the MIDI input thread.
+    // Both run on the message thread, through the link's events.
     void VelocityCurvesClass::handleParamWritten (int index, int code)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
