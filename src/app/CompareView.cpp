@@ -255,8 +255,7 @@ namespace tovi
         }
 
         std::weak_ptr<bool> weak = alive;
-        // Under the message-manager lock, possibly on the MIDI input thread: the list is shown
-        // again on the message thread.
+        // The list is shown again from the message loop, once the link has ended the list.
         link->startWriteList (order, std::move (words), [this, weak] (int)
         {
             juce::MessageManager::callAsync ([this, weak]

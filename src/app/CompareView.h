@@ -102,7 +102,7 @@ namespace tovi
         void handleAsyncUpdate() override                       { refresh(); }
         // The keyboard's words changed (a take, an undo, a read, an edit): the take buttons
         // follow, whatever the sides are.
-        // Called under the message-manager lock, possibly on the MIDI input thread.
+        // Called on the message thread, as the link's events reach the device state.
         void deviceStateChanged (int) override                  { refreshSoon(); }
         DeviceState* listenedState = nullptr;
 

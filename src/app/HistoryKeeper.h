@@ -16,7 +16,7 @@ namespace tovi
     // between two idle moments of the link (one edit, one delayed batch, one list); undo
     // writes the earlier words and reads them back so the pages show them.
     //
-    // Message thread, or under the message-manager lock where the link reports a write.
+    // Message thread, where the link reports its writes too.
     class HistoryKeeper final
     {
     public:

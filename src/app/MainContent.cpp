@@ -403,8 +403,8 @@ namespace tovi
         if (isEditingWithoutKeyboard())
             return;
 
-        // The link asks from the MIDI input thread; the check itself lives on the message
-        // thread and its request on a thread of its own, so no keyboard reply waits for it.
+        // The check lives on the message thread and its request on a thread of its own, so no
+        // keyboard reply waits for it.
         if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
         {
             juce::Component::SafePointer<MainContent> safeThis (this);

@@ -60,7 +60,7 @@ namespace tovi
         SensitivityClass* getSensitivityPage() const;
         TimingClass* getTimingPage() const;
 
-        // LinkHost: called by the device link, from either thread, under the message-manager lock.
+        // LinkHost: called by the device link on the message thread.
         ParameterPage* getParameterPage (params::Page owner) const override;
         InfoView* getInfoView() const override;
         void updateConnectionState() override;

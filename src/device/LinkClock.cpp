@@ -84,7 +84,7 @@ namespace tovi
     void ManualClock::timerStarted (ClockTimer& timer, int intervalMs)
     {
         timerStopped (timer);
-        running.push_back ({ &timer, now + intervalMs });
+        running.push_back ({ &timer, now.load() + intervalMs });
     }
 
     void ManualClock::timerStopped (ClockTimer& timer)
@@ -104,7 +104,7 @@ namespace tovi
 
     void ManualClock::advance (int milliseconds)
     {
-        const auto end = now + juce::jmax (0, milliseconds);
+        const auto end = now.load() + juce::jmax (0, milliseconds);
 
         for (;;)
         {
@@ -118,8 +118,8 @@ namespace tovi
                 break;
 
             auto* timer = earliest->timer;
-            now = juce::jmax (now, earliest->at);
-            earliest->at = now + timer->getInterval();     // repeats unless the tick stops or restarts it
+            now = juce::jmax (now.load(), earliest->at);
+            earliest->at = now.load() + timer->getInterval();     // repeats unless the tick stops or restarts it
             LinkClock::tick (*timer);
         }
 

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <atomic>
 #include <vector>
 
 namespace tovi
@@ -81,7 +82,7 @@ namespace tovi
         ManualClock() = default;
         ~ManualClock() override;
 
-        juce::int64 nowMs() const override              { return now; }
+        juce::int64 nowMs() const override              { return now.load(); }
 
         // Moves the time on by this much, running the ticks due on the way.
         void advance (int milliseconds);
@@ -101,7 +102,8 @@ namespace tovi
         };
 
         std::vector<Due> running;
-        juce::int64 now = 0;
+        // Moved on by the message thread, read by the link on the MIDI input thread too.
+        std::atomic<juce::int64> now { 0 };
 
         JUCE_DECLARE_NON_COPYABLE (ManualClock)
     };

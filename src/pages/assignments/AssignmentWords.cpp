@@ -116,7 +116,6 @@ namespace tovi
         }
     }
 
-    // Runs under the message-manager lock, on either thread.
     void AssignmentWords::deviceStateChanged (int index)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;

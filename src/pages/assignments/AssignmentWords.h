@@ -16,12 +16,11 @@ namespace tovi
     // that is not the page's own (a read, an undo, a refused write) is decoded and handed to
     // the page. Also the page's way to the link.
     //
-    // Message thread, except the device state's news, which comes from either thread under
-    // the message-manager lock.
+    // Message thread, the device state's news included.
     class AssignmentWords final : private DeviceState::Listener
     {
     public:
-        // What the page shows of the device state's news. Under the message-manager lock.
+        // What the page shows of the device state's news.
         class Listener
         {
         public:

@@ -415,7 +415,6 @@ namespace tovi
         deviceWords.recordGlobal (getGlobalOptionsWord (deviceWords.getFirmwareVersion()), getVelocityCurveIndexWord());
     }
 
-    // Both run under the message-manager lock, on either thread.
     void AssignmentsClass::optionsWordChanged (juce::uint32 word)
     {
         globalOptions.showWord (word, deviceWords.getFirmwareVersion());
@@ -546,8 +545,8 @@ namespace tovi
     }
 
     //==============================================================================
-    // Both run under the message-manager lock, usually on the MIDI input thread. The link
-    // has updated its device state first: the page shows its news (deviceStateChanged).
+    // Both run on the message thread, through the link's events. The link has updated its
+    // device state first: the page shows its news (deviceStateChanged).
     void AssignmentsClass::handleParamRead (int index, const juce::uint32*)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;

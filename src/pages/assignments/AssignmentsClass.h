@@ -33,10 +33,9 @@ namespace tovi
     // acknowledges its record, and nothing of it is written before the user saves; the
     // global options are written as soon as they change.
     //
-    // Everything runs on the message thread, except the device link's calls (the reply
-    // handlers, the device state's news, setPageEnabled, and updateMarker/showCurveRange
-    // reached from the velocity page's reply handlers), which come from either thread under
-    // the message-manager lock.
+    // Everything runs on the message thread, the device link's calls (the reply handlers, the
+    // device state's news, setPageEnabled, and updateMarker/showCurveRange reached from the
+    // velocity page's reply handlers) included.
     class AssignmentsClass final : public PageComponent,
                                    private AssignmentWords::Listener,
                                    private SharedAssignmentEdits::Page
@@ -121,7 +120,7 @@ namespace tovi
         void resetGlobalDisplay();
 
         // The keyboard's answer to a reset of its assignments; the link has already ended
-        // the transaction. Runs under the message-manager lock.
+        // the transaction.
         void assignmentsResetDone (int code);
 
         //==============================================================================

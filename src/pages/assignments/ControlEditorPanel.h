@@ -19,7 +19,7 @@ namespace tovi
     // the assignment rules and show what they leave; the page hears of each edit through the
     // callbacks and does what crosses controls (the global channel and curve, markers,
     // "Save"). The panel covers the page and lays its children out in the page's
-    // coordinates; it takes no clicks itself. Message thread, or under the message-manager lock.
+    // coordinates; it takes no clicks itself. Message thread.
     class ControlEditorPanel final : public juce::Component
     {
     public:

@@ -286,9 +286,7 @@ namespace tovi
     void GlobalOptionsPanel::writeOptionsWhenIdle()
     {
         // The guard also runs inside reply handlers and during lists: the word is recorded
-        // now and goes out once the running transaction is over, as edited by then. The
-        // writer lives on the message thread; a reply handler on the MIDI input thread posts
-        // to it.
+        // now and goes out once the running transaction is over, as edited by then.
         if (onOptionsChanged)
             onOptionsChanged();
 

@@ -20,7 +20,7 @@ namespace tovi
     // the firmware that has them come from the word's rows (optionsWord).
     //
     // The panel covers the page and lays its children out in the page's coordinates; it
-    // takes no clicks itself. Message thread, or under the message-manager lock.
+    // takes no clicks itself. Message thread.
     class GlobalOptionsPanel final : public juce::Component
     {
     public:

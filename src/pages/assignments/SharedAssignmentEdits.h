@@ -15,9 +15,7 @@ namespace tovi
 
     // The assignments page's edits that reach many controls at once: the channel and curve
     // selectors while their global toggle is on (with nothing selected they go to every
-    // control), the velocity page's curve choice, and the transpose guard. Message thread,
-    // except the transpose guard, which also runs under the message-manager lock when the
-    // link's news reaches the page.
+    // control), the velocity page's curve choice, and the transpose guard. Message thread.
     class SharedAssignmentEdits final
     {
     public:
