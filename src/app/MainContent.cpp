@@ -162,6 +162,10 @@ namespace tovi
         // The pages go after the link, as they came before it; the fixed children go with the content.
         tabs.clearTabs();
 
+        // Removing the fixed children moves the focus, which asks for a traverser: from here on
+        // JUCE's own (a member destroyed after this body would still be asked otherwise).
+        navigation = nullptr;
+
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }

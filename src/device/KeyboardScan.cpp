@@ -295,6 +295,15 @@ namespace tovi
         if (! channel.claimReply (Awaiting::identity))
             return;
 
+        takeIdentity (reply, length);
+
+        // A probe holds the channel's turn like any request: whoever waited behind it (an
+        // idle callback, a request) gets the turn now, not at the next request's end.
+        channel.transactionEnded();
+    }
+
+    void KeyboardScan::takeIdentity (const juce::uint8* reply, int length)
+    {
         DeviceIdentity received;
         if (sysex::parseIdentity (reply, length, received) != 0)
         {
@@ -328,6 +337,7 @@ namespace tovi
         // probe again at the next tick, on the next ports named like the keyboard's
         portChoice->probeUnanswered();
         scanBusy = false;
+        channel.transactionEnded();
     }
 
     void KeyboardScan::resumeAfterRestart()

@@ -102,6 +102,7 @@ namespace tovi
         // got none in time (message thread): the next tick probes again.
         void handleIdentityReply (const juce::uint8* reply, int length);
         void identityUnanswered();
+        void takeIdentity (const juce::uint8* reply, int length);
 
         // The connection's end as the link's connectionLost makes it: first the modes, then,
         // once what ran on the keyboard has ended, the identity.
