@@ -296,10 +296,6 @@ namespace tovi
             return;
 
         takeIdentity (reply, length);
-
-        // A probe holds the channel's turn like any request: whoever waited behind it (an
-        // idle callback, a request) gets the turn now, not at the next request's end.
-        channel.transactionEnded();
     }
 
     void KeyboardScan::takeIdentity (const juce::uint8* reply, int length)
@@ -337,7 +333,6 @@ namespace tovi
         // probe again at the next tick, on the next ports named like the keyboard's
         portChoice->probeUnanswered();
         scanBusy = false;
-        channel.transactionEnded();
     }
 
     void KeyboardScan::resumeAfterRestart()
