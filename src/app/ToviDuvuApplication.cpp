@@ -45,16 +45,18 @@ namespace tovi
 
     ToviDuvuApplication::MainWindow::MainWindow (std::unique_ptr<MidiController> link, const juce::String& portsLockName)
         : DocumentWindow (juce::String ("Tovi Rivi V") + applicationVersion, juce::Colour (0xffd3d3d3),
-                          juce::DocumentWindow::allButtons, true)
+                          juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
     {
+        // Everything that sets the native window's style comes before it exists: each change
+        // of style afterwards builds the native window again, which start-up would wait for.
         setUsingNativeTitleBar (true);
+        setResizable (false, false);
         auto* content = new MainContent (std::move (link), portsLockName);
         setContentOwned (content, true);
         addKeyListener (&content->getNavigation());     // undo and redo wherever the focus is
         centreWithSize (getWidth(), getHeight());
-        setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true);
-        lookAndFeelChanged();
-        setResizable (false, false);
+        lookAndFeelChanged();       // the content made its look the default
+        addToDesktop();
         setVisible (true);
     }
 
