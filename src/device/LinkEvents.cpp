@@ -38,6 +38,12 @@ namespace tovi
         triggerAsyncUpdate();
     }
 
+    bool LinkEvents::hasWaiting() const
+    {
+        const std::lock_guard<std::mutex> guard (queueLock);
+        return ! queue.empty();
+    }
+
     void LinkEvents::runWaiting()
     {
         if (running)

@@ -27,6 +27,10 @@ namespace tovi
         // Events posted and not yet run (any thread).
         bool hasPending() const noexcept                    { return pending.load() > 0; }
 
+        // Events posted and not yet started, the one running now not counted (any thread). An
+        // event that finds others behind it has been overtaken by what happened meanwhile.
+        bool hasWaiting() const;
+
         // Across every link of the process: tests wait for the window to have heard everything.
         static bool anyPendingInProcess() noexcept          { return pendingInProcess().load() > 0; }
 
@@ -38,7 +42,7 @@ namespace tovi
         void runWaiting();
         static std::atomic<int>& pendingInProcess() noexcept;
 
-        std::mutex queueLock;
+        mutable std::mutex queueLock;
         std::deque<std::function<void()>> queue;
         std::atomic<int> pending { 0 };
         bool running = false;       // message thread only

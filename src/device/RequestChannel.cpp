@@ -122,10 +122,23 @@ namespace tovi
     // transaction that ended, so a completion always comes before the next request starts.
     void RequestChannel::handleAsyncUpdate()
     {
+        postTurn();
+    }
+
+    // A reply may end a transaction on the input thread while the turn waits for the link's
+    // lock; its events are posted under that lock, so once the turn holds it, whatever the
+    // window has not yet heard is queued behind the turn. The turn then goes behind them
+    // again: an idle callback (an undo waiting for the newest edit's step) must see the
+    // transaction's end as the window hears it, not only as the link moved on.
+    void RequestChannel::postTurn()
+    {
         events.post ([this]
         {
             const LinkLock::Scoped hold (lock);
-            takeTurn();
+            if (events.hasWaiting())
+                postTurn();
+            else
+                takeTurn();
         });
     }
 

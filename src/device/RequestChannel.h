@@ -101,6 +101,7 @@ namespace tovi
         bool expectReply (Awaiting what, int timeoutMs);
         void callIdleCallbacks();
         void handleAsyncUpdate() override;
+        void postTurn();
         void takeTurn();
 
         MidiPortBackend& ports;
