@@ -6,7 +6,9 @@
 #include "device/MidiController.h"
 #include "app/NativeMessageBoxes.h"
 #include "model/FileWriter.h"
+#include "platform/PlatformFacts.h"
 #include "platform/PortsLock.h"
+#include "platform/RunLog.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
 namespace tovi
@@ -14,6 +16,12 @@ namespace tovi
     void ToviDuvuApplication::initialise (const juce::String&)
     {
         files::failWritesPastTheSizeLimit();
+
+        // Every line the editor logs also goes to this run's file, where a user can find it.
+        runLog = std::make_unique<RunLog> (RunLog::defaultFolder(),
+                                           juce::String ("Tovi Rivi ") + applicationVersion + " on " + platform::getFacts().operatingSystemName
+                                               + (platform::isRunningUnderWine() ? " under Wine" : ""));
+        juce::Logger::setCurrentLogger (runLog.get());
         platformTexts::useUserTranslation();
         boxes::setProgramHandler (boxes::showNative);
         wineRepaintPump = std::make_unique<platform::WineRepaintPump>();
@@ -32,6 +40,9 @@ namespace tovi
     {
         mainWindow = nullptr;
         wineRepaintPump = nullptr;
+        juce::Logger::writeToLog ("Tovi Rivi closes.");
+        juce::Logger::setCurrentLogger (nullptr);
+        runLog = nullptr;
     }
 
     void ToviDuvuApplication::systemRequestedQuit()

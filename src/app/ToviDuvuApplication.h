@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorVersion.h"
+#include "platform/RunLog.h"
 #include "platform/Wine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +42,7 @@ namespace tovi
         };
 
     private:
+        std::unique_ptr<RunLog> runLog;
         std::unique_ptr<platform::WineRepaintPump> wineRepaintPump;
         std::unique_ptr<MainWindow> mainWindow;
     };
