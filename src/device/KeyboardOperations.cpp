@@ -1,5 +1,6 @@
 #include "device/KeyboardOperations.h"
-#include "device/LinkHostCalls.h"
+#include "platform/RunLog.h"
+#include "model/ModelTexts.h"
 #include "device/LinkHostCalls.h"
 
 namespace tovi
@@ -36,6 +37,8 @@ namespace tovi
         if (! scan.isConnectedNormal() && ! scan.isConnectedBootLoader())
             return sysex::keyboardNotFound;
 
+        RunLog::note (scan.isConnectedBootLoader() ? "Firmware upgrade started, in the boot loader"
+                                                   : "Firmware upgrade started: the Tovi restarts in its boot loader");
         if (scan.isConnectedBootLoader())
         {
             transferFinished = false;
@@ -125,6 +128,7 @@ namespace tovi
 
     void KeyboardOperations::firmwareUpgradeFinished (int code)
     {
+        RunLog::note ("Firmware upgrade ended: " + (code == 0 ? juce::String ("done") : modelTexts::errorText (code)));
         // Whatever was awaited from the boot loader is no longer.
         channel.claimReply (Awaiting::bootLoader);
 
@@ -181,6 +185,8 @@ namespace tovi
 
     void KeyboardOperations::endReset (int code)
     {
+        if (resetCompletion != nullptr || factoryResetInProgress)
+            RunLog::note ("Factory reset ended: " + (code == 0 ? juce::String ("done") : modelTexts::errorText (code)));
         if (auto completion = std::exchange (resetCompletion, nullptr))
             completion (code);
     }
@@ -213,6 +219,7 @@ namespace tovi
             return code;
         }
 
+        RunLog::note ("Factory reset sent");
         hostcalls::disableInfoActions (host);
         factoryResetInProgress = true;
         hostcalls::setPagesEnabled (host, false);        // no page write may come between the reset and its acknowledge

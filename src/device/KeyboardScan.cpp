@@ -1,4 +1,5 @@
 #include "device/KeyboardScan.h"
+#include "platform/RunLog.h"
 #include "device/LinkTexts.h"
 #include "device/PortSwitch.h"
 #include "platform/PlatformFacts.h"
@@ -85,6 +86,8 @@ namespace tovi
         const juce::String name (probeBootLoader ? bootLoaderPortName : normalPortName);
         connected = probeBootLoader ? connectedBootLoader : connectedNormal;
 
+        if (! connected)
+            noteSystemPorts();
         const auto in = findInputPort (name);
         const auto out = in < 0 ? -1 : findOutputPort (name);
 
@@ -122,6 +125,7 @@ namespace tovi
         }
 
         setPortsHeld (false);
+        probedPorts = "\"" + ports.getInputNames()[in] + "\" and \"" + ports.getOutputNames()[out] + "\"";
 
         if (channel.buildMessage (sysex::cmdIdentity, 0, nullptr, 0) == 0 && channel.sendAwaitingReply (Awaiting::identity, identityTimeoutMs) == 0)
             return;
@@ -318,6 +322,10 @@ namespace tovi
 
         listener.identityArrived (received);
         identity = received;
+        RunLog::note ("A Tovi answered on the ports " + probedPorts + ": serial " + identity.serial
+                      + ", firmware " + DeviceIdentity::formatVersion (identity.firmwareVersion)
+                      + ", boot loader " + DeviceIdentity::formatVersion (identity.bootLoaderVersion)
+                      + (identity.bootLoaderMode ? ", in its boot loader" : ""));
 
         channel.dropWaiting (sysex::keyboardNotFound);     // made for whatever keyboard was there before
         connectedBootLoader = identity.bootLoaderMode;
@@ -326,6 +334,15 @@ namespace tovi
 
         connected = true;
         scanBusy = false;
+    }
+
+    // The ports the system lists, into the log whenever they change.
+    void KeyboardScan::noteSystemPorts()
+    {
+        const auto seen = "inputs \"" + ports.getInputNames().joinIntoString ("\", \"") + "\"; outputs \""
+                        + ports.getOutputNames().joinIntoString ("\", \"") + "\"";
+        if (seen != portsNoted)
+            RunLog::note ("MIDI ports: " + (portsNoted = seen));
     }
 
     void KeyboardScan::identityUnanswered()

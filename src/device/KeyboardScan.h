@@ -147,6 +147,8 @@ namespace tovi
         int findInputPort (const juce::String& name);
         int findOutputPort (const juce::String& name);
         int openInputPort (int index);
+        void noteSystemPorts();
+        juce::String portsNoted, probedPorts;       // for the log
         int openOutputPort (int index);
         void closePorts();
         void connectionLost (bool report)                       { listener.keyboardGone (report); }

@@ -1,4 +1,5 @@
 #include "device/MidiController.h"
+#include "platform/RunLog.h"
 #include "device/LinkHostCalls.h"
 #include "device/PortSwitch.h"
 #include "model/FirmwareVersion.h"
@@ -235,6 +236,9 @@ namespace tovi
     //==============================================================================
     void MidiController::connectionLost (bool report)
     {
+        if (scan.getIdentity().serial != DeviceIdentity::noSerial)
+            RunLog::note ("The Tovi " + scan.getIdentity().serial + " is gone (unplugged, restarted or its ports closed)");
+
         scan.markDisconnected();
         operations.disarmFirmware();
 

@@ -1,4 +1,5 @@
 #include "device/ParameterTransactions.h"
+#include "platform/RunLog.h"
 #include "device/LinkHostCalls.h"
 #include "device/LinkTexts.h"
 #include "model/ModelTexts.h"
@@ -53,6 +54,8 @@ namespace tovi
 
     void ParameterTransactions::notifyListEnded (int code)
     {
+        RunLog::note (juce::String (listWrites ? "Writing" : "Reading") + " ended: "
+                      + (code == 0 ? juce::String ("done") : modelTexts::errorText (code)));
         listWords.clear();
         stepWords.clear();
         tellCompletion (std::exchange (listCompletion, nullptr), code);
@@ -85,6 +88,8 @@ namespace tovi
         listPos = 0;
         listCount = -1;
         listActive = true;
+        listWrites = write;
+        RunLog::note ((write ? "Writing " : "Reading ") + juce::String ((int) n) + (n == 1 ? " parameter" : " parameters"));
 
         // A write list sends the words it has now: later steps go out from the input thread,
         // which never reads the pages' edits.

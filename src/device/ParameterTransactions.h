@@ -136,6 +136,7 @@ namespace tovi
 
         // A list started by a page runs until its last step or its first failure.
         bool listActive = false;
+        bool listWrites = false;        // the running list writes (for the log)
 
         // The running list, ended by params::endOfList; listCount is -1 until the first step
         // counts it.

@@ -79,6 +79,17 @@ namespace tovi
         if (echo)
             juce::Logger::outputDebugString (message);
 
+        queueLine (message);
+    }
+
+    void RunLog::note (const juce::String& line)
+    {
+        if (auto* log = dynamic_cast<RunLog*> (juce::Logger::getCurrentLogger()))
+            log->queueLine (line);
+    }
+
+    void RunLog::queueLine (const juce::String& message)
+    {
         if (! opened)
             return;
 

@@ -41,6 +41,10 @@ namespace tovi
         // This run's file; none when the folder could not be made.
         juce::File getFile() const                      { return file; }
 
+        // A line for the file alone, when a run log is JUCE's current logger (details a user
+        // looking at standard error, or a command's output, does not need); any thread.
+        static void note (const juce::String& line);
+
         // Waits until every line logged so far is in the file (tests, the report for support).
         void flush();
 
@@ -54,6 +58,7 @@ namespace tovi
 
     private:
         void removeOldRuns (const juce::File& folder, int keepBefore) const;
+        void queueLine (const juce::String& message);
         void writeLoop();
         void append (const juce::String& text);
 

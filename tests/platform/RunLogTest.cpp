@@ -1,3 +1,4 @@
+#include "model/FileWriter.h"
 #include "platform/RunLog.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +116,22 @@ TEST_F (RunLogTest, AFolderThatCannotBeWrittenIsSkipped)
     log.flush();
     EXPECT_EQ (log.getFile(), juce::File());
     folder.deleteFile();
+}
+
+// Files the editor writes, or fails to, are noted in the log (and only there).
+TEST_F (RunLogTest, EveryFileWrittenOrRefusedIsNoted)
+{
+    RunLog log (folder.getChildFile ("logs"), "this run", limits());
+    log.setEchoToStandardError (false);
+    juce::Logger::setCurrentLogger (&log);
+
+    const juce::MemoryBlock bytes ("\xf0\x00\xf7", 3);
+    const auto setup = folder.getChildFile ("gig.syx");
+    ASSERT_TRUE (files::writeWhole (setup, bytes).wasOk());
+    ASSERT_TRUE (files::writeWhole (folder, bytes).failed());
+    log.flush();
+
+    const auto text = log.getFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("Wrote " + setup.getFullPathName() + " (3 bytes)")) << text;
+    EXPECT_TRUE (text.contains ("Did not write " + folder.getFullPathName() + ": ")) << text;
 }
