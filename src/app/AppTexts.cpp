@@ -59,18 +59,6 @@ namespace tovi::appTexts
                      { { "what", what }, { "before", before }, { "after", after }, { "unit", unit } });
     }
 
-    juce::String userCurveEdit (int number)
-    {
-        return fill (TRANS ("User curve %number%"), { { "number", number } });
-    }
-
-    juce::String assignmentEdit (const juce::String& control)
-    {
-        return fill (TRANS ("Assignment of %control%"), { { "control", control } });
-    }
-
-    juce::String globalOptionsEdit()        { return TRANS ("Global options"); }
-
     juce::String onOffCurveEdit (const juce::String& before, const juce::String& after)
     {
         return fill (TRANS (juce::CharPointer_UTF8 ("On/off curve %before% \xe2\x86\x92 %after%")), { { "before", before }, { "after", after } });

@@ -48,9 +48,6 @@ namespace tovi::appTexts
     // What an edit is called in the history.
     juce::String shownEdit (const juce::String& what, const juce::String& before, const juce::String& after, const juce::String& unit);
     juce::String wordEdit (const juce::String& what, const juce::String& before, const juce::String& after, const juce::String& unit);
-    juce::String userCurveEdit (int number);
-    juce::String assignmentEdit (const juce::String& control);
-    juce::String globalOptionsEdit();
     juce::String onOffCurveEdit (const juce::String& before, const juce::String& after);
     juce::String gainsEdit (int count);
     juce::String timingsEdit (int count);

@@ -1,6 +1,7 @@
 #include "app/EditDescriptions.h"
 #include "app/AppTexts.h"
 #include "model/ControlTable.h"
+#include "model/ModelTexts.h"
 #include "model/ParamTable.h"
 #include "model/SensitivityParams.h"
 
@@ -31,11 +32,11 @@ namespace tovi
             else if (row != nullptr && single)
                 return appTexts::wordEdit (row->caption (c.index), row->wordText (c.before[0]), row->wordText (c.after[0]), row->unit);
             if (isCurve (c.index))
-                return appTexts::userCurveEdit (c.index - params::userCurve1 + 1);
+                return modelTexts::userCurveName (c.index - params::userCurve1 + 1);
             if (isAssignment (c.index))
-                return appTexts::assignmentEdit (controlName (controls::controlOfRecord (c.index)));
+                return modelTexts::assignmentName (controlName (controls::controlOfRecord (c.index)));
             if (c.index == params::globalOptions)
-                return appTexts::globalOptionsEdit();
+                return modelTexts::globalOptionsName();
             if (c.index == params::onOffCurveValue && single)
                 return appTexts::onOffCurveEdit (juce::String (c.before[0]), juce::String (c.after[0]));
             return params::getName (c.index);

@@ -128,7 +128,7 @@ namespace tovi
 
     void KeyboardOperations::firmwareUpgradeFinished (int code)
     {
-        RunLog::note ("Firmware upgrade ended: " + (code == 0 ? juce::String ("done") : modelTexts::errorText (code)));
+        RunLog::note ("Firmware upgrade ended: " + (code == 0 ? juce::String ("done") : modelTexts::errorEntry (code)));
         // Whatever was awaited from the boot loader is no longer.
         channel.claimReply (Awaiting::bootLoader);
 
@@ -186,7 +186,7 @@ namespace tovi
     void KeyboardOperations::endReset (int code)
     {
         if (resetCompletion != nullptr || factoryResetInProgress)
-            RunLog::note ("Factory reset ended: " + (code == 0 ? juce::String ("done") : modelTexts::errorText (code)));
+            RunLog::note ("Factory reset ended: " + (code == 0 ? juce::String ("done") : modelTexts::errorEntry (code)));
         if (auto completion = std::exchange (resetCompletion, nullptr))
             completion (code);
     }

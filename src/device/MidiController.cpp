@@ -94,6 +94,8 @@ namespace tovi
     //==============================================================================
     void MidiController::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
     {
+        channel.getTraffic().record (MidiTraffic::Direction::fromKeyboard, message.getRawData(), message.getRawDataSize());
+
         // What the player plays goes to the message thread on its own path.
         if (channelMessages.push (message))
             return;

@@ -398,6 +398,8 @@ namespace tovi
         // The notes, controllers and bends the keyboard sends while it is played, on the
         // message thread; the replies never wait for them.
         ChannelMessageRelay& getChannelMessages() noexcept     { return channelMessages; }
+        // Every message the link sent and received, newest last (the MIDI monitor's).
+        MidiTraffic& getTraffic() noexcept                      { return channel.getTraffic(); }
 
         // MidiInputCallback: runs on the MIDI input thread.
         void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;

@@ -55,7 +55,7 @@ namespace tovi
     void ParameterTransactions::notifyListEnded (int code)
     {
         RunLog::note (juce::String (listWrites ? "Writing" : "Reading") + " ended: "
-                      + (code == 0 ? juce::String ("done") : modelTexts::errorText (code)));
+                      + (code == 0 ? juce::String ("done") : modelTexts::errorEntry (code)));
         listWords.clear();
         stepWords.clear();
         tellCompletion (std::exchange (listCompletion, nullptr), code);

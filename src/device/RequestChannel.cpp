@@ -84,6 +84,8 @@ namespace tovi
 
     bool RequestChannel::sendPendingMessage()
     {
+        // Recorded first: the reply may come on the input thread before the send returns.
+        traffic.record (MidiTraffic::Direction::toKeyboard, pendingMessage.getRawData(), pendingMessage.getRawDataSize());
         return ports.send (pendingMessage);
     }
 

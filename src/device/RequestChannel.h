@@ -3,6 +3,7 @@
 #include "device/LinkClock.h"
 #include "device/LinkEvents.h"
 #include "device/LinkLock.h"
+#include "device/MidiTraffic.h"
 #include "device/MidiPortBackend.h"
 #include "device/RequestQueue.h"
 #include "model/SysExCodec.h"
@@ -91,6 +92,9 @@ namespace tovi
         // A transaction ended: the next waiting request or the idle callbacks get their turn.
         void transactionEnded();
 
+        // Every message sent and received on the link, for the monitor.
+        MidiTraffic& getTraffic() noexcept                      { return traffic; }
+
         // See MidiController::callWhenIdle.
         void callWhenIdle (std::function<void()> callback);
 
@@ -116,6 +120,7 @@ namespace tovi
         // Waiting for the link to be idle (callWhenIdle); called from handleAsyncUpdate.
         std::vector<std::function<void()>> idleCallbacks;
 
+        MidiTraffic traffic;
         juce::MidiMessage pendingMessage;
         juce::uint8 sendBuffer[sysex::bufferSize] {};
 

@@ -1,5 +1,8 @@
 #include "model/ModelTexts.h"
 #include "model/AssignmentCheck.h"
+#include "model/ControlTable.h"
+#include "model/SensitivityParams.h"
+#include "model/SysExCodec.h"
 #include "model/TextFill.h"
 
 namespace tovi::modelTexts
@@ -127,6 +130,105 @@ namespace tovi::modelTexts
     }
 
     //==============================================================================
+    //==============================================================================
+    juce::String userCurveName (int number)         { return fill (TRANS ("User curve %number%"), { { "number", number } }); }
+    juce::String assignmentName (const juce::String& control)
+    {
+        return fill (TRANS ("Assignment of %control%"), { { "control", control } });
+    }
+    juce::String globalOptionsName()                { return TRANS ("Global options"); }
+
+    juce::String parameterName (int index)
+    {
+        if (const auto* shown = params::getDisplay (index))
+            return params::captionOf (*shown);
+        if (const auto* row = sensitivity::findParam (index))
+            return row->caption (index);
+        if (index >= params::userCurve1 && index <= params::userCurve4)
+            return userCurveName (index - params::userCurve1 + 1);
+        if (const auto control = controls::controlOfRecord (index); control >= 0)
+            return assignmentName (controls::control (control).name);
+        if (index == params::globalOptions)
+            return globalOptionsName();
+        return params::getName (index);
+    }
+
+    //==============================================================================
+    juce::String identityRequestWords()             { return TRANS ("identity?"); }
+    juce::String readRequestWords (const juce::String& parameter)
+    {
+        return fill (TRANS ("read %parameter%"), { { "parameter", parameter } });
+    }
+    juce::String writeRequestWords (const juce::String& parameter, const juce::String& value)
+    {
+        return fill (TRANS ("write %parameter%: %value%"), { { "parameter", parameter }, { "value", value } });
+    }
+    juce::String parameterValueWords (const juce::String& parameter, const juce::String& value)
+    {
+        return fill (TRANS ("%parameter% is %value%"), { { "parameter", parameter }, { "value", value } });
+    }
+    juce::String identityWords (const juce::String& serial, const juce::String& firmware, const juce::String& bootLoader, bool inBootLoader)
+    {
+        return fill (inBootLoader ? TRANS ("identity: serial %serial%, boot loader %bootLoader%, in the boot loader")
+                                  : TRANS ("identity: serial %serial%, firmware %firmware%, boot loader %bootLoader%"),
+                     { { "serial", serial }, { "firmware", firmware }, { "bootLoader", bootLoader } });
+    }
+    juce::String writeTakenWords (const juce::String& parameter)
+    {
+        return fill (TRANS ("write taken: %parameter%"), { { "parameter", parameter } });
+    }
+    juce::String writeRefusedWords (const juce::String& why)   { return fill (TRANS ("write refused: %why%"), { { "why", why } }); }
+    juce::String replyNotUnderstoodWords (const juce::String& why)
+    {
+        return fill (TRANS ("reply not understood: %why%"), { { "why", why } });
+    }
+    juce::String factoryResetWords()                { return TRANS ("factory reset"); }
+    juce::String factoryResetAnsweredWords (const juce::String& how)
+    {
+        return fill (TRANS ("factory reset: %how%"), { { "how", how } });
+    }
+    juce::String bootLoaderWords (int code)
+    {
+        switch (code)
+        {
+            case sysex::cmdEnterBootLoader:     return TRANS ("restart in the boot loader");
+            case sysex::cmdBootLoaderInit:      return TRANS ("boot loader: start");
+            case sysex::cmdEraseFlash:          return TRANS ("boot loader: erase");
+            case sysex::cmdFirmwareBlock:       return TRANS ("boot loader: firmware block");
+            case sysex::cmdProgramEnd:          return TRANS ("boot loader: end of programming");
+            default:                            return TRANS ("boot loader");
+        }
+    }
+    juce::String bootLoaderStatusWords (const juce::String& how)
+    {
+        return fill (TRANS ("boot loader: %how%"), { { "how", how } });
+    }
+    juce::String noteWords (bool on, const juce::String& note, int velocity, int channel)
+    {
+        return fill (on ? TRANS ("Note on %note%, velocity %velocity%, channel %channel%")
+                        : TRANS ("Note off %note%, velocity %velocity%, channel %channel%"),
+                     { { "note", note }, { "velocity", velocity }, { "channel", channel } });
+    }
+    juce::String controllerWords (int number, int value, int channel)
+    {
+        return fill (TRANS ("Controller %number%, value %value%, channel %channel%"),
+                     { { "number", number }, { "value", value }, { "channel", channel } });
+    }
+    juce::String programWords (int program, int channel)
+    {
+        return fill (TRANS ("Program change %program%, channel %channel%"), { { "program", program }, { "channel", channel } });
+    }
+    juce::String pitchBendWords (int bend, int channel)
+    {
+        return fill (TRANS ("Pitch bend %bend%, channel %channel%"), { { "bend", bend }, { "channel", channel } });
+    }
+    juce::String pressureWords (int pressure, int channel)
+    {
+        return fill (TRANS ("Pressure %pressure%, channel %channel%"), { { "pressure", pressure }, { "channel", channel } });
+    }
+    juce::String otherSysExWords (int size)         { return fill (TRANS ("SysEx of %size% bytes"), { { "size", size } }); }
+    juce::String doneWord()                         { return TRANS ("done"); }
+
     juce::String errorText (int code)
     {
         return fill (TRANS ("Error While communicating with keyboard:\n\n%error%"), { { "error", errorEntry (code) } });

@@ -60,6 +60,36 @@ namespace tovi::modelTexts
     juce::String optionCount (int count);                                  // "1 option", "2 options"
 
     //==============================================================================
+    // A parameter as the user knows it ("Note interval time", "Gain of C#1", "User curve 2",
+    // "Assignment of SUSTAIN"), whatever page shows it.
+    juce::String userCurveName (int number);
+    juce::String assignmentName (const juce::String& control);
+    juce::String globalOptionsName();
+    juce::String parameterName (int index);
+
+    //==============================================================================
+    // The MIDI monitor: each message in words.
+    juce::String identityRequestWords();
+    juce::String readRequestWords (const juce::String& parameter);
+    juce::String writeRequestWords (const juce::String& parameter, const juce::String& value);
+    juce::String parameterValueWords (const juce::String& parameter, const juce::String& value);
+    juce::String identityWords (const juce::String& serial, const juce::String& firmware, const juce::String& bootLoader, bool inBootLoader);
+    juce::String writeTakenWords (const juce::String& parameter);
+    juce::String writeRefusedWords (const juce::String& why);
+    juce::String replyNotUnderstoodWords (const juce::String& why);
+    juce::String factoryResetWords();
+    juce::String factoryResetAnsweredWords (const juce::String& how);
+    juce::String bootLoaderWords (int code);                               // restart, start, erase, block, end
+    juce::String bootLoaderStatusWords (const juce::String& how);
+    juce::String noteWords (bool on, const juce::String& note, int velocity, int channel);
+    juce::String controllerWords (int number, int value, int channel);
+    juce::String programWords (int program, int channel);
+    juce::String pitchBendWords (int bend, int channel);
+    juce::String pressureWords (int pressure, int channel);
+    juce::String otherSysExWords (int size);
+    juce::String doneWord();
+
+    //==============================================================================
     // The keyboard's error codes (sysex::) and what a communication error box says.
     juce::String errorText (int code);                                     // the heading, then errorEntry
     juce::String errorEntry (int code);
