@@ -96,6 +96,20 @@ namespace tovi::appTexts
     }
 
     //==============================================================================
+    juce::String monitorWindowTitle()       { return TRANS ("MIDI monitor"); }
+    juce::String monitorFilterEditor()      { return TRANS ("The editor's requests and replies"); }
+    juce::String monitorFilterPlayed()      { return TRANS ("What is played"); }
+    juce::String monitorFilterAll()         { return TRANS ("All"); }
+    juce::String monitorPause()             { return TRANS ("Pause"); }
+    juce::String monitorClear()             { return TRANS ("Clear"); }
+    juce::String monitorCopy()              { return TRANS ("Copy"); }
+    juce::String monitorSave()              { return TRANS ("Save as text..."); }
+    juce::String monitorSaveChooser()       { return TRANS ("Save the MIDI monitor's lines"); }
+    juce::String monitorNotSaved (const juce::String& why)
+    {
+        return fill (TRANS ("The lines were not saved: %why%"), { { "why", why } });
+    }
+    juce::String monitorBytes (int size)    { return fill (TRANS ("%size% bytes"), { { "size", size } }); }
     juce::String libraryWindowTitle()       { return TRANS ("Library"); }
     juce::String libraryBoxTitle()          { return TRANS ("Tovi Library"); }
     juce::String nameColumn()               { return TRANS ("Name"); }

@@ -70,6 +70,17 @@ namespace tovi::appTexts
 
     //==============================================================================
     // The library.
+    juce::String monitorWindowTitle();                                      // "MIDI monitor"
+    juce::String monitorFilterEditor();
+    juce::String monitorFilterPlayed();
+    juce::String monitorFilterAll();
+    juce::String monitorPause();
+    juce::String monitorClear();
+    juce::String monitorCopy();
+    juce::String monitorSave();
+    juce::String monitorSaveChooser();
+    juce::String monitorNotSaved (const juce::String& why);
+    juce::String monitorBytes (int size);                                   // "75 bytes"
     juce::String libraryWindowTitle();
     juce::String libraryBoxTitle();                                         // "Tovi Library"
     juce::String nameColumn();

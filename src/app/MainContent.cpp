@@ -10,6 +10,7 @@
 #include "app/KeyboardNavigation.h"
 #include "app/LibraryPanel.h"
 #include "app/LibraryWindow.h"
+#include "app/MidiMonitor.h"
 #include "app/SetupFlow.h"
 #include "app/SizeSetting.h"
 #include "pages/PageStyle.h"
@@ -147,6 +148,7 @@ namespace tovi
         navigation->stopCommands(); // the shortcuts act on the pages and the link
         compare = nullptr;          // its view listens to the link's device state
         libraryWindow = nullptr;    // it polls the link and the settings' folders
+        midiMonitor = nullptr;      // it reads the link's traffic
         appProperties.closeFiles();
         settings = nullptr;
 
@@ -600,5 +602,12 @@ namespace tovi
                                                              },
                                                              *this);
         libraryWindow->showInFront();
+    }
+
+    void MainContent::showMidiMonitor()
+    {
+        if (midiMonitor == nullptr)
+            midiMonitor = std::make_unique<MidiMonitorWindow> (keyboardLink->getTraffic(), *this);
+        midiMonitor->showInFront();
     }
 }

@@ -25,6 +25,7 @@ namespace tovi
     class KeyboardNavigation;
     class LibraryPanel;
     class LibraryWindow;
+    class MidiMonitorWindow;
     class HistoryKeeper;
     class ReleaseControl;
     class SetupFlow;
@@ -94,6 +95,9 @@ namespace tovi
         // The library of setups and backups, in a window of its own beside the main one; the
         // panel while that window exists.
         void showLibrary() override;
+        // The MIDI monitor's window, made the first time it is asked for.
+        void showMidiMonitor() override;
+        MidiMonitorWindow* getMidiMonitor() const noexcept      { return midiMonitor.get(); }
         LibraryPanel* getLibraryPanel() const;
 
         // The setup file edited without the keyboard: the window's title, quitting.
@@ -202,6 +206,8 @@ namespace tovi
         void layOutHeaderWithRelease();
 
         std::unique_ptr<LibraryWindow> libraryWindow;
+        // Goes before the link whose traffic it shows.
+        std::unique_ptr<MidiMonitorWindow> midiMonitor;
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

@@ -34,7 +34,7 @@ namespace tovi
                 if (const auto* shown = params::getDisplay (index))
                     return (params::showValue (*shown, words[0]) + " " + juce::String (shown->unit)).trim();
                 if (const auto* row = sensitivity::findParam (index); row != nullptr && row->wordText != nullptr)
-                    return (row->wordText (words[0]) + " " + row->unit).trim();
+                    return (row->wordText (words[0]).trimEnd() + " " + row->unit).trim();
             }
 
             juce::StringArray shown;

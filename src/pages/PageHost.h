@@ -74,6 +74,9 @@ namespace tovi
         // The library of setups and backups, in a window of its own.
         virtual void showLibrary() {}
 
+        // What goes to the Tovi and comes from it, in a window of its own.
+        virtual void showMidiMonitor() {}
+
         // "Connect again" after the Tovi was released for other programs: the window first
         // takes the ports lock back; with no window the link connects again at once.
         virtual void connectAgain()

@@ -116,6 +116,8 @@ namespace tovi::infoTexts
 
     juce::String libraryButton()        { return TRANS ("Library..."); }
     juce::String libraryTooltip()       { return TRANS ("Click to see your setups and the Tovi's automatic backups"); }
+    juce::String monitorButton()        { return TRANS ("MIDI monitor..."); }
+    juce::String monitorTooltip()       { return TRANS ("Click to see every message that goes to the Tovi and comes from it"); }
     juce::String changeListLink()       { return TRANS ("Firmware changes list"); }
     juce::String changeListTooltip()    { return TRANS ("Click to see all firmware changes list"); }
     juce::String midiInCaption()        { return TRANS ("MIDI In"); }

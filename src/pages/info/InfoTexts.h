@@ -47,6 +47,8 @@ namespace tovi::infoTexts
     juce::String compareTooltip();
     juce::String libraryButton();
     juce::String libraryTooltip();
+    juce::String monitorButton();
+    juce::String monitorTooltip();
     juce::String changeListLink();
     juce::String changeListTooltip();
     juce::String midiInCaption();

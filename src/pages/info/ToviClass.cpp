@@ -37,6 +37,8 @@ namespace tovi
             const juce::Rectangle<int> upgradeFileButtonXp { 616, 192, 136, 24 };
             const juce::Rectangle<int> libraryButton { 617, 204, 136, 24 };
             const juce::Rectangle<int> libraryButtonXp { 40, 256, 136, 24 };   // left of the status line
+            const juce::Rectangle<int> monitorButton { 769, 204, 136, 24 };
+            const juce::Rectangle<int> monitorButtonXp { 40, 286, 136, 24 };
             const juce::Rectangle<int> changeListLink { 769, 62, 184, 20 };
 
             const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
@@ -100,11 +102,17 @@ namespace tovi
         libraryButton.setColour (juce::TextButton::buttonColourId, buttonColour);
         libraryButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
         libraryButton.onClick = [this] { if (pageHost != nullptr) pageHost->showLibrary(); };
+        // The monitor shows whatever there is, keyboard or not.
+        monitorButton.setComponentID ("monitorButton");
+        monitorButton.setTooltip (infoTexts::monitorTooltip());
+        monitorButton.setColour (juce::TextButton::buttonColourId, buttonColour);
+        monitorButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+        monitorButton.onClick = [this] { if (pageHost != nullptr) pageHost->showMidiMonitor(); };
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
                  &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton, &upgradeFileButton,
-                 &compareButton, &libraryButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
+                 &compareButton, &libraryButton, &monitorButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
         sizeCaption.setFont (juce::Font (14.0f));
@@ -192,6 +200,7 @@ namespace tovi
         upgradeFileButton.setBounds (isWindowsXp ? layout::upgradeFileButtonXp : layout::upgradeFileButton);
         compareButton.setBounds (isWindowsXp ? layout::compareButtonXp : layout::compareButton);
         libraryButton.setBounds (isWindowsXp ? layout::libraryButtonXp : layout::libraryButton);
+        monitorButton.setBounds (isWindowsXp ? layout::monitorButtonXp : layout::monitorButton);
     }
 
     //==============================================================================

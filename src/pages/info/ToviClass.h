@@ -119,6 +119,7 @@ namespace tovi
         juce::TextButton upgradeFileButton { infoTexts::upgradeFileButton() };
         juce::TextButton compareButton { infoTexts::compareButton() };
         juce::TextButton libraryButton { infoTexts::libraryButton() };
+        juce::TextButton monitorButton { infoTexts::monitorButton() };
         juce::HyperlinkButton changeListLink;
         access::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", infoTexts::midiInCaption() };

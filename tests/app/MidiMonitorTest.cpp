@@ -1,0 +1,87 @@
+#include "app/MainContent.h"
+#include "app/MidiMonitor.h"
+#include "model/ParamTable.h"
+#include "model/ReadOrder.h"
+#include "pages/info/ToviClass.h"
+#include "support/LinkFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovi;
+using namespace tovi::test;
+
+namespace
+{
+    struct MidiMonitorTest : LinkFixture
+    {
+        MidiMonitorView& openMonitor()
+        {
+            content->getInfoPage()->monitorButton.triggerClick();
+            EXPECT_TRUE (pumpUntil ([this] { return content->getMidiMonitor() != nullptr; }));
+            return content->getMidiMonitor()->getView();
+        }
+    };
+
+    void note (MidiTraffic& traffic, int number)
+    {
+        const juce::uint8 bytes[] { 0x90, (juce::uint8) (number & 0x7F), 0x40 };
+        traffic.record (MidiTraffic::Direction::fromKeyboard, bytes, 3);
+    }
+}
+
+// "MIDI monitor..." lists the read-all of the connection in words, a request and its reply
+// for each parameter, newest at the bottom; the filter for what is played leaves none of it.
+TEST_F (MidiMonitorTest, ListsTheReadAllInWords)
+{
+    startConnected();
+    auto& view = openMonitor();
+    view.takeNewTraffic();
+
+    const auto reads = (int) readorder::wholeKeyboard (keyboard().getFirmwareVersion()).size();
+    ASSERT_GE (view.getNumShownLines(), 2 + 2 * reads);
+    EXPECT_TRUE (view.getShownLine (0).contains ("identity?")) << view.getShownLine (0);
+    EXPECT_TRUE (view.getShownLine (1).contains ("identity: serial ")) << view.getShownLine (1);
+
+    const auto caption = params::captionOf (*params::getDisplay (params::noteToNoteLockTime));
+    const auto text = view.shownText (false);
+    EXPECT_TRUE (text.contains ("read " + caption + "\n")) << text;
+    EXPECT_TRUE (text.contains (caption + " is " + juce::String (keyboard().getParam (params::noteToNoteLockTime)[0]) + " ms")) << text;
+
+    view.setFilter (MidiMonitorView::Filter::played);
+    EXPECT_EQ (view.getNumShownLines(), 0);
+    view.setFilter (MidiMonitorView::Filter::editor);
+    EXPECT_GE (view.getNumShownLines(), 2 + 2 * reads);
+}
+
+// A flood keeps the monitor at its bound, newest last; paused, the list stands still and
+// never points at a line the bound let go; Clear empties it.
+TEST (MidiMonitorView, StaysBoundedPausesAndClears)
+{
+    MidiTraffic traffic (10000);
+    MidiMonitorView view (traffic, 100);
+
+    for (int i = 0; i < 1000; ++i)
+        note (traffic, i);
+    view.takeNewTraffic();
+    ASSERT_EQ (view.getNumShownLines(), 100);
+    EXPECT_TRUE (view.getShownLine (99).contains ("Note on")) << view.getShownLine (99);
+    EXPECT_TRUE (view.getShownLine (99).contains ("90 67 40")) << view.getShownLine (99);     // 999 % 128 = 103
+
+    view.setPaused (true);
+    const auto first = view.getShownLine (0);
+    for (int i = 0; i < 50; ++i)
+        note (traffic, i);
+    view.takeNewTraffic();
+    EXPECT_EQ (view.getNumShownLines(), 50) << "the 50 oldest shown are gone, nothing new shown while paused";
+    EXPECT_NE (view.getShownLine (0), first);
+
+    view.setPaused (false);
+    EXPECT_EQ (view.getNumShownLines(), 100);
+    EXPECT_TRUE (view.getShownLine (99).contains ("90 31 40")) << view.getShownLine (99);
+
+    view.clear();
+    EXPECT_EQ (view.getNumShownLines(), 0);
+    note (traffic, 1);
+    view.takeNewTraffic();
+    EXPECT_EQ (view.getNumShownLines(), 1);
+}
