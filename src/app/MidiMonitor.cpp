@@ -10,7 +10,6 @@ namespace tovi
     {
         constexpr int refreshMs = 100;
         constexpr int rowHeight = 18;
-        const juce::String toArrow = juce::String::fromUTF8 ("\xe2\x86\x92"), fromArrow = juce::String::fromUTF8 ("\xe2\x86\x90");
     }
 
     MidiMonitorView::MidiMonitorView (MidiTraffic& trafficToShow, size_t maxLinesToKeep)
@@ -184,8 +183,7 @@ namespace tovi
     //==============================================================================
     juce::String MidiMonitorView::textOf (const Line& line)
     {
-        return juce::String (line.timeMs, 1).paddedLeft (' ', 10) + " ms  " + (line.toKeyboard ? toArrow : fromArrow) + "  "
-             + line.hex + (line.words.isNotEmpty() ? "   " + line.words : juce::String());
+        return TrafficWords::lineOf (line.timeMs, line.toKeyboard, line.hex, line.words);
     }
 
     juce::String MidiMonitorView::getShownLine (int row) const

@@ -24,6 +24,8 @@ namespace tovi::cliTexts
                       "  upgrade --check        asks the update server for the latest firmware\n"
                       "  diff A.syx [B.syx] [--json]\n"
                       "                         what differs between a setup file and the keyboard, or two files\n"
+                      "  monitor [--seconds N]  prints every message to and from the keyboard, in words, as it\n"
+                      "                         goes (for N seconds, or until stopped)\n"
                       "\n"
                       "options:\n"
                       "  --simulated VERSION    a simulated keyboard of that firmware version instead of the ports\n"
@@ -35,6 +37,7 @@ namespace tovi::cliTexts
     }
 
     juce::String simulatedNeedsVersion()        { return TRANS ("--simulated needs a firmware version, such as --simulated 1.6"); }
+    juce::String secondsNeedsNumber()           { return TRANS ("--seconds needs a whole number of seconds, such as --seconds 10"); }
     juce::String unknownOption (const juce::String& option)         { return fill (TRANS ("unknown option %option%"), { { "option", option } }); }
     juce::String noCommand()                    { return TRANS ("no command given"); }
     juce::String unknownCommand (const juce::String& command)       { return fill (TRANS ("unknown command %command%"), { { "command", command } }); }

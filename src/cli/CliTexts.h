@@ -15,6 +15,7 @@ namespace tovi::cliTexts
     // The command line.
     juce::String helpText();
     juce::String simulatedNeedsVersion();
+    juce::String secondsNeedsNumber();
     juce::String unknownOption (const juce::String& option);
     juce::String noCommand();
     juce::String unknownCommand (const juce::String& command);

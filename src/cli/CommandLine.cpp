@@ -12,7 +12,7 @@ namespace tovi::cli
             { "help", Command::help },     { "list", Command::list },       { "info", Command::info },
             { "backup", Command::backup }, { "restore", Command::restore }, { "get", Command::get },
             { "set", Command::set },       { "reset", Command::reset },     { "upgrade", Command::upgrade },
-            { "diff", Command::diff },
+            { "diff", Command::diff },     { "monitor", Command::monitor },
         };
 
         Invocation refuse (juce::String why)
@@ -82,6 +82,14 @@ namespace tovi::cli
                 invocation.noBackup = true;
             else if (a == "--check")
                 invocation.checkOnly = true;
+            else if (a == "--seconds")
+            {
+                const auto seconds = i + 1 < arguments.size() ? arguments[i + 1].trim() : juce::String();
+                if (seconds.isEmpty() || seconds.length() > 6 || ! seconds.containsOnly ("0123456789") || seconds.getIntValue() == 0)
+                    return refuse (cliTexts::secondsNeedsNumber());
+                invocation.seconds = seconds.getIntValue();
+                ++i;
+            }
             else if (a == "--simulated")
             {
                 if (i + 1 >= arguments.size())
@@ -110,7 +118,8 @@ namespace tovi::cli
 
         if ((invocation.json && invocation.command != Command::info && invocation.command != Command::diff)
              || (invocation.noBackup && invocation.command != Command::reset)
-             || (invocation.checkOnly && invocation.command != Command::upgrade))
+             || (invocation.checkOnly && invocation.command != Command::upgrade)
+             || (invocation.seconds > 0 && invocation.command != Command::monitor))
             return refuse (cliTexts::optionDoesNotGoWith (verb->name));
 
         switch (invocation.command)
@@ -119,6 +128,7 @@ namespace tovi::cli
             case Command::list:
             case Command::info:
             case Command::reset:
+            case Command::monitor:
                 if (! words.isEmpty())
                     return refuse (cliTexts::takesNoArgument (verb->name));
                 break;

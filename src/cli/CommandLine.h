@@ -27,7 +27,7 @@ namespace tovi::cli
         setupsDiffer = 9        // diff: the two setups differ
     };
 
-    enum class Command { help, list, info, backup, restore, get, set, reset, upgrade, diff };
+    enum class Command { help, list, info, backup, restore, get, set, reset, upgrade, diff, monitor };
 
     struct Invocation
     {
@@ -39,6 +39,7 @@ namespace tovi::cli
         bool json = false;                  // info --json, diff --json
         bool noBackup = false;              // reset --no-backup
         bool checkOnly = false;             // upgrade --check
+        int seconds = 0;                    // monitor --seconds N; 0: until stopped
         juce::String simulatedVersion;      // --simulated 1.6: a simulated keyboard instead of the ports
         juce::String error;                 // not empty when the line cannot be used
     };

@@ -1,4 +1,5 @@
 #include "cli/Session.h"
+#include "model/TrafficWords.h"
 #include "cli/CliTexts.h"
 #include "device/LinkTexts.h"
 #include "model/ModelTexts.h"
@@ -14,6 +15,7 @@
 #include "platform/WebRequest.h"
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 // JUCE's own message-loop step: waits for the next event and dispatches it, without the
@@ -131,6 +133,7 @@ namespace tovi::cli
             case Command::reset:    return reset (! invocation.noBackup);
             case Command::upgrade:  return invocation.checkOnly ? checkForUpdate() : upgrade (fileOf (invocation));
             case Command::diff:     return diffWithKeyboard (invocation.json);
+            case Command::monitor:  return monitor (invocation.seconds);
             case Command::help:
             case Command::list:
                 break;
@@ -234,6 +237,32 @@ namespace tovi::cli
 
         say (inputs.isEmpty() && outputs.isEmpty() ? cliTexts::noPorts() : cliTexts::noToviAmongPorts());
         return noKeyboard;
+    }
+
+    int Session::monitor (int seconds)
+    {
+        // Everything since the link began (the identity the keyboard was found by), then each
+        // message as it comes, for the time asked or until the command is stopped.
+        const auto end = seconds > 0 ? juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0
+                                     : std::numeric_limits<double>::max();
+        TrafficWords words;
+        juce::int64 printed = 0;
+        for (;;)
+        {
+            for (const auto& entry : link->getTraffic().since (printed))
+            {
+                printed = entry.number;
+                const auto toKeyboard = entry.direction == MidiTraffic::Direction::toKeyboard;
+                const auto* bytes = entry.bytes.data();
+                const auto kept = (int) entry.bytes.size();
+                options.out (TrafficWords::lineOf (entry.timeMs, toKeyboard, TrafficWords::hex (bytes, kept),
+                                                   words.describe (toKeyboard, bytes, kept)) + "\n");
+            }
+
+            if (juce::Time::getMillisecondCounterHiRes() >= end)
+                return ok;
+            pumpUntil ([] { return false; }, 100);
+        }
     }
 
     int Session::info (bool json)

@@ -57,6 +57,7 @@ namespace tovi::cli
         // Compares the setup file read before the keyboard was looked for with the keyboard,
         // or two files without one: ok when they match, setupsDiffer when they do not.
         int diffWithKeyboard (bool json);
+        int monitor (int seconds);
         int diffFiles (const Invocation& invocation);
         int loadForDiff (const juce::File& file, compare::Side& side);
         int showDiff (const compare::Side& a, const compare::Side& b, bool json);

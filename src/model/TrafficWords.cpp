@@ -170,6 +170,13 @@ namespace tovi
         }
     }
 
+    juce::String TrafficWords::lineOf (double timeMs, bool toKeyboard, const juce::String& hex, const juce::String& words)
+    {
+        return juce::String (timeMs, 1).paddedLeft (' ', 10) + " ms  "
+             + juce::String::fromUTF8 (toKeyboard ? "\xe2\x86\x92" : "\xe2\x86\x90") + "  "
+             + hex + (words.isNotEmpty() ? "   " + words : juce::String());
+    }
+
     juce::String TrafficWords::hex (const juce::uint8* bytes, int size, int maxShown)
     {
         if (bytes == nullptr || size <= 0)

@@ -20,6 +20,9 @@ namespace tovi
 
         juce::String describe (bool toKeyboard, const juce::uint8* bytes, int size);
 
+        // One monitor line: "  1234.5 ms  →  F0 00 20 …  read Note interval time".
+        static juce::String lineOf (double timeMs, bool toKeyboard, const juce::String& hex, const juce::String& words);
+
         // The bytes in hexadecimal; past maxShown of them, the first ones, "…" and the last.
         static juce::String hex (const juce::uint8* bytes, int size, int maxShown = 24);
 

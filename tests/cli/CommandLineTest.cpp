@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P (Cli, CommandLineParse, ::testing::Values (
     ParseCase { "diffThree", "diff a.syx b.syx c.syx", Command::diff, "diff takes one setup file (against the keyboard) or two, such as diff a.syx b.syx" },
     ParseCase { "simulated", "--simulated 1.6 info", Command::info, "" },
     ParseCase { "simulatedWithoutVersion", "info --simulated", Command::info, "--simulated needs a firmware version, such as --simulated 1.6" },
+    ParseCase { "monitor", "monitor", Command::monitor, "" },
+    ParseCase { "monitorSeconds", "monitor --seconds 5", Command::monitor, "" },
+    ParseCase { "monitorSecondsNotANumber", "monitor --seconds x", Command::help, "--seconds needs a whole number of seconds, such as --seconds 10" },
+    ParseCase { "secondsElsewhere", "info --seconds 3", Command::info, "that option does not go with info" },
     ParseCase { "unknownOption", "list --fast", Command::list, "unknown option --fast" },
     ParseCase { "unknownCommand", "flash", Command::help, "unknown command flash" }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
@@ -78,6 +82,7 @@ TEST (CommandLine, OptionsAndValuesAreKept)
     EXPECT_EQ (invocation.values, juce::StringArray ({ "1", "2", "3" }));
     EXPECT_TRUE (parse (words ("reset --no-backup")).noBackup);
     EXPECT_TRUE (parse (words ("upgrade --check")).checkOnly);
+    EXPECT_EQ (parse (words ("monitor --seconds 5")).seconds, 5);
 }
 
 TEST (CommandLine, ParametersByNameOrIndex)

@@ -623,3 +623,17 @@ TEST_F (CliSession, DiffRefusesAFileItCannotReadBeforeLookingForTheKeyboard)
         EXPECT_TRUE (result.out.isEmpty());
     }
 }
+
+// "monitor" prints the messages of the link in words as they come: the identity the keyboard
+// was found by, then what is played meanwhile.
+TEST_F (CliSession, MonitorPrintsTheTrafficInWords)
+{
+    bool played = false;
+    onOut = [this, &played] { if (! std::exchange (played, true)) keyboard().play (12, 0.7f); };
+    const auto result = runCli ({ "monitor", "--seconds", "1" });
+
+    EXPECT_EQ (result.code, 0) << result.err;
+    EXPECT_TRUE (result.out.contains ("identity?")) << result.out;
+    EXPECT_TRUE (result.out.contains ("identity: serial ")) << result.out;
+    EXPECT_TRUE (result.out.contains ("Note on ")) << result.out;
+}
