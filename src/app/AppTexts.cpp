@@ -96,6 +96,21 @@ namespace tovi::appTexts
     }
 
     //==============================================================================
+    juce::String reportTitle()              { return TRANS ("Report for support"); }
+    juce::String reportQuestion (const juce::String& parts)
+    {
+        return fill (TRANS ("The report is one .zip file holding:\n\n%parts%\n\nYour home folder and your name are shown as ~ in it. "
+                            "Choose where to save it?"), { { "parts", parts } });
+    }
+    juce::String reportChooser()            { return TRANS ("Save the report for support"); }
+    juce::String reportSaved (const juce::String& file)
+    {
+        return fill (TRANS ("The report is saved as %file%. Send it with a few words on what happened."), { { "file", file } });
+    }
+    juce::String reportNotSaved (const juce::String& why)
+    {
+        return fill (TRANS ("The report was not saved: %why%"), { { "why", why } });
+    }
     juce::String monitorWindowTitle()       { return TRANS ("MIDI monitor"); }
     juce::String monitorFilterEditor()      { return TRANS ("The editor's requests and replies"); }
     juce::String monitorFilterPlayed()      { return TRANS ("What is played"); }

@@ -70,6 +70,11 @@ namespace tovi::appTexts
 
     //==============================================================================
     // The library.
+    juce::String reportTitle();                                             // "Report for support"
+    juce::String reportQuestion (const juce::String& parts);
+    juce::String reportChooser();
+    juce::String reportSaved (const juce::String& file);
+    juce::String reportNotSaved (const juce::String& why);
     juce::String monitorWindowTitle();                                      // "MIDI monitor"
     juce::String monitorFilterEditor();
     juce::String monitorFilterPlayed();

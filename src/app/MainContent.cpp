@@ -11,6 +11,7 @@
 #include "app/LibraryPanel.h"
 #include "app/LibraryWindow.h"
 #include "app/MidiMonitor.h"
+#include "app/SupportReportFlow.h"
 #include "app/SetupFlow.h"
 #include "app/SizeSetting.h"
 #include "pages/PageStyle.h"
@@ -124,6 +125,7 @@ namespace tovi
         keyboardLink->setHost (this);
         keyboardLink->getChannelMessages().addListener (this);
         setupFlow = std::make_unique<SetupFlow> (*keyboardLink, getInfoPage()->setups, *this, [this] { callWhenLinkIdle(); });
+        supportReport = std::make_unique<SupportReportFlow> (*keyboardLink, *setupFlow, [this] { return settings; });
 
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar.setVisible (false);
@@ -152,6 +154,7 @@ namespace tovi
         appProperties.closeFiles();
         settings = nullptr;
 
+        supportReport = nullptr;
         setupFlow = nullptr;        // before the link whose ports offer its stand-in
         // The input stops before the link goes: no reply handler is left running then.
         keyboardLink->getChannelMessages().removeListener (this);
@@ -610,4 +613,7 @@ namespace tovi
             midiMonitor = std::make_unique<MidiMonitorWindow> (keyboardLink->getTraffic(), *this);
         midiMonitor->showInFront();
     }
+
+    void MainContent::saveSupportReport()                               { supportReport->ask(); }
+    juce::Result MainContent::saveSupportReportTo (const juce::File& zip) { return supportReport->saveTo (zip); }
 }

@@ -26,6 +26,7 @@ namespace tovi
     class LibraryPanel;
     class LibraryWindow;
     class MidiMonitorWindow;
+    class SupportReportFlow;
     class HistoryKeeper;
     class ReleaseControl;
     class SetupFlow;
@@ -98,6 +99,9 @@ namespace tovi
         // The MIDI monitor's window, made the first time it is asked for.
         void showMidiMonitor() override;
         MidiMonitorWindow* getMidiMonitor() const noexcept      { return midiMonitor.get(); }
+        // The report for support: what it holds, and the .zip written whole or not at all.
+        void saveSupportReport() override;
+        juce::Result saveSupportReportTo (const juce::File& zip);
         LibraryPanel* getLibraryPanel() const;
 
         // The setup file edited without the keyboard: the window's title, quitting.
@@ -208,6 +212,7 @@ namespace tovi
         std::unique_ptr<LibraryWindow> libraryWindow;
         // Goes before the link whose traffic it shows.
         std::unique_ptr<MidiMonitorWindow> midiMonitor;
+        std::unique_ptr<SupportReportFlow> supportReport;
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

@@ -77,6 +77,9 @@ namespace tovi
         // What goes to the Tovi and comes from it, in a window of its own.
         virtual void showMidiMonitor() {}
 
+        // "Save a report for support...": shows what the report holds, then asks where to save it.
+        virtual void saveSupportReport() {}
+
         // "Connect again" after the Tovi was released for other programs: the window first
         // takes the ports lock back; with no window the link connects again at once.
         virtual void connectAgain()

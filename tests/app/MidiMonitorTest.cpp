@@ -2,6 +2,7 @@
 #include "app/MidiMonitor.h"
 #include "model/ParamTable.h"
 #include "model/ReadOrder.h"
+#include "model/SetupFile.h"
 #include "pages/info/ToviClass.h"
 #include "support/LinkFixture.h"
 
@@ -84,4 +85,42 @@ TEST (MidiMonitorView, StaysBoundedPausesAndClears)
     note (traffic, 1);
     view.takeNewTraffic();
     EXPECT_EQ (view.getNumShownLines(), 1);
+}
+
+// The report for support is one .zip holding the report, the keyboard's setup as last read,
+// the settings and the monitor's lines; no text in it shows the user's home folder.
+TEST_F (MidiMonitorTest, TheReportForSupportHoldsWhatSupportNeeds)
+{
+    startConnected();
+    const auto zip = home.getChildFile ("report.zip");
+    ASSERT_TRUE (content->saveSupportReportTo (zip).wasOk());
+
+    juce::ZipFile archive (zip);
+    juce::StringArray names;
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+        names.add (archive.getEntry (i)->filename);
+    EXPECT_TRUE (names.contains ("report.txt") && names.contains ("setup.syx") && names.contains ("monitor.txt")) << names.joinIntoString (", ").toStdString();
+
+    const auto textOf = [&archive] (const char* name)
+    {
+        std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (archive.getIndexOfFileName (name)));
+        return in != nullptr ? in->readEntireStreamAsString() : juce::String();
+    };
+
+    const auto report = textOf ("report.txt");
+    EXPECT_TRUE (report.contains ("serial " + link().getIdentity().serial)) << report;
+    EXPECT_TRUE (report.contains ("(a Tovi's name)")) << report;
+    EXPECT_TRUE (textOf ("monitor.txt").contains ("identity?"));
+
+    std::unique_ptr<juce::InputStream> setup (archive.createStreamForEntry (archive.getIndexOfFileName ("setup.syx")));
+    ASSERT_NE (setup, nullptr);
+    juce::MemoryBlock bytes;
+    setup->readIntoMemoryBlock (bytes);
+    const auto parsed = setupfile::parse (bytes.getData(), bytes.getSize(), keyboard().getFirmwareVersion());
+    EXPECT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    EXPECT_EQ (parsed.entries.size(), readorder::wholeKeyboard (keyboard().getFirmwareVersion()).size());
+
+    const auto homePath = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    for (auto& name : names)
+        EXPECT_FALSE (textOf (name.toRawUTF8()).contains (homePath)) << name;
 }

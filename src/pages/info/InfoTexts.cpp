@@ -118,6 +118,8 @@ namespace tovi::infoTexts
     juce::String libraryTooltip()       { return TRANS ("Click to see your setups and the Tovi's automatic backups"); }
     juce::String monitorButton()        { return TRANS ("MIDI monitor..."); }
     juce::String monitorTooltip()       { return TRANS ("Click to see every message that goes to the Tovi and comes from it"); }
+    juce::String reportButton()         { return TRANS ("Save a report for support..."); }
+    juce::String reportTooltip()        { return TRANS ("Click to save one file with what support needs to know: the system, the MIDI ports, the Tovi, its setup and the editor's logs"); }
     juce::String changeListLink()       { return TRANS ("Firmware changes list"); }
     juce::String changeListTooltip()    { return TRANS ("Click to see all firmware changes list"); }
     juce::String midiInCaption()        { return TRANS ("MIDI In"); }

@@ -49,6 +49,8 @@ namespace tovi::infoTexts
     juce::String libraryTooltip();
     juce::String monitorButton();
     juce::String monitorTooltip();
+    juce::String reportButton();
+    juce::String reportTooltip();
     juce::String changeListLink();
     juce::String changeListTooltip();
     juce::String midiInCaption();

@@ -39,6 +39,8 @@ namespace tovi
             const juce::Rectangle<int> libraryButtonXp { 40, 256, 136, 24 };   // left of the status line
             const juce::Rectangle<int> monitorButton { 769, 204, 136, 24 };
             const juce::Rectangle<int> monitorButtonXp { 40, 286, 136, 24 };
+            const juce::Rectangle<int> reportButton { 769, 175, 184, 24 };
+            const juce::Rectangle<int> reportButtonXp { 40, 316, 184, 24 };
             const juce::Rectangle<int> changeListLink { 769, 62, 184, 20 };
 
             const juce::Rectangle<int> checkButtonXp { 784, 161, 136, 24 };
@@ -108,11 +110,16 @@ namespace tovi
         monitorButton.setColour (juce::TextButton::buttonColourId, buttonColour);
         monitorButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
         monitorButton.onClick = [this] { if (pageHost != nullptr) pageHost->showMidiMonitor(); };
+        reportButton.setComponentID ("reportButton");
+        reportButton.setTooltip (infoTexts::reportTooltip());
+        reportButton.setColour (juce::TextButton::buttonColourId, buttonColour);
+        reportButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+        reportButton.onClick = [this] { if (pageHost != nullptr) pageHost->saveSupportReport(); };
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
                  &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton, &upgradeFileButton,
-                 &compareButton, &libraryButton, &monitorButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
+                 &compareButton, &libraryButton, &monitorButton, &reportButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
 
         sizeCaption.setFont (juce::Font (14.0f));
@@ -201,6 +208,7 @@ namespace tovi
         compareButton.setBounds (isWindowsXp ? layout::compareButtonXp : layout::compareButton);
         libraryButton.setBounds (isWindowsXp ? layout::libraryButtonXp : layout::libraryButton);
         monitorButton.setBounds (isWindowsXp ? layout::monitorButtonXp : layout::monitorButton);
+        reportButton.setBounds (isWindowsXp ? layout::reportButtonXp : layout::reportButton);
     }
 
     //==============================================================================

@@ -120,6 +120,7 @@ namespace tovi
         juce::TextButton compareButton { infoTexts::compareButton() };
         juce::TextButton libraryButton { infoTexts::libraryButton() };
         juce::TextButton monitorButton { infoTexts::monitorButton() };
+        juce::TextButton reportButton { infoTexts::reportButton() };
         juce::HyperlinkButton changeListLink;
         access::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", infoTexts::midiInCaption() };
