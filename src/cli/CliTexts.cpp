@@ -24,6 +24,7 @@ namespace tovi::cliTexts
                       "  upgrade --check        asks the update server for the latest firmware\n"
                       "  diff A.syx [B.syx] [--json]\n"
                       "                         what differs between a setup file and the keyboard, or two files\n"
+                      "  report FILE.zip        saves a report for support: system, ports, keyboard, setup, logs\n"
                       "  monitor [--seconds N]  prints every message to and from the keyboard, in words, as it\n"
                       "                         goes (for N seconds, or until stopped)\n"
                       "\n"
@@ -37,6 +38,7 @@ namespace tovi::cliTexts
     }
 
     juce::String simulatedNeedsVersion()        { return TRANS ("--simulated needs a firmware version, such as --simulated 1.6"); }
+    juce::String reportTakesFile()              { return TRANS ("report takes one file, such as report tovi-report.zip"); }
     juce::String secondsNeedsNumber()           { return TRANS ("--seconds needs a whole number of seconds, such as --seconds 10"); }
     juce::String unknownOption (const juce::String& option)         { return fill (TRANS ("unknown option %option%"), { { "option", option } }); }
     juce::String noCommand()                    { return TRANS ("no command given"); }

@@ -16,6 +16,7 @@ namespace tovi::cliTexts
     juce::String helpText();
     juce::String simulatedNeedsVersion();
     juce::String secondsNeedsNumber();
+    juce::String reportTakesFile();
     juce::String unknownOption (const juce::String& option);
     juce::String noCommand();
     juce::String unknownCommand (const juce::String& command);

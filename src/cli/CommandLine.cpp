@@ -13,6 +13,7 @@ namespace tovi::cli
             { "backup", Command::backup }, { "restore", Command::restore }, { "get", Command::get },
             { "set", Command::set },       { "reset", Command::reset },     { "upgrade", Command::upgrade },
             { "diff", Command::diff },     { "monitor", Command::monitor },
+            { "report", Command::report },
         };
 
         Invocation refuse (juce::String why)
@@ -131,6 +132,12 @@ namespace tovi::cli
             case Command::monitor:
                 if (! words.isEmpty())
                     return refuse (cliTexts::takesNoArgument (verb->name));
+                break;
+
+            case Command::report:
+                if (words.size() != 1)
+                    return refuse (cliTexts::reportTakesFile());
+                invocation.file = words[0];
                 break;
 
             case Command::backup:

@@ -27,12 +27,12 @@ namespace tovi::cli
         setupsDiffer = 9        // diff: the two setups differ
     };
 
-    enum class Command { help, list, info, backup, restore, get, set, reset, upgrade, diff, monitor };
+    enum class Command { help, list, info, backup, restore, get, set, reset, upgrade, diff, monitor, report };
 
     struct Invocation
     {
         Command command = Command::help;
-        juce::String file;                  // backup, restore, upgrade, diff
+        juce::String file;                  // backup, restore, upgrade, diff, report
         juce::String otherFile;             // diff: the second file; empty: the keyboard
         juce::String parameter;             // get, set: a name or an index
         juce::StringArray values;           // set

@@ -1,5 +1,8 @@
 #include "cli/Session.h"
 #include "model/TrafficWords.h"
+#include "device/SupportReport.h"
+#include "platform/RunLog.h"
+#include "EditorVersion.h"
 #include "cli/CliTexts.h"
 #include "device/LinkTexts.h"
 #include "model/ModelTexts.h"
@@ -120,6 +123,11 @@ namespace tovi::cli
             return code;
 
         link->initialise();
+
+        // A report is most wanted when no keyboard is found: it is written all the same.
+        if (invocation.command == Command::report)
+            return report (fileOf (invocation));
+
         if (const auto code = findKeyboard())
             return code;
 
@@ -134,6 +142,7 @@ namespace tovi::cli
             case Command::upgrade:  return invocation.checkOnly ? checkForUpdate() : upgrade (fileOf (invocation));
             case Command::diff:     return diffWithKeyboard (invocation.json);
             case Command::monitor:  return monitor (invocation.seconds);
+            case Command::report:
             case Command::help:
             case Command::list:
                 break;
@@ -263,6 +272,33 @@ namespace tovi::cli
                 return ok;
             pumpUntil ([] { return false; }, 100);
         }
+    }
+
+    int Session::report (const juce::File& zip)
+    {
+        if (! zip.getParentDirectory().isDirectory())
+        {
+            say (cliTexts::folderMissing (zip.getFullPathName(), zip.getParentDirectory().getFullPathName()));
+            return badFile;
+        }
+
+        // The keyboard's setup goes in when one answers; a report without one says so.
+        support::Sources sources;
+        sources.link = link;
+        sources.program = juce::String ("tovi-rivi-cli ") + editorVersion;
+        sources.logFolder = RunLog::defaultFolder();
+        if (pumpUntil ([this] { return link->isConnectedNormal() || link->isConnectedBootLoader(); }, options.findTimeoutMs)
+            && link->isConnectedNormal())
+            readSetup (sources.setup);
+
+        if (const auto written = support::write (zip, support::gather (sources)); written.failed())
+        {
+            say (cliTexts::notSaved (written.getErrorMessage()));
+            return badFile;
+        }
+
+        say (cliTexts::savedTo (zip.getFullPathName()));
+        return ok;
     }
 
     int Session::info (bool json)

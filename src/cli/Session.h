@@ -58,6 +58,7 @@ namespace tovi::cli
         // or two files without one: ok when they match, setupsDiffer when they do not.
         int diffWithKeyboard (bool json);
         int monitor (int seconds);
+        int report (const juce::File& zip);
         int diffFiles (const Invocation& invocation);
         int loadForDiff (const juce::File& file, compare::Side& side);
         int showDiff (const compare::Side& a, const compare::Side& b, bool json);

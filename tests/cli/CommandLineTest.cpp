@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P (Cli, CommandLineParse, ::testing::Values (
     ParseCase { "simulated", "--simulated 1.6 info", Command::info, "" },
     ParseCase { "simulatedWithoutVersion", "info --simulated", Command::info, "--simulated needs a firmware version, such as --simulated 1.6" },
     ParseCase { "monitor", "monitor", Command::monitor, "" },
+    ParseCase { "report", "report r.zip", Command::report, "", "r.zip" },
+    ParseCase { "reportWithoutFile", "report", Command::report, "report takes one file, such as report tovi-report.zip" },
     ParseCase { "monitorSeconds", "monitor --seconds 5", Command::monitor, "" },
     ParseCase { "monitorSecondsNotANumber", "monitor --seconds x", Command::help, "--seconds needs a whole number of seconds, such as --seconds 10" },
     ParseCase { "secondsElsewhere", "info --seconds 3", Command::info, "that option does not go with info" },

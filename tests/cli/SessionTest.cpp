@@ -637,3 +637,23 @@ TEST_F (CliSession, MonitorPrintsTheTrafficInWords)
     EXPECT_TRUE (result.out.contains ("identity: serial ")) << result.out;
     EXPECT_TRUE (result.out.contains ("Note on ")) << result.out;
 }
+
+// "report" writes the report for support with the keyboard's setup, and without a keyboard
+// writes one all the same, saying none answered.
+TEST_F (CliSession, ReportIsWrittenWithOrWithoutAKeyboard)
+{
+    const auto withKeyboard = runCli ({ "report", file ("with.zip").getFullPathName() });
+    EXPECT_EQ (withKeyboard.code, 0) << withKeyboard.err;
+    juce::ZipFile with (file ("with.zip"));
+    EXPECT_GE (with.getIndexOfFileName ("setup.syx"), 0);
+    EXPECT_GE (with.getIndexOfFileName ("report.txt"), 0);
+
+    keyboard().unplug();
+    const auto without = runCli ({ "report", file ("without.zip").getFullPathName() }, "http://127.0.0.1:9/", 300);
+    EXPECT_EQ (without.code, 0) << without.err;
+    juce::ZipFile zip (file ("without.zip"));
+    EXPECT_LT (zip.getIndexOfFileName ("setup.syx"), 0);
+    std::unique_ptr<juce::InputStream> report (zip.createStreamForEntry (zip.getIndexOfFileName ("report.txt")));
+    ASSERT_NE (report, nullptr);
+    EXPECT_TRUE (report->readEntireStreamAsString().contains ("Tovi: not connected"));
+}
