@@ -169,11 +169,25 @@ def sent(lines):
 
 def release_and_check(editor, how):
     """Clicks "Release the Tovi" in the header and checks that nothing more is sent for
-    three ticks of the scan; the log's length when the release took effect."""
+    three ticks of the scan; the log's length when the release took effect. A click the
+    window missed (a busy machine) is clicked again, as a user would, where the editor's own
+    lines show whether the release took effect."""
+    released = "The Tovi is released"
+    printed = editor.printed()
+    before = printed.count(released) if printed is not None else 0
     left, top = window_origin(editor)
     x, y, w, h = RELEASE_BUTTON
-    click(editor, left + x + w // 2, top + y + h // 2)
-    time.sleep(0.5)
+    for _ in range(3):
+        click(editor, left + x + w // 2, top + y + h // 2)
+        time.sleep(0.5)
+        # The same button reads "Connect again" once released: clicked again only when the
+        # release has clearly not come.
+        deadline = time.time() + 3
+        while time.time() < deadline and (editor.printed() or "").count(released) <= before and editor.printed() is not None:
+            time.sleep(0.1)
+        printed = editor.printed()
+        if printed is None or printed.count(released) > before:
+            break
     since = len(log_lines(editor.log))
     time.sleep(3.0)     # three ticks of the scan, had it gone on
     editor.screenshot("released_%s.png" % how)

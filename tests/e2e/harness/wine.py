@@ -135,6 +135,9 @@ class WineEditor(Editor):
         extra.update(kwargs.pop("extra_env", None) or {})
         super().__init__(exe, artifacts, extra_env=extra, **kwargs)
 
+    def printed(self):
+        return None
+
     def command(self):
         return ["wine", self.app]
 
