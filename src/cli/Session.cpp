@@ -261,11 +261,7 @@ namespace tovi::cli
             for (const auto& entry : link->getTraffic().since (printed))
             {
                 printed = entry.number;
-                const auto toKeyboard = entry.direction == MidiTraffic::Direction::toKeyboard;
-                const auto* bytes = entry.bytes.data();
-                const auto kept = (int) entry.bytes.size();
-                options.out (TrafficWords::lineOf (entry.timeMs, toKeyboard, TrafficWords::hex (bytes, kept),
-                                                   words.describe (toKeyboard, bytes, kept)) + "\n");
+                options.out (monitorLine (entry, words) + "\n");
             }
 
             if (juce::Time::getMillisecondCounterHiRes() >= end)

@@ -1,4 +1,5 @@
 #include "device/MidiTraffic.h"
+#include "model/TrafficWords.h"
 
 namespace tovi
 {
@@ -47,5 +48,13 @@ namespace tovi
     {
         const std::lock_guard<std::mutex> guard (lock);
         entries.clear();
+    }
+
+    juce::String monitorLine (const MidiTraffic::Entry& entry, TrafficWords& words)
+    {
+        const auto toKeyboard = entry.direction == MidiTraffic::Direction::toKeyboard;
+        const auto* bytes = entry.bytes.data();
+        const auto kept = (int) entry.bytes.size();
+        return TrafficWords::lineOf (entry.timeMs, toKeyboard, TrafficWords::hex (bytes, kept), words.describe (toKeyboard, bytes, kept));
     }
 }

@@ -53,4 +53,10 @@ namespace tovi
 
         JUCE_DECLARE_NON_COPYABLE (MidiTraffic)
     };
+
+    class TrafficWords;
+
+    // One entry as the monitor prints it (time, direction, bytes, meaning); `words` follows
+    // the entries in order, so that a reply is read with its request.
+    juce::String monitorLine (const MidiTraffic::Entry& entry, TrafficWords& words);
 }

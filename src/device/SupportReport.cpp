@@ -84,14 +84,9 @@ namespace tovi::support
             auto entries = link.getTraffic().since (0);
             TrafficWords words;
             juce::StringArray text;
+            // Every message is read, so that a reply finds the request before it.
             for (const auto& entry : entries)
-            {
-                // Every message is read, so that a reply finds the request before it.
-                const auto toKeyboard = entry.direction == MidiTraffic::Direction::toKeyboard;
-                const auto* bytes = entry.bytes.data();
-                const auto kept = (int) entry.bytes.size();
-                text.add (TrafficWords::lineOf (entry.timeMs, toKeyboard, TrafficWords::hex (bytes, kept), words.describe (toKeyboard, bytes, kept)));
-            }
+                text.add (monitorLine (entry, words));
             text.removeRange (0, text.size() - lines);
             return text.joinIntoString ("\n") + "\n";
         }
