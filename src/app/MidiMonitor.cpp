@@ -130,6 +130,15 @@ namespace tovi
         list.repaint();
     }
 
+    void MidiMonitorView::setReading (bool shouldRead)
+    {
+        if (! shouldRead)
+            return stopTimer();
+
+        takeNewTraffic();
+        startTimer (refreshMs);
+    }
+
     bool MidiMonitorView::passes (const Line& line) const noexcept
     {
         switch (filter)
@@ -272,11 +281,12 @@ namespace tovi
     {
         setVisible (true);
         toFront (true);
-        getView().takeNewTraffic();
+        getView().setReading (true);
     }
 
     void MidiMonitorWindow::closeButtonPressed()
     {
         setVisible (false);
+        getView().setReading (false);
     }
 }

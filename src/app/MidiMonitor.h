@@ -31,6 +31,9 @@ namespace tovi
         // Reads what the traffic holds beyond the last line taken (the timer does it too).
         void takeNewTraffic();
 
+        // Hidden, the view stops reading the traffic; shown again, it catches up at once.
+        void setReading (bool shouldRead);
+
         void setFilter (Filter filter);
         void setPaused (bool paused);
         void clear();
