@@ -24,8 +24,10 @@ namespace tovi
                                         + ", the editor's size " + juce::String (juce::roundToInt (juce::Desktop::getInstance().getGlobalScaleFactor() * 100)) + " %");
             if (setups.isEditingWithoutKeyboard())
                 sources.setup = setups.getOfflineSetup().currentSetup();
+            // As the editor holds them now: the file may not be written yet.
             if (settings != nullptr)
-                sources.settingsFile = settings->getFile();
+                if (const auto xml = settings->createXml ("PROPERTIES"))
+                    sources.settings = xml->toString();
             sources.logFolder = RunLog::defaultFolder();
             return sources;
         }

@@ -148,8 +148,8 @@ namespace tovi::support
         if (! setup.isEmpty())
             parts.push_back ({ "setup.syx", setup });
 
-        if (sources.settingsFile.existsAsFile())
-            parts.push_back ({ "settings.xml", textBlock (sources.settingsFile.loadFileAsString()) });
+        if (sources.settings.isNotEmpty())
+            parts.push_back ({ "settings.xml", textBlock (sources.settings) });
 
         for (auto& log : logs)
             parts.push_back ({ "logs/" + log.getFileName(), textBlock (log.loadFileAsString()) });

@@ -30,7 +30,7 @@ namespace tovi
             juce::String program;           // "Tovi Rivi 1.5", "tovi-rivi-cli 1.5"
             juce::StringArray extraFacts;   // lines only the program knows (Wine, the display's scale)
             juce::MemoryBlock setup;        // empty: the keyboard's words, when it was read
-            juce::File settingsFile;        // none: no settings in the report
+            juce::String settings;          // the program's settings as text; empty: none in the report
             juce::File logFolder;           // the two newest run logs in it
             int monitorLines = 500;
         };

@@ -91,6 +91,8 @@ class Editor:
                    TOVI_SIMULATED_KEYBOARD=firmware, TOVI_SIMULATOR_LOG=self.editor_path(self.log),
                    TOVI_SIMULATOR_REPLY_DELAY=str(reply_delay_ms),
                    TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
+        # The editor's log goes below HOME, in its .config, whatever the machine sets.
+        env.pop("XDG_CONFIG_HOME", None)
         env.update(extra_env or {})
         self.app, self.env = app, env
         # The editor's own output goes to a file: a pipe nobody reads could fill and stall it.

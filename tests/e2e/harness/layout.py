@@ -20,6 +20,9 @@ RELEASE_BUTTON = (557 + 6 + 62 + 62, 13, 104, 22)
 # The information page.
 CHECK_BUTTON = (617, 60, 136, 24)          # "Check new firmware"
 SAVE_SETUP_BUTTON = (617, 89, 136, 24)     # "Save setup..."
+REPORT_BUTTON = (769, 175, 184, 24)        # "Save a report for support..."
+REPORT_TITLE = "Report for support"        # its question and the box that says where it went
+REPORT_CHOOSER_TITLE = "Save the report for support"
 LOAD_SETUP_BUTTON = (617, 117, 136, 24)    # "Load setup..."
 # "Connect again" on the first page, where "Try again" shows while another program holds the ports.
 CONNECT_AGAIN_BUTTON = (430, 308, 120, 24)
