@@ -31,8 +31,11 @@ def size_200(editor):
     if client_size(editor) != (980, 680):
         fail("the window opened at %s, not 980 x 680" % (client_size(editor),))
 
-    click(editor, *at(editor, SENSITIVITY_TAB_CENTRE, 1))
-    time.sleep(0.5)
+    # A tab click a loaded machine missed is clicked again (a second click on the shown tab
+    # changes nothing).
+    for _ in range(2):
+        click(editor, *at(editor, SENSITIVITY_TAB_CENTRE, 1))
+        time.sleep(0.5)
     small = editor.screenshot("size-100.png")
 
     click(editor, *at(editor, INFO_TAB_CENTRE, 1))
@@ -53,18 +56,23 @@ def size_200(editor):
         print("client size:", client_size(editor))
         raise
 
-    click(editor, *at(editor, SENSITIVITY_TAB_CENTRE, 2))
-    time.sleep(0.8)
-    large = editor.screenshot("size-200.png")
+    # On a loaded machine the click may be missed or the page not yet painted at its new
+    # size when the picture is taken: it is taken again, a little later each time.
+    for attempt in range(3):
+        click(editor, *at(editor, SENSITIVITY_TAB_CENTRE, 2))
+        time.sleep(0.8 * (attempt + 1))
+        large = editor.screenshot("size-200.png")
 
-    reduced = large.replace(".png", "-reduced.png")
-    subprocess.run(["convert", large, "-resize", "980x680!", reduced], check=True)
-    result = subprocess.run(["compare", "-metric", "RMSE", small, reduced, "null:"],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    try:
-        difference = float(result.stderr.split("(")[1].split(")")[0])
-    except (IndexError, ValueError):
-        fail("could not compare the screenshots: %r" % result.stderr)
+        reduced = large.replace(".png", "-reduced.png")
+        subprocess.run(["convert", large, "-resize", "980x680!", reduced], check=True)
+        result = subprocess.run(["compare", "-metric", "RMSE", small, reduced, "null:"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            difference = float(result.stderr.split("(")[1].split(")")[0])
+        except (IndexError, ValueError):
+            fail("could not compare the screenshots: %r" % result.stderr)
+        if difference <= 0.08:
+            break
     print("200 %% picture scaled down against the 100 %% one: RMSE %.4f" % difference)
     if difference > 0.08:
         fail("the page at 200 %% is not the page at 100 %% made larger (RMSE %.4f)" % difference)

@@ -68,8 +68,22 @@ def window_origin(editor):
     return x + dx, y + dy
 
 
+def pointer(editor):
+    """Where the pointer is now, (x, y), or None."""
+    found = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env(editor),
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    place = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
+    try:
+        return int(place["X"]), int(place["Y"])
+    except (KeyError, ValueError):
+        return None
+
+
 def click(editor, x, y):
-    xdotool(editor, "mousemove", "--sync", x, y)
+    # "mousemove --sync" waits for the pointer to move: to the place it is already at (a
+    # click repeated), it would wait for its time-out first.
+    if pointer(editor) != (x, y):
+        xdotool(editor, "mousemove", "--sync", x, y)
     xdotool(editor, "click", 1)
 
 
