@@ -15,11 +15,10 @@ the user's home folder.
 import glob
 import os
 import re
-import time
 import zipfile
 
-from harness import (READ_ALL_ABOVE_115, REPORT_BUTTON, REPORT_CHOOSER_TITLE, REPORT_TITLE, WRITE_PREFIX, answer_ok, box,
-                     choose_file, click_button, fail, messages, run, wait_ready)
+from harness import (READ_ALL_ABOVE_115, REPORT_BUTTON, REPORT_CHOOSER_TITLE, REPORT_TITLE, WRITE_PREFIX, answer_ok,
+                     choose_file, click_until_shown, fail, messages, run, wait_ready)
 
 TIMED = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  ")
 
@@ -75,14 +74,7 @@ def log_file_written(editor):
 def report_unpacked(editor):
     wait_ready(editor)
     path = os.path.join(editor.work, "tovi-report.zip")
-    # A click the window misses on a busy machine is clicked again, as a user would.
-    for _ in range(3):
-        click_button(editor, REPORT_BUTTON)
-        deadline = time.time() + 5
-        while time.time() < deadline and box(editor, REPORT_TITLE) is None:
-            time.sleep(0.1)
-        if box(editor, REPORT_TITLE) is not None:
-            break
+    click_until_shown(editor, REPORT_BUTTON, REPORT_TITLE)
     answer_ok(editor, REPORT_TITLE, two_buttons=True)
     choose_file(editor, None, REPORT_CHOOSER_TITLE, path)
     answer_ok(editor, REPORT_TITLE)

@@ -21,7 +21,7 @@ from .layout import (ASSIGNMENTS_TAB_CENTRE, CHECK_BUTTON, CONNECT_AGAIN_BUTTON,
                      SENSITIVITY_TAB_CENTRE, SETUP_TITLE, TIMING_PARAM, TIMING_SLIDER, TIMINGS_TAB_CENTRE,
                      VALUE_BOX_WIDTH, VELOCITY_TAB_CENTRE)
 from .runner import run
-from .steps import (answer_ok, choose_file, click_button, keys, open_chooser, pick_from_menu, release_and_check,
+from .steps import (answer_ok, choose_file, click_button, click_until_shown, keys, open_chooser, pick_from_menu, release_and_check,
                     release_and_connect_again, save_and_read_the_write, save_setup, select_control, sent,
                     timing_writes, wait_read_all, wait_ready)
 from .update_server import Server
@@ -40,7 +40,7 @@ __all__ = [
     "RELEASE_BUTTON", "REPORT_BUTTON", "REPORT_CHOOSER_TITLE", "REPORT_TITLE", "SAVE_MODIFIED_BUTTON", "SAVE_SETUP_BUTTON", "SAVE_TITLE", "SENSITIVITY_TAB_CENTRE",
     "SETUP_TITLE", "TIMING_PARAM", "TIMING_SLIDER", "TIMINGS_TAB_CENTRE", "VALUE_BOX_WIDTH", "VELOCITY_TAB_CENTRE",
     # steps
-    "answer_ok", "choose_file", "click_button", "keys", "open_chooser", "pick_from_menu", "release_and_check",
+    "click_until_shown", "answer_ok", "choose_file", "click_button", "keys", "open_chooser", "pick_from_menu", "release_and_check",
     "release_and_connect_again", "save_and_read_the_write", "save_setup", "select_control", "sent",
     "timing_writes", "wait_read_all", "wait_ready",
     # wire

@@ -56,17 +56,24 @@ def answer_ok(editor, title, seconds=30, two_buttons=None):
     editor.wait_for(lambda: box(editor, title) is None, 4, "the \"%s\" box to close" % title)
 
 
-def open_chooser(editor, button, title):
-    """Clicks the button until its file chooser shows (on a busy machine the button may
-    still be disabled by the last reply's handling), then lets the chooser settle. Without a
-    button, waits for a chooser something else opened."""
-    for _ in range(3 if button is not None else 0):
+def click_until_shown(editor, button, title):
+    """Clicks the button until the window with this title shows: on a busy machine the
+    button may still be disabled by the last reply's handling, or the click missed, and a
+    user clicks again."""
+    for _ in range(3):
         click_button(editor, button)
         deadline = time.time() + 5
         while time.time() < deadline and box(editor, title) is None:
             time.sleep(0.1)
         if box(editor, title) is not None:
-            break
+            return
+
+
+def open_chooser(editor, button, title):
+    """Clicks the button until its file chooser shows, then lets the chooser settle.
+    Without a button, waits for a chooser something else opened."""
+    if button is not None:
+        click_until_shown(editor, button, title)
     editor.wait_for(lambda: box(editor, title) is not None, 1 if button is not None else 10, "the \"%s\" chooser" % title)
     time.sleep(0.5)
 
