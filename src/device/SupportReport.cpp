@@ -91,11 +91,12 @@ namespace tovi::support
             return text.joinIntoString ("\n") + "\n";
         }
 
+        // Newest first.
         juce::Array<juce::File> newestLogs (const juce::File& folder, int count)
         {
-            auto logs = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + RunLog::fileSuffix);
-            std::sort (logs.begin(), logs.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName() > b.getFileName(); });
-            logs.removeRange (count, logs.size());
+            auto logs = RunLog::runFiles (folder);
+            logs.removeRange (0, logs.size() - count);
+            std::reverse (logs.begin(), logs.end());
             return logs;
         }
     }

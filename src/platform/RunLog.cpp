@@ -13,10 +13,6 @@ namespace tovi
             return t.formatted ("%Y-%m-%d %H:%M:%S.") + juce::String (t.getMilliseconds()).paddedLeft ('0', 3);
         }
 
-        bool isRunLog (const juce::File& f)
-        {
-            return f.getFileName().startsWith (filePrefix) && f.hasFileExtension (RunLog::fileSuffix);
-        }
     }
 
     RunLog::RunLog (const juce::File& folder, const juce::String& firstLine, Limits limitsToUse)
@@ -25,7 +21,10 @@ namespace tovi
         if (! folder.createDirectory().wasOk())
             return;
 
-        removeOldRuns (folder, juce::jmax (0, limits.runsKept - 1));
+        // The runs before this one, but for the newest few.
+        const auto earlier = runFiles (folder);
+        for (int i = 0; i < earlier.size() - juce::jmax (0, limits.runsKept - 1); ++i)
+            earlier.getReference (i).deleteFile();
 
         // Named by the start of the run, so the names sort as the runs came.
         const auto started = juce::Time::getCurrentTime();
@@ -64,14 +63,11 @@ namespace tovi
                    .getChildFile ("Tovi Rivi").getChildFile ("logs");
     }
 
-    void RunLog::removeOldRuns (const juce::File& folder, int keepBefore) const
+    juce::Array<juce::File> RunLog::runFiles (const juce::File& folder)
     {
         auto runs = folder.findChildFiles (juce::File::findFiles, false, juce::String (filePrefix) + "*" + fileSuffix);
-        runs.removeIf ([] (const juce::File& f) { return ! isRunLog (f); });
         std::sort (runs.begin(), runs.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
-
-        for (int i = 0; i < runs.size() - keepBefore; ++i)
-            runs.getReference (i).deleteFile();
+        return runs;
     }
 
     void RunLog::logMessage (const juce::String& message)

@@ -38,6 +38,9 @@ namespace tovi
         // The user's log folder: "Tovi Rivi/logs" in the application data folder.
         static juce::File defaultFolder();
 
+        // The runs' logs in a folder, oldest first (their names start with their start time).
+        static juce::Array<juce::File> runFiles (const juce::File& folder);
+
         // This run's file; none when the folder could not be made.
         juce::File getFile() const                      { return file; }
 
@@ -57,7 +60,6 @@ namespace tovi
         void logMessage (const juce::String& message) override;
 
     private:
-        void removeOldRuns (const juce::File& folder, int keepBefore) const;
         void queueLine (const juce::String& message);
         void writeLoop();
         void append (const juce::String& text);

@@ -107,9 +107,7 @@ class Editor:
     def printed(self):
         """What the editor has written to standard output and error so far; a Windows build
         under Wine writes its lines elsewhere (None)."""
-        self.output.flush()
-        with open(self.output.name, "rb") as f:
-            return f.read().decode("utf-8", "replace")
+        return "\n".join(editor_output(self))
 
     def editor_path(self, path):
         return path
