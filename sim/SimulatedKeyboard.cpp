@@ -139,8 +139,10 @@ namespace tovi::sim
     juce::String SimulatedKeyboard::getPortName() const
     {
         const Guard g (lock);
-        if (! pluggedIn)
+        if (! pluggedIn || (juce::int32) (juce::Time::getMillisecondCounter() - listedFromMs) < 0)
             return {};
+        if (mode == Mode::normal && shownPortName.isNotEmpty())
+            return shownPortName;
         return mode == Mode::normal ? normalPortName : bootLoaderPortName;
     }
 
@@ -185,6 +187,7 @@ namespace tovi::sim
             return;
 
         pluggedIn = true;
+        listedFromMs = juce::Time::getMillisecondCounter() + (juce::uint32) std::exchange (nextListingDelayMs, 0);
         mode = holdBootLoaderButtons || ! firmwareVerified ? Mode::bootLoader : Mode::normal;
         newConnection();
     }
@@ -308,6 +311,42 @@ namespace tovi::sim
     {
         const Guard g (lock);
         return input ? inputHeldElsewhere : outputHeldElsewhere;
+    }
+
+    void SimulatedKeyboard::blockNextSend (int milliseconds)
+    {
+        const Guard g (lock);
+        sendBlockMs = juce::jmax (0, milliseconds);
+    }
+
+    int SimulatedKeyboard::takeSendBlock()
+    {
+        const Guard g (lock);
+        return std::exchange (sendBlockMs, 0);
+    }
+
+    void SimulatedKeyboard::showPortsAs (const juce::String& name)
+    {
+        const Guard g (lock);
+        shownPortName = name;
+    }
+
+    void SimulatedKeyboard::listPortsLate (int milliseconds)
+    {
+        const Guard g (lock);
+        nextListingDelayMs = juce::jmax (0, milliseconds);
+    }
+
+    void SimulatedKeyboard::failNextOpen()
+    {
+        const Guard g (lock);
+        openFails = true;
+    }
+
+    bool SimulatedKeyboard::takeOpenFailure()
+    {
+        const Guard g (lock);
+        return std::exchange (openFails, false);
     }
 
     void SimulatedKeyboard::setReplyDelay (int milliseconds)

@@ -126,6 +126,17 @@ namespace tovi::sim
         void holdPortsElsewhere (bool input, bool output);
         bool isPortHeldElsewhere (bool input) const;
         void setReplyDelay (int milliseconds);              // every reply arrives this late
+
+        // The system's MIDI as users meet it. The next send to the keyboard blocks the sender
+        // this long before it goes (a driver that hangs); the keyboard's ports show under
+        // another name (one the user typed in the system's settings; empty: its own); the
+        // next plug lists the ports only this long after; the next open of either port fails.
+        void blockNextSend (int milliseconds);
+        int takeSendBlock();
+        void showPortsAs (const juce::String& name);
+        void listPortsLate (int milliseconds);
+        void failNextOpen();
+        bool takeOpenFailure();
         void setHoldingReplies (bool shouldHold);           // replies wait for releaseHeldReplies
         void releaseHeldReplies();
         int getNumQueuedReplies() const;                    // summed over open inputs
@@ -223,6 +234,11 @@ namespace tovi::sim
 
         // Presence.
         bool pluggedIn = true;
+        juce::String shownPortName;
+        int nextListingDelayMs = 0;
+        juce::uint32 listedFromMs = 0;
+        int sendBlockMs = 0;
+        bool openFails = false;
         Mode mode = Mode::normal;
         Connection connection = 1;
         std::vector<Reader> readers;

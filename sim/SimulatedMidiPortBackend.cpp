@@ -159,7 +159,7 @@ namespace tovi::sim
             return true;
         }
 
-        if (keyboard->isPortHeldElsewhere (true))
+        if (keyboard->isPortHeldElsewhere (true) || keyboard->takeOpenFailure())
             return false;
 
         const auto connection = keyboard->getConnection();
@@ -190,7 +190,7 @@ namespace tovi::sim
             return true;
         }
 
-        if (! keyboard->isPluggedIn() || keyboard->isPortHeldElsewhere (false))
+        if (! keyboard->isPluggedIn() || keyboard->isPortHeldElsewhere (false) || keyboard->takeOpenFailure())
             return false;
 
         outputConnection = keyboard->getConnection();
@@ -294,6 +294,11 @@ namespace tovi::sim
 
         if (port == Port::none)
             return false;
+
+        // A driver that hangs holds the sender, then lets the message go.
+        if (port == Port::keyboard)
+            if (const auto blockMs = keyboard->takeSendBlock(); blockMs > 0)
+                juce::Thread::sleep (blockMs);
 
         // A port whose device has gone accepts the message and loses it.
         if (port == Port::keyboard)

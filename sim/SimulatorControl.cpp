@@ -93,6 +93,32 @@ namespace tovi::sim
             return true;
         }
 
+        if (verb == "block" && words.size() == 3 && words[1] == "send" && words[2].containsOnly ("0123456789"))
+        {
+            k.blockNextSend (words[2].getIntValue());
+            return true;
+        }
+
+        if (verb == "rename" && words.size() >= 2)
+        {
+            // The rest of the line as written, spaces inside a name kept.
+            const auto name = line.trim().fromFirstOccurrenceOf ("rename", false, false).trim();
+            k.showPortsAs (name == "off" ? juce::String() : name);
+            return true;
+        }
+
+        if (verb == "late" && words.size() == 2 && words[1].containsOnly ("0123456789"))
+        {
+            k.listPortsLate (words[1].getIntValue());
+            return true;
+        }
+
+        if (verb == "fail" && words.size() == 2 && words[1] == "open")
+        {
+            k.failNextOpen();
+            return true;
+        }
+
         if (verb == "answer" && words.size() == 2 && (words[1] == "on" || words[1] == "off"))
         {
             k.setAnswering (words[1] == "on");

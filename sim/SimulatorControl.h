@@ -16,6 +16,10 @@ namespace tovi::sim
     //   delay <ms>                  every reply arrives that late
     //   answer on|off               the keyboard answers, or stays silent
     //   hold input|output|both|none another program holds the keyboard's ports
+    //   block send <ms>             the next send to the keyboard blocks the sender that long
+    //   rename <name...>|off        the keyboard's ports show under another name, or its own
+    //   late <ms>                   the next plug lists the ports only that long after
+    //   fail open                   the next open of either of the keyboard's ports fails
     //   play <control> <strength>   a stroke of control 0..30, strength 0.0 to 1.0
     //   sensitivity <control> <f>   the sensitivity factor of sensing control 0..27
     //   sensitivity spread <lo> <hi> factors from lo to hi over the 28 sensors

@@ -265,4 +265,37 @@ namespace tovi::appTexts
     {
         return fill (TRANS ("The unsaved changes to %file% were kept in %path%"), { { "file", fileName }, { "path", path } });
     }
+
+    //==============================================================================
+    juce::String monitorLogEveryMessage() { return TRANS ("Write every message to the log"); }
+    juce::String monitorLogTooltip()
+    {
+        return TRANS ("Tick to have the log file of each run keep every message to and from the Tovi, for support; it stays ticked");
+    }
+    juce::String portChoiceTitle()      { return TRANS ("Choose the Tovi's ports"); }
+    juce::String portChoiceIntro()
+    {
+        return TRANS ("When the system shows the Tovi's ports under another name, choose them here.\n"
+                      "Tovi Rivi sends them one identity request, and nothing else until a Tovi answers.");
+    }
+    juce::String portChoiceInput()      { return TRANS ("MIDI input"); }
+    juce::String portChoiceOutput()     { return TRANS ("MIDI output"); }
+    juce::String tryPortsButton()       { return TRANS ("Try these ports"); }
+
+    juce::String askingPorts (const juce::String& input, const juce::String& output)
+    {
+        return fill (TRANS ("Asking \"%input%\" and \"%output%\" for a Tovi..."), { { "input", input }, { "output", output } });
+    }
+
+    juce::String portsAnswered()
+    {
+        return TRANS ("A Tovi answered on these ports. Tovi Rivi remembers them and finds the Tovi there at the next start.");
+    }
+
+    juce::String portsUnanswered()
+    {
+        return TRANS ("No Tovi answered on these ports. Choose others, or check that the Tovi is plugged in.");
+    }
+
+    juce::String noPortsToChoose()      { return TRANS ("The system lists no MIDI input or no MIDI output."); }
 }

@@ -141,4 +141,18 @@ namespace tovi::appTexts
     juce::String wentAwayFileStaysOpen (const juce::String& fileName, bool withUnsavedChanges);
     juce::String unsavedNotKept (const juce::String& fileName, const juce::String& why);
     juce::String unsavedKept (const juce::String& fileName, const juce::String& path);
+
+    //==============================================================================
+    // The Tovi's ports chosen by hand.
+    juce::String monitorLogEveryMessage();
+    juce::String monitorLogTooltip();
+    juce::String portChoiceTitle();
+    juce::String portChoiceIntro();
+    juce::String portChoiceInput();
+    juce::String portChoiceOutput();
+    juce::String tryPortsButton();
+    juce::String askingPorts (const juce::String& input, const juce::String& output);
+    juce::String portsAnswered();
+    juce::String portsUnanswered();
+    juce::String noPortsToChoose();
 }

@@ -12,6 +12,7 @@
 #include "app/LibraryWindow.h"
 #include "app/MidiMonitor.h"
 #include "app/SupportReportFlow.h"
+#include "app/PortChoice.h"
 #include "app/SetupFlow.h"
 #include "app/SizeSetting.h"
 #include "pages/PageStyle.h"
@@ -126,6 +127,9 @@ namespace tovi
         keyboardLink->getChannelMessages().addListener (this);
         setupFlow = std::make_unique<SetupFlow> (*keyboardLink, getInfoPage()->setups, *this, [this] { callWhenLinkIdle(); });
         supportReport = std::make_unique<SupportReportFlow> (*keyboardLink, *setupFlow, [this] { return settings; });
+        portChoice = std::make_unique<PortChoice> (*keyboardLink, [this] { return settings; }, *this);
+        portChoice->useRemembered();
+        keyboardLink->getTraffic().setLogging (settings != nullptr && settings->getBoolValue (logEveryMessageKey, false));
 
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar.setVisible (false);
@@ -155,6 +159,7 @@ namespace tovi
         settings = nullptr;
 
         supportReport = nullptr;
+        portChoice = nullptr;
         setupFlow = nullptr;        // before the link whose ports offer its stand-in
         // The input stops before the link goes: no reply handler is left running then.
         keyboardLink->getChannelMessages().removeListener (this);
@@ -610,10 +615,18 @@ namespace tovi
     void MainContent::showMidiMonitor()
     {
         if (midiMonitor == nullptr)
+        {
             midiMonitor = std::make_unique<MidiMonitorWindow> (keyboardLink->getTraffic(), *this);
+            midiMonitor->getView().onLoggingChanged = [this] (bool logging)
+            {
+                if (settings != nullptr)
+                    settings->setValue (logEveryMessageKey, logging);
+            };
+        }
         midiMonitor->showInFront();
     }
 
+    void MainContent::chooseTovisPorts()                                { portChoice->show(); }
     void MainContent::saveSupportReport()                               { supportReport->ask(); }
     juce::Result MainContent::saveSupportReportTo (const juce::File& zip) { return supportReport->saveTo (zip); }
 }

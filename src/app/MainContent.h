@@ -27,6 +27,7 @@ namespace tovi
     class LibraryWindow;
     class MidiMonitorWindow;
     class SupportReportFlow;
+    class PortChoice;
     class HistoryKeeper;
     class ReleaseControl;
     class SetupFlow;
@@ -98,6 +99,9 @@ namespace tovi
         void showLibrary() override;
         // The MIDI monitor's window, made the first time it is asked for.
         void showMidiMonitor() override;
+        static constexpr const char* logEveryMessageKey = "logEveryMessage";
+        void chooseTovisPorts() override;
+        PortChoice& getPortChoice() const noexcept              { return *portChoice; }
         MidiMonitorWindow* getMidiMonitor() const noexcept      { return midiMonitor.get(); }
         // The report for support: what it holds, and the .zip written whole or not at all.
         void saveSupportReport() override;
@@ -213,6 +217,7 @@ namespace tovi
         // Goes before the link whose traffic it shows.
         std::unique_ptr<MidiMonitorWindow> midiMonitor;
         std::unique_ptr<SupportReportFlow> supportReport;
+        std::unique_ptr<PortChoice> portChoice;
 
         // The width a tab button needs for its icon and its whole text on one line.
         int measureTab (juce::TabBarButton&);

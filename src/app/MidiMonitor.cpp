@@ -31,6 +31,15 @@ namespace tovi
         copyButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (shownText (list.getNumSelectedRows() > 0)); };
         saveButton.setButtonText (appTexts::monitorSave());
         saveButton.onClick = [this] { saveAsText(); };
+        logButton.setButtonText (appTexts::monitorLogEveryMessage());
+        logButton.setTooltip (appTexts::monitorLogTooltip());
+        logButton.setToggleState (traffic.isLogging(), juce::dontSendNotification);
+        logButton.onClick = [this]
+        {
+            traffic.setLogging (logButton.getToggleState());
+            if (onLoggingChanged != nullptr)
+                onLoggingChanged (logButton.getToggleState());
+        };
 
         list.setModel (this);
         list.setRowHeight (rowHeight);
@@ -42,10 +51,10 @@ namespace tovi
         bytesBox.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 13.0f, juce::Font::plain));
 
         for (auto* child : std::initializer_list<juce::Component*> { &filterBox, &pauseButton, &clearButton, &copyButton,
-                                                                     &saveButton, &list, &bytesBox })
+                                                                     &saveButton, &logButton, &list, &bytesBox })
             addAndMakeVisible (child);
 
-        setSize (900, 480);
+        setSize (1100, 480);
         takeNewTraffic();
         startTimer (refreshMs);
     }
@@ -74,6 +83,8 @@ namespace tovi
         }
         top.removeFromLeft (8);
         saveButton.setBounds (top.removeFromLeft (130));
+        top.removeFromLeft (8);
+        logButton.setBounds (top);
 
         area.removeFromTop (8);
         bytesBox.setBounds (area.removeFromBottom (64));

@@ -44,7 +44,9 @@ namespace tovi
         juce::String getShownLine (int row) const;
 
         juce::ComboBox filterBox;
-        juce::ToggleButton pauseButton;
+        juce::ToggleButton pauseButton, logButton;
+        // The user ticked or cleared "Write every message to the log".
+        std::function<void (bool)> onLoggingChanged;
         juce::TextButton clearButton, copyButton, saveButton;
         juce::ListBox list;
         juce::TextEditor bytesBox;

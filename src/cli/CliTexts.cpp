@@ -8,7 +8,7 @@ namespace tovi::cliTexts
     //==============================================================================
     juce::String helpText()
     {
-        return TRANS ("usage: tovi-rivi-cli [--simulated VERSION] COMMAND [ARGUMENTS]\n"
+        return TRANS ("usage: tovi-rivi-cli [--simulated VERSION] [--verbose] COMMAND [ARGUMENTS]\n"
                       "\n"
                       "Backs up, restores, resets, compares and upgrades a Tovi keyboard without the editor's window.\n"
                       "\n"
@@ -30,6 +30,7 @@ namespace tovi::cliTexts
                       "\n"
                       "options:\n"
                       "  --simulated VERSION    a simulated keyboard of that firmware version instead of the ports\n"
+                      "  --verbose              every message to and from the keyboard, in hex, on standard error\n"
                       "  --help                 this text\n"
                       "\n"
                       "exit codes: 0 done, 1 failed, 2 wrong command line, 3 no keyboard, 4 ports in use (is the\n"

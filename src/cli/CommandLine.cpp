@@ -83,6 +83,8 @@ namespace tovi::cli
                 invocation.noBackup = true;
             else if (a == "--check")
                 invocation.checkOnly = true;
+            else if (a == "--verbose")
+                invocation.verbose = true;
             else if (a == "--seconds")
             {
                 const auto seconds = i + 1 < arguments.size() ? arguments[i + 1].trim() : juce::String();

@@ -40,6 +40,7 @@ namespace tovi::cli
         bool noBackup = false;              // reset --no-backup
         bool checkOnly = false;             // upgrade --check
         int seconds = 0;                    // monitor --seconds N; 0: until stopped
+        bool verbose = false;               // --verbose: every message to and from the keyboard on standard error
         juce::String simulatedVersion;      // --simulated 1.6: a simulated keyboard instead of the ports
         juce::String error;                 // not empty when the line cannot be used
     };

@@ -115,6 +115,7 @@ namespace tovi::cli
         ownedLink = std::make_unique<MidiController> (options.ports != nullptr ? options.ports() : nullptr);
         host.link = link = ownedLink.get();
         link->setHost (&host);
+        link->getTraffic().setLogging (invocation.verbose);
 
         if (invocation.command == Command::list)
             return list();

@@ -27,8 +27,11 @@ namespace tovi
     void KeyboardScan::initialise()
     {
         windowsXp = platform::isWindowsXp (platform::getFacts());
+        // Ports the user chose before the link began are kept.
+        const auto chosen = portChoice != nullptr ? portChoice->getChosenPorts() : PortScanStrategy::ChosenPorts();
         portChoice = windowsXp ? PortScanStrategy::chosenByUser (ports, [this] { return host; })
                                : PortScanStrategy::byName (ports);
+        portChoice->choosePorts (chosen);
 
         connected = connectedBootLoader = connectedNormal = false;
         scanBusy = false;
@@ -307,9 +310,14 @@ namespace tovi
         DeviceIdentity received;
         if (sysex::parseIdentity (reply, length, received) != 0)
         {
-            portChoice->probeUnanswered();
-            scanBusy = false;
+            identityUnanswered();
             return;
+        }
+
+        if (portChoice->isProbingChosen())
+        {
+            RunLog::note ("The chosen ports " + probedPorts + " answered as a Tovi");
+            listener.chosenPortsProbed (true);
         }
 
         // The boot loader started again in the middle of an upgrade.
@@ -348,6 +356,11 @@ namespace tovi
     void KeyboardScan::identityUnanswered()
     {
         // probe again at the next tick, on the next ports named like the keyboard's
+        if (portChoice->isProbingChosen())
+        {
+            RunLog::note ("The chosen ports " + probedPorts + " did not answer as a Tovi; they are forgotten");
+            listener.chosenPortsProbed (false);
+        }
         portChoice->probeUnanswered();
         scanBusy = false;
     }

@@ -54,6 +54,9 @@ namespace tovi
 
             // The keyboard went (report: what it awaited ends as unplugged); see connectionLost.
             virtual void keyboardGone (bool report) = 0;
+
+            // A probe of the ports the user chose was answered, or not (and they are forgotten).
+            virtual void chosenPortsProbed (bool answered) = 0;
         };
 
         static constexpr const char* normalPortName = portnames::normalPortName;
@@ -87,6 +90,8 @@ namespace tovi
 
         void forgetKeyboard();
         void scanNow();
+        void choosePorts (PortScanStrategy::ChosenPorts chosen)    { portChoice->choosePorts (std::move (chosen)); }
+        PortScanStrategy::ChosenPorts getChosenPorts() const        { return portChoice->getChosenPorts(); }
         bool arePortsHeldElsewhere() const noexcept             { return heldNormal || heldBootLoader; }
         void releaseScan() noexcept                             { scanBusy = false; }
         void release();

@@ -1,5 +1,6 @@
 #include "device/MidiController.h"
 #include "platform/RunLog.h"
+#include "device/GuardedOutput.h"
 #include "device/LinkHostCalls.h"
 #include "device/PortSwitch.h"
 #include "model/FirmwareVersion.h"
@@ -16,8 +17,10 @@ namespace tovi
             if (ports == nullptr)
                 ports = std::make_unique<SystemMidiPortBackend>();
 
-            // A setup file edited without the keyboard is offered as a keyboard of its own.
-            return std::make_unique<PortSwitch> (std::move (ports));
+            // The driver's output is driven from a thread of its own, so a driver that hangs
+            // never holds the link; a setup file edited without the keyboard is offered as a
+            // keyboard of its own.
+            return std::make_unique<PortSwitch> (std::make_unique<GuardedOutput> (std::move (ports)));
         }
     }
 
@@ -161,8 +164,8 @@ namespace tovi
         switch (channel.takeExpired())
         {
             case Awaiting::identity:    scan.identityUnanswered(); break;
-            case Awaiting::read:        transactions.readCompleted (sysex::noAnswer); break;
-            case Awaiting::write:       transactions.writeCompleted (sysex::noAnswer); break;
+            case Awaiting::read:        transactions.readCompleted (channel.unansweredCode()); break;
+            case Awaiting::write:       transactions.writeCompleted (channel.unansweredCode()); break;
 
             case Awaiting::factoryReset:   operations.factoryResetTimedOut(); break;
             case Awaiting::bootLoader:     operations.bootLoaderTimedOut(); break;
@@ -170,6 +173,29 @@ namespace tovi
             case Awaiting::nothing:
                 break;
         }
+    }
+
+    //==============================================================================
+    void MidiController::useChosenPorts (ChosenPorts chosen, std::function<void (bool answered)> heard)
+    {
+        const LinkLock::Scoped hold (lock);
+        RunLog::note (chosen.isEmpty() ? juce::String ("No ports chosen as the Tovi's")
+                                       : "Ports chosen as the Tovi's: \"" + chosen.input + "\" and \"" + chosen.output + "\"");
+        scan.choosePorts (std::move (chosen));
+        chosenPortsHeard = std::move (heard);
+        scan.scanNow();
+    }
+
+    MidiController::ChosenPorts MidiController::getChosenPorts() const
+    {
+        const LinkLock::Scoped hold (lock);
+        return scan.getChosenPorts();
+    }
+
+    void MidiController::chosenPortsProbed (bool answered)
+    {
+        if (chosenPortsHeard != nullptr)
+            events.post ([heard = chosenPortsHeard, answered] { heard (answered); });
     }
 
     //==============================================================================

@@ -159,6 +159,14 @@ namespace tovi
             scan.scanNow();
         }
 
+        // Ports the user chose as the Tovi's, for a keyboard whose ports carry none of its
+        // names: the scan probes them with one identity request whenever no port carries the
+        // keyboard's name. `heard` is told, on the message thread, whether a probe there was
+        // answered; one unanswered forgets them. Empty ports forget the choice.
+        using ChosenPorts = PortScanStrategy::ChosenPorts;
+        void useChosenPorts (ChosenPorts chosen, std::function<void (bool answered)> heard);
+        ChosenPorts getChosenPorts() const;
+
         // The last probe of either mode found the keyboard's ports listed but held by another
         // program; the scan keeps trying each tick, and the window says it once.
         bool arePortsHeldElsewhere() const noexcept override
@@ -444,6 +452,8 @@ namespace tovi
         void identityArrived (const DeviceIdentity& received) override { operations.identityArrived (received); }
         void keyboardIdentified() override                      { operations.keyboardIdentified(); }
         void keyboardGone (bool report) override                { connectionLost (report); }
+        void chosenPortsProbed (bool answered) override;
+        std::function<void (bool)> chosenPortsHeard;
 
         ChannelMessageRelay channelMessages;
         std::unique_ptr<MidiPortBackend> ports;

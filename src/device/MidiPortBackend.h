@@ -45,5 +45,9 @@ namespace tovi
         // program holds it (where the system gives a MIDI port to one program at a time, as
         // Windows does); false when it has gone or failed for another reason.
         virtual bool isHeldByAnotherProgram (bool /*input*/, int /*index*/)     { return false; }
+
+        // True while the driver has not returned from a call on the output for longer than a
+        // send ever takes (a driver that hangs): messages given now would not go out.
+        virtual bool isOutputStuck() const      { return false; }
     };
 }

@@ -20,6 +20,11 @@ namespace tovi
         entry.size = size;
         entry.bytes.assign (static_cast<const juce::uint8*> (data), static_cast<const juce::uint8*> (data) + juce::jmin (size, maxBytesKept));
 
+        if (logging)
+            juce::Logger::writeToLog ((direction == Direction::toKeyboard ? "MIDI to the Tovi: " : "MIDI from the Tovi: ")
+                                      + juce::String::toHexString (entry.bytes.data(), (int) entry.bytes.size())
+                                      + (size > maxBytesKept ? " ... (" + juce::String (size) + " bytes)" : juce::String()));
+
         const std::lock_guard<std::mutex> guard (lock);
         entry.number = ++lastNumber;
         if (entries.size() >= capacity)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <deque>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -44,12 +45,18 @@ namespace tovi
         // Forgets every entry; the numbers go on counting.
         void clear();
 
+        // Also writes every message to the log (juce::Logger: the run's log file in the editor,
+        // standard error in the command line), for support; off by default.
+        void setLogging (bool shouldLog) noexcept       { logging = shouldLog; }
+        bool isLogging() const noexcept                 { return logging; }
+
     private:
         const size_t capacity;
         const double startMs;
         mutable std::mutex lock;
         std::deque<Entry> entries;
         juce::int64 lastNumber = 0;
+        std::atomic<bool> logging { false };
 
         JUCE_DECLARE_NON_COPYABLE (MidiTraffic)
     };

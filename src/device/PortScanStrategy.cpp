@@ -12,9 +12,35 @@ namespace tovi
 
             bool readyToProbe() override                            { return true; }
             bool keepsConnection() const override                   { return false; }
-            int findInput (const juce::String& name) override       { return pick (ports.getInputNames(), name, lastInputs); }
-            int findOutput (const juce::String& name) override      { return pick (ports.getOutputNames(), name, lastOutputs); }
-            void probeUnanswered() override                         { ++attempt; }
+
+            int findInput (const juce::String& name) override
+            {
+                const auto names = ports.getInputNames();
+                const auto byName = pick (names, name, lastInputs);
+                probingChosen = byName < 0 && name == portnames::normalPortName && ! chosen.isEmpty()
+                                && names.contains (chosen.input);
+                return probingChosen ? names.indexOf (chosen.input) : byName;
+            }
+
+            int findOutput (const juce::String& name) override
+            {
+                const auto names = ports.getOutputNames();
+                if (probingChosen)
+                    return names.indexOf (chosen.output);
+                return pick (names, name, lastOutputs);
+            }
+
+            void probeUnanswered() override
+            {
+                if (std::exchange (probingChosen, false))
+                    chosen = {};
+                else
+                    ++attempt;
+            }
+
+            void choosePorts (ChosenPorts pair) override            { chosen = std::move (pair); probingChosen = false; }
+            ChosenPorts getChosenPorts() const override             { return chosen; }
+            bool isProbingChosen() const override                   { return probingChosen; }
 
         private:
             // Several ports may carry the keyboard's name (another device, or a name the
@@ -35,6 +61,8 @@ namespace tovi
             MidiPortBackend& ports;
             size_t attempt = 0;
             juce::StringArray lastInputs, lastOutputs;
+            ChosenPorts chosen;
+            bool probingChosen = false;
         };
 
         class PortsChosenByUser final : public PortScanStrategy

@@ -15,6 +15,13 @@ namespace tovi
     class PortScanStrategy
     {
     public:
+        // Two ports the user chose as a Tovi's, by their names as the system lists them.
+        struct ChosenPorts
+        {
+            juce::String input, output;
+            bool isEmpty() const noexcept   { return input.isEmpty() || output.isEmpty(); }
+        };
+
         virtual ~PortScanStrategy() = default;
 
         // False when this tick probes nothing (the strategy may prepare the next one).
@@ -30,6 +37,15 @@ namespace tovi
         // The ports opened at the last probe gave no identity: the next probe tries the next
         // ports that may be the keyboard's, if there are others.
         virtual void probeUnanswered() {}
+
+        // Ports to probe for a Tovi in normal mode while no port carries the keyboard's name
+        // (ports renamed by the system or the user). A probe there that goes unanswered forgets
+        // them. Strategies that find no ports by name ignore them.
+        virtual void choosePorts (ChosenPorts) {}
+        virtual ChosenPorts getChosenPorts() const                  { return {}; }
+
+        // True when the ports of the probe under way are the chosen ones.
+        virtual bool isProbingChosen() const                        { return false; }
 
         // Ports found by the keyboard's names.
         static std::unique_ptr<PortScanStrategy> byName (MidiPortBackend& ports);

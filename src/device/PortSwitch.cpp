@@ -166,6 +166,12 @@ namespace tovi
         return false;
     }
 
+    bool PortSwitch::isOutputStuck() const
+    {
+        // The stand-in is the editor's own and never hangs.
+        return outputSide == Side::system && system->isOutputStuck();
+    }
+
     juce::String PortSwitch::getUnavailableReason()
     {
         // A setup file is edited without the system's MIDI.

@@ -47,6 +47,7 @@ namespace tovi
         juce::String getUnavailableReason() override;
         bool hasLostDevice() const override;
         bool isHeldByAnotherProgram (bool input, int index) override;
+        bool isOutputStuck() const override;
 
     private:
         enum class Side { none, system, standIn };

@@ -43,7 +43,13 @@ namespace tovi
             return 0;
 
         claimReply (what);
-        return sysex::keyboardNotFound;
+        return ports.isOutputStuck() ? (int) sysex::driverNotAnswering : (int) sysex::keyboardNotFound;
+    }
+
+    int RequestChannel::unansweredCode() const
+    {
+        // A message the driver never let go of was never seen by the keyboard either.
+        return ports.isOutputStuck() ? (int) sysex::driverNotAnswering : (int) sysex::noAnswer;
     }
 
     //==============================================================================

@@ -70,6 +70,10 @@ namespace tovi
         // wrongSequence (nothing sent) while another request's reply is still awaited.
         int sendAwaitingReply (Awaiting what, int timeoutMs);
 
+        // Why a request's reply did not come in time: no answer, or a driver that never took
+        // the message.
+        int unansweredCode() const;
+
         // True once, for the reply, time-out or loss that ends the outstanding request.
         bool claimReply (Awaiting what);
 

@@ -255,6 +255,8 @@ namespace tovi::modelTexts
             case 14:  return TRANS ("Wrong parameter length");
             case 15:  return TRANS ("Wrong parameter address");
             case 17:  return TRANS ("Keyboard not found !");
+            case 998: return TRANS ("The Tovi did not take the message: the system's MIDI driver did not answer. "
+                                    "Unplug the Tovi and plug it in again.");
             case 999: return TRANS ("No Sysex answer received from Tovi !");
             default:  return TRANS ("Unknown error");
         }

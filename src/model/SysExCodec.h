@@ -54,6 +54,7 @@ namespace tovi::sysex
         wrongParamLength   = 14,
         wrongParamAddress  = 15,
         keyboardNotFound   = 17,
+        driverNotAnswering = 998,
         noAnswer           = 999
     };
 

@@ -80,6 +80,9 @@ namespace tovi
         // "Save a report for support...": shows what the report holds, then asks where to save it.
         virtual void saveSupportReport() {}
 
+        // "Choose the Tovi's ports...": every port the system lists, to pick the Tovi's by hand.
+        virtual void chooseTovisPorts() {}
+
         // "Connect again" after the Tovi was released for other programs: the window first
         // takes the ports lock back; with no window the link connects again at once.
         virtual void connectAgain()

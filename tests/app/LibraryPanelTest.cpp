@@ -193,7 +193,9 @@ TEST_F (LibraryPanelTest, OpenWithoutAKeyboardOpensTheFileForEditing)
     startWithSetupsFolder();
     const auto file = writeSetup ("Offline");
     keyboard().unplug();
-    ASSERT_TRUE (pumpUntil ([this] { return link().getConnection() == MidiController::Connection::none; }));
+    // Seen gone at a scan tick, then the file's stand-in found, identified and read at the
+    // next ones: seconds under a sanitizer on a busy machine.
+    ASSERT_TRUE (pumpUntil ([this] { return link().getConnection() == MidiController::Connection::none; }, 15000));
 
     auto& panel = openLibrary();
     panel.selectFile (file);
@@ -201,7 +203,7 @@ TEST_F (LibraryPanelTest, OpenWithoutAKeyboardOpensTheFileForEditing)
     EXPECT_FALSE (panel.loadButton.isEnabled());
     ASSERT_TRUE (panel.openButton.isEnabled());
     panel.openButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return content->isEditingWithoutKeyboard(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return content->isEditingWithoutKeyboard(); }, 20000));
     EXPECT_EQ (content->getSetupFlow().getOfflineSetup().getFile(), file);
 }
 

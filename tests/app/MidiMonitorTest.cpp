@@ -124,3 +124,39 @@ TEST_F (MidiMonitorTest, TheReportForSupportHoldsWhatSupportNeeds)
     for (auto& name : names)
         EXPECT_FALSE (textOf (name.toRawUTF8()).contains (homePath)) << name;
 }
+
+// "Write every message to the log" puts each message in the run's log (here, whatever logger
+// is current) with its bytes, stays ticked for the next start, and logs nothing once cleared.
+TEST_F (MidiMonitorTest, EveryMessageGoesToTheLogWhileTickedAndTheTickIsRemembered)
+{
+    struct Lines final : juce::Logger
+    {
+        void logMessage (const juce::String& message) override   { const juce::ScopedLock sl (lock); lines.add (message); }
+        juce::StringArray taken()                                 { const juce::ScopedLock sl (lock); return std::exchange (lines, {}); }
+        juce::CriticalSection lock;
+        juce::StringArray lines;
+    } log;
+    juce::Logger::setCurrentLogger (&log);
+
+    startConnected();
+    auto& view = openMonitor();
+    view.logButton.setToggleState (true, juce::sendNotificationSync);
+    link().startReadList ({ params::noiseFloor }, nullptr);
+    ASSERT_TRUE (pumpUntil ([this] { return listIdle(); }));
+    const auto lines = log.taken().joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("MIDI to the Tovi: f0")) << lines;
+    EXPECT_TRUE (lines.contains ("MIDI from the Tovi: f0")) << lines;
+
+    stopContent();
+    start();
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle(); }, 10000));
+    EXPECT_TRUE (link().getTraffic().isLogging());
+    EXPECT_TRUE (openMonitor().logButton.getToggleState());
+
+    openMonitor().logButton.setToggleState (false, juce::sendNotificationSync);
+    log.taken();
+    link().startReadList ({ params::noiseFloor }, nullptr);
+    ASSERT_TRUE (pumpUntil ([this] { return listIdle(); }));
+    EXPECT_FALSE (log.taken().joinIntoString ("\n").contains ("MIDI to the Tovi"));
+    juce::Logger::setCurrentLogger (nullptr);
+}

@@ -39,6 +39,15 @@ INSTANTIATE_TEST_SUITE_P (SimulatorControl, SimulatorControlLine, ::testing::Val
     ControlCase { "holdBoth", "hold both", true },
     ControlCase { "holdNone", "hold none", true },
     ControlCase { "holdSometimes", "hold sometimes", false },
+    ControlCase { "blockSend", "block send 5000", true },
+    ControlCase { "blockSendNoTime", "block send", false },
+    ControlCase { "rename", "rename Tovi Keys (USB)", true },
+    ControlCase { "renameOff", "rename off", true },
+    ControlCase { "renameNothing", "rename", false },
+    ControlCase { "late", "late 3000", true },
+    ControlCase { "lateNotANumber", "late soon", false },
+    ControlCase { "failOpen", "fail open", true },
+    ControlCase { "failSend", "fail send", false },
     ControlCase { "empty", "   ", false },
     ControlCase { "unknownVerb", "reboot", false }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
@@ -81,6 +90,18 @@ TEST (SimulatorControl, LinesAppendedToTheFileSteerTheKeyboard)
         EXPECT_FALSE (keyboard->isPortHeldElsewhere (true));
         file.appendText ("hold none\n");
         EXPECT_TRUE (waitFor ([&] { return ! keyboard->isPortHeldElsewhere (false); }));
+
+        // Ports listed late: plugged in, but nothing to see for a while.
+        file.appendText ("late 800\nplug\n");
+        ASSERT_TRUE (waitFor ([&] { return keyboard->isPluggedIn(); }));
+        EXPECT_EQ (keyboard->getPortName(), "");
+        EXPECT_TRUE (waitFor ([&] { return keyboard->getPortName() == SimulatedKeyboard::normalPortName; }));
+
+        // A name the user gave the ports, kept with its spaces; then its own again.
+        file.appendText ("rename  My Tovi 2\n");
+        EXPECT_TRUE (waitFor ([&] { return keyboard->getPortName() == "My Tovi 2"; }));
+        file.appendText ("rename off\n");
+        EXPECT_TRUE (waitFor ([&] { return keyboard->getPortName() == SimulatedKeyboard::normalPortName; }));
     }
 
     file.deleteFile();

@@ -35,9 +35,10 @@ namespace tovi
 
             // The connect hint shares the status area, which is hidden while it shows.
             const juce::Rectangle<int> connectHint { 184, 256, 640, 48 };
-            const juce::Rectangle<int> showMidiPortsLink { 415, 306, 150, 20 };
+            const juce::Rectangle<int> showMidiPortsLink { 326, 306, 150, 20 };
+            const juce::Rectangle<int> choosePortsButton { 492, 304, 200, 24 };
             const juce::Rectangle<int> tryAgainButton { 440, 308, 100, 24 };
-            const juce::Rectangle<int> midiPortList { 124, 330, 760, 64 };
+            const juce::Rectangle<int> midiPortList { 124, 330, 760, 88 };
 
             const juce::Rectangle<int> midiInSelector { 616, 40, 232, 24 };
             const juce::Rectangle<int> midiInCaption { 856, 40, 80, 24 };
@@ -154,6 +155,7 @@ namespace tovi
         page.rescanMidiDevicesButtonXp.setBounds (layout::rescanButton);
         page.connectHint.setBounds (layout::connectHint);
         page.showMidiPortsLink.setBounds (layout::showMidiPortsLink);
+        page.choosePortsButton.setBounds (layout::choosePortsButton);
         page.midiPortList.setBounds (layout::midiPortList);
         page.tryAgainButton.setBounds (layout::tryAgainButton);
         page.connectAgainButton.setBounds (layout::tryAgainButton.withSizeKeepingCentre (120, layout::tryAgainButton.getHeight()));
@@ -273,6 +275,7 @@ namespace tovi
         const auto looking = ! waiting && ! released && ! unavailable && ! held;
         page.showMidiPortsLink.setButtonText (portListRequested ? infoTexts::hideMidiPorts() : infoTexts::showMidiPorts());
         page.showMidiPortsLink.setVisible (show && looking);
+        page.choosePortsButton.setVisible (show && looking && ! isWindowsXp);
         page.midiPortList.setVisible (show && looking && portListRequested);
         page.tryAgainButton.setVisible (show && held);
         page.connectAgainButton.setVisible (show && released);
@@ -288,7 +291,8 @@ namespace tovi
             if (auto* link = page.keyboardLink())
                 link->getPortNames (inputs, outputs);
 
-            page.midiPortList.setText (infoTexts::midiInputs (quoted (inputs)) + "\n" + infoTexts::midiOutputs (quoted (outputs)),
+            page.midiPortList.setText (infoTexts::midiInputs (quoted (inputs)) + "\n" + infoTexts::midiOutputs (quoted (outputs))
+                                           + "\n" + infoTexts::noneAnswered(),
                                        juce::dontSendNotification);
         }
 

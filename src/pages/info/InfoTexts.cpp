@@ -119,6 +119,13 @@ namespace tovi::infoTexts
     juce::String monitorButton()        { return TRANS ("MIDI monitor..."); }
     juce::String monitorTooltip()       { return TRANS ("Click to see every message that goes to the Tovi and comes from it"); }
     juce::String reportButton()         { return TRANS ("Save a report for support..."); }
+    juce::String choosePortsButton()    { return TRANS ("Choose the Tovi's ports..."); }
+    juce::String noneAnswered()
+    {
+        return TRANS ("None of them answered as a Tovi. If the Tovi is there under another name, choose its ports; "
+                      "\"MIDI monitor...\" shows what was sent, and \"Save a report for support...\" keeps it all for support.");
+    }
+    juce::String choosePortsTooltip()   { return TRANS ("Click to pick the Tovi's MIDI ports yourself when the system shows them under another name"); }
     juce::String reportTooltip()        { return TRANS ("Click to save one file with what support needs to know: the system, the MIDI ports, the Tovi, its setup and the editor's logs"); }
     juce::String changeListLink()       { return TRANS ("Firmware changes list"); }
     juce::String changeListTooltip()    { return TRANS ("Click to see all firmware changes list"); }

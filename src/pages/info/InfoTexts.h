@@ -51,6 +51,9 @@ namespace tovi::infoTexts
     juce::String monitorTooltip();
     juce::String reportButton();
     juce::String reportTooltip();
+    juce::String choosePortsButton();
+    juce::String noneAnswered();
+    juce::String choosePortsTooltip();
     juce::String changeListLink();
     juce::String changeListTooltip();
     juce::String midiInCaption();

@@ -115,6 +115,11 @@ namespace tovi
         reportButton.setColour (juce::TextButton::buttonColourId, buttonColour);
         reportButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
         reportButton.onClick = [this] { if (pageHost != nullptr) pageHost->saveSupportReport(); };
+        choosePortsButton.setComponentID ("choosePortsButton");
+        choosePortsButton.setTooltip (infoTexts::choosePortsTooltip());
+        choosePortsButton.setColour (juce::TextButton::buttonColourId, buttonColour);
+        choosePortsButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+        choosePortsButton.onClick = [this] { if (pageHost != nullptr) pageHost->chooseTovisPorts(); };
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
@@ -132,7 +137,7 @@ namespace tovi
         addAndMakeVisible (sizeCaption);
         addAndMakeVisible (sizeSelector);
 
-        for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &midiPortList, &tryAgainButton, &connectAgainButton })
+        for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &choosePortsButton, &midiPortList, &tryAgainButton, &connectAgainButton })
             addChildComponent (child);
 
         setSize (style::pageWidth, style::pageHeight);

@@ -121,6 +121,7 @@ namespace tovi
         juce::TextButton libraryButton { infoTexts::libraryButton() };
         juce::TextButton monitorButton { infoTexts::monitorButton() };
         juce::TextButton reportButton { infoTexts::reportButton() };
+        juce::TextButton choosePortsButton { infoTexts::choosePortsButton() };
         juce::HyperlinkButton changeListLink;
         access::ComboBox midiInComboBoxXp;
         juce::Label midiInLabelXp { "midiInLabelXp", infoTexts::midiInCaption() };

@@ -125,15 +125,17 @@ TEST_F (ConnectHintTest, WithoutAKeyboardThePageSaysSoAtOnceAndHelpsToConnectAft
     ASSERT_TRUE (pumpUntil ([this] { return hintShown(); }, 1000)) << "no connect hint";
     EXPECT_EQ (info().connectHint.getText(), infoTexts::connectHintText());
     EXPECT_TRUE (info().showMidiPortsLink.isVisible());
+    EXPECT_TRUE (info().choosePortsButton.isVisible());
     EXPECT_FALSE (info().midiPortList.isVisible());
     EXPECT_FALSE (info().statusLine.isVisible());
     EXPECT_TRUE (showsNotConnected());
 
-    // The ports the editor sees, quoted, so a missing or misnamed keyboard port shows.
+    // The ports the editor sees, quoted, so a missing or misnamed keyboard port shows, that
+    // none answered, and where to go from there.
     info().showMidiPortsLink.triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return info().midiPortList.isVisible(); }, 1000));
     EXPECT_EQ (info().midiPortList.getText(),
-               "MIDI inputs: \"Midi Through Port-0\"\nMIDI outputs: \"Midi Through Port-0\"");
+               "MIDI inputs: \"Midi Through Port-0\"\nMIDI outputs: \"Midi Through Port-0\"\n" + infoTexts::noneAnswered());
     EXPECT_EQ (info().showMidiPortsLink.getButtonText(), "Hide MIDI ports");
 
     info().showMidiPortsLink.triggerClick();
@@ -147,7 +149,8 @@ TEST_F (ConnectHintTest, WithoutAKeyboardThePageSaysSoAtOnceAndHelpsToConnectAft
     if (! link().isConnectedNormal())
     {
         EXPECT_EQ (info().midiPortList.getText(),
-                   "MIDI inputs: \"Midi Through Port-0\", \"Tovi  \"\nMIDI outputs: \"Midi Through Port-0\", \"Tovi  \"");
+                   "MIDI inputs: \"Midi Through Port-0\", \"Tovi  \"\nMIDI outputs: \"Midi Through Port-0\", \"Tovi  \"\n"
+                   + infoTexts::noneAnswered());
     }
 
     // Identification takes the hint away in the same step that shows the keyboard.
