@@ -86,6 +86,7 @@ namespace tovi::sim
             keyboard->unplug();
         const auto held = juce::SystemStats::getEnvironmentVariable (heldVariable, {}).trim();
         keyboard->holdPortsElsewhere (held == "input" || held == "both", held == "output" || held == "both");
+        keyboard->showPortsAs (juce::SystemStats::getEnvironmentVariable (portNameVariable, {}));
 
         auto backend = std::make_unique<SimulatedMidiPortBackend> (keyboard);
 

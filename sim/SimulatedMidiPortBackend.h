@@ -22,6 +22,7 @@ namespace tovi::sim
         static constexpr const char* replyDelayVariable = "TOVI_SIMULATOR_REPLY_DELAY";   // milliseconds
         static constexpr const char* unpluggedVariable = "TOVI_SIMULATED_KEYBOARD_UNPLUGGED";   // any text: starts unplugged
         static constexpr const char* heldVariable = "TOVI_SIMULATED_PORTS_HELD";   // input, output or both: held elsewhere
+        static constexpr const char* portNameVariable = "TOVI_SIMULATED_PORT_NAME";   // the name the system shows its ports under
 
         explicit SimulatedMidiPortBackend (std::shared_ptr<SimulatedKeyboard> keyboard);
         ~SimulatedMidiPortBackend() override;
@@ -30,7 +31,8 @@ namespace tovi::sim
         // ("1.6"), answering TOVI_SIMULATOR_REPLY_DELAY milliseconds late when that is set,
         // or nothing when the version is unset or empty. TOVI_SIMULATED_KEYBOARD_UNPLUGGED
         // keeps that keyboard unplugged, as a user starting the editor without it, and
-        // TOVI_SIMULATED_PORTS_HELD has another program hold its ports. With
+        // TOVI_SIMULATED_PORTS_HELD has another program hold its ports, and
+        // TOVI_SIMULATED_PORT_NAME shows its ports under another name. With
         // TOVI_SIMULATOR_CONTROL set, it also obeys the commands appended to that file
         // (SimulatorControl).
         static std::unique_ptr<SimulatedMidiPortBackend> createFromEnvironment();

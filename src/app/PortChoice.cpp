@@ -219,5 +219,7 @@ namespace tovi
             settings->setValue (inputKey, pair.input);
             settings->setValue (outputKey, pair.output);
         }
+        // At once: the next start depends on it, however this one ends.
+        settings->saveIfNeeded();
     }
 }

@@ -6,6 +6,17 @@ Rivi/logs"), each line with its time: the ports seen, the Tovi that answered and
 read-all from start to end. Started again over six logs of earlier runs, the folder keeps
 the new run and the four runs before it; the oldest go.
 
+blocked_send: the system's MIDI driver holds a send for five seconds (the simulated keyboard's
+"block send 5000"): a change on the timings page is written, and while the driver holds its
+message a click on the information tab is painted within half a second. At the write's time-out
+the editor says the Tovi did not take the message; once the driver lets go, the next change is
+written and acknowledged.
+
+renamed_port_chosen: the system shows the Tovi's ports under a name the user typed
+("Stage keys (USB)"), so no port carries the keyboard's name and nothing is sent anywhere. The
+connect hint offers "Choose the Tovi's ports...": the window lists the port, "Try these ports"
+probes it, the Tovi answers and is read. Started again, the editor finds it there at once.
+
 report_unpacked: "Save a report for support...", OK to the list of what goes in, a file
 name typed into JUCE's chooser: the .zip unpacks with Python's zipfile and holds the report
 (the Tovi's identity and ports), the keyboard's setup (a write request per parameter, in
@@ -15,10 +26,19 @@ the user's home folder.
 import glob
 import os
 import re
+import tempfile
+import time
 import zipfile
 
-from harness import (READ_ALL_ABOVE_115, REPORT_BUTTON, REPORT_CHOOSER_TITLE, REPORT_TITLE, WRITE_PREFIX, answer_ok,
-                     choose_file, click_until_shown, fail, messages, run, wait_ready)
+from harness import (CHOOSE_PORTS_BUTTON, IDENTITY_REQUEST, INFO_TAB_CENTRE, PAGE_ORIGIN, PORT_CHOICE_TITLE,
+                     READ_ALL_ABOVE_115, REPORT_BUTTON, REPORT_CHOOSER_TITLE, REPORT_TITLE, TIMING_SLIDER,
+                     TIMINGS_TAB_CENTRE, TRY_PORTS_BUTTON, VALUE_BOX_WIDTH, WRITE_ACK_PREFIX, WRITE_PREFIX, answer_ok, box, choose_file,
+                     click, click_button, click_until_shown, fail, geometry, log_lines, messages, pixels, read_replies,
+                     run, timing_writes, wait_read_all, wait_ready, window_origin)
+
+CONTROL_FILE = os.path.join(tempfile.gettempdir(), "tovi-e2e-field-%d.ctl" % os.getpid())
+RENAMED = "Stage keys (USB)"
+UPDATE_ERROR_TITLE = "Tovi Param update error"
 
 TIMED = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  ")
 
@@ -113,6 +133,102 @@ def report_unpacked(editor):
           % (", ".join(names), len(setup)))
 
 
+def control(line):
+    with open(CONTROL_FILE, "a") as f:
+        f.write(line + "\n")
+
+
+def move_timing(editor, fraction):
+    """A click on the first timing slider's track, this far along it (the timings page shows)."""
+    left, top = window_origin(editor)
+    x, y, w, h = TIMING_SLIDER
+    click(editor, left + PAGE_ORIGIN[0] + x + int((w - VALUE_BOX_WIDTH) * fraction), top + PAGE_ORIGIN[1] + y + h // 2)
+
+
+def blocked_send(editor):
+    wait_ready(editor)
+    left, top = window_origin(editor)
+    click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])
+    time.sleep(0.5)
+
+    # The driver holds the next send for five seconds: the write of this change.
+    control("block send 5000")
+    time.sleep(0.5)
+    since = len(log_lines(editor.log))
+    move_timing(editor, 0.3)
+    time.sleep(1.5)         # the change's quiet period; its write is now with the driver
+    if timing_writes(editor, since):
+        fail("the keyboard got the write the driver holds")
+
+    # A tab click meanwhile: the page area changes from the timings page to the information page.
+    x, y = left + PAGE_ORIGIN[0] + TIMING_SLIDER[0], top + PAGE_ORIGIN[1] + TIMING_SLIDER[1]
+    before = pixels(editor, x, y, 300, 24)
+    clicked = time.time()
+    click(editor, left + INFO_TAB_CENTRE[0], top + INFO_TAB_CENTRE[1])
+    while pixels(editor, x, y, 300, 24) == before and time.time() - clicked < 5:
+        time.sleep(0.01)
+    answered = time.time() - clicked
+    if answered > 0.5:
+        fail("the tab click was painted after %.2f s while the driver held a send" % answered)
+
+    # The write's time-out: the box says what happened.
+    answer_ok(editor, UPDATE_ERROR_TITLE, seconds=10)
+    printed = editor.printed()
+    if printed is not None and "did not take the message" not in printed:
+        fail("the box does not say the Tovi did not take the message:\n%s" % printed[-2000:])
+
+    # The driver lets go: the held write reaches the keyboard, and the next change is written
+    # and acknowledged, with no box.
+    editor.wait_for(lambda: timing_writes(editor, since), 10, "the held write to reach the keyboard")
+    time.sleep(0.5)
+    click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])
+    time.sleep(0.5)
+    after = len(log_lines(editor.log))
+    move_timing(editor, 0.6)
+    editor.wait_for(lambda: timing_writes(editor, after), 10, "the next change's write")
+    editor.wait_for(lambda: any(l.startswith(WRITE_ACK_PREFIX) for l in log_lines(editor.log)[after:]), 5,
+                    "its acknowledgement")
+    time.sleep(1.0)
+    if box(editor, UPDATE_ERROR_TITLE) is not None:
+        fail("a box after the driver came back")
+    print("a tab click was painted %.2f s after it while the driver held a send for 5 s; the write ended with the "
+          "driver's message, and the next one was written and acknowledged" % answered)
+
+
+def renamed_port_chosen(editor):
+    editor.wait_for(lambda: editor.window() is not None, 10, "the window")
+    time.sleep(3)
+    if any(l.startswith("> ") for l in log_lines(editor.log)):
+        fail("something was sent to a port not known to be a Tovi's: %s" % log_lines(editor.log)[:3])
+
+    # The connect hint comes five seconds after start, with its button.
+    click_until_shown(editor, CHOOSE_PORTS_BUTTON, PORT_CHOICE_TITLE)
+    window = box(editor, PORT_CHOICE_TITLE)
+    if window is None:
+        fail("\"Choose the Tovi's ports...\" opened no window")
+    time.sleep(0.5)
+    x, y, w, h = geometry(editor, window)
+    bx, by, bw, bh = TRY_PORTS_BUTTON
+    click(editor, x + bx + bw // 2, y + by + bh // 2)
+    wait_read_all(editor)
+    identities = [l for l in log_lines(editor.log) if l == "> " + IDENTITY_REQUEST]
+    if len(identities) != 1:
+        fail("%d identity requests, expected the one to the chosen ports" % len(identities))
+    editor.screenshot("port-choice.png", window)
+
+    # The next start finds the Tovi on the remembered ports without asking.
+    editor.stop()
+    reads = len(read_replies(log_lines(editor.log)))
+    editor.process = editor.launch_again()
+    wait_read_all(editor, reads)
+    if box(editor, PORT_CHOICE_TITLE) is not None:
+        fail("the window asked again")
+    print("the renamed ports were chosen, answered with the Tovi's identity and were read; the next start read the "
+          "Tovi there at once")
+
+
 if __name__ == "__main__":
     run({"log_file_written": (log_file_written, 0),
-         "report_unpacked": (report_unpacked, 0)})
+         "report_unpacked": (report_unpacked, 0),
+         "blocked_send": (blocked_send, 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE}),
+         "renamed_port_chosen": (renamed_port_chosen, 0, {"TOVI_SIMULATED_PORT_NAME": RENAMED})})

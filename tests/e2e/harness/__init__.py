@@ -16,7 +16,7 @@ from .editor import VERSION, WINDOW_TITLE, Editor, control, editor_output, log_l
 from .failure import fail
 from .layout import (ASSIGNMENTS_TAB_CENTRE, CHECK_BUTTON, CONNECT_AGAIN_BUTTON, FILENAME_FROM_BOTTOM,
                      FILENAME_FROM_LEFT, INFO_TAB_CENTRE, LOAD_SETUP_BUTTON, LOAD_TITLE, MESSAGE_SELECTOR,
-                     PAGE_HEIGHT, PAGE_ORIGIN, RELEASE_BUTTON, REPORT_BUTTON, REPORT_CHOOSER_TITLE, REPORT_TITLE,
+                     PAGE_HEIGHT, PAGE_ORIGIN, CHOOSE_PORTS_BUTTON, PORT_CHOICE_TITLE, TRY_PORTS_BUTTON, RELEASE_BUTTON, REPORT_BUTTON, REPORT_CHOOSER_TITLE, REPORT_TITLE,
                      SAVE_MODIFIED_BUTTON, SAVE_SETUP_BUTTON, SAVE_TITLE,
                      SENSITIVITY_TAB_CENTRE, SETUP_TITLE, TIMING_PARAM, TIMING_SLIDER, TIMINGS_TAB_CENTRE,
                      VALUE_BOX_WIDTH, VELOCITY_TAB_CENTRE)
@@ -28,7 +28,7 @@ from .update_server import Server
 from .wire import (ADDRESSES, BLOCK, COUNTS, FACTORY_RESET, HEADER, IDENTITY_REQUEST, IMAGE_BLOCKS, PROGRAM_END,
                    READ_ALL_ABOVE_115, WRITE_ACK_PREFIX, WRITE_PREFIX, count, decode_group, messages, read_replies,
                    read_requests, record_of, write_index, write_messages, write_value, writes)
-from .x11 import (box, click, env, geometry, title, wait_until, window_geometry, window_origin, windows,
+from .x11 import (box, click, env, geometry, pixels, title, wait_until, window_geometry, window_origin, windows,
                   xdotool)
 
 __all__ = [
@@ -37,7 +37,7 @@ __all__ = [
     # layout
     "ASSIGNMENTS_TAB_CENTRE", "CHECK_BUTTON", "CONNECT_AGAIN_BUTTON", "FILENAME_FROM_BOTTOM", "FILENAME_FROM_LEFT",
     "INFO_TAB_CENTRE", "LOAD_SETUP_BUTTON", "LOAD_TITLE", "MESSAGE_SELECTOR", "PAGE_HEIGHT", "PAGE_ORIGIN",
-    "RELEASE_BUTTON", "REPORT_BUTTON", "REPORT_CHOOSER_TITLE", "REPORT_TITLE", "SAVE_MODIFIED_BUTTON", "SAVE_SETUP_BUTTON", "SAVE_TITLE", "SENSITIVITY_TAB_CENTRE",
+    "CHOOSE_PORTS_BUTTON", "PORT_CHOICE_TITLE", "TRY_PORTS_BUTTON", "RELEASE_BUTTON", "REPORT_BUTTON", "REPORT_CHOOSER_TITLE", "REPORT_TITLE", "SAVE_MODIFIED_BUTTON", "SAVE_SETUP_BUTTON", "SAVE_TITLE", "SENSITIVITY_TAB_CENTRE",
     "SETUP_TITLE", "TIMING_PARAM", "TIMING_SLIDER", "TIMINGS_TAB_CENTRE", "VALUE_BOX_WIDTH", "VELOCITY_TAB_CENTRE",
     # steps
     "click_until_shown", "answer_ok", "choose_file", "click_button", "keys", "open_chooser", "pick_from_menu", "release_and_check",
@@ -48,6 +48,6 @@ __all__ = [
     "READ_ALL_ABOVE_115", "WRITE_ACK_PREFIX", "WRITE_PREFIX", "count", "decode_group", "messages", "read_replies",
     "read_requests", "record_of", "write_index", "write_messages", "write_value", "writes",
     # x11
-    "box", "click", "env", "geometry", "title", "wait_until", "window_geometry", "window_origin", "windows",
+    "box", "click", "env", "geometry", "pixels", "title", "wait_until", "window_geometry", "window_origin", "windows",
     "xdotool",
 ]

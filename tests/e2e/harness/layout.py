@@ -26,6 +26,9 @@ REPORT_CHOOSER_TITLE = "Save the report for support"
 LOAD_SETUP_BUTTON = (617, 117, 136, 24)    # "Load setup..."
 # "Connect again" on the first page, where "Try again" shows while another program holds the ports.
 CONNECT_AGAIN_BUTTON = (430, 308, 120, 24)
+CHOOSE_PORTS_BUTTON = (492, 304, 200, 24)   # "Choose the Tovi's ports...", beside the connect hint
+PORT_CHOICE_TITLE = "Choose the Tovi's ports"
+TRY_PORTS_BUTTON = (244, 192, 160, 26)      # "Try these ports", in that window
 
 # The timings page's first row, "Note interval time" (parameter 34, 10 to 200 ms): the
 # slider's bounds, its value box taking the right 80 pixels.

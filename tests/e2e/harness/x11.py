@@ -95,3 +95,14 @@ def wait_until(condition, seconds):
             return True
         time.sleep(0.2)
     return condition()
+
+
+def pixels(editor, x, y, w, h):
+    """The screen's pixels in this rectangle, as bytes: to see when a part of a window was
+    painted anew, without the time a screenshot takes."""
+    from Xlib import X, display as xdisplay
+    d = xdisplay.Display(editor.display_name)
+    try:
+        return d.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xffffffff).data
+    finally:
+        d.close()
