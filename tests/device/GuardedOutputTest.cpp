@@ -107,3 +107,22 @@ TEST_F (LinkFixture, AReadTheDriverNeverSentEndsWithTheDriversMessageAndTheLinkR
     ASSERT_TRUE (pumpUntil ([&] { return ! ended.empty() && listIdle(); }, 6000));
     EXPECT_EQ (ended, std::vector<int> { 0 });
 }
+
+// Ports that appear a while after the keyboard is plugged in, and an open that fails right
+// after they do: the scan finds them on a later tick and tries the open again, without a word
+// to the user before the keyboard is there.
+TEST_F (LinkFixture, PortsThatAppearLateAndAnOpenThatFailsOnceAreFoundWithoutAWord)
+{
+    keyboard().unplug();
+    start();
+    pumpFor (1200);
+    ASSERT_FALSE (link().isConnectedNormal());
+
+    keyboard().listPortsLate (1500);
+    keyboard().failNextOpen();
+    keyboard().plugIn();
+    EXPECT_TRUE (keyboard().getPortName().isEmpty());
+    ASSERT_TRUE (pumpUntil ([this] { return link().isConnectedNormal() && listIdle(); }, 10000));
+    EXPECT_FALSE (keyboard().takeOpenFailure()) << "the failing open was tried";
+    EXPECT_EQ (recorder->size(), 0);
+}

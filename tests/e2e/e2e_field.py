@@ -39,6 +39,8 @@ from harness import (CHOOSE_PORTS_BUTTON, IDENTITY_REQUEST, INFO_TAB_CENTRE, PAG
 CONTROL_FILE = os.path.join(tempfile.gettempdir(), "tovi-e2e-field-%d.ctl" % os.getpid())
 RENAMED = "Stage keys (USB)"
 UPDATE_ERROR_TITLE = "Tovi Param update error"
+MONITOR_BUTTON = (769, 204, 136, 24)        # "MIDI monitor..."
+MONITOR_TITLE = "MIDI monitor"
 
 TIMED = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  ")
 
@@ -95,6 +97,8 @@ def report_unpacked(editor):
     wait_ready(editor)
     path = os.path.join(editor.work, "tovi-report.zip")
     click_until_shown(editor, REPORT_BUTTON, REPORT_TITLE)
+    time.sleep(0.5)
+    editor.screenshot("report-list.png", box(editor, REPORT_TITLE))
     answer_ok(editor, REPORT_TITLE, two_buttons=True)
     choose_file(editor, None, REPORT_CHOOSER_TITLE, path)
     answer_ok(editor, REPORT_TITLE)
@@ -128,6 +132,11 @@ def report_unpacked(editor):
             text = archive.read(name).decode("utf-8", "replace")
             if editor.work in text:
                 fail("%s names the home folder %s" % (name, editor.work))
+
+    # The monitor, as the README shows it.
+    click_until_shown(editor, MONITOR_BUTTON, MONITOR_TITLE)
+    time.sleep(1.0)
+    editor.screenshot("midi-monitor.png", box(editor, MONITOR_TITLE))
 
     print("the report unpacks: %s; setup.syx holds %d parameters; no part names the home folder"
           % (", ".join(names), len(setup)))
