@@ -17,6 +17,11 @@ renamed_port_chosen: the system shows the Tovi's ports under a name the user typ
 connect hint offers "Choose the Tovi's ports...": the window lists the port, "Try these ports"
 probes it, the Tovi answers and is read. Started again, the editor finds it there at once.
 
+monitor_flood: "MIDI monitor..." lists the read-all at start in the editor's words; then the
+keyboard is played 2,000 times a second for six seconds (more than the monitor keeps), and
+meanwhile the window paints a tab click within a second, the monitor shows the newest notes,
+and the editor's memory grows by less than 40 MB over the flood.
+
 report_unpacked: "Save a report for support...", OK to the list of what goes in, a file
 name typed into JUCE's chooser: the .zip unpacks with Python's zipfile and holds the report
 (the Tovi's identity and ports), the keyboard's setup (a write request per parameter, in
@@ -27,6 +32,7 @@ import glob
 import os
 import re
 import tempfile
+import threading
 import time
 import zipfile
 
@@ -204,6 +210,67 @@ def blocked_send(editor):
           "driver's message, and the next one was written and acknowledged" % answered)
 
 
+def resident_kb(editor):
+    with open("/proc/%d/status" % editor.process.pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def monitor_flood(editor):
+    wait_ready(editor)
+    click_until_shown(editor, MONITOR_BUTTON, MONITOR_TITLE)
+    time.sleep(1.0)
+    monitor = box(editor, MONITOR_TITLE)
+    x, y, w, h = geometry(editor, monitor)
+    # Its list's top, under the buttons: the read at start, in words.
+    before_flood = pixels(editor, x + 40, y + 40, w - 80, 120)
+    if len(set(before_flood)) < 3:
+        fail("the monitor's list is empty")
+
+    rss_before = resident_kb(editor)
+
+    def flood():
+        # 2,000 notes a second for six seconds, each line a stroke (a note on and its off).
+        for burst in range(24):
+            with open(CONTROL_FILE, "a") as f:
+                for i in range(500):
+                    f.write("play %d 0.%d\n" % (i % 25, 3 + i % 6))
+            time.sleep(0.25)
+
+    flooding = threading.Thread(target=flood)
+    flooding.start()
+
+    # While the notes come, the window answers a tab click.
+    time.sleep(1.5)
+    left, top = window_origin(editor)
+    worst = 0.0
+    for tab in (TIMINGS_TAB_CENTRE, INFO_TAB_CENTRE):
+        # The tab bar, which the monitor's window leaves free: the tab clicked is drawn chosen.
+        before = pixels(editor, left + 10, top + 10, 560, 28)
+        clicked = time.time()
+        click(editor, left + tab[0], top + tab[1])
+        while pixels(editor, left + 10, top + 10, 560, 28) == before and time.time() - clicked < 5:
+            time.sleep(0.01)
+        worst = max(worst, time.time() - clicked)
+    if worst > 1.0:
+        fail("a tab click was painted %.2f s after it during the flood" % worst)
+
+    # The flood ends; the monitor has moved on to the notes, and memory stayed bounded.
+    flooding.join()
+    time.sleep(3)
+    rss_after = resident_kb(editor)
+    grown_mb = (rss_after - rss_before) / 1024.0
+    if grown_mb > 40:
+        fail("the editor grew by %.1f MB over the flood" % grown_mb)
+    if pixels(editor, x + 40, y + 40, w - 80, 120) == before_flood:
+        fail("the monitor did not move on to the notes")
+    editor.screenshot("monitor-flood.png", monitor)
+    print("during 12,000 strokes the window painted a tab click within %.2f s; the editor grew by %.1f MB"
+          % (worst, grown_mb))
+
+
 def renamed_port_chosen(editor):
     editor.wait_for(lambda: editor.window() is not None, 10, "the window")
     time.sleep(3)
@@ -240,4 +307,5 @@ if __name__ == "__main__":
     run({"log_file_written": (log_file_written, 0),
          "report_unpacked": (report_unpacked, 0),
          "blocked_send": (blocked_send, 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE}),
+         "monitor_flood": (monitor_flood, 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE}),
          "renamed_port_chosen": (renamed_port_chosen, 0, {"TOVI_SIMULATED_PORT_NAME": RENAMED})})
