@@ -85,6 +85,8 @@ TEST (CommandLine, OptionsAndValuesAreKept)
     EXPECT_TRUE (parse (words ("reset --no-backup")).noBackup);
     EXPECT_TRUE (parse (words ("upgrade --check")).checkOnly);
     EXPECT_EQ (parse (words ("monitor --seconds 5")).seconds, 5);
+    EXPECT_TRUE (parse (words ("--verbose backup setup.syx")).verbose);
+    EXPECT_FALSE (parse (words ("backup setup.syx")).verbose);
 }
 
 TEST (CommandLine, ParametersByNameOrIndex)

@@ -67,6 +67,12 @@ def info_and_list(cli, work):
     out, _ = expect_code(cli.run("--simulated", "1.6", "info"), 0, "info")
     check("firmware:     1.6" in out and "boot loader:" in out, "info as text", out)
 
+    # --verbose: every message to and from the keyboard on standard error, the result unchanged.
+    out, err = expect_code(cli.run("--simulated", "1.6", "--verbose", "info"), 0, "info --verbose")
+    check("firmware:     1.6" in out and "MIDI" not in out, "info --verbose prints the same result", out)
+    check("MIDI to the Tovi: f0 00 20 63 0f 00 00 f7" in err and "MIDI from the Tovi: f0 00 20 63 0f 00 40" in err,
+          "--verbose shows the identity request and its reply", err)
+
     out, _ = expect_code(cli.run("--simulated", "1.6", "list"), 0, "list")
     check('in:  "Tovi  "  <- Tovi (normal)' in out, "list marks the Tovi's port", out)
 
