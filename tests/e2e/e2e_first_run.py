@@ -19,8 +19,8 @@ HINT_DELAY = 5.0
 # The connect hint's area on the information page: its two lines and the link below, then
 # the port list the link shows.
 HINT_AREA = (184, 256, 640, 72)
-PORTS_LINK = (415, 306, 150, 20)
-PORT_LIST_AREA = (124, 330, 760, 64)
+PORTS_LINK = (326, 306, 150, 20)
+PORT_LIST_AREA = (124, 330, 760, 88)
 UNAVAILABLE = "MIDI is not available on this computer: "
 
 

@@ -291,8 +291,9 @@ namespace tovi
             if (auto* link = page.keyboardLink())
                 link->getPortNames (inputs, outputs);
 
-            page.midiPortList.setText (infoTexts::midiInputs (quoted (inputs)) + "\n" + infoTexts::midiOutputs (quoted (outputs))
-                                           + "\n" + infoTexts::noneAnswered(),
+            // With ports listed, that none of them answered, and where to go from there.
+            const auto answered = inputs.isEmpty() && outputs.isEmpty() ? juce::String() : "\n" + infoTexts::noneAnswered();
+            page.midiPortList.setText (infoTexts::midiInputs (quoted (inputs)) + "\n" + infoTexts::midiOutputs (quoted (outputs)) + answered,
                                        juce::dontSendNotification);
         }
 
