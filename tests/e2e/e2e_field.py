@@ -39,7 +39,7 @@ import zipfile
 from harness import (CHOOSE_PORTS_BUTTON, IDENTITY_REQUEST, INFO_TAB_CENTRE, PAGE_ORIGIN, PORT_CHOICE_TITLE,
                      READ_ALL_ABOVE_115, REPORT_BUTTON, REPORT_CHOOSER_TITLE, REPORT_TITLE, TIMING_SLIDER,
                      TIMINGS_TAB_CENTRE, TRY_PORTS_BUTTON, VALUE_BOX_WIDTH, WRITE_ACK_PREFIX, WRITE_PREFIX, answer_ok, box, choose_file,
-                     click, click_button, click_until_shown, fail, geometry, log_lines, messages, pixels, read_replies,
+                     click, click_button, click_until_shown, control, fail, geometry, log_lines, messages, pixels, read_replies,
                      run, timing_writes, wait_read_all, wait_ready, window_origin)
 
 CONTROL_FILE = os.path.join(tempfile.gettempdir(), "tovi-e2e-field-%d.ctl" % os.getpid())
@@ -148,9 +148,12 @@ def report_unpacked(editor):
           % (", ".join(names), len(setup)))
 
 
-def control(line):
-    with open(CONTROL_FILE, "a") as f:
-        f.write(line + "\n")
+def with_control_file(scenario):
+    """The scenario, with the control file the runner gives the editor as editor.control."""
+    def run_with(editor):
+        editor.control = CONTROL_FILE
+        scenario(editor)
+    return run_with
 
 
 def move_timing(editor, fraction):
@@ -161,13 +164,14 @@ def move_timing(editor, fraction):
 
 
 def blocked_send(editor):
+    """Also run by the Windows build under Wine (e2e_windows.py), with editor.control set."""
     wait_ready(editor)
     left, top = window_origin(editor)
     click(editor, left + TIMINGS_TAB_CENTRE[0], top + TIMINGS_TAB_CENTRE[1])
     time.sleep(0.5)
 
     # The driver holds the next send for five seconds: the write of this change.
-    control("block send 5000")
+    control(editor, "block send 5000")
     time.sleep(0.5)
     since = len(log_lines(editor.log))
     move_timing(editor, 0.3)
@@ -306,6 +310,6 @@ def renamed_port_chosen(editor):
 if __name__ == "__main__":
     run({"log_file_written": (log_file_written, 0),
          "report_unpacked": (report_unpacked, 0),
-         "blocked_send": (blocked_send, 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE}),
+         "blocked_send": (with_control_file(blocked_send), 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE}),
          "monitor_flood": (monitor_flood, 0, {"TOVI_SIMULATOR_CONTROL": CONTROL_FILE}),
          "renamed_port_chosen": (renamed_port_chosen, 0, {"TOVI_SIMULATED_PORT_NAME": RENAMED})})

@@ -15,6 +15,8 @@ Scenarios, in the order scripts/test-windows.sh runs them against one Wine prefi
                  line exits 4.
   release        "Release the Tovi" in the header (ports are exclusive on Windows) closes the
                  ports; "Connect again" finds and reads the keyboard.
+  blocked_send   the driver holds a send for five seconds: a tab click is still painted at
+                 once, the write ends with the driver's message, and the next one is written.
   whole_upgrade  the firmware check, download and programming against the update-server
                  stand-in on 127.0.0.1 (WinINet, which the Linux build never uses), the
                  replug, the factory reset and the read-back of 1.7, with the user's folder
@@ -312,6 +314,23 @@ def ports_held(wine, installer, artifacts):
           "then found and read the keyboard on its own once the ports were free")
 
 
+def blocked_send(wine, installer, artifacts):
+    """The driver holds a send for five seconds: the window keeps answering, the write ends
+    with the driver's message, and the next one goes (as e2e_field.blocked_send on Linux)."""
+    import e2e_field
+    control_file = os.path.join(tempfile.mkdtemp(prefix="tovi-e2e-wine-blocked-"), "simulator.control")
+    open(control_file, "w").close()
+    editor = start_editor(wine, artifacts, extra_env={"TOVI_SIMULATOR_CONTROL": windows_path(control_file)})
+    editor.control = control_file
+    try:
+        e2e_field.blocked_send(editor)
+    except SystemExit:
+        on_failure(editor)
+        raise
+    finally:
+        editor.finish()
+
+
 def release(wine, installer, artifacts):
     editor = start_editor(wine, artifacts)
     try:
@@ -402,6 +421,7 @@ SCENARIOS = {
     "timings_edit": timings_edit,
     "ports_held": ports_held,
     "release": release,
+    "blocked_send": blocked_send,
     "whole_upgrade": upgrade,
     "high_dpi": high_dpi,
     "close_fast": close_fast,
