@@ -20,6 +20,7 @@ namespace tovi::sim
         // Also releases a reply handler that waits for the message-manager lock with this
         // thread as the one to check.
         int getReader() const noexcept      { return reader; }
+        SimulatedKeyboard& getKeyboard() const noexcept     { return *keyboard; }
 
         void stop (int timeoutMs)
         {
@@ -60,6 +61,7 @@ namespace tovi::sim
         : keyboard (std::move (k))
     {
         jassert (keyboard != nullptr);
+        keyboards.push_back (keyboard);
     }
 
     SimulatedMidiPortBackend::~SimulatedMidiPortBackend()
@@ -71,30 +73,74 @@ namespace tovi::sim
 
     std::unique_ptr<SimulatedMidiPortBackend> SimulatedMidiPortBackend::createFromEnvironment()
     {
-        auto version = juce::SystemStats::getEnvironmentVariable (keyboardVariable, {}).trim();
-        if (version.isEmpty())
+        // One keyboard per version: "1.6", or "1.6,1.5" for two.
+        juce::StringArray versions;
+        versions.addTokens (juce::SystemStats::getEnvironmentVariable (keyboardVariable, {}), ",", {});
+        versions.trim();
+        versions.removeEmptyStrings();
+        if (versions.isEmpty())
             return nullptr;
 
-        // "1.60" or "1.15" do not fit the identity reply's three characters: keep what
-        // the keyboard could report.
-        if (! SimulatedKeyboard::isValidVersionText (version))
-            version = juce::String (version.getFloatValue(), 1).substring (0, 3);
+        std::unique_ptr<SimulatedMidiPortBackend> backend;
+        for (int i = 0; i < versions.size(); ++i)
+        {
+            // "1.60" or "1.15" do not fit the identity reply's three characters: keep what
+            // the keyboard could report.
+            auto version = versions[i];
+            if (! SimulatedKeyboard::isValidVersionText (version))
+                version = juce::String (version.getFloatValue(), 1).substring (0, 3);
 
-        auto keyboard = std::make_shared<SimulatedKeyboard> (version);
-        keyboard->setReplyDelay (juce::SystemStats::getEnvironmentVariable (replyDelayVariable, "0").getIntValue());
-        if (juce::SystemStats::getEnvironmentVariable (unpluggedVariable, {}).isNotEmpty())
-            keyboard->unplug();
-        const auto held = juce::SystemStats::getEnvironmentVariable (heldVariable, {}).trim();
-        keyboard->holdPortsElsewhere (held == "input" || held == "both", held == "output" || held == "both");
-        keyboard->showPortsAs (juce::SystemStats::getEnvironmentVariable (portNameVariable, {}));
+            auto keyboard = std::make_shared<SimulatedKeyboard> (version);
+            keyboard->setReplyDelay (juce::SystemStats::getEnvironmentVariable (replyDelayVariable, "0").getIntValue());
 
-        auto backend = std::make_unique<SimulatedMidiPortBackend> (keyboard);
+            if (i == 0)
+            {
+                if (juce::SystemStats::getEnvironmentVariable (unpluggedVariable, {}).isNotEmpty())
+                    keyboard->unplug();
+                const auto held = juce::SystemStats::getEnvironmentVariable (heldVariable, {}).trim();
+                keyboard->holdPortsElsewhere (held == "input" || held == "both", held == "output" || held == "both");
+                keyboard->showPortsAs (juce::SystemStats::getEnvironmentVariable (portNameVariable, {}));
+                backend = std::make_unique<SimulatedMidiPortBackend> (keyboard);
+                continue;
+            }
+
+            // The others: serials of their own, and logs of their own beside the first's
+            // ("simulator-2.log").
+            keyboard->setSerial (0x00350041u, 0x32385107u, 0x20363934u + (juce::uint32) i);
+            const auto logPath = juce::SystemStats::getEnvironmentVariable (SimulatedKeyboard::logVariable, {});
+            if (logPath.isNotEmpty())
+            {
+                const auto first = juce::File::getCurrentWorkingDirectory().getChildFile (logPath);
+                keyboard->setLogFile (first.getSiblingFile (first.getFileNameWithoutExtension() + "-" + juce::String (i + 1)
+                                                            + first.getFileExtension()));
+            }
+            backend->addKeyboard (keyboard);
+        }
 
         const auto controlPath = juce::SystemStats::getEnvironmentVariable (SimulatorControl::controlVariable, {});
         if (juce::File::isAbsolutePath (controlPath))
-            backend->control = std::make_unique<SimulatorControl> (keyboard, juce::File (controlPath));
+            backend->control = std::make_unique<SimulatorControl> (backend->keyboards, juce::File (controlPath));
 
         return backend;
+    }
+
+    void SimulatedMidiPortBackend::addKeyboard (std::shared_ptr<SimulatedKeyboard> another)
+    {
+        jassert (another != nullptr);
+        const juce::ScopedLock sl (lock);
+        keyboards.push_back (std::move (another));
+    }
+
+    int SimulatedMidiPortBackend::getNumKeyboards() const
+    {
+        const juce::ScopedLock sl (lock);
+        return (int) keyboards.size();
+    }
+
+    std::shared_ptr<SimulatedKeyboard> SimulatedMidiPortBackend::getKeyboardNumber (int index) const
+    {
+        const juce::ScopedLock sl (lock);
+        return juce::isPositiveAndBelow (index, (int) keyboards.size()) ? keyboards[(size_t) index] : nullptr;
     }
 
     void SimulatedMidiPortBackend::addOtherPort (const juce::String& name)
@@ -116,28 +162,40 @@ namespace tovi::sim
 
     bool SimulatedMidiPortBackend::isHeldByAnotherProgram (bool isInput, int index)
     {
-        const auto names = getPortNames();
-        const juce::ScopedLock sl (lock);
-        return juce::isPositiveAndBelow (index, names.size()) && index >= otherPorts.size()
-               && keyboard->isPortHeldElsewhere (isInput);
+        const auto listing = getListing();
+        if (! juce::isPositiveAndBelow (index, listing.names.size()) || listing.owners[(size_t) index] < 0)
+            return false;
+        const auto owner = getKeyboardNumber (listing.owners[(size_t) index]);
+        return owner != nullptr && owner->isPortHeldElsewhere (isInput);
     }
 
     //==============================================================================
-    juce::StringArray SimulatedMidiPortBackend::getPortNames() const
+    SimulatedMidiPortBackend::Listing SimulatedMidiPortBackend::getListing() const
     {
-        juce::StringArray names;
+        Listing listing;
         NameDecoration decoration;
+        std::vector<std::shared_ptr<SimulatedKeyboard>> all;
         {
             const juce::ScopedLock sl (lock);
-            names = otherPorts;
+            listing.names = otherPorts;
             decoration = decorate;
+            all = keyboards;
+        }
+        listing.owners.assign ((size_t) listing.names.size(), -1);
+
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            const auto name = all[i]->getPortName();
+            if (name.isEmpty())
+                continue;
+
+            // A system numbers identical devices after the first.
+            listing.names.add (i > 0 ? juce::String ((int) i + 1) + "- " + name
+                                     : decoration != nullptr ? decoration (name) : name);
+            listing.owners.push_back ((int) i);
         }
 
-        const auto keyboardName = keyboard->getPortName();
-        if (keyboardName.isNotEmpty())
-            names.add (decoration != nullptr ? decoration (keyboardName) : keyboardName);
-
-        return names;
+        return listing;
     }
 
     juce::StringArray SimulatedMidiPortBackend::getInputNames()     { return getPortNames(); }
@@ -148,28 +206,31 @@ namespace tovi::sim
         closeInput();
         stopRetiredInputs();
 
-        const auto names = getPortNames();
-        if (callback == nullptr || ! juce::isPositiveAndBelow (index, names.size()))
+        const auto listing = getListing();
+        if (callback == nullptr || ! juce::isPositiveAndBelow (index, listing.names.size()))
             return false;
 
+        const auto owner = listing.owners[(size_t) index];
+        const auto k = owner >= 0 ? getKeyboardNumber (owner) : nullptr;
         const juce::ScopedLock sl (lock);
 
-        if (index < otherPorts.size())
+        if (k == nullptr)
         {
             inputPort = Port::other;
             return true;
         }
 
-        if (keyboard->isPortHeldElsewhere (true) || keyboard->takeOpenFailure())
+        if (k->isPortHeldElsewhere (true) || k->takeOpenFailure())
             return false;
 
-        const auto connection = keyboard->getConnection();
-        const auto reader = keyboard->attachInput();
+        const auto connection = k->getConnection();
+        const auto reader = k->attachInput();
         if (reader < 0)
             return false;
 
         inputConnection = connection;
-        input = std::make_unique<InputThread> (keyboard, reader, callback);
+        inputKeyboard = k;
+        input = std::make_unique<InputThread> (k, reader, callback);
         inputPort = Port::keyboard;
         input->startThread();
         return true;
@@ -179,22 +240,25 @@ namespace tovi::sim
     {
         closeOutput();
 
-        const auto names = getPortNames();
-        if (! juce::isPositiveAndBelow (index, names.size()))
+        const auto listing = getListing();
+        if (! juce::isPositiveAndBelow (index, listing.names.size()))
             return false;
 
+        const auto owner = listing.owners[(size_t) index];
+        const auto k = owner >= 0 ? getKeyboardNumber (owner) : nullptr;
         const juce::ScopedLock sl (lock);
 
-        if (index < otherPorts.size())
+        if (k == nullptr)
         {
             outputPort = Port::other;
             return true;
         }
 
-        if (! keyboard->isPluggedIn() || keyboard->isPortHeldElsewhere (false) || keyboard->takeOpenFailure())
+        if (! k->isPluggedIn() || k->isPortHeldElsewhere (false) || k->takeOpenFailure())
             return false;
 
-        outputConnection = keyboard->getConnection();
+        outputConnection = k->getConnection();
+        outputKeyboard = k;
         outputPort = Port::keyboard;
         return true;
     }
@@ -206,13 +270,14 @@ namespace tovi::sim
             const juce::ScopedLock sl (lock);
             closing = std::move (input);
             inputPort = Port::none;
+            inputKeyboard = nullptr;
         }
 
         if (closing == nullptr)
             return;
 
         // Replies still on their way are lost with the port.
-        keyboard->detachInput (closing->getReader());
+        closing->getKeyboard().detachInput (closing->getReader());
 
         if (juce::Thread::getCurrentThread() == closing.get())
         {
@@ -253,6 +318,7 @@ namespace tovi::sim
     {
         const juce::ScopedLock sl (lock);
         outputPort = Port::none;
+        outputKeyboard = nullptr;
     }
 
     bool SimulatedMidiPortBackend::isInputOpen() const
@@ -271,39 +337,45 @@ namespace tovi::sim
     {
         Port in, out;
         SimulatedKeyboard::Connection inConnection, outConnection;
+        std::shared_ptr<SimulatedKeyboard> inKeyboard, outKeyboard;
         {
             const juce::ScopedLock sl (lock);
             in = inputPort;
             out = outputPort;
             inConnection = inputConnection;
             outConnection = outputConnection;
+            inKeyboard = inputKeyboard;
+            outKeyboard = outputKeyboard;
         }
 
-        const auto current = keyboard->getConnection();
-        return (in == Port::keyboard && inConnection != current) || (out == Port::keyboard && outConnection != current);
+        return (in == Port::keyboard && inKeyboard != nullptr && inConnection != inKeyboard->getConnection())
+            || (out == Port::keyboard && outKeyboard != nullptr && outConnection != outKeyboard->getConnection());
     }
 
     bool SimulatedMidiPortBackend::send (const juce::MidiMessage& message)
     {
         Port port;
         SimulatedKeyboard::Connection connection;
+        std::shared_ptr<SimulatedKeyboard> k;
         {
             const juce::ScopedLock sl (lock);
             port = outputPort;
             connection = outputConnection;
+            k = outputKeyboard;
         }
 
         if (port == Port::none)
             return false;
 
-        // A driver that hangs holds the sender, then lets the message go.
-        if (port == Port::keyboard)
-            if (const auto blockMs = keyboard->takeSendBlock(); blockMs > 0)
+        if (port == Port::keyboard && k != nullptr)
+        {
+            // A driver that hangs holds the sender, then lets the message go.
+            if (const auto blockMs = k->takeSendBlock(); blockMs > 0)
                 juce::Thread::sleep (blockMs);
 
-        // A port whose device has gone accepts the message and loses it.
-        if (port == Port::keyboard)
-            keyboard->receive (connection, message.getRawData(), (size_t) message.getRawDataSize());
+            // A port whose device has gone accepts the message and loses it.
+            k->receive (connection, message.getRawData(), (size_t) message.getRawDataSize());
+        }
 
         return true;
     }

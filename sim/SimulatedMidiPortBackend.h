@@ -43,6 +43,12 @@ namespace tovi::sim
         // A port pair that is not the keyboard: listed before it, opens, and stays silent.
         void addOtherPort (const juce::String& name);
 
+        // Another Tovi of the same model, listed after the first as a system lists identical
+        // devices, its number in front ("2- Tovi  "). Steered by the test or the control file.
+        void addKeyboard (std::shared_ptr<SimulatedKeyboard> another);
+        int getNumKeyboards() const;
+        std::shared_ptr<SimulatedKeyboard> getKeyboardNumber (int index) const;     // 0: the first
+
         // How the system shows the keyboard's port names (a number in front, a port number
         // behind); as the keyboard gives them when not set.
         using NameDecoration = std::function<juce::String (const juce::String&)>;
@@ -71,14 +77,22 @@ namespace tovi::sim
 
         enum class Port { none, other, keyboard };
 
-        juce::StringArray getPortNames() const;
+        // The ports as listed, and for each the keyboard it belongs to (-1: another device).
+        struct Listing
+        {
+            juce::StringArray names;
+            std::vector<int> owners;
+        };
+        Listing getListing() const;
+        juce::StringArray getPortNames() const      { return getListing().names; }
         void stopRetiredInputs();
 
         // Longer than any reply handler should take; a handler stuck beyond it is killed
         // rather than left to hang the editor's shutdown.
         static constexpr int inputStopTimeoutMs = 10000;
 
-        std::shared_ptr<SimulatedKeyboard> keyboard;
+        std::shared_ptr<SimulatedKeyboard> keyboard;                    // the first
+        std::vector<std::shared_ptr<SimulatedKeyboard>> keyboards;      // the first, then the others
         std::unique_ptr<SimulatorControl> control;      // when TOVI_SIMULATOR_CONTROL names a file
 
         mutable juce::CriticalSection lock;
@@ -86,6 +100,7 @@ namespace tovi::sim
         NameDecoration decorate;
         Port inputPort = Port::none;
         Port outputPort = Port::none;
+        std::shared_ptr<SimulatedKeyboard> inputKeyboard, outputKeyboard;     // while open on a keyboard
         SimulatedKeyboard::Connection inputConnection = 0;
         SimulatedKeyboard::Connection outputConnection = 0;
         std::unique_ptr<InputThread> input;

@@ -3,8 +3,14 @@
 namespace tovi::sim
 {
     SimulatorControl::SimulatorControl (std::shared_ptr<SimulatedKeyboard> k, const juce::File& f)
-        : juce::Thread ("Simulator control"), keyboard (std::move (k)), file (f)
+        : SimulatorControl (std::vector<std::shared_ptr<SimulatedKeyboard>> { std::move (k) }, f)
     {
+    }
+
+    SimulatorControl::SimulatorControl (std::vector<std::shared_ptr<SimulatedKeyboard>> k, const juce::File& f)
+        : juce::Thread ("Simulator control"), keyboards (std::move (k)), file (f)
+    {
+        jassert (! keyboards.empty());
         readPosition = file.existsAsFile() ? file.getSize() : 0;
         startThread();
     }
@@ -12,6 +18,27 @@ namespace tovi::sim
     SimulatorControl::~SimulatorControl()
     {
         stopThread (2000);
+    }
+
+    bool SimulatorControl::apply (const std::vector<std::shared_ptr<SimulatedKeyboard>>& keyboards, const juce::String& line)
+    {
+        juce::StringArray words;
+        words.addTokens (line.trim(), " \t", {});
+        words.removeEmptyStrings();
+        if (keyboards.empty())
+            return false;
+
+        // A keyboard's number after a plug or an unplug: that keyboard (1 is the first).
+        const auto numbered = words.size() >= 2 && (words[0] == "plug" || words[0] == "unplug")
+                              && words[words.size() - 1].containsOnly ("0123456789");
+        if (! numbered)
+            return apply (*keyboards.front(), line);
+
+        const auto number = words[words.size() - 1].getIntValue();
+        if (! juce::isPositiveAndNotGreaterThan (number, (int) keyboards.size()) || number == 0)
+            return false;
+        words.remove (words.size() - 1);
+        return apply (*keyboards[(size_t) number - 1], words.joinIntoString (" "));
     }
 
     bool SimulatorControl::apply (SimulatedKeyboard& k, const juce::String& line)
@@ -147,7 +174,7 @@ namespace tovi::sim
                         lines.remove (lines.size() - 1);
 
                     for (auto& line : lines)
-                        apply (*keyboard, line);
+                        apply (keyboards, line);
                 }
             }
 

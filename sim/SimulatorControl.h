@@ -30,15 +30,19 @@ namespace tovi::sim
         static constexpr const char* controlVariable = "TOVI_SIMULATOR_CONTROL";
 
         SimulatorControl (std::shared_ptr<SimulatedKeyboard> keyboard, const juce::File& file);
+        // Several keyboards: "unplug 2", "plug 2" and "plug bootloader 2" plug and unplug the
+        // second; every other line steers the first.
+        SimulatorControl (std::vector<std::shared_ptr<SimulatedKeyboard>> keyboards, const juce::File& file);
         ~SimulatorControl() override;
 
         // True when the line was understood and carried out.
         static bool apply (SimulatedKeyboard& keyboard, const juce::String& line);
+        static bool apply (const std::vector<std::shared_ptr<SimulatedKeyboard>>& keyboards, const juce::String& line);
 
     private:
         void run() override;
 
-        std::shared_ptr<SimulatedKeyboard> keyboard;
+        std::vector<std::shared_ptr<SimulatedKeyboard>> keyboards;
         juce::File file;
         juce::int64 readPosition = 0;
         juce::String partialLine;
