@@ -27,6 +27,7 @@ namespace tovi
         std::condition_variable wake;
         std::deque<std::function<void (MidiPortBackend&)>> calls;
         juce::int64 callStartedMs = -1;         // while the driver has a call of ours
+        juce::uint64 handedOver = 0, done = 0;  // calls counted as queued and as returned
         bool outputOpen = false;
         bool quitting = false;
     };
@@ -70,6 +71,7 @@ namespace tovi
 
             auto call = std::move (s.calls.front());
             s.calls.pop_front();
+            ++s.handedOver;
             s.callStartedMs = (juce::int64) juce::Time::getMillisecondCounter();
             guard.unlock();
             {
@@ -78,6 +80,7 @@ namespace tovi
             }
             guard.lock();
             s.callStartedMs = -1;
+            ++s.done;
             s.wake.notify_all();
         }
     }
@@ -122,14 +125,18 @@ namespace tovi
 
     bool GuardedOutput::send (const juce::MidiMessage& message)
     {
-        const std::lock_guard<std::mutex> guard (shared->lock);
+        std::unique_lock<std::mutex> guard (shared->lock);
         // A message that would go out whenever the driver comes back is refused instead.
         if (! shared->outputOpen || shared->isStuck (stuckAfterMs))
             return false;
 
         // Copied in: the caller reuses its own.
         shared->calls.push_back ([copy = message] (MidiPortBackend& d) { d.send (copy); });
+        const auto ticket = shared->handedOver + shared->calls.size();
         shared->wake.notify_all();
+
+        // Gone once the driver has returned from it; one still with the driver goes later.
+        shared->wake.wait_for (guard, std::chrono::milliseconds (sendWithinMs), [this, ticket] { return shared->done >= ticket; });
         return true;
     }
 

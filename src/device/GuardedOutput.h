@@ -10,11 +10,13 @@ namespace tovi
     // A port backend whose output is driven from a thread of its own. A system MIDI driver may
     // not return from a send (a SysEx send that hangs, a send to a device just unplugged that
     // blocks for seconds): that holds this thread, never the caller's. Sends and closes are
-    // handed over in order and return at once; an open waits for its answer at most
-    // `openWithinMs`, as the caller needs to know. While the driver has been in one call for
-    // longer than `stuckAfterMs`, isOutputStuck() says so and new sends are refused rather
-    // than sent late; once the driver returns, the output works again, and a close asked for
-    // meanwhile is done then.
+    // handed over in order. A send waits for the driver to take its message at most
+    // `sendWithinMs`, so with a driver that works it returns once the message is gone, as a
+    // direct send does, and with one that hangs it returns soon after all the same; a close
+    // never waits; an open waits for its answer at most `openWithinMs`, as the caller needs to
+    // know. While the driver has been in one call for longer than `stuckAfterMs`,
+    // isOutputStuck() says so and new sends are refused rather than sent late; once the driver
+    // returns, the output works again, and a close asked for meanwhile is done then.
     //
     // The inputs and the port lists go straight to the driver, on the caller's thread.
     // Output calls come from the message thread and the MIDI input thread, one at a time
@@ -24,6 +26,7 @@ namespace tovi
     public:
         static constexpr int defaultStuckAfterMs = 1000;
         static constexpr int defaultOpenWithinMs = 2000;
+        static constexpr int sendWithinMs = 250;
 
         explicit GuardedOutput (std::unique_ptr<MidiPortBackend> driver,
                                 int stuckAfterMs = defaultStuckAfterMs, int openWithinMs = defaultOpenWithinMs);
