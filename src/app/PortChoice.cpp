@@ -117,28 +117,29 @@ namespace tovi
     {
     }
 
-    PortChoice::~PortChoice()
+    PortChoice::~PortChoice() = default;
+
+    MidiController::ChosenPorts PortChoice::remembered() const
     {
-        // The link may outlive the window a little: it no longer tells it what it heard.
-        if (! link.getChosenPorts().isEmpty())
-            link.useChosenPorts (link.getChosenPorts(), nullptr);
+        auto* settings = getSettings();
+        return settings != nullptr ? MidiController::ChosenPorts { settings->getValue (inputKey), settings->getValue (outputKey) }
+                                   : MidiController::ChosenPorts {};
+    }
+
+    // The link tells what it heard through a weak reference: once this is gone, nobody listens.
+    void PortChoice::probe (const MidiController::ChosenPorts& pair)
+    {
+        link.useChosenPorts (pair, [safeThis = juce::WeakReference<PortChoice> (this), pair] (bool answered)
+        {
+            if (safeThis != nullptr)
+                safeThis->heard (answered, pair);
+        });
     }
 
     void PortChoice::useRemembered()
     {
-        auto* settings = getSettings();
-        if (settings == nullptr)
-            return;
-
-        const MidiController::ChosenPorts remembered { settings->getValue (inputKey), settings->getValue (outputKey) };
-        if (remembered.isEmpty())
-            return;
-
-        link.useChosenPorts (remembered, [safeThis = juce::WeakReference<PortChoice> (this), remembered] (bool answered)
-        {
-            if (safeThis != nullptr)
-                safeThis->heard (answered, remembered);
-        });
+        if (const auto pair = remembered(); ! pair.isEmpty())
+            probe (pair);
     }
 
     void PortChoice::show()
@@ -155,8 +156,7 @@ namespace tovi
         link.getPortNames (inputs, outputs);
         auto selected = link.getChosenPorts();
         if (selected.isEmpty())
-            if (auto* settings = getSettings())
-                selected = { settings->getValue (inputKey), settings->getValue (outputKey) };
+            selected = remembered();
 
         window->getView().showPorts (inputs, outputs, selected);
         window->setVisible (true);
@@ -180,19 +180,15 @@ namespace tovi
 
         asked = pair;
         view->showStatus (appTexts::askingPorts (pair.input, pair.output));
-        link.useChosenPorts (pair, [safeThis = juce::WeakReference<PortChoice> (this), pair] (bool answered)
-        {
-            if (safeThis != nullptr)
-                safeThis->heard (answered, pair);
-        });
+        probe (pair);
     }
 
     void PortChoice::heard (bool answered, const MidiController::ChosenPorts& pair)
     {
+        const auto kept = remembered();
         if (answered)
             remember (pair);
-        else if (auto* settings = getSettings(); settings != nullptr && settings->getValue (inputKey) == pair.input
-                                                  && settings->getValue (outputKey) == pair.output)
+        else if (kept.input == pair.input && kept.output == pair.output)
             remember ({});
 
         // The window tells of the pair it asked about.

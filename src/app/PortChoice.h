@@ -58,6 +58,8 @@ namespace tovi
     private:
         class Window;
 
+        MidiController::ChosenPorts remembered() const;
+        void probe (const MidiController::ChosenPorts& pair);
         void heard (bool answered, const MidiController::ChosenPorts& pair);
         void remember (const MidiController::ChosenPorts& pair);
 

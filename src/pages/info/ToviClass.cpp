@@ -98,28 +98,20 @@ namespace tovi
         compareButton.setTooltip (infoTexts::compareTooltip());
         upgradeFileButton.setComponentID ("upgradeFileButton");
         upgradeFileButton.setTooltip (infoTexts::upgradeFileTooltip());
-        // The library works with or without a keyboard, so it is never disabled.
-        libraryButton.setComponentID ("libraryButton");
-        libraryButton.setTooltip (infoTexts::libraryTooltip());
-        libraryButton.setColour (juce::TextButton::buttonColourId, buttonColour);
-        libraryButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
-        libraryButton.onClick = [this] { if (pageHost != nullptr) pageHost->showLibrary(); };
-        // The monitor shows whatever there is, keyboard or not.
-        monitorButton.setComponentID ("monitorButton");
-        monitorButton.setTooltip (infoTexts::monitorTooltip());
-        monitorButton.setColour (juce::TextButton::buttonColourId, buttonColour);
-        monitorButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
-        monitorButton.onClick = [this] { if (pageHost != nullptr) pageHost->showMidiMonitor(); };
-        reportButton.setComponentID ("reportButton");
-        reportButton.setTooltip (infoTexts::reportTooltip());
-        reportButton.setColour (juce::TextButton::buttonColourId, buttonColour);
-        reportButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
-        reportButton.onClick = [this] { if (pageHost != nullptr) pageHost->saveSupportReport(); };
-        choosePortsButton.setComponentID ("choosePortsButton");
-        choosePortsButton.setTooltip (infoTexts::choosePortsTooltip());
-        choosePortsButton.setColour (juce::TextButton::buttonColourId, buttonColour);
-        choosePortsButton.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
-        choosePortsButton.onClick = [this] { if (pageHost != nullptr) pageHost->chooseTovisPorts(); };
+        // The library, the monitor, the report and the port choice work with or without a
+        // keyboard, so they are never disabled; each asks the window for what it opens.
+        struct HostButton { juce::TextButton& button; const char* id; juce::String tooltip; void (PageHost::*open)(); };
+        for (auto& b : { HostButton { libraryButton, "libraryButton", infoTexts::libraryTooltip(), &PageHost::showLibrary },
+                         HostButton { monitorButton, "monitorButton", infoTexts::monitorTooltip(), &PageHost::showMidiMonitor },
+                         HostButton { reportButton, "reportButton", infoTexts::reportTooltip(), &PageHost::saveSupportReport },
+                         HostButton { choosePortsButton, "choosePortsButton", infoTexts::choosePortsTooltip(), &PageHost::chooseTovisPorts } })
+        {
+            b.button.setComponentID (b.id);
+            b.button.setTooltip (b.tooltip);
+            b.button.setColour (juce::TextButton::buttonColourId, buttonColour);
+            b.button.setColour (juce::TextButton::buttonOnColourId, buttonOnColour);
+            b.button.onClick = [this, open = b.open] { if (pageHost != nullptr) (pageHost->*open)(); };
+        }
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
                  &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
