@@ -124,6 +124,16 @@ namespace tovi::sim
         return backend;
     }
 
+    std::unique_ptr<MidiPortBackend> SimulatedMidiPortBackend::createSibling() const
+    {
+        const juce::ScopedLock sl (lock);
+        auto sibling = std::make_unique<SimulatedMidiPortBackend> (keyboard);
+        sibling->keyboards = keyboards;
+        sibling->otherPorts = otherPorts;
+        sibling->decorate = decorate;
+        return sibling;
+    }
+
     void SimulatedMidiPortBackend::addKeyboard (std::shared_ptr<SimulatedKeyboard> another)
     {
         jassert (another != nullptr);

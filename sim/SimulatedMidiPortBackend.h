@@ -37,6 +37,10 @@ namespace tovi::sim
         // (SimulatorControl).
         static std::unique_ptr<SimulatedMidiPortBackend> createFromEnvironment();
 
+        // Ports of their own onto the same keyboards, listed alike: a second program, or a
+        // survey beside the link, on the same system.
+        std::unique_ptr<MidiPortBackend> createSibling() const override;
+
         SimulatedKeyboard& getKeyboard() const noexcept                         { return *keyboard; }
         const std::shared_ptr<SimulatedKeyboard>& getSharedKeyboard() const noexcept { return keyboard; }
 

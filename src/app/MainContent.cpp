@@ -1,4 +1,5 @@
 #include "app/MainContent.h"
+#include "model/KeyboardNames.h"
 #include "app/HistoryKeeper.h"
 #include "app/ReleaseControl.h"
 #include "model/ModelTexts.h"
@@ -49,16 +50,7 @@ namespace tovi
 
     juce::PropertiesFile::Options MainContent::getSettingsOptions()
     {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "ToviDuvu";
-        options.filenameSuffix = "";
-        options.folderName = "";
-        options.osxLibrarySubFolder = "Application Support";
-        options.commonToAllUsers = false;
-        options.ignoreCaseOfKeyNames = false;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        options.millisecondsBeforeSaving = 3000;
-        return options;
+        return KeyboardNames::settingsOptions();
     }
 
     MainContent::MainContent (std::unique_ptr<MidiController> linkToOwn, const juce::String& portsLockName)

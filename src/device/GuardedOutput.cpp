@@ -170,4 +170,11 @@ namespace tovi
         const std::unique_lock<std::mutex> calling (shared->driverLock, std::try_to_lock);
         return calling.owns_lock() && shared->driver->hasLostDevice();
     }
+
+    std::unique_ptr<MidiPortBackend> GuardedOutput::createSibling() const
+    {
+        // The driver's settings alone are read: no call on its ports.
+        auto sibling = shared->driver->createSibling();
+        return sibling != nullptr ? std::make_unique<GuardedOutput> (std::move (sibling), stuckAfterMs, openWithinMs) : nullptr;
+    }
 }

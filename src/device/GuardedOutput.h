@@ -46,6 +46,7 @@ namespace tovi
         bool isOutputOpen() const override;
         bool send (const juce::MidiMessage& message) override;
         bool isOutputStuck() const override;
+        std::unique_ptr<MidiPortBackend> createSibling() const override;
 
     private:
         struct Shared;

@@ -128,7 +128,8 @@ namespace tovi
         }
 
         setPortsHeld (false);
-        probedPorts = "\"" + ports.getInputNames()[in] + "\" and \"" + ports.getOutputNames()[out] + "\"";
+        probedPortNames = { ports.getInputNames()[in], ports.getOutputNames()[out], in, out };
+        probedPorts = "\"" + probedPortNames.input + "\" and \"" + probedPortNames.output + "\"";
 
         if (channel.buildMessage (sysex::cmdIdentity, 0, nullptr, 0) == 0 && channel.sendAwaitingReply (Awaiting::identity, identityTimeoutMs) == 0)
             return;
@@ -320,6 +321,9 @@ namespace tovi
             listener.chosenPortsProbed (true);
         }
 
+        if (passesOver (received))
+            return;
+
         // The boot loader started again in the middle of an upgrade.
         if (listener.interruptsUpgrade (received))
         {
@@ -330,6 +334,7 @@ namespace tovi
 
         listener.identityArrived (received);
         identity = received;
+        openPorts = probedPortNames;
         RunLog::note ("A Tovi answered on the ports " + probedPorts + ": serial " + identity.serial
                       + ", firmware " + DeviceIdentity::formatVersion (identity.firmwareVersion)
                       + ", boot loader " + DeviceIdentity::formatVersion (identity.bootLoaderVersion)
@@ -342,6 +347,44 @@ namespace tovi
 
         connected = true;
         scanBusy = false;
+    }
+
+    void KeyboardScan::wantKeyboard (const juce::String& serial, bool onlyThatOne)
+    {
+        wantedSerial = serial.trim().toUpperCase();
+        onlyWanted = onlyThatOne;
+        passedOver.clear();
+    }
+
+    // Another keyboard than the one wanted: closed again, and the next tick probes the next
+    // ports. Without `onlyWanted`, a serial seen a second time means the wanted keyboard is
+    // not there, and the one answering now is taken instead.
+    bool KeyboardScan::passesOver (const DeviceIdentity& received)
+    {
+        if (wantedSerial.isEmpty() || received.serial.toUpperCase() == wantedSerial)
+        {
+            passedOver.clear();
+            return false;
+        }
+
+        if (! onlyWanted && passedOver.contains (received.serial))
+        {
+            RunLog::note ("The Tovi " + wantedSerial + " did not answer on any port: taking " + received.serial);
+            wantedSerial.clear();
+            passedOver.clear();
+            return false;
+        }
+
+        passedOver.addIfNotAlreadyThere (received.serial);
+        RunLog::note ("Another Tovi answered on the ports " + probedPorts + " (serial " + received.serial
+                      + "): passed over for " + wantedSerial);
+        listener.otherKeyboardAnswered ({ received, probedPortNames.input, probedPortNames.output,
+                                          probedPortNames.inputIndex, probedPortNames.outputIndex });
+
+        closePorts();
+        portChoice->probeUnanswered();
+        scanBusy = false;
+        return true;
     }
 
     // The ports the system lists, into the log whenever they change.

@@ -8,6 +8,7 @@
 #include "device/LinkEvents.h"
 #include "device/LinkLock.h"
 #include "device/RequestChannel.h"
+#include "device/KeyboardSurvey.h"
 #include "model/DeviceIdentity.h"
 #include "model/PortNames.h"
 
@@ -57,6 +58,9 @@ namespace tovi
 
             // A probe of the ports the user chose was answered, or not (and they are forgotten).
             virtual void chosenPortsProbed (bool answered) = 0;
+
+            // Another Tovi than the one wanted answered, and was passed over.
+            virtual void otherKeyboardAnswered (const FoundKeyboard&) {}
         };
 
         static constexpr const char* normalPortName = portnames::normalPortName;
@@ -93,6 +97,13 @@ namespace tovi
         void choosePorts (PortScanStrategy::ChosenPorts chosen)    { portChoice->choosePorts (std::move (chosen)); }
         PortScanStrategy::ChosenPorts getChosenPorts() const        { return portChoice->getChosenPorts(); }
         bool arePortsHeldElsewhere() const noexcept             { return heldNormal || heldBootLoader; }
+
+        // Which Tovi to connect to among several, by serial (see MidiController::wantKeyboard).
+        void wantKeyboard (const juce::String& serial, bool onlyThatOne);
+        juce::String getWantedKeyboard() const                  { return wantedSerial; }
+        bool wantsOnlyThatOne() const noexcept                  { return onlyWanted && wantedSerial.isNotEmpty(); }
+        // The ports open to the keyboard now, by name; empty while none is connected.
+        KeyboardSurvey::Skip getOpenPorts() const               { return connected || connectedNormal || connectedBootLoader ? openPorts : KeyboardSurvey::Skip(); }
         void releaseScan() noexcept                             { scanBusy = false; }
         void release();
         void connectAgain();
@@ -157,6 +168,15 @@ namespace tovi
         int openOutputPort (int index);
         void closePorts();
         void connectionLost (bool report)                       { listener.keyboardGone (report); }
+
+        // The keyboard wanted among several (empty: any), whether no other will do, and the
+        // serials passed over since the wanted one was last looked for: one seen again means
+        // every port has been tried.
+        juce::String wantedSerial;
+        bool onlyWanted = false;
+        juce::StringArray passedOver;
+        KeyboardSurvey::Skip openPorts, probedPortNames;
+        bool passesOver (const DeviceIdentity& received);
 
         // Per probed mode: its ports were listed but held by another program.
         bool heldNormal = false, heldBootLoader = false;

@@ -192,6 +192,53 @@ namespace tovi
         return scan.getChosenPorts();
     }
 
+    void MidiController::wantKeyboard (const juce::String& serial, bool onlyThatOne)
+    {
+        const LinkLock::Scoped hold (lock);
+        if (serial.isNotEmpty() || scan.getWantedKeyboard().isNotEmpty())
+            RunLog::note (serial.isEmpty() ? juce::String ("Any Tovi will do")
+                                           : "The Tovi wanted: " + serial + (onlyThatOne ? ", no other" : ", or the first found"));
+        scan.wantKeyboard (serial, onlyThatOne);
+    }
+
+    juce::String MidiController::getWantedKeyboard() const
+    {
+        const LinkLock::Scoped hold (lock);
+        return scan.getWantedKeyboard();
+    }
+
+    KeyboardSurvey::Skip MidiController::getOpenPorts() const
+    {
+        const LinkLock::Scoped hold (lock);
+        return scan.getOpenPorts();
+    }
+
+    std::unique_ptr<KeyboardSurvey> MidiController::createSurvey() const
+    {
+        auto sibling = ports->createSibling();
+        return sibling != nullptr ? std::make_unique<KeyboardSurvey> (std::move (sibling)) : nullptr;
+    }
+
+    void MidiController::otherKeyboardAnswered (const FoundKeyboard& other)
+    {
+        events.post ([this, other]
+        {
+            if (onOtherKeyboard != nullptr)
+                onOtherKeyboard (other);
+        });
+    }
+
+    int MidiController::restartInBootLoader (Completion completion)
+    {
+        {
+            const LinkLock::Scoped hold (lock);
+            const auto& serial = scan.getIdentity().serial;
+            if (serial.isNotEmpty() && serial != DeviceIdentity::noSerial)
+                scan.wantKeyboard (serial, true);
+        }
+        return operations.restartInBootLoader (std::move (completion));
+    }
+
     void MidiController::chosenPortsProbed (bool answered)
     {
         if (chosenPortsHeard != nullptr)

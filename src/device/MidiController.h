@@ -167,6 +167,27 @@ namespace tovi
         void useChosenPorts (ChosenPorts chosen, std::function<void (bool answered)> heard);
         ChosenPorts getChosenPorts() const;
 
+        // Which Tovi the link connects to when several are plugged in, by serial; empty: the
+        // first that answers. With `onlyThatOne` no other is ever taken (a keyboard the user
+        // chose, a command's --keyboard, the keyboard being upgraded); without it, that one
+        // when it answers on any port, else the first that does (the editor's start, taking
+        // the keyboard it edited last if it is there). Takes effect at the next probe; a
+        // keyboard connected stays connected.
+        void wantKeyboard (const juce::String& serial, bool onlyThatOne);
+        juce::String getWantedKeyboard() const;
+
+        // Told, on the message thread, of each Tovi that answered a probe and was passed over
+        // for the one wanted.
+        std::function<void (const FoundKeyboard&)> onOtherKeyboard;
+
+        // The ports open to the connected keyboard, by name (a survey leaves them alone);
+        // empty while none is connected.
+        KeyboardSurvey::Skip getOpenPorts() const;
+
+        // A survey over ports of its own onto the same system; none where the ports cannot
+        // be opened twice.
+        std::unique_ptr<KeyboardSurvey> createSurvey() const;
+
         // The last probe of either mode found the keyboard's ports listed but held by another
         // program; the scan keeps trying each tick, and the window says it once.
         bool arePortsHeldElsewhere() const noexcept override
@@ -374,7 +395,9 @@ namespace tovi
         // waiting, as they do. `completion` hears once whether the command went out (0) or
         // not (17, also when it was dropped with the keyboard); a keyboard already in its boot
         // loader needs no command and hears 0 at once.
-        int restartInBootLoader (Completion completion = {}) override { return operations.restartInBootLoader (std::move (completion)); }
+        // From then on the link takes no other keyboard than the one restarted, so that the
+        // upgrade and the reset after it reach it alone.
+        int restartInBootLoader (Completion completion = {}) override;
 
         // Sends the boot loader's init command; its status reply drives the transfer.
         int sendBootLoaderInit() override
@@ -453,6 +476,7 @@ namespace tovi
         void keyboardIdentified() override                      { operations.keyboardIdentified(); }
         void keyboardGone (bool report) override                { connectionLost (report); }
         void chosenPortsProbed (bool answered) override;
+        void otherKeyboardAnswered (const FoundKeyboard& other) override;
         std::function<void (bool)> chosenPortsHeard;
 
         ChannelMessageRelay channelMessages;

@@ -49,5 +49,9 @@ namespace tovi
         // True while the driver has not returned from a call on the output for longer than a
         // send ever takes (a driver that hangs): messages given now would not go out.
         virtual bool isOutputStuck() const      { return false; }
+
+        // Ports of their own onto the same system, listed alike (a survey beside the link
+        // finds the other keyboards through them); none where the backend cannot make them.
+        virtual std::unique_ptr<MidiPortBackend> createSibling() const     { return nullptr; }
     };
 }

@@ -1,6 +1,8 @@
 #include "device/PortScanStrategy.h"
 #include "model/PortNames.h"
 
+#include <map>
+
 namespace tovi
 {
     namespace
@@ -35,7 +37,7 @@ namespace tovi
                 if (std::exchange (probingChosen, false))
                     chosen = {};
                 else
-                    ++attempt;
+                    ++attempts[probedName];
             }
 
             void choosePorts (ChosenPorts pair) override            { chosen = std::move (pair); probingChosen = false; }
@@ -43,23 +45,26 @@ namespace tovi
             bool isProbingChosen() const override                   { return probingChosen; }
 
         private:
-            // Several ports may carry the keyboard's name (another device, or a name the
-            // system decorated): each unanswered probe moves on to the next, and a changed
-            // list of ports starts again from the likeliest.
+            // Several ports may carry the keyboard's name (another device, a name the system
+            // decorated, another Tovi): each unanswered probe moves on to the next of that
+            // name, counted apart for each name, and a changed list of ports starts again
+            // from the likeliest.
             int pick (const juce::StringArray& names, const juce::String& name, juce::StringArray& last)
             {
                 if (names != last)
                 {
                     last = names;
-                    attempt = 0;
+                    attempts.clear();
                 }
 
+                probedName = name;
                 const auto found = portnames::candidates (names, name);
-                return found.empty() ? -1 : found[(size_t) attempt % found.size()];
+                return found.empty() ? -1 : found[attempts[name] % found.size()];
             }
 
             MidiPortBackend& ports;
-            size_t attempt = 0;
+            std::map<juce::String, size_t> attempts;
+            juce::String probedName;
             juce::StringArray lastInputs, lastOutputs;
             ChosenPorts chosen;
             bool probingChosen = false;

@@ -166,6 +166,11 @@ namespace tovi
         return false;
     }
 
+    std::unique_ptr<MidiPortBackend> PortSwitch::createSibling() const
+    {
+        return system->createSibling();
+    }
+
     bool PortSwitch::isOutputStuck() const
     {
         // The stand-in is the editor's own and never hangs.

@@ -48,6 +48,8 @@ namespace tovi
         bool hasLostDevice() const override;
         bool isHeldByAnotherProgram (bool input, int index) override;
         bool isOutputStuck() const override;
+        // The system's side's: the stand-in is no keyboard among ports.
+        std::unique_ptr<MidiPortBackend> createSibling() const override;
 
     private:
         enum class Side { none, system, standIn };

@@ -11,6 +11,8 @@ namespace tovi
         SystemMidiPortBackend() = default;
         ~SystemMidiPortBackend() override;
 
+        std::unique_ptr<MidiPortBackend> createSibling() const override    { return std::make_unique<SystemMidiPortBackend>(); }
+
         juce::StringArray getInputNames() override;
         juce::StringArray getOutputNames() override;
         bool openInput (int index, juce::MidiInputCallback* callback) override;
