@@ -1,5 +1,5 @@
 #include "app/MainContent.h"
-#include "model/KeyboardNames.h"
+#include "platform/SettingsFile.h"
 #include "app/HistoryKeeper.h"
 #include "app/ReleaseControl.h"
 #include "model/ModelTexts.h"
@@ -50,7 +50,7 @@ namespace tovi
 
     juce::PropertiesFile::Options MainContent::getSettingsOptions()
     {
-        return KeyboardNames::settingsOptions();
+        return platform::settingsOptions();
     }
 
     MainContent::MainContent (std::unique_ptr<MidiController> linkToOwn, const juce::String& portsLockName)
@@ -126,6 +126,11 @@ namespace tovi
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar.setVisible (false);
 
+        addChildComponent (keyboardChoiceBox);
+        keyboardChoice = std::make_unique<KeyboardChoice> (*keyboardLink, keyboardChoiceBox, settings,
+                                                           [this] { keyboardChoiceShownOrHidden(); });
+        keyboardChoice->start();
+
         // The link scans only once the ports are free: tovi-rivi-cli may be working on them. So
         // it does after a release, when it connects again.
         release = std::make_unique<ReleaseControl> (*keyboardLink, releaseButton, portsLockName,
@@ -152,6 +157,7 @@ namespace tovi
 
         supportReport = nullptr;
         portChoice = nullptr;
+        keyboardChoice = nullptr;   // it listens to the link
         setupFlow = nullptr;        // before the link whose ports offer its stand-in
         // The input stops before the link goes: no reply handler is left running then.
         keyboardLink->getChannelMessages().removeListener (this);
@@ -226,6 +232,7 @@ namespace tovi
         progressBar.setBounds (r (0.9835f * w) - r (0.37f * w), 16, r (0.37f * w), 18);
         websiteLink.setBounds (r (0.8641f * w) - 106, 15, 106, 20);
         helpLink.setBounds (r (0.9805f * w) - 95, 15, 95, 20);
+        keyboardChoiceBox.setBounds (redoButton.getRight() + 8, 13, juce::jmin (200, helpLink.getX() - 8 - redoButton.getRight() - 8), 22);
     }
 
     void MainContent::layOutHeaderWithRelease()
@@ -256,6 +263,7 @@ namespace tovi
         helpLink.setBounds (right - helpWidth, 15, helpWidth, 20);
         websiteLink.setBounds (juce::jmax (x, helpLink.getX() - 4 - websiteWidth), 15, websiteWidth, 20);
         progressBar.setBounds (websiteLink.getX(), 16, right - websiteLink.getX(), 18);
+        keyboardChoiceBox.setBounds (x, top, juce::jmin (200, helpLink.getX() - gap - x), height);
     }
 
     //==============================================================================
@@ -356,6 +364,8 @@ namespace tovi
                                                                    : link->getIdentity().serial);
         if (release != nullptr)
             release->connectionChanged();
+        if (keyboardChoice != nullptr)
+            keyboardChoice->connectionChanged();
         if (compare != nullptr)
             compare->keyboardChanged();
         if (setupFlow != nullptr)
@@ -375,6 +385,7 @@ namespace tovi
 
         if (! progressBar.isVisible())
         {
+            keyboardChoice->setHidden (true);
             websiteLink.setVisible (false);
             helpLink.setVisible (false);
             progressBar.setVisible (true);
@@ -385,8 +396,16 @@ namespace tovi
     {
         listProgress = 0.0;
         progressBar.setVisible (false);
-        websiteLink.setVisible (true);
         helpLink.setVisible (true);
+        keyboardChoice->setHidden (false);
+        websiteLink.setVisible (! keyboardChoiceBox.isVisible());
+    }
+
+    // While several Tovis are known, their list takes the website link's place in the header.
+    void MainContent::keyboardChoiceShownOrHidden()
+    {
+        websiteLink.setVisible (! keyboardChoiceBox.isVisible() && ! progressBar.isVisible());
+        resized();
     }
 
     void MainContent::rememberDeviceToReset (const juce::String& serial)

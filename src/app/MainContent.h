@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyboardChoice.h"
 #include "app/LookAndFeelCustom.h"
 #include "app/AppTexts.h"
 #include "platform/WebRequest.h"
@@ -134,6 +135,10 @@ namespace tovi
         // time (Windows), with the header's button, which a ReleaseControl works; shown only
         // where ports are exclusive.
         juce::TextButton releaseButton;
+
+        // The Tovi edited, with the others connected, while there are several.
+        juce::ComboBox keyboardChoiceBox;
+        KeyboardChoice& getKeyboardChoice() const noexcept      { return *keyboardChoice; }
         // "Connect again" on the information page.
         void connectAgain() override;
 
@@ -206,6 +211,8 @@ namespace tovi
         std::unique_ptr<SetupFlow> setupFlow;
         // The ports lock and the release of the keyboard for other programs.
         std::unique_ptr<ReleaseControl> release;
+        std::unique_ptr<KeyboardChoice> keyboardChoice;
+        void keyboardChoiceShownOrHidden();
 
         // The "Size" setting on the information page: the remembered size, applied at once.
         std::unique_ptr<SizeSetting> sizeSetting;

@@ -349,16 +349,16 @@ namespace tovi
         scanBusy = false;
     }
 
-    void KeyboardScan::wantKeyboard (const juce::String& serial, bool onlyThatOne)
+    void KeyboardScan::wantKeyboard (const juce::String& serial, Wanted how)
     {
         wantedSerial = serial.trim().toUpperCase();
-        onlyWanted = onlyThatOne;
+        wanted = how;
         passedOver.clear();
     }
 
     // Another keyboard than the one wanted: closed again, and the next tick probes the next
-    // ports. Without `onlyWanted`, a serial seen a second time means the wanted keyboard is
-    // not there, and the one answering now is taken instead.
+    // ports. A serial seen a second time means the wanted keyboard is not there: the one
+    // answering now is taken instead where any will do, or where it is the only Tovi listed.
     bool KeyboardScan::passesOver (const DeviceIdentity& received)
     {
         if (wantedSerial.isEmpty() || received.serial.toUpperCase() == wantedSerial)
@@ -367,7 +367,9 @@ namespace tovi
             return false;
         }
 
-        if (! onlyWanted && passedOver.contains (received.serial))
+        const auto takeInstead = wanted == Wanted::orFirstFound
+                              || (wanted == Wanted::orTheOnlyTovi && KeyboardSurvey::countCandidatePairs (ports) == 1);
+        if (takeInstead && passedOver.contains (received.serial))
         {
             RunLog::note ("The Tovi " + wantedSerial + " did not answer on any port: taking " + received.serial);
             wantedSerial.clear();

@@ -99,9 +99,10 @@ namespace tovi
         bool arePortsHeldElsewhere() const noexcept             { return heldNormal || heldBootLoader; }
 
         // Which Tovi to connect to among several, by serial (see MidiController::wantKeyboard).
-        void wantKeyboard (const juce::String& serial, bool onlyThatOne);
+        enum class Wanted { orFirstFound, orTheOnlyTovi, only };
+        void wantKeyboard (const juce::String& serial, Wanted how);
         juce::String getWantedKeyboard() const                  { return wantedSerial; }
-        bool wantsOnlyThatOne() const noexcept                  { return onlyWanted && wantedSerial.isNotEmpty(); }
+        Wanted getWantedHow() const noexcept                    { return wanted; }
         // The ports open to the keyboard now, by name; empty while none is connected.
         KeyboardSurvey::Skip getOpenPorts() const               { return connected || connectedNormal || connectedBootLoader ? openPorts : KeyboardSurvey::Skip(); }
         void releaseScan() noexcept                             { scanBusy = false; }
@@ -173,7 +174,7 @@ namespace tovi
         // serials passed over since the wanted one was last looked for: one seen again means
         // every port has been tried.
         juce::String wantedSerial;
-        bool onlyWanted = false;
+        Wanted wanted = Wanted::orFirstFound;
         juce::StringArray passedOver;
         KeyboardSurvey::Skip openPorts, probedPortNames;
         bool passesOver (const DeviceIdentity& received);

@@ -198,7 +198,19 @@ namespace tovi
         if (serial.isNotEmpty() || scan.getWantedKeyboard().isNotEmpty())
             RunLog::note (serial.isEmpty() ? juce::String ("Any Tovi will do")
                                            : "The Tovi wanted: " + serial + (onlyThatOne ? ", no other" : ", or the first found"));
-        scan.wantKeyboard (serial, onlyThatOne);
+        scan.wantKeyboard (serial, onlyThatOne ? KeyboardScan::Wanted::only : KeyboardScan::Wanted::orFirstFound);
+    }
+
+    void MidiController::keepKeyboard (const juce::String& serial)
+    {
+        // A keyboard wanted alone (chosen by the user, or being upgraded) stays so: a spare
+        // found while it restarts must never take its place.
+        const LinkLock::Scoped hold (lock);
+        if (scan.getWantedKeyboard() == serial.toUpperCase() && scan.getWantedHow() == KeyboardScan::Wanted::only)
+            return;
+        if (serial.toUpperCase() != scan.getWantedKeyboard())
+            RunLog::note ("The Tovi kept: " + serial);
+        scan.wantKeyboard (serial, KeyboardScan::Wanted::orTheOnlyTovi);
     }
 
     juce::String MidiController::getWantedKeyboard() const
@@ -234,7 +246,7 @@ namespace tovi
             const LinkLock::Scoped hold (lock);
             const auto& serial = scan.getIdentity().serial;
             if (serial.isNotEmpty() && serial != DeviceIdentity::noSerial)
-                scan.wantKeyboard (serial, true);
+                scan.wantKeyboard (serial, KeyboardScan::Wanted::only);
         }
         return operations.restartInBootLoader (std::move (completion));
     }

@@ -176,6 +176,11 @@ namespace tovi
         void wantKeyboard (const juce::String& serial, bool onlyThatOne);
         juce::String getWantedKeyboard() const;
 
+        // The keyboard connected is kept: when it goes, no other Tovi takes its place while
+        // more than one is listed (a spare plugged in beside it); a Tovi alone on the system
+        // is taken (the user swapped keyboards). One wanted alone stays so.
+        void keepKeyboard (const juce::String& serial);
+
         // Told, on the message thread, of each Tovi that answered a probe and was passed over
         // for the one wanted.
         std::function<void (const FoundKeyboard&)> onOtherKeyboard;

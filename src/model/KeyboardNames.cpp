@@ -51,20 +51,6 @@ namespace tovi
             settings.setValue (settingsKey, toText());
     }
 
-    juce::PropertiesFile::Options KeyboardNames::settingsOptions()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "ToviDuvu";
-        options.filenameSuffix = "";
-        options.folderName = "";
-        options.osxLibrarySubFolder = "Application Support";
-        options.commonToAllUsers = false;
-        options.ignoreCaseOfKeyNames = false;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        options.millisecondsBeforeSaving = 3000;
-        return options;
-    }
-
     juce::String KeyboardNames::getNickname (const juce::String& serial) const
     {
         const auto found = names.find (serialKey (serial));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
 
@@ -28,9 +27,6 @@ namespace tovi
         // From and into the settings the editor keeps (the same file tovi-rivi-cli reads).
         static KeyboardNames readFrom (const juce::PropertySet& settings);
         void writeTo (juce::PropertySet& settings) const;
-
-        // The settings file's place and form, shared by the editor and the command line.
-        static juce::PropertiesFile::Options settingsOptions();
 
         // The name given to `serial`, or empty.
         juce::String getNickname (const juce::String& serial) const;
