@@ -18,6 +18,11 @@ namespace tovi::appTexts
         return fill (TRANS ("%percent% %"), { { "percent", percent } });
     }
 
+    juce::String titleWithKeyboard (const juce::String& title, const juce::String& keyboardName)
+    {
+        return fill (TRANS ("%title% - %keyboard%"), { { "title", title }, { "keyboard", keyboardName } });
+    }
+
     juce::String titleWithFile (const juce::String& title, const juce::String& fileName, const juce::String& firmware)
     {
         return fill (TRANS ("%title% - %file% (firmware %firmware%)"), { { "title", title }, { "file", fileName }, { "firmware", firmware } });
@@ -146,6 +151,12 @@ namespace tovi::appTexts
     juce::String folders (const juce::String& setups, const juce::String& backups)
     {
         return fill (TRANS ("Setups: %setups%\nBackups: %backups%"), { { "setups", setups }, { "backups", backups } });
+    }
+
+    juce::String foldersOf (const juce::String& setups, const juce::String& keyboard, const juce::String& backups)
+    {
+        return fill (TRANS ("Setups: %setups%\nBackups of the %keyboard%: %backups%"),
+                     { { "setups", setups }, { "keyboard", keyboard }, { "backups", backups } });
     }
 
     juce::String foldersWithoutBackups (const juce::String& setups)

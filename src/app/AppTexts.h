@@ -20,6 +20,7 @@ namespace tovi::appTexts
     juce::String sizeItem (int percent);                                    // "125 %"
     juce::String okButton();
     juce::String titleWithFile (const juce::String& title, const juce::String& fileName, const juce::String& firmware);
+    juce::String titleWithKeyboard (const juce::String& title, const juce::String& keyboardName);   // "Tovi Rivi V1.5 - Stage"
 
     //==============================================================================
     // The commands and the edit history.
@@ -104,6 +105,7 @@ namespace tovi::appTexts
     juce::String deleteButton();
     juce::String deleteTooltip();
     juce::String folders (const juce::String& setups, const juce::String& backups);
+    juce::String foldersOf (const juce::String& setups, const juce::String& keyboard, const juce::String& backups);
     juce::String foldersWithoutBackups (const juce::String& setups);
     juce::String notRenamed (const juce::String& fileName, const juce::String& why);
     juce::String trashQuestion (const juce::String& fileName);

@@ -106,8 +106,10 @@ namespace tovi
         if (connected && link->isIdle())
             listing.compareWith (link->getFirmwareVersion(), &link->getDeviceState().getConfirmedTable());
 
-        const auto text = folders.backups != juce::File() ? appTexts::folders (setupsFolder.getFullPathName(), folders.backups.getFullPathName())
-                                                          : appTexts::foldersWithoutBackups (setupsFolder.getFullPathName());
+        const auto keyboard = keyboardName != nullptr && lastSerial.isNotEmpty() ? keyboardName (lastSerial) : juce::String();
+        const auto text = folders.backups == juce::File() ? appTexts::foldersWithoutBackups (setupsFolder.getFullPathName())
+                        : keyboard.isEmpty() ? appTexts::folders (setupsFolder.getFullPathName(), folders.backups.getFullPathName())
+                                             : appTexts::foldersOf (setupsFolder.getFullPathName(), keyboard, folders.backups.getFullPathName());
         foldersLabel.setText (text, juce::dontSendNotification);
     }
 

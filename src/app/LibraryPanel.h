@@ -33,6 +33,9 @@ namespace tovi
         // setup open; the button is off while nothing is set.
         FileAction onOpen, onLoad, onCompare;
         FileAction reveal = [] (const juce::File& file) { file.revealToUser(); };
+        // The keyboard of a serial as the folders line names it ("Tovi "Stage" (serial …234567)");
+        // unset, its backups' folder goes unnamed.
+        std::function<juce::String (const juce::String& serial)> keyboardName;
 
         // Lists the folders and the keyboard's words again; what the timer does.
         void refreshNow();

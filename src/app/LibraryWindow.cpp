@@ -1,6 +1,8 @@
 #include "app/LibraryWindow.h"
 #include "app/AppTexts.h"
 #include "app/LibraryPanel.h"
+#include "pages/info/InfoTexts.h"
+#include "pages/info/NameTovi.h"
 #include "pages/info/SetupsAndBackups.h"
 
 namespace tovi
@@ -13,6 +15,12 @@ namespace tovi
         panel->onOpen = [&setups] (const juce::File& file) { setups.loadSetupFrom (file); };
         panel->onLoad = panel->onOpen;
         panel->onCompare = std::move (compare);
+        panel->keyboardName = [&setups] (const juce::String& serial)
+        {
+            const auto name = setups.keyboardNaming().names().getNickname (serial);
+            const auto digits = KeyboardNames::shortSerial (serial);
+            return name.isNotEmpty() ? infoTexts::namedTovi (name, digits) : infoTexts::unnamedTovi (digits);
+        };
 
         setUsingNativeTitleBar (true);
         setContentOwned (panel.release(), true);

@@ -6,6 +6,7 @@
 #include "model/BackupStore.h"
 #include "model/FileWriter.h"
 #include "pages/info/InfoTexts.h"
+#include "pages/info/NameTovi.h"
 #include "pages/info/SetupsAndBackups.h"
 #include "platform/MessageBoxes.h"
 
@@ -18,9 +19,14 @@ namespace tovi
         : link (linkToUse), setups (setupsToUse), content (windowContent),
           callWhenLinkIdle (std::move (askForIdleLink)), offlineSetup (link.getPortSwitch())
     {
+        setups.keyboardNaming().addChangeListener (this);
     }
 
-    SetupFlow::~SetupFlow() = default;
+    // The information page, whose names these are, outlives the flow.
+    SetupFlow::~SetupFlow()
+    {
+        setups.keyboardNaming().removeChangeListener (this);
+    }
 
     bool SetupFlow::keyboardConnected() const
     {
@@ -229,7 +235,10 @@ namespace tovi
         if (offlineSetup.isOpen())
             return appTexts::titleWithFile (title, offlineSetup.getFile().getFileName(), offlineSetup.getFirmware())
                    + (offlineSetup.isModified() ? " *" : "");
-        return title;
+
+        auto& naming = setups.keyboardNaming();
+        const auto serial = naming.connectedSerial();
+        return serial.isEmpty() ? title : appTexts::titleWithKeyboard (title, naming.names().displayName (serial));
     }
 
     void SetupFlow::updateTitle()

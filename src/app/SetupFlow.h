@@ -22,7 +22,7 @@ namespace tovi
     // the answer has been carried out the file stays open; it closes once its setup is on the
     // Tovi, or its unsaved edits are kept in a file of their own (the user is told where), and
     // stays open otherwise. Message thread.
-    class SetupFlow final
+    class SetupFlow final : private juce::ChangeListener
     {
     public:
         // The file's stand-in keyboard is one of the link's ports. `setups` sends, backs up and
@@ -30,7 +30,7 @@ namespace tovi
         // `callWhenLinkIdle` asks the owner to call linkIdle() once the link is idle again.
         SetupFlow (MidiController& link, SetupsAndBackups& setups, juce::Component& content,
                    std::function<void()> callWhenLinkIdle);
-        ~SetupFlow();
+        ~SetupFlow() override;
 
         // The setup file being edited without the keyboard, if any.
         OfflineSetup& getOfflineSetup() noexcept               { return offlineSetup; }
@@ -45,7 +45,8 @@ namespace tovi
         juce::String keepWhatTheFileHolds (std::vector<setupfile::Entry>& entries) const;
 
         // The window's title: the editor and its version, and the file being edited without
-        // the keyboard with a mark while it has unsaved changes.
+        // the keyboard with a mark while it has unsaved changes, or else the connected Tovi's
+        // name (or the last digits of its serial). It follows the names the user gives.
         juce::String getTitle() const;
         // Quitting: asks first when a file edited without the keyboard has unsaved changes.
         void confirmQuit (std::function<void()> quit);
@@ -59,6 +60,7 @@ namespace tovi
         void linkIdle();
 
     private:
+        void changeListenerCallback (juce::ChangeBroadcaster*) override     { updateTitle(); }
         void openNow (const juce::File& file);
         void askAboutOpenSetup();
         void sendOpenSetup();

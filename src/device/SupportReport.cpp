@@ -2,6 +2,7 @@
 #include "device/MidiController.h"
 #include "model/DeviceIdentity.h"
 #include "model/FileWriter.h"
+#include "model/KeyboardNames.h"
 #include "model/ParamTable.h"
 #include "model/PortNames.h"
 #include "model/ReadOrder.h"
@@ -48,7 +49,18 @@ namespace tovi::support
             return text;
         }
 
-        juce::String keyboardText (MidiController& link)
+        // The name the settings give the keyboard with this serial, or empty.
+        juce::String nameIn (const juce::String& settingsXml, const juce::String& serial)
+        {
+            const auto xml = juce::parseXML (settingsXml);
+            if (xml == nullptr)
+                return {};
+            juce::PropertySet settings;
+            settings.restoreFromXml (*xml);
+            return KeyboardNames::readFrom (settings).getNickname (serial);
+        }
+
+        juce::String keyboardText (MidiController& link, const juce::String& settingsXml)
         {
             const auto& identity = link.getIdentity();
             const auto connection = link.isConnectedNormal() ? "connected"
@@ -57,9 +69,13 @@ namespace tovi::support
             juce::String text;
             text << "Tovi: " << connection << "\n";
             if (link.isConnectedNormal() || link.isConnectedBootLoader())
+            {
+                if (const auto name = nameIn (settingsXml, identity.serial); name.isNotEmpty())
+                    text << "  name " << quoted (name) << "\n";
                 text << "  serial " << identity.serial << "\n"
                      << "  firmware " << DeviceIdentity::formatVersion (identity.firmwareVersion) << "\n"
                      << "  boot loader " << DeviceIdentity::formatVersion (identity.bootLoaderVersion) << "\n";
+            }
             return text;
         }
 
@@ -130,7 +146,7 @@ namespace tovi::support
         for (auto& fact : sources.extraFacts)
             report << fact << "\n";
         if (link != nullptr)
-            report << "\n" << portsText (*link) << "\n" << keyboardText (*link);
+            report << "\n" << portsText (*link) << "\n" << keyboardText (*link, sources.settings);
 
         const auto logs = newestLogs (sources.logFolder, 2);
         if (! logs.isEmpty())

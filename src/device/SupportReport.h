@@ -10,8 +10,8 @@ namespace tovi
 
     // The report for support: one .zip a user sends when something went wrong, with what a
     // maintainer asks for first. report.txt (the program and the system, the MIDI ports as the
-    // system lists them and which pair is the Tovi's, the keyboard's identity and connection,
-    // the last lines of this run's log), the setup (the keyboard's words as last read, or the
+    // system lists them and which pair is the Tovi's, the keyboard's identity, the name the
+    // settings give it and its connection, the last lines of this run's log), the setup (the keyboard's words as last read, or the
     // file open for editing) as a .syx any SysEx tool sends, the settings, the logs of this
     // run and the one before, and the MIDI monitor's last lines in words. The user's home
     // folder in any text becomes "~", and the user's name with it. Message thread (it reads

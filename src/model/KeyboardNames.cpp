@@ -57,6 +57,14 @@ namespace tovi
         return found != names.end() ? found->second : juce::String();
     }
 
+    juce::StringArray KeyboardNames::getSerials() const
+    {
+        juce::StringArray serials;
+        for (auto& entry : names)
+            serials.add (entry.first);
+        return serials;
+    }
+
     void KeyboardNames::setNickname (const juce::String& serial, const juce::String& name)
     {
         const auto key = serialKey (serial);

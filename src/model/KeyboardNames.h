@@ -31,6 +31,9 @@ namespace tovi
         // The name given to `serial`, or empty.
         juce::String getNickname (const juce::String& serial) const;
 
+        // The serials that have a name, upper case.
+        juce::StringArray getSerials() const;
+
         // Gives `serial` a name (trimmed, control characters dropped, cut at maxLength); an
         // empty name takes it away.
         void setNickname (const juce::String& serial, const juce::String& name);

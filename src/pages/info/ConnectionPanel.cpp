@@ -32,6 +32,10 @@ namespace tovi
             const juce::Rectangle<int> captionColumn { 82, 0, 150, 24 };
             const juce::Rectangle<int> valueColumn { 218, 0, 150, 24 };
             const juce::Rectangle<int> serialValue { 218, 56, 320, 24 };
+            // The name's row under the USB mode, as wide as the serial's; its button right of
+            // the versions, which are short.
+            const juce::Rectangle<int> nameValue { 218, 152, 320, 24 };
+            const juce::Rectangle<int> nameButton { 402, 80, 136, 24 };
 
             // The connect hint shares the status area, which is hidden while it shows.
             const juce::Rectangle<int> connectHint { 184, 256, 640, 48 };
@@ -55,11 +59,19 @@ namespace tovi
 
         for (auto* label : { &page.serialCaption, &page.firmwareCaption, &page.bootLoaderCaption, &page.usbModeCaption,
                              &page.serialValue, &page.firmwareValue, &page.bootLoaderValue, &page.usbModeValue,
-                             &page.midiInLabelXp, &page.midiOutLabelXp })
+                             &page.nameCaption, &page.nameValue, &page.midiInLabelXp, &page.midiOutLabelXp })
         {
             label->setFont (juce::Font (15.0f));
             label->setJustificationType (juce::Justification::centredLeft);
         }
+
+        page.nameCaption.setComponentID ("nameCaption");
+        page.nameValue.setComponentID ("nameValue");
+        page.nameButton.setComponentID ("nameButton");
+        page.nameButton.setTooltip (infoTexts::nameTooltip());
+        page.nameButton.setColour (juce::TextButton::buttonColourId, style::buttonColour);
+        page.nameButton.setColour (juce::TextButton::buttonOnColourId, style::buttonOnColour);
+        page.nameButton.onClick = [this] { page.naming.showDialog(); };
 
         auto& rescanButton = page.rescanMidiDevicesButtonXp;
         rescanButton.setTooltip (infoTexts::rescanTooltip());
@@ -148,6 +160,9 @@ namespace tovi
         page.firmwareValue.setBounds (layout::valueColumn.withY (layout::firstRowY + layout::rowPitch));
         page.bootLoaderValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 2 * layout::rowPitch));
         page.usbModeValue.setBounds (layout::valueColumn.withY (layout::firstRowY + 3 * layout::rowPitch));
+        page.nameCaption.setBounds (layout::captionColumn.withY (layout::firstRowY + 4 * layout::rowPitch));
+        page.nameValue.setBounds (layout::nameValue);
+        page.nameButton.setBounds (layout::nameButton);
         page.midiInComboBoxXp.setBounds (layout::midiInSelector);
         page.midiInLabelXp.setBounds (layout::midiInCaption);
         page.midiOutComboBoxXp.setBounds (layout::midiOutSelector);
@@ -170,6 +185,7 @@ namespace tovi
         page.serialValue.setText (identity.serial, juce::dontSendNotification);
         page.usbModeValue.setText (identity.bootLoaderMode ? infoTexts::bootLoaderMode() : infoTexts::normalMode(), juce::dontSendNotification);
         showUsbModeInAccent (identity.bootLoaderMode);
+        showName();
 
         keyboardShown = true;
         connectHintDue = portListRequested = false;
@@ -183,9 +199,18 @@ namespace tovi
         for (auto* label : { &page.firmwareValue, &page.bootLoaderValue, &page.usbModeValue, &page.serialValue })
             label->setText ("-", juce::dontSendNotification);
         showUsbModeInAccent (false);
+        showName();
 
         keyboardShown = false;
         startConnectHintCountdown();
+    }
+
+    void ConnectionPanel::showName()
+    {
+        const auto serial = page.naming.connectedSerial();
+        const auto name = serial.isNotEmpty() ? page.naming.names().getNickname (serial) : juce::String();
+        page.nameValue.setText (serial.isEmpty() ? "-" : name.isNotEmpty() ? name : infoTexts::noName(), juce::dontSendNotification);
+        page.nameButton.setVisible (serial.isNotEmpty());
     }
 
     void ConnectionPanel::showUsbModeInAccent (bool accent)

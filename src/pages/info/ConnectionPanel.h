@@ -25,6 +25,8 @@ namespace tovi
 
         void showIdentity (const DeviceIdentity& identity);
         void showDisconnected();
+        // The connected Tovi's name, and the button that names it while a Tovi is connected.
+        void showName();
 
         // Windows XP: the port selectors the link fills and reads, and the rescan button.
         void fillList (juce::ComboBox& box, const juce::StringArray& names);

@@ -60,7 +60,8 @@ namespace tovi
 
         // The actions stay disabled until the user answers.
         juce::Component::SafePointer<ToviClass> safePage (&page);
-        boxes::show ({ boxes::Icon::question, infoTexts::firmwareTitle(), firmware::questionText (updateInfo, keyboardVersion), true },
+        boxes::show ({ boxes::Icon::question, infoTexts::firmwareTitle(),
+                       page.naming.aboutConnectedTovi (firmware::questionText (updateInfo, keyboardVersion)), true },
                      [safePage] (bool ok)
                      {
                          if (safePage != nullptr)
@@ -184,8 +185,8 @@ namespace tovi
         page.progress = 0.0;
         page.showStatusArea();
 
-        const auto question = firmware::localFileQuestion (file.getFileName(), fileVersion, link->getIdentity().firmwareVersion,
-                                                           link->isConnectedBootLoader());
+        const auto question = page.naming.aboutConnectedTovi (
+            firmware::localFileQuestion (file.getFileName(), fileVersion, link->getIdentity().firmwareVersion, link->isConnectedBootLoader()));
         juce::Component::SafePointer<ToviClass> safePage (&page);
         boxes::show ({ boxes::Icon::question, infoTexts::firmwareTitle(), question, true }, [safePage] (bool ok)
         {

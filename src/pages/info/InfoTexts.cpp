@@ -98,6 +98,35 @@ namespace tovi::infoTexts
     juce::String checkButton()          { return TRANS ("Check new firmware"); }
     juce::String checkTooltip()         { return TRANS ("Click to check if a new firmware is available"); }
     juce::String cableWarning()         { return TRANS ("DO NOT DISCONNECT USB CABLE"); }
+
+    juce::String nameCaption()          { return TRANS ("Name:"); }
+    juce::String noName()               { return TRANS ("none"); }
+    juce::String nameButton()           { return TRANS ("Name this Tovi..."); }
+    juce::String nameTooltip()          { return TRANS ("Click to give this Tovi a name of your own, shown wherever the editor names it"); }
+    juce::String nameDialogTitle()      { return TRANS ("Name this Tovi"); }
+    juce::String okButton()             { return TRANS ("OK"); }
+    juce::String cancelButton()         { return TRANS ("Cancel"); }
+
+    juce::String nameDialogPrompt (const juce::String& serial)
+    {
+        return fill (TRANS ("The name of the Tovi with serial number %serial%, shown wherever the editor names it. "
+                            "An empty name takes the name away."), { { "serial", serial } });
+    }
+
+    juce::String namedTovi (const juce::String& name, const juce::String& shortSerial)
+    {
+        return fill (TRANS (juce::CharPointer_UTF8 ("Tovi \"%name%\" (serial \xe2\x80\xa6%serial%)")), { { "name", name }, { "serial", shortSerial } });
+    }
+
+    juce::String unnamedTovi (const juce::String& shortSerial)
+    {
+        return fill (TRANS (juce::CharPointer_UTF8 ("Tovi with serial \xe2\x80\xa6%serial%")), { { "serial", shortSerial } });
+    }
+
+    juce::String aboutTovi (const juce::String& tovi, const juce::String& text)
+    {
+        return fill (TRANS ("%tovi%:\n\n%text%"), { { "tovi", tovi }, { "text", text } });
+    }
     juce::String resetButton()          { return TRANS ("Reset to factory"); }
     juce::String resetTooltip()         { return TRANS ("Click to reset Tovi to factory defaults"); }
     juce::String saveSetupButton()      { return TRANS ("Save setup..."); }
@@ -211,6 +240,11 @@ namespace tovi::infoTexts
     //==============================================================================
     juce::String saveSetupChooser()         { return TRANS ("Save the Tovi's setup"); }
     juce::String loadSetupChooser()         { return TRANS ("Load a setup into the Tovi"); }
+
+    juce::String loadSetupChooserFor (const juce::String& tovi)
+    {
+        return fill (TRANS ("Load a setup into the %tovi%"), { { "tovi", tovi } });
+    }
 
     juce::String notConnectedLoadLater (const juce::String& path)
     {

@@ -70,6 +70,22 @@ namespace tovi::infoTexts
     juce::String sizeTooltip();
 
     //==============================================================================
+    // The keyboard's name.
+    juce::String nameCaption();                                     // "Name:"
+    juce::String noName();                                          // the name's value while it has none
+    juce::String nameButton();                                      // "Name this Tovi..."
+    juce::String nameTooltip();
+    juce::String nameDialogTitle();                                 // "Name this Tovi"
+    juce::String nameDialogPrompt (const juce::String& serial);
+    juce::String okButton();
+    juce::String cancelButton();
+    // The Tovi a question or a chooser is about: "Tovi "Stage" (serial …234567)", "Tovi with serial …234567".
+    juce::String namedTovi (const juce::String& name, const juce::String& shortSerial);
+    juce::String unnamedTovi (const juce::String& shortSerial);
+    // A box's text headed by the Tovi it is about.
+    juce::String aboutTovi (const juce::String& tovi, const juce::String& text);
+
+    //==============================================================================
     // Connecting.
     juce::String connectHintText();
     juce::String keepsLooking();
@@ -110,6 +126,7 @@ namespace tovi::infoTexts
     // Setup files and backups.
     juce::String saveSetupChooser();
     juce::String loadSetupChooser();
+    juce::String loadSetupChooserFor (const juce::String& tovi);    // "Load a setup into the Tovi "Stage" (...)"
     juce::String notConnectedLoadLater (const juce::String& path);
     juce::String saveNeedsIdleTovi();
     juce::String notSavedNotRead();

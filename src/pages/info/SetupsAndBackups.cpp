@@ -29,6 +29,11 @@ namespace tovi
 
     SetupsAndBackups::~SetupsAndBackups() = default;
 
+    NameTovi& SetupsAndBackups::keyboardNaming() const
+    {
+        return page.naming;
+    }
+
     void SetupsAndBackups::showSetupBox (boxes::Icon icon, const juce::String& text)
     {
         boxes::show ({ icon, infoTexts::setupTitle(), text });
@@ -53,7 +58,11 @@ namespace tovi
     {
         // The library lists the setups folder, so the chooser starts there.
         const auto start = setupsFolder (true);
-        setupChooser = std::make_unique<juce::FileChooser> (forSaving ? infoTexts::saveSetupChooser() : infoTexts::loadSetupChooser(),
+        // Loading says which Tovi it writes to once the user knows more than one.
+        const auto tovi = page.naming.whichTovi();
+        const auto title = forSaving ? infoTexts::saveSetupChooser()
+                         : tovi.isEmpty() ? infoTexts::loadSetupChooser() : infoTexts::loadSetupChooserFor (tovi);
+        setupChooser = std::make_unique<juce::FileChooser> (title,
                                                             forSaving ? start.getChildFile ("Tovi setup.syx") : start, "*.syx");
         const auto chooserFlags = juce::FileBrowserComponent::canSelectFiles
                          | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
@@ -240,7 +249,7 @@ namespace tovi
             }
 
             // Never blocks the reset: the user is told and decides.
-            boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(), infoTexts::backupFailedGoOn (action, saved.error), true },
+            boxes::show ({ boxes::Icon::warning, infoTexts::setupTitle(), safePage->naming.aboutConnectedTovi (infoTexts::backupFailedGoOn (action, saved.error)), true },
                          [safePage, next, notStarted] (bool ok)
                          {
                              juce::MessageManager::callAsync ([safePage, next, notStarted, ok]

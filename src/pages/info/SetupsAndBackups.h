@@ -13,6 +13,7 @@ namespace tovi
 {
     class ToviClass;
     class PageHost;
+    class NameTovi;
 
     // Setup files and backups for the information page. Saving reads every parameter first
     // and writes the file once the read-all has succeeded; loading checks the whole file
@@ -67,6 +68,9 @@ namespace tovi
         void rememberFolder (const char* key, const juce::File& file);
 
         static void showSetupBox (boxes::Icon icon, const juce::String& text);
+
+        // The names the page gives keyboards, for those that name backups and the keyboard.
+        NameTovi& keyboardNaming() const;
 
         juce::File backupRoot;
         juce::File lastBackup;      // offered for restoring once the reset has succeeded

@@ -58,7 +58,7 @@ namespace tovi
     }
 
     ToviClass::ToviClass (PageHost* host)
-        : upgrade (*this, host), setups (*this, host), pageHost (host),
+        : upgrade (*this, host), setups (*this, host), naming (*this, host), pageHost (host),
           // Known before the first layout, which depends on it.
           isWindowsXp (platform::isWindowsXp (platform::getFacts())),
           connection (*this, host, isWindowsXp)
@@ -114,7 +114,7 @@ namespace tovi
         }
         for (auto* child : std::initializer_list<juce::Component*> {
                  &group, &copyrightLabel, &serialCaption, &firmwareCaption, &bootLoaderCaption, &usbModeCaption,
-                 &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &checkButton, &statusLine,
+                 &serialValue, &firmwareValue, &bootLoaderValue, &usbModeValue, &nameCaption, &nameValue, &checkButton, &statusLine,
                  &cableWarning, &progressBar, &resetButton, &changeListLink, &saveSetupButton, &loadSetupButton, &upgradeFileButton,
                  &compareButton, &libraryButton, &monitorButton, &reportButton, &midiInComboBoxXp, &midiInLabelXp, &midiOutComboBoxXp, &midiOutLabelXp, &rescanMidiDevicesButtonXp })
             addAndMakeVisible (child);
@@ -129,7 +129,7 @@ namespace tovi
         addAndMakeVisible (sizeCaption);
         addAndMakeVisible (sizeSelector);
 
-        for (auto* child : std::initializer_list<juce::Component*> { &connectHint, &showMidiPortsLink, &choosePortsButton, &midiPortList, &tryAgainButton, &connectAgainButton })
+        for (auto* child : std::initializer_list<juce::Component*> { &nameButton, &connectHint, &showMidiPortsLink, &choosePortsButton, &midiPortList, &tryAgainButton, &connectAgainButton })
             addChildComponent (child);
 
         setSize (style::pageWidth, style::pageHeight);
@@ -213,6 +213,12 @@ namespace tovi
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
         connection.showIdentity (identity);
+    }
+
+    void ToviClass::showKeyboardName()
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
+        connection.showName();
     }
 
     void ToviClass::showDisconnected()

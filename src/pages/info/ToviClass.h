@@ -8,6 +8,7 @@
 #include "pages/info/ConnectionPanel.h"
 #include "pages/info/FirmwareUpgradeController.h"
 #include "pages/info/SetupsAndBackups.h"
+#include "pages/info/NameTovi.h"
 #include "platform/MessageBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -97,6 +98,12 @@ namespace tovi
 
         bool getIsWindowsXp() const noexcept    { return isWindowsXp; }
 
+        //==============================================================================
+        // The names the user gives keyboards; the window's title and header listen to it.
+        NameTovi naming;
+        // Shows the connected Tovi's name again (it was given one or had it taken away).
+        void showKeyboardName();
+
         // Named children, for tests and the layout.
         juce::GroupComponent group { "new group", infoTexts::connectedGroup() };
         juce::Label copyrightLabel { "new label", infoTexts::copyright() };
@@ -108,6 +115,10 @@ namespace tovi
         juce::Label firmwareValue { "new label", "-" };
         juce::Label bootLoaderValue { "new label", "-" };
         juce::Label usbModeValue { "new label", "-" };
+        // The name the user gave the connected Tovi, and "Name this Tovi..." while one is connected.
+        juce::Label nameCaption { "nameCaption", infoTexts::nameCaption() };
+        juce::Label nameValue { "nameValue", "-" };
+        juce::TextButton nameButton { infoTexts::nameButton() };
         juce::TextButton checkButton { infoTexts::checkButton() };
         juce::Label statusLine { "new label", "-" };
         juce::Label cableWarning { "new label", infoTexts::cableWarning() };
