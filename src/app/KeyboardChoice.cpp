@@ -11,6 +11,7 @@ namespace tovi
         juce::String boxTitle()             { return TRANS ("Tovi edited"); }
         juce::String tooltip()              { return TRANS ("Several Tovis are connected: choose the one to edit"); }
         juce::String bootLoader()           { return TRANS ("in its boot loader"); }
+        juce::String buttonTitle (const juce::String& name)     { return TRANS ("Tovi edited: NAME").replace ("NAME", name); }
         juce::String firmware (const juce::String& version)     { return TRANS ("firmware VERSION").replace ("VERSION", version); }
         juce::String switchTitle()          { return TRANS ("Edit another Tovi"); }
 
@@ -36,20 +37,14 @@ namespace tovi
         }
     }
 
-    KeyboardChoice::KeyboardChoice (MidiController& l, juce::ComboBox& b, juce::PropertiesFile* s, std::function<void()> lay)
-        : link (l), box (b), settings (s), layOut (std::move (lay)), survey (link.createSurvey())
+    KeyboardChoice::KeyboardChoice (MidiController& l, juce::TextButton& b, juce::PropertiesFile* s, std::function<void()> lay)
+        : link (l), button (b), settings (s), layOut (std::move (lay)), survey (link.createSurvey())
     {
-        box.setName ("keyboardChoice");
-        box.setTitle (keyboardChoiceTexts::boxTitle());
-        box.setTooltip (keyboardChoiceTexts::tooltip());
-        box.setVisible (false);
-        box.onChange = [this]
-        {
-            const auto known = getKnown();
-            const auto index = box.getSelectedId() - 1;
-            if (juce::isPositiveAndBelow (index, (int) known.size()))
-                choose (known[(size_t) index].identity.serial);
-        };
+        button.setName ("keyboardChoice");
+        button.setTitle (keyboardChoiceTexts::boxTitle());
+        button.setTooltip (keyboardChoiceTexts::tooltip());
+        button.setVisible (false);
+        button.onClick = [this] { showMenu(); };
 
         link.onOtherKeyboard = [safeThis = juce::WeakReference<KeyboardChoice> (this)] (const FoundKeyboard& other)
         {
@@ -70,7 +65,7 @@ namespace tovi
     KeyboardChoice::~KeyboardChoice()
     {
         link.onOtherKeyboard = nullptr;
-        box.onChange = nullptr;
+        button.onClick = nullptr;
     }
 
     KeyboardNames KeyboardChoice::names() const
@@ -146,26 +141,46 @@ namespace tovi
         const auto known = getKnown();
         const auto show = known.size() >= 2 && ! hidden;
 
-        if (! box.isPopupActive())
-        {
-            const auto keyboardNames = names();
-            box.clear (juce::dontSendNotification);
-            int selected = 1;
-            for (size_t i = 0; i < known.size(); ++i)
-            {
-                box.addItem (describe (known[i], keyboardNames), (int) i + 1);
-                if (pendingChoice.isNotEmpty() && known[i].identity.serial.equalsIgnoreCase (pendingChoice))
-                    selected = (int) i + 1;
-            }
-            box.setSelectedId (selected, juce::dontSendNotification);
-        }
+        // The keyboard edited, or the one chosen while it is being reached.
+        auto shown = known.empty() ? juce::String() : known.front().identity.serial;
+        if (pendingChoice.isNotEmpty())
+            shown = pendingChoice;
+        const auto name = names().displayName (shown);
+        button.setButtonText (name + juce::String::fromUTF8 (" \xe2\x96\xbe"));
+        button.setTitle (keyboardChoiceTexts::buttonTitle (name));
 
-        if (box.isVisible() != show)
+        if (button.isVisible() != show)
         {
-            box.setVisible (show);
+            button.setVisible (show);
             if (layOut != nullptr)
                 layOut();
         }
+    }
+
+    juce::PopupMenu KeyboardChoice::makeMenu()
+    {
+        const auto known = getKnown();
+        const auto keyboardNames = names();
+        const auto edited = pendingChoice.isNotEmpty() ? pendingChoice
+                                                       : (known.empty() ? juce::String() : known.front().identity.serial);
+        juce::PopupMenu menu;
+        for (auto& keyboard : known)
+        {
+            const auto serial = keyboard.identity.serial;
+            menu.addItem (describe (keyboard, keyboardNames), true, serial.equalsIgnoreCase (edited),
+                          [safeThis = juce::WeakReference<KeyboardChoice> (this), serial]
+                          {
+                              if (auto* self = safeThis.get())
+                                  self->choose (serial);
+                          });
+        }
+        return menu;
+    }
+
+    void KeyboardChoice::showMenu()
+    {
+        makeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button)
+                                                            .withMinimumWidth (button.getWidth()));
     }
 
     void KeyboardChoice::timerCallback()

@@ -24,8 +24,9 @@ namespace tovi
     class KeyboardChoice final : private juce::Timer
     {
     public:
-        // The box is the owner's, placed by it; `layOut` is called when it shows or hides.
-        KeyboardChoice (MidiController& link, juce::ComboBox& box, juce::PropertiesFile* settings,
+        // The button is the owner's, placed by it; `layOut` is called when it shows or hides.
+        // It names the keyboard edited and opens the list.
+        KeyboardChoice (MidiController& link, juce::TextButton& button, juce::PropertiesFile* settings,
                         std::function<void()> layOut);
         ~KeyboardChoice() override;
 
@@ -46,6 +47,10 @@ namespace tovi
         void choose (const juce::String& serial);
         juce::String getPendingChoice() const                   { return pendingChoice; }
 
+        // The list, as the button opens it: each keyboard known, the one edited ticked.
+        juce::PopupMenu makeMenu();
+        void showMenu();
+
         // The progress bar takes the header's room while a list runs.
         void setHidden (bool shouldBeHidden)                    { hidden = shouldBeHidden; refill(); }
 
@@ -61,7 +66,7 @@ namespace tovi
         KeyboardNames names() const;
 
         MidiController& link;
-        juce::ComboBox& box;
+        juce::TextButton& button;
         juce::PropertiesFile* settings;
         std::function<void()> layOut;
         std::unique_ptr<KeyboardSurvey> survey;
@@ -88,6 +93,7 @@ namespace tovi
         juce::String boxTitle();
         juce::String tooltip();
         juce::String bootLoader();
+        juce::String buttonTitle (const juce::String& name);
         juce::String firmware (const juce::String& version);
         juce::String switchTitle();
         juce::String unsavedEdits (const juce::String& leaving, int count, const juce::String& chosen);

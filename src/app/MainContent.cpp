@@ -126,8 +126,8 @@ namespace tovi
         progressBar.setColour (juce::ProgressBar::foregroundColourId, style::statusOrange);
         progressBar.setVisible (false);
 
-        addChildComponent (keyboardChoiceBox);
-        keyboardChoice = std::make_unique<KeyboardChoice> (*keyboardLink, keyboardChoiceBox, settings,
+        addChildComponent (keyboardChoiceButton);
+        keyboardChoice = std::make_unique<KeyboardChoice> (*keyboardLink, keyboardChoiceButton, settings,
                                                            [this] { keyboardChoiceShownOrHidden(); });
         keyboardChoice->start();
 
@@ -141,7 +141,7 @@ namespace tovi
                                                     // the focus ring shows over the view too
                                                     [this] { navigation->getFocusRing().toFront (false); });
         navigation = std::make_unique<KeyboardNavigation> (*this, tabs, [this] { return getCompareView(); },
-                                                           std::initializer_list<juce::Button*> { &undoButton, &redoButton, &releaseButton },
+                                                           std::initializer_list<juce::Button*> { &undoButton, &redoButton, &releaseButton, &keyboardChoiceButton },
                                                            KeyboardNavigation::Actions { *history, *release, releaseButton,
                                                                                          [this] { showLibrary(); } });
     }
@@ -232,7 +232,7 @@ namespace tovi
         progressBar.setBounds (r (0.9835f * w) - r (0.37f * w), 16, r (0.37f * w), 18);
         websiteLink.setBounds (r (0.8641f * w) - 106, 15, 106, 20);
         helpLink.setBounds (r (0.9805f * w) - 95, 15, 95, 20);
-        keyboardChoiceBox.setBounds (redoButton.getRight() + 8, 13, juce::jmin (200, helpLink.getX() - 8 - redoButton.getRight() - 8), 22);
+        keyboardChoiceButton.setBounds (redoButton.getRight() + 8, 13, juce::jmin (160, helpLink.getX() - 8 - redoButton.getRight() - 8), 22);
     }
 
     void MainContent::layOutHeaderWithRelease()
@@ -263,7 +263,7 @@ namespace tovi
         helpLink.setBounds (right - helpWidth, 15, helpWidth, 20);
         websiteLink.setBounds (juce::jmax (x, helpLink.getX() - 4 - websiteWidth), 15, websiteWidth, 20);
         progressBar.setBounds (websiteLink.getX(), 16, right - websiteLink.getX(), 18);
-        keyboardChoiceBox.setBounds (x, top, juce::jmin (200, helpLink.getX() - gap - x), height);
+        keyboardChoiceButton.setBounds (x, top, juce::jmin (160, helpLink.getX() - gap - x), height);
     }
 
     //==============================================================================
@@ -398,13 +398,13 @@ namespace tovi
         progressBar.setVisible (false);
         helpLink.setVisible (true);
         keyboardChoice->setHidden (false);
-        websiteLink.setVisible (! keyboardChoiceBox.isVisible());
+        websiteLink.setVisible (! keyboardChoiceButton.isVisible());
     }
 
     // While several Tovis are known, their list takes the website link's place in the header.
     void MainContent::keyboardChoiceShownOrHidden()
     {
-        websiteLink.setVisible (! keyboardChoiceBox.isVisible() && ! progressBar.isVisible());
+        websiteLink.setVisible (! keyboardChoiceButton.isVisible() && ! progressBar.isVisible());
         resized();
     }
 

@@ -11,7 +11,7 @@ import os
 import tempfile
 import time
 
-from harness import (BLOCK, CHECK_BUTTON, FACTORY_RESET, HEADER, IMAGE_BLOCKS, PROGRAM_END, READ_ALL_ABOVE_115, VERSION,
+from harness import (BLOCK, CHECK_BUTTON, FACTORY_RESET, HEADER, WRITE_PREFIX, IMAGE_BLOCKS, PROGRAM_END, READ_ALL_ABOVE_115, VERSION,
                      Editor, Server, answer_ok, box, choose_file, click_button, control, count, fail, log_lines,
                      read_replies, read_requests, wait_read_all, wait_ready)
 
@@ -51,6 +51,29 @@ def whole_upgrade(editor, server):
                for l in log_lines(editor.log)):
         fail("the keyboard did not come back with firmware 1.7")
     print("upgraded to 1.7 through the window, reset and read back; screenshot at " + shot)
+
+
+def upgrade_beside_another(editor, server):
+    """The first Tovi upgraded while a second stays plugged in: the reset after the upgrade
+    reaches the upgraded one alone, though the second answers while the first is away."""
+    second_log = os.path.join(os.path.dirname(editor.log), "simulator-2.log")
+    wait_ready(editor)
+    click_button(editor, CHECK_BUTTON)
+    answer_ok(editor, "Tovi Firmware")
+    editor.wait_for(lambda: count(log_lines(editor.log), PROGRAM_END) >= 1, 90, "the end of the programming")
+    answer_ok(editor, "Tovi Info")
+
+    reads_before = len(read_replies(log_lines(editor.log)))
+    control(editor, "unplug 1")
+    time.sleep(4)       # the second answers the scan meanwhile, and is passed over
+    control(editor, "plug 1")
+    editor.wait_for(lambda: FACTORY_RESET in log_lines(editor.log), 20, "the factory reset after the upgrade")
+    wait_read_all(editor, reads_before)
+    second = log_lines(second_log) if os.path.exists(second_log) else []
+    if FACTORY_RESET in second or any(l.startswith(WRITE_PREFIX) for l in second):
+        fail("the second Tovi received a reset or a write:\n" + "\n".join(second[-20:]))
+    if read_replies(second):
+        fail("the second Tovi was read")
 
 
 def factory_reset(editor, server):
@@ -156,6 +179,7 @@ SCENARIOS = {
     # Replies 5 ms late, so that the cable is pulled in the middle of the blocks.
     "interrupted_upgrade": (interrupted_upgrade, 5),
     "recover_from_file": (recover_from_file, 5),
+    "upgrade_beside_another": (upgrade_beside_another, 0, {"TOVI_SIMULATED_KEYBOARD": "1.6,1.6"}),
 }
 
 
@@ -167,13 +191,14 @@ def main():
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    scenario, reply_delay_ms = SCENARIOS[args.scenario]
+    scenario, reply_delay_ms, *environment = SCENARIOS[args.scenario]
     work = tempfile.mkdtemp(prefix="tovi-e2e-server-")
     server = Server(args.server, work)
     control_file = os.path.join(work, "simulator.control")
     open(control_file, "w").close()
     editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms,
-                    extra_env={"TOVI_UPDATE_SERVER_URL": server.url, "TOVI_SIMULATOR_CONTROL": control_file})
+                    extra_env=dict({"TOVI_UPDATE_SERVER_URL": server.url, "TOVI_SIMULATOR_CONTROL": control_file},
+                                   **(environment[0] if environment else {})))
     editor.control = control_file
     try:
         scenario(editor, server)

@@ -17,6 +17,8 @@ Scenarios, in the order scripts/test-windows.sh runs them against one Wine prefi
                  ports; "Connect again" finds and reads the keyboard.
   blocked_send   the driver holds a send for five seconds: a tab click is still painted at
                  once, the write ends with the driver's message, and the next one is written.
+  two_keyboards  two identical Tovis ("Tovi", "2- Tovi"): the second chosen in the header alone
+                 receives the next write.
   whole_upgrade  the firmware check, download and programming against the update-server
                  stand-in on 127.0.0.1 (WinINet, which the Linux build never uses), the
                  replug, the factory reset and the read-back of 1.7, with the user's folder
@@ -331,6 +333,21 @@ def blocked_send(wine, installer, artifacts):
         editor.finish()
 
 
+def two_keyboards(wine, installer, artifacts):
+    """Two identical Tovis, the second listed as Windows lists it ("2- Tovi"): told apart by
+    serial in the header, the second chosen there alone receives the next write (as
+    e2e_several.header_choose_second on Linux)."""
+    import e2e_several
+    editor = start_editor(wine, artifacts, extra_env={"TOVI_SIMULATED_KEYBOARD": "1.6,1.6"})
+    try:
+        e2e_several.header_choose_second(editor)
+    except SystemExit:
+        on_failure(editor)
+        raise
+    finally:
+        editor.finish()
+
+
 def release(wine, installer, artifacts):
     editor = start_editor(wine, artifacts)
     try:
@@ -422,6 +439,7 @@ SCENARIOS = {
     "ports_held": ports_held,
     "release": release,
     "blocked_send": blocked_send,
+    "two_keyboards": two_keyboards,
     "whole_upgrade": upgrade,
     "high_dpi": high_dpi,
     "close_fast": close_fast,

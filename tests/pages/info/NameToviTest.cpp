@@ -1,3 +1,4 @@
+#include "platform/SettingsFile.h"
 #include "support/LinkFixture.h"
 #include "app/SetupFlow.h"
 #include "device/SupportReport.h"
@@ -43,7 +44,7 @@ TEST_F (NameToviTest, TheBoxStoresTheNameAndThePageAndTheTitleShowIt)
     EXPECT_EQ (info().naming.getView(), nullptr);
     EXPECT_EQ (stored().getNickname (serial()), "Stage");
     // Saved already, not only held: the command line reads the file.
-    juce::PropertiesFile onDisk (content->settings->getFile(), KeyboardNames::settingsOptions());
+    juce::PropertiesFile onDisk (content->settings->getFile(), platform::settingsOptions());
     EXPECT_EQ (KeyboardNames::readFrom (onDisk).getNickname (serial()), "Stage");
     EXPECT_EQ (info().nameValue.getText(), "Stage");
     EXPECT_EQ (window.getName(), plainTitle + " - Stage");
