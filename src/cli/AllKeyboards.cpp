@@ -20,12 +20,13 @@ namespace tovi::cli
            #endif
         }
 
-        juce::String lastLine (const juce::String& output)
+        // What a child said (it shows no progress), as one line.
+        juce::String asOneLine (const juce::String& output)
         {
             auto lines = juce::StringArray::fromLines (output);
             lines.trim();
             lines.removeEmptyStrings();
-            return lines[lines.size() - 1];
+            return lines.joinIntoString (" ");
         }
     }
 
@@ -147,7 +148,7 @@ namespace tovi::cli
 
     std::vector<KeyboardResult> KeyboardProcesses::finish (int timeoutMs)
     {
-        // A child prints a few lines only (no progress), which its pipe holds until it is read.
+        // A child says a few lines only (no progress), which its pipe holds until it is read.
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         std::vector<KeyboardResult> results;
         for (auto& child : children)
@@ -157,7 +158,7 @@ namespace tovi::cli
                 const auto left = (int) juce::jmax<juce::int64> (0, (juce::int64) end - (juce::int64) juce::Time::getMillisecondCounter());
                 if (child->process.waitForProcessToFinish (left))
                 {
-                    const auto line = lastLine (child->process.readAllProcessOutput());
+                    const auto line = asOneLine (child->process.readAllProcessOutput());
                     child->result.exitCode = (int) child->process.getExitCode();
                     child->result.result = line.isNotEmpty() ? line : (child->result.exitCode == ok ? cliTexts::done() : juce::String());
                 }

@@ -18,7 +18,7 @@ namespace tovi::cli
     {
         juce::String name, serial;
         int exitCode = failed;
-        juce::String result;        // its last line: what was done, or why not
+        juce::String result;        // what it said, as one line: what was done, or why not
     };
 
     // One line per keyboard (name, serial, result), or one JSON array of
@@ -51,7 +51,7 @@ namespace tovi::cli
         // ends as failed at once.
         void start (const juce::String& name, const FoundKeyboard& keyboard, const juce::StringArray& arguments);
 
-        // Each child's exit code and last line, in the order they were started; one still
+        // Each child's exit code and what it said, in the order they were started; one still
         // running after `timeoutMs` is stopped and counted as failed.
         std::vector<KeyboardResult> finish (int timeoutMs);
 

@@ -3,19 +3,19 @@
 
 namespace tovi::cli
 {
-    PinnedPorts::PinnedPorts (std::unique_ptr<MidiPortBackend> s, SurveySkip p)
-        : system (std::move (s)), pair (std::move (p))
+    PinnedPorts::PinnedPorts (std::unique_ptr<MidiPortBackend> s, SurveySkip p, bool bootLoaders)
+        : system (std::move (s)), pair (std::move (p)), withBootLoaders (bootLoaders)
     {
         jassert (system != nullptr);
     }
 
-    std::vector<int> PinnedPorts::shownPorts (const juce::StringArray& names, const juce::String& name, int index)
+    std::vector<int> PinnedPorts::shownPorts (const juce::StringArray& names, const juce::String& name, int index, bool withBootLoaders)
     {
         const auto stillThere = juce::isPositiveAndBelow (index, names.size()) && names[index] == name;
 
         std::vector<int> shown;
         for (int i = 0; i < names.size(); ++i)
-            if ((stillThere ? i == index : names[i] == name) || portnames::matches (names[i], portnames::bootLoaderPortName))
+            if ((stillThere ? i == index : names[i] == name) || (withBootLoaders && portnames::matches (names[i], portnames::bootLoaderPortName)))
                 shown.push_back (i);
         return shown;
     }
@@ -28,7 +28,7 @@ namespace tovi::cli
     juce::StringArray PinnedPorts::getInputNames()
     {
         const auto names = system->getInputNames();
-        inputs = shownPorts (names, pair.input, pair.inputIndex);
+        inputs = shownPorts (names, pair.input, pair.inputIndex, withBootLoaders);
 
         juce::StringArray result;
         for (auto i : inputs)
@@ -39,7 +39,7 @@ namespace tovi::cli
     juce::StringArray PinnedPorts::getOutputNames()
     {
         const auto names = system->getOutputNames();
-        outputs = shownPorts (names, pair.output, pair.outputIndex);
+        outputs = shownPorts (names, pair.output, pair.outputIndex, withBootLoaders);
 
         juce::StringArray result;
         for (auto i : outputs)
@@ -68,6 +68,6 @@ namespace tovi::cli
     std::unique_ptr<MidiPortBackend> PinnedPorts::createSibling() const
     {
         auto sibling = system->createSibling();
-        return sibling != nullptr ? std::make_unique<PinnedPorts> (std::move (sibling), pair) : nullptr;
+        return sibling != nullptr ? std::make_unique<PinnedPorts> (std::move (sibling), pair, withBootLoaders) : nullptr;
     }
 }

@@ -15,7 +15,9 @@ namespace tovi::cli
     class PinnedPorts final : public MidiPortBackend
     {
     public:
-        PinnedPorts (std::unique_ptr<MidiPortBackend> system, SurveySkip pair);
+        // `withBootLoaders`: the ports of every keyboard in its boot loader too (a command's
+        // keyboard may restart into its boot loader); without, the pair alone (a survey's).
+        PinnedPorts (std::unique_ptr<MidiPortBackend> system, SurveySkip pair, bool withBootLoaders = true);
 
         juce::StringArray getInputNames() override;
         juce::StringArray getOutputNames() override;
@@ -34,14 +36,15 @@ namespace tovi::cli
 
         // The places in `names` shown for a port called `name` found at `index`: that one while
         // it is still there under that name, otherwise every port of that name (the list changed
-        // since), and every boot-loader port.
-        static std::vector<int> shownPorts (const juce::StringArray& names, const juce::String& name, int index);
+        // since), and every boot-loader port when asked.
+        static std::vector<int> shownPorts (const juce::StringArray& names, const juce::String& name, int index, bool withBootLoaders);
 
     private:
         static int systemIndex (const std::vector<int>& shown, int index);
 
         std::unique_ptr<MidiPortBackend> system;
         const SurveySkip pair;
+        const bool withBootLoaders;
         std::vector<int> inputs, outputs;       // the places of the ports shown, as last listed
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PinnedPorts)

@@ -50,7 +50,7 @@ namespace tovi::cli
         : options (std::move (o)),
           progress ([this] (const juce::String& text) { options.err (text); }, options.terminal)
     {
-        // A command --all started leaves the progress to no one: its parent prints its last line.
+        // A command --all started shows no progress: its parent prints what it says as one line.
         if (! options.keyboardPorts.has_value())
             host.onProgress = [this] (int done, int total) { progress.show (currentWhat, done, total); };
     }

@@ -63,8 +63,10 @@ namespace tovi::cli
         // first one found): `ports` then show only its ports, and `serial` says which it is.
         // 0, or the exit code (with the message said).
         int chooseKeyboard (const Invocation& invocation, std::unique_ptr<MidiPortBackend>& ports, juce::String& serial);
-        // Every Tovi answering on `ports` (nothing when the survey did not end).
-        std::vector<FoundKeyboard> survey (std::unique_ptr<MidiPortBackend> ports);
+        // Every Tovi answering on the system `ports` show, in the order of their ports: each
+        // pair that may be a Tovi's asked at the same time, over ports of its own; `ports`
+        // stay closed.
+        std::vector<FoundKeyboard> survey (MidiPortBackend& ports);
         juce::String nameOf (const FoundKeyboard& keyboard) const;
         juce::String entries (const std::vector<FoundKeyboard>& keyboards) const;
         int info (bool json);

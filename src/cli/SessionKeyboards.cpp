@@ -26,18 +26,73 @@ namespace tovi::cli
         return lines.joinIntoString ("\n");
     }
 
-    std::vector<FoundKeyboard> Session::survey (std::unique_ptr<MidiPortBackend> ports)
+    std::vector<FoundKeyboard> Session::survey (MidiPortBackend& ports)
     {
-        KeyboardSurvey survey (std::move (ports));
-        const auto pairs = KeyboardSurvey::countCandidatePairs (survey.getPorts());
+        // The pairs as KeyboardSurvey makes them: the k-th input named like a Tovi's port with
+        // the k-th output of that name. Each one's survey sees that pair alone.
+        struct Pair
+        {
+            SurveySkip ports;
+            std::unique_ptr<KeyboardSurvey> survey;
+            std::optional<std::vector<FoundKeyboard>> found;
+        };
 
-        std::optional<std::vector<FoundKeyboard>> found;
-        survey.start ([&found] (std::vector<FoundKeyboard> keyboards) { found = std::move (keyboards); });
+        const auto inputs = ports.getInputNames();
+        const auto outputs = ports.getOutputNames();
+        std::vector<std::unique_ptr<Pair>> pairs;
+        for (auto* name : { portnames::normalPortName, portnames::bootLoaderPortName })
+        {
+            const auto ins = portnames::candidates (inputs, name);
+            const auto outs = portnames::candidates (outputs, name);
+            for (size_t k = 0; k < std::min (ins.size(), outs.size()); ++k)
+            {
+                auto sibling = ports.createSibling();
+                if (sibling == nullptr)
+                    break;
 
-        // Each pair answers or times out in turn; the survey's own time-outs end it.
-        pumpUntil ([&found] { return found.has_value(); }, (pairs + 2) * (KeyboardSurvey::answerTimeoutMs + 1000));
-        survey.cancel();
-        return found.value_or (std::vector<FoundKeyboard>());
+                auto pair = std::make_unique<Pair>();
+                pair->ports = { inputs[ins[k]], outputs[outs[k]], ins[k], outs[k] };
+                pair->survey = std::make_unique<KeyboardSurvey> (std::make_unique<PinnedPorts> (std::move (sibling), pair->ports, false));
+                pairs.push_back (std::move (pair));
+            }
+        }
+
+        // A backend that cannot open its ports a second time cannot be surveyed.
+        if (pairs.empty() && KeyboardSurvey::countCandidatePairs (ports) > 0)
+            say (cliTexts::keyboardsNotSurveyed());
+
+        for (auto& pair : pairs)
+            pair->survey->start ([p = pair.get()] (std::vector<FoundKeyboard> keyboards) { p->found = std::move (keyboards); });
+
+        // Each pair answers or times out; the surveys' own time-outs end them.
+        pumpUntil ([&pairs]
+        {
+            for (auto& pair : pairs)
+                if (! pair->found.has_value())
+                    return false;
+            return true;
+        }, KeyboardSurvey::answerTimeoutMs + 2000);
+
+        // One keyboard answers on each of its pairs where it has several: it is listed once.
+        std::vector<FoundKeyboard> found;
+        for (auto& pair : pairs)
+        {
+            pair->survey->cancel();
+            for (auto keyboard : pair->found.value_or (std::vector<FoundKeyboard>()))
+            {
+                const auto seen = std::any_of (found.begin(), found.end(), [&] (auto& k) { return k.identity.serial == keyboard.identity.serial; });
+                if (seen)
+                    continue;
+                keyboard.input = pair->ports.input;
+                keyboard.output = pair->ports.output;
+                keyboard.inputIndex = pair->ports.inputIndex;
+                keyboard.outputIndex = pair->ports.outputIndex;
+                found.push_back (keyboard);
+            }
+        }
+
+        std::stable_sort (found.begin(), found.end(), [] (auto& a, auto& b) { return a.inputIndex < b.inputIndex; });
+        return found;
     }
 
     //==============================================================================
@@ -46,10 +101,9 @@ namespace tovi::cli
         if (const auto reason = ports->getUnavailableReason(); reason.isNotEmpty())
             say (reason);
 
-        auto& system = *ports;
-        const auto inputs = system.getInputNames();
-        const auto outputs = system.getOutputNames();
-        const auto found = survey (std::move (ports));
+        const auto inputs = ports->getInputNames();
+        const auto outputs = ports->getOutputNames();
+        const auto found = survey (*ports);
 
         if (json)
         {
@@ -119,16 +173,7 @@ namespace tovi::cli
         if (asked.isEmpty() && KeyboardSurvey::countCandidatePairs (*ports) <= 1)
             return ok;
 
-        auto sibling = ports->createSibling();
-        if (sibling == nullptr)
-        {
-            if (asked.isEmpty())
-                return ok;
-            say (cliTexts::keyboardsNotSurveyed());
-            return noKeyboard;
-        }
-
-        const auto found = survey (std::move (sibling));
+        const auto found = survey (*ports);
         std::vector<FoundKeyboard> chosen;
         if (asked.isNotEmpty())
         {
@@ -175,7 +220,7 @@ namespace tovi::cli
     //==============================================================================
     int Session::runOnAll (const Invocation& invocation, std::unique_ptr<MidiPortBackend> ports)
     {
-        const auto found = survey (std::move (ports));
+        const auto found = survey (*ports);
         if (found.empty())
         {
             say (cliTexts::noToviFound (MidiController::normalPortName, MidiController::bootLoaderPortName));
