@@ -9,6 +9,7 @@ import argparse
 import fcntl
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -280,9 +281,43 @@ def all_keyboards_with_one_unplugged(cli, work):
     check(len(out.splitlines()) == 3 and "failed" not in out, "every line says ok", out)
 
 
+class Skipped(Exception):
+    """What the scenario needs is not installed here (ctest shows it as skipped)."""
+
+
+def ansible_playbook(cli, work):
+    playbook = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "ansible", "tovi-setup.yml")
+    program = shutil.which("ansible-playbook")
+    if program is None:
+        raise Skipped("ansible-playbook is not installed (scripts/setup.sh installs it)")
+
+    setup = os.path.join(work, "lab.syx")
+    expect_code(cli.run("--simulated", "1.6", "backup", setup), 0, "backup of the setup to restore")
+
+    log, logs = simulator_logs(work)
+    backups, results = os.path.join(work, "backups"), os.path.join(work, "results")
+    env = dict(cli.env, TOVI_SIMULATOR_LOG=log, ANSIBLE_NOCOLOR="1", ANSIBLE_LOCAL_TEMP=os.path.join(work, "ansible"),
+               ANSIBLE_HOME=os.path.join(work, "ansible"), ANSIBLE_RETRY_FILES_ENABLED="0")
+    done = subprocess.run([program, "-i", "localhost,", "-c", "local", playbook,
+                           "-e", json.dumps({"tovi_setup": setup, "tovi_cli": os.path.abspath(cli.path), "tovi_cli_options": ["--simulated", THREE],
+                                             "tovi_backup_dir": backups, "tovi_remote_setup": os.path.join(work, "remote.syx"),
+                                             "tovi_results": results, "ansible_python_interpreter": sys.executable})],
+                          env=env, capture_output=True, text=True, timeout=120)
+    check(done.returncode == 0, f"the playbook ends well (exit code {done.returncode})", done.stdout + done.stderr)
+
+    with open(os.path.join(results, "localhost.json")) as f:
+        result = json.load(f)
+    check([k["serial"] for k in result["keyboards"]] == SERIALS, "the machine's Tovis are listed", result)
+    for step in ("backup", "restore"):
+        check(result[step]["exitCode"] == 0 and [(k["serial"], k["exitCode"]) for k in result[step]["keyboards"]]
+              == [(serial, 0) for serial in SERIALS], f"the {step} of each Tovi is in the results", result)
+    check(sorted(os.listdir(backups)) == ["363934.syx", "363935.syx", "363936.syx"], "a backup per Tovi", os.listdir(backups))
+    check([writes_in(f) for f in logs] == [73, 73, 73], "the setup went to every Tovi", [writes_in(f) for f in logs])
+
+
 SCENARIOS = {f.__name__: f for f in (help_and_usage, info_and_list, backup_and_restore_as_lines,
                                        refuses_while_editor_holds_ports, loads_no_gui_library, several_keyboards,
-                                       all_keyboards_with_one_unplugged)}
+                                       all_keyboards_with_one_unplugged, ansible_playbook)}
 
 
 def main():
@@ -304,3 +339,6 @@ if __name__ == "__main__":
     except AssertionError as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)
+    except Skipped as why:
+        print(f"SKIPPED: {why}", file=sys.stderr)
+        sys.exit(77)
