@@ -2,6 +2,7 @@
 #include "cli/AllKeyboards.h"
 #include "cli/CliTexts.h"
 #include "cli/PinnedPorts.h"
+#include "device/LinkTexts.h"
 #include "model/PortNames.h"
 
 // Several Tovis: listing them, choosing the one a command works on, and --all.
@@ -99,7 +100,7 @@ namespace tovi::cli
     int Session::list (std::unique_ptr<MidiPortBackend> ports, bool json)
     {
         if (const auto reason = ports->getUnavailableReason(); reason.isNotEmpty())
-            say (reason);
+            say (linkTexts::midiUnavailable (reason));
 
         const auto inputs = ports->getInputNames();
         const auto outputs = ports->getOutputNames();
