@@ -77,8 +77,9 @@ int main()
             return 1;
         }
 
-        std::printf ("  replies %d ms late:  one keyboard %7.1f ms,  --all on one %7.1f ms,  --all on %d %7.1f ms  (%.2f x one)\n",
-                     delay, one, oneAll, manyKeyboards, all, all / one);
+        std::printf ("  replies %d ms late:  one keyboard %7.1f ms,  --all on one %7.1f ms,  --all on %d %7.1f ms"
+                     "  (%.2f x one keyboard, %.2f x --all on one)\n",
+                     delay, one, oneAll, manyKeyboards, all, all / one, all / oneAll);
     }
 
     home.deleteRecursively();
