@@ -8,7 +8,8 @@ namespace tovi::cliTexts
     //==============================================================================
     juce::String helpText()
     {
-        return TRANS ("usage: tovi-rivi-cli [--simulated VERSIONS] [--keyboard NAME|SERIAL | --all] [--verbose] COMMAND [ARGUMENTS]\n"
+        return TRANS ("usage: tovi-rivi-cli [--simulated VERSIONS] [--keyboard NAME|SERIAL | --all] [--verbose]\n"
+                      "                     COMMAND [ARGUMENTS]\n"
                       "\n"
                       "Backs up, restores, resets, compares and upgrades Tovi keyboards without the editor's window.\n"
                       "\n"
