@@ -19,6 +19,7 @@ TOVI_PACKAGES=(
     xvfb xauth x11-utils xdotool imagemagick python3 python3-xlib fonts-dejavu-core fonts-liberation
     dpkg-dev file lintian desktop-file-utils appstream
     locales clang libclang-rt-14-dev
+    ansible-core
 )
 
 tovi_install_packages() {

@@ -8,14 +8,16 @@ namespace tovi::cliTexts
     //==============================================================================
     juce::String helpText()
     {
-        return TRANS ("usage: tovi-rivi-cli [--simulated VERSION] [--verbose] COMMAND [ARGUMENTS]\n"
+        return TRANS ("usage: tovi-rivi-cli [--simulated VERSIONS] [--keyboard NAME|SERIAL | --all] [--verbose]\n"
+                      "                     COMMAND [ARGUMENTS]\n"
                       "\n"
-                      "Backs up, restores, resets, compares and upgrades a Tovi keyboard without the editor's window.\n"
+                      "Backs up, restores, resets, compares and upgrades Tovi keyboards without the editor's window.\n"
                       "\n"
                       "commands:\n"
-                      "  list                   the MIDI ports, and which one is a Tovi (normal or boot loader)\n"
+                      "  list [--json]          every Tovi connected: name, serial number, firmware, mode, ports\n"
                       "  info [--json]          serial number, firmware and boot-loader versions, USB mode\n"
                       "  backup FILE.syx        saves every parameter to a setup file any SysEx tool can send\n"
+                      "  backup --all DIR       one setup file per Tovi in the folder DIR, named after it\n"
                       "  restore FILE.syx       checks a setup file whole, then writes it and reads the keyboard back\n"
                       "  get NAME|INDEX         a parameter's words\n"
                       "  set NAME|INDEX VALUE.. writes a parameter (decimal or 0x-hexadecimal words)\n"
@@ -29,16 +31,30 @@ namespace tovi::cliTexts
                       "                         goes (for N seconds, or until stopped)\n"
                       "\n"
                       "options:\n"
-                      "  --simulated VERSION    a simulated keyboard of that firmware version instead of the ports\n"
+                      "  --keyboard NAME|SERIAL the Tovi of that name (as the editor names it) or serial number (or\n"
+                      "                         its last six digits); needed to change one when several are connected\n"
+                      "  --all                  backup, restore, set and reset on every Tovi connected at once, one\n"
+                      "                         line each (name, serial, result); with --json, a JSON array\n"
+                      "  --simulated VERSIONS   simulated keyboards of those firmware versions (1.6, or 1.6,1.5 for\n"
+                      "                         two) instead of the ports\n"
                       "  --verbose              every message to and from the keyboard, in hex, on standard error\n"
                       "  --help                 this text\n"
                       "\n"
                       "exit codes: 0 done, 1 failed, 2 wrong command line, 3 no keyboard, 4 ports in use (is the\n"
                       "editor running?), 5 bad or unwritable file, 6 value refused, 7 the keyboard refused or did\n"
-                      "not answer, 8 the update server could not be asked, 9 the setups differ (diff)\n");
+                      "not answer, 8 the update server could not be asked, 9 the setups differ (diff), 10 some\n"
+                      "keyboards did not succeed (--all)\n");
     }
 
     juce::String simulatedNeedsVersion()        { return TRANS ("--simulated needs a firmware version, such as --simulated 1.6"); }
+    juce::String keyboardNeedsName()            { return TRANS ("--keyboard needs a Tovi's name or serial number, such as --keyboard Stage"); }
+    juce::String allOrKeyboard()                { return TRANS ("--all and --keyboard do not go together"); }
+    juce::String backupAllTakesFolder()         { return TRANS ("backup --all takes one folder, such as backup --all backups"); }
+
+    juce::String allDoesNotGoWith (const juce::String& command)
+    {
+        return fill (TRANS ("--all goes with backup, restore, set and reset, not with %command%"), { { "command", command } });
+    }
     juce::String reportTakesFile()              { return TRANS ("report takes one file, such as report tovi-report.zip"); }
     juce::String secondsNeedsNumber()           { return TRANS ("--seconds needs a whole number of seconds, such as --seconds 10"); }
     juce::String unknownOption (const juce::String& option)         { return fill (TRANS ("unknown option %option%"), { { "option", option } }); }
@@ -154,8 +170,71 @@ namespace tovi::cliTexts
 
     juce::String normalToviMarker()             { return TRANS ("Tovi (normal)"); }
     juce::String bootLoaderToviMarker()         { return TRANS ("Tovi (boot loader)"); }
+    juce::String keyboardLine (const juce::String& name, const juce::String& serial, const juce::String& firmware,
+                               const juce::String& mode, const juce::String& input, const juce::String& output)
+    {
+        return fill (TRANS ("%name%  serial %serial%  firmware %firmware%  %mode%  in: \"%input%\"  out: \"%output%\""),
+                     { { "name", name }, { "serial", serial }, { "firmware", firmware }, { "mode", mode },
+                       { "input", input }, { "output", output } });
+    }
+
     juce::String noPorts()                      { return TRANS ("No MIDI ports found, and no Tovi."); }
     juce::String noToviAmongPorts()             { return TRANS ("No Tovi among these ports."); }
+
+    juce::String keyboardEntry (const juce::String& name, const juce::String& serial)
+    {
+        return fill (TRANS ("  %name% (serial %serial%)"), { { "name", name }, { "serial", serial } });
+    }
+
+    juce::String noKeyboardNamed (const juce::String& asked, const juce::String& connected)
+    {
+        if (connected.isEmpty())
+            return fill (TRANS ("No Tovi named %asked% is connected: no Tovi answered."), { { "asked", asked } });
+        return fill (TRANS ("No Tovi named %asked% is connected. These are:\n%connected%"), { { "asked", asked }, { "connected", connected } });
+    }
+
+    juce::String severalNamed (const juce::String& asked, const juce::String& matching)
+    {
+        return fill (TRANS ("%asked% names more than one Tovi: give its whole serial number instead.\n%matching%"),
+                     { { "asked", asked }, { "matching", matching } });
+    }
+
+    juce::String severalForWrite (const juce::String& connected)
+    {
+        return fill (TRANS ("Several Tovis are connected: say which one with --keyboard NAME|SERIAL, or all of them with --all.\n%connected%"),
+                     { { "connected", connected } });
+    }
+
+    juce::String takingFirst (const juce::String& name, const juce::String& serial, const juce::String& connected)
+    {
+        return fill (TRANS ("Several Tovis are connected; this is %name% (serial %serial%), the first (--keyboard chooses another):\n%connected%"),
+                     { { "name", name }, { "serial", serial }, { "connected", connected } });
+    }
+
+    juce::String keyboardsNotSurveyed()
+    {
+        return TRANS ("The Tovis could not be asked who they are: the ports cannot be opened a second time here.");
+    }
+
+    juce::String allSucceeded (const juce::String& name, const juce::String& serial, const juce::String& result)
+    {
+        return fill (TRANS ("%name%  %serial%  ok: %result%"), { { "name", name }, { "serial", serial }, { "result", result } });
+    }
+
+    juce::String allFailed (const juce::String& name, const juce::String& serial, int code, const juce::String& result)
+    {
+        return fill (TRANS ("%name%  %serial%  failed (exit code %code%): %result%"),
+                     { { "name", name }, { "serial", serial }, { "code", code }, { "result", result } });
+    }
+
+    juce::String done()                         { return TRANS ("done"); }
+    juce::String notStarted()                   { return TRANS ("tovi-rivi-cli could not be started for this Tovi"); }
+    juce::String didNotFinish()                 { return TRANS ("tovi-rivi-cli did not finish for this Tovi and was stopped"); }
+
+    juce::String allFolderMissing (const juce::String& folder)
+    {
+        return fill (TRANS ("The setups could not be written: the folder %folder% does not exist."), { { "folder", folder } });
+    }
 
     juce::String folderMissing (const juce::String& path, const juce::String& folder)
     {

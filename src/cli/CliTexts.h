@@ -27,6 +27,10 @@ namespace tovi::cliTexts
     juce::String getTakesParameter();
     juce::String setTakesParameterAndValues();
     juce::String upgradeTakesFile();
+    juce::String keyboardNeedsName();
+    juce::String allDoesNotGoWith (const juce::String& command);
+    juce::String allOrKeyboard();
+    juce::String backupAllTakesFolder();
     juce::String lineFault (const juce::String& why);                      // with the pointer to --help
     juce::String simulatedVersionRefused (const juce::String& version);
 
@@ -54,8 +58,27 @@ namespace tovi::cliTexts
     juce::String outputPort (const juce::String& quotedName, const juce::String& marker);
     juce::String normalToviMarker();
     juce::String bootLoaderToviMarker();
+    // list: one Tovi a line.
+    juce::String keyboardLine (const juce::String& name, const juce::String& serial, const juce::String& firmware,
+                               const juce::String& mode, const juce::String& input, const juce::String& output);
     juce::String noPorts();
     juce::String noToviAmongPorts();
+    // Several Tovis: which one a command takes.
+    juce::String keyboardEntry (const juce::String& name, const juce::String& serial);     // "  Stage (serial ...)"
+    juce::String noKeyboardNamed (const juce::String& asked, const juce::String& connected);
+    juce::String severalNamed (const juce::String& asked, const juce::String& matching);
+    juce::String severalForWrite (const juce::String& connected);
+    juce::String takingFirst (const juce::String& name, const juce::String& serial, const juce::String& connected);
+    juce::String keyboardsNotSurveyed();
+
+    // --all: one line per keyboard.
+    juce::String allSucceeded (const juce::String& name, const juce::String& serial, const juce::String& result);
+    juce::String allFailed (const juce::String& name, const juce::String& serial, int code, const juce::String& result);
+    juce::String done();
+    juce::String notStarted();
+    juce::String didNotFinish();
+    juce::String allFolderMissing (const juce::String& folder);
+
     juce::String folderMissing (const juce::String& path, const juce::String& folder);
     juce::String notSavedNotRead();
     juce::String notSaved (const juce::String& why);

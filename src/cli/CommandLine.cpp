@@ -99,6 +99,14 @@ namespace tovi::cli
                     return refuse (cliTexts::simulatedNeedsVersion());
                 invocation.simulatedVersion = arguments[++i];
             }
+            else if (a == "--keyboard")
+            {
+                if (i + 1 >= arguments.size() || arguments[i + 1].trim().isEmpty())
+                    return refuse (cliTexts::keyboardNeedsName());
+                invocation.keyboard = arguments[++i].trim();
+            }
+            else if (a == "--all")
+                invocation.all = true;
             else if (a.startsWith ("--"))
                 return refuse (cliTexts::unknownOption (a));
             else
@@ -119,7 +127,15 @@ namespace tovi::cli
         invocation.command = verb->command;
         words.remove (0);
 
-        if ((invocation.json && invocation.command != Command::info && invocation.command != Command::diff)
+        const auto allowsAll = invocation.command == Command::backup || invocation.command == Command::restore
+                            || invocation.command == Command::set || invocation.command == Command::reset;
+        if (invocation.all && ! allowsAll)
+            return refuse (cliTexts::allDoesNotGoWith (verb->name));
+        if (invocation.all && invocation.keyboard.isNotEmpty())
+            return refuse (cliTexts::allOrKeyboard());
+
+        if ((invocation.json && ! invocation.all && invocation.command != Command::info && invocation.command != Command::diff
+                 && invocation.command != Command::list)
              || (invocation.noBackup && invocation.command != Command::reset)
              || (invocation.checkOnly && invocation.command != Command::upgrade)
              || (invocation.seconds > 0 && invocation.command != Command::monitor))
@@ -144,6 +160,8 @@ namespace tovi::cli
 
             case Command::backup:
             case Command::restore:
+                if (invocation.all && invocation.command == Command::backup && words.size() != 1)
+                    return refuse (cliTexts::backupAllTakesFolder());
                 if (words.size() != 1)
                     return refuse (cliTexts::takesOneFile (verb->name));
                 invocation.file = words[0];
@@ -179,6 +197,31 @@ namespace tovi::cli
         }
 
         return invocation;
+    }
+
+    bool writesToKeyboard (Command command)
+    {
+        return command == Command::restore || command == Command::set || command == Command::reset || command == Command::upgrade;
+    }
+
+    juce::StringArray argumentsForOneKeyboard (const Invocation& invocation, const juce::String& serial, const juce::String& file)
+    {
+        juce::StringArray arguments;
+        for (auto& v : verbs)
+            if (v.command == invocation.command)
+                arguments.add (v.name);
+
+        if (file.isNotEmpty())
+            arguments.add (file);
+        if (invocation.parameter.isNotEmpty())
+            arguments.add (invocation.parameter);
+        arguments.addArray (invocation.values);
+        if (invocation.noBackup)
+            arguments.add ("--no-backup");
+        if (invocation.simulatedVersion.isNotEmpty())
+            arguments.addArray ({ "--simulated", invocation.simulatedVersion });
+        arguments.addArray ({ "--keyboard", serial });
+        return arguments;
     }
 
     std::optional<int> findParameter (const juce::String& nameOrIndex)

@@ -24,7 +24,8 @@ namespace tovi::cli
         valueRefused = 6,       // a value outside its parameter's rules
         keyboardError = 7,      // the keyboard refused a command or did not answer
         serverError = 8,        // the update server could not be asked
-        setupsDiffer = 9        // diff: the two setups differ
+        setupsDiffer = 9,       // diff: the two setups differ
+        someFailed = 10         // --all: some keyboards did not succeed (each one's line says why)
     };
 
     enum class Command { help, list, info, backup, restore, get, set, reset, upgrade, diff, monitor, report };
@@ -36,12 +37,14 @@ namespace tovi::cli
         juce::String otherFile;             // diff: the second file; empty: the keyboard
         juce::String parameter;             // get, set: a name or an index
         juce::StringArray values;           // set
-        bool json = false;                  // info --json, diff --json
+        bool json = false;                  // info, list, diff and any --all: JSON for scripts
         bool noBackup = false;              // reset --no-backup
         bool checkOnly = false;             // upgrade --check
         int seconds = 0;                    // monitor --seconds N; 0: until stopped
         bool verbose = false;               // --verbose: every message to and from the keyboard on standard error
-        juce::String simulatedVersion;      // --simulated 1.6: a simulated keyboard instead of the ports
+        juce::String simulatedVersion;      // --simulated 1.6 (or 1.6,1.5 for two): simulated keyboards instead of the ports
+        juce::String keyboard;              // --keyboard NAME|SERIAL: that Tovi, among several
+        bool all = false;                   // --all: every Tovi connected (backup, restore, set, reset)
         juce::String error;                 // not empty when the line cannot be used
     };
 
@@ -49,6 +52,14 @@ namespace tovi::cli
     Invocation parse (const juce::StringArray& arguments);
 
     // The help is cliTexts::helpText.
+
+    // Whether the command changes what the keyboard holds: with several Tovis connected it
+    // needs --keyboard or --all, where a command that only reads takes the first.
+    bool writesToKeyboard (Command command);
+
+    // The arguments that run `invocation` again with --keyboard SERIAL in place of --all, and
+    // `file` in place of its file (a backup's DIR becomes one file per keyboard).
+    juce::StringArray argumentsForOneKeyboard (const Invocation& invocation, const juce::String& serial, const juce::String& file);
 
     // A parameter by its name ("afterTouchPeriod", any case) or its index ("36"); nothing
     // when neither names one.

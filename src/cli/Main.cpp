@@ -1,3 +1,4 @@
+#include "cli/AllKeyboards.h"
 #include "cli/CommandLine.h"
 #include "platform/PlatformTexts.h"
 #include "cli/CliTexts.h"
@@ -6,6 +7,7 @@
 #include "model/FirmwareChecks.h"
 #include "model/BackupStore.h"
 #include "model/FileWriter.h"
+#include "model/KeyboardNames.h"
 #include "sim/SimulatedMidiPortBackend.h"
 
 #include <cstdlib>
@@ -60,6 +62,18 @@ namespace
         return arguments;
     }
 
+    // "1.6", or "1.6,1.5,1.6" for three keyboards.
+    bool simulatedVersionsAreValid (const juce::String& text)
+    {
+        juce::StringArray versions;
+        versions.addTokens (text, ",", {});
+        versions.trim();
+        for (auto& version : versions)
+            if (! tovi::sim::SimulatedKeyboard::isValidVersionText (version))
+                return false;
+        return ! versions.isEmpty();
+    }
+
     void write (std::ostream& stream, const juce::String& text)
     {
         stream << text.toStdString();
@@ -83,7 +97,7 @@ int main (int argc, char* argv[])
         return cli::usage;
     }
 
-    if (invocation.simulatedVersion.isNotEmpty() && ! sim::SimulatedKeyboard::isValidVersionText (invocation.simulatedVersion))
+    if (invocation.simulatedVersion.isNotEmpty() && ! simulatedVersionsAreValid (invocation.simulatedVersion))
     {
         write (std::cerr, cliTexts::simulatedVersionRefused (invocation.simulatedVersion) + "\n");
         return cli::usage;
@@ -99,6 +113,16 @@ int main (int argc, char* argv[])
         options.terminal = errorOutputIsTerminal();
         options.backupRoot = backups::defaultRoot();
         options.updateServerUrl = firmware::updateServerBaseUrl();
+        options.program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        {
+            const juce::PropertiesFile settings (KeyboardNames::settingsOptions());
+            options.names = KeyboardNames::readFrom (settings);
+        }
+
+        // Started by --all for one keyboard: its parent holds the lock on the ports.
+        options.keyboardPorts = cli::portsFromText (juce::SystemStats::getEnvironmentVariable (cli::KeyboardProcesses::portsVariable, {}));
+        if (options.keyboardPorts.has_value())
+            options.checkEditorLock = false;
 
         if (invocation.simulatedVersion.isNotEmpty())
         {

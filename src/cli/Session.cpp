@@ -16,6 +16,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PortsLock.h"
 #include "platform/WebRequest.h"
+#include "device/SystemMidiPortBackend.h"
 
 #include <atomic>
 #include <limits>
@@ -49,7 +50,9 @@ namespace tovi::cli
         : options (std::move (o)),
           progress ([this] (const juce::String& text) { options.err (text); }, options.terminal)
     {
-        host.onProgress = [this] (int done, int total) { progress.show (currentWhat, done, total); };
+        // A command --all started shows no progress: its parent prints what it says as one line.
+        if (! options.keyboardPorts.has_value())
+            host.onProgress = [this] (int done, int total) { progress.show (currentWhat, done, total); };
     }
 
     Session::~Session()
@@ -112,16 +115,29 @@ namespace tovi::cli
                 answer (false);
         });
 
-        ownedLink = std::make_unique<MidiController> (options.ports != nullptr ? options.ports() : nullptr);
-        host.link = link = ownedLink.get();
-        link->setHost (&host);
-        link->getTraffic().setLogging (invocation.verbose);
+        std::unique_ptr<MidiPortBackend> ports = options.ports != nullptr ? options.ports() : nullptr;
+        if (ports == nullptr)
+            ports = std::make_unique<SystemMidiPortBackend>();
 
         if (invocation.command == Command::list)
-            return list();
+            return list (std::move (ports), invocation.json);
 
         if (const auto code = checkBeforeKeyboard (invocation))
             return code;
+
+        if (invocation.all)
+            return runOnAll (invocation, std::move (ports));
+
+        juce::String serial;
+        if (const auto code = chooseKeyboard (invocation, ports, serial))
+            return code;
+
+        ownedLink = std::make_unique<MidiController> (std::move (ports));
+        host.link = link = ownedLink.get();
+        link->setHost (&host);
+        link->getTraffic().setLogging (invocation.verbose);
+        if (serial.isNotEmpty())
+            link->wantKeyboard (serial, true);
 
         link->initialise();
 
@@ -220,35 +236,6 @@ namespace tovi::cli
     }
 
     //==============================================================================
-    int Session::list()
-    {
-        link->checkMidiService();
-        juce::StringArray inputs, outputs;
-        link->getPortNames (inputs, outputs);
-
-        const auto describePort = [] (const juce::String& name) -> juce::String
-        {
-            if (portnames::matches (name, MidiController::normalPortName))      return cliTexts::normalToviMarker();
-            if (portnames::matches (name, MidiController::bootLoaderPortName))  return cliTexts::bootLoaderToviMarker();
-            return {};
-        };
-        const auto quoted = [] (const juce::String& name)   { return "\"" + name + "\""; };
-
-        juce::String text;
-        for (auto& name : inputs)
-            text << cliTexts::inputPort (quoted (name), describePort (name)) << "\n";
-        for (auto& name : outputs)
-            text << cliTexts::outputPort (quoted (name), describePort (name)) << "\n";
-        options.out (text);
-
-        for (auto& name : inputs)
-            if (portnames::isATovi (name))
-                return ok;
-
-        say (inputs.isEmpty() && outputs.isEmpty() ? cliTexts::noPorts() : cliTexts::noToviAmongPorts());
-        return noKeyboard;
-    }
-
     int Session::monitor (int seconds)
     {
         // Everything since the link began (the identity the keyboard was found by), then each

@@ -4,6 +4,7 @@
 #include "model/BackupStore.h"
 #include "cli/HeadlessHost.h"
 #include "device/MidiController.h"
+#include "model/KeyboardNames.h"
 #include "platform/PortsLock.h"
 
 #include <functional>
@@ -37,6 +38,16 @@ namespace tovi::cli
 
             // How long to look for a keyboard before giving up.
             int findTimeoutMs = 4000;
+
+            // The names users gave their keyboards (--keyboard, list, --all).
+            KeyboardNames names;
+
+            // tovi-rivi-cli itself: --all runs it once per keyboard.
+            juce::File program;
+
+            // Set in a command --all started: the ports of the keyboard its --keyboard names.
+            // The parent holds the lock on the ports and prints the results; no progress here.
+            std::optional<SurveySkip> keyboardPorts;
         };
 
         explicit Session (Options options);
@@ -45,7 +56,19 @@ namespace tovi::cli
         int run (const Invocation& invocation);
 
     private:
-        int list();
+        int list (std::unique_ptr<MidiPortBackend> ports, bool json);
+        // --all: the command on every keyboard found, each in a tovi-rivi-cli of its own.
+        int runOnAll (const Invocation& invocation, std::unique_ptr<MidiPortBackend> ports);
+        // Which keyboard the command works on among several (--keyboard, or the only or the
+        // first one found): `ports` then show only its ports, and `serial` says which it is.
+        // 0, or the exit code (with the message said).
+        int chooseKeyboard (const Invocation& invocation, std::unique_ptr<MidiPortBackend>& ports, juce::String& serial);
+        // Every Tovi answering on the system `ports` show, in the order of their ports: each
+        // pair that may be a Tovi's asked at the same time, over ports of its own; `ports`
+        // stay closed.
+        std::vector<FoundKeyboard> survey (MidiPortBackend& ports);
+        juce::String nameOf (const FoundKeyboard& keyboard) const;
+        juce::String entries (const std::vector<FoundKeyboard>& keyboards) const;
         int info (bool json);
         int backup (const juce::File& file);
         int restore (const juce::File& file);

@@ -73,6 +73,16 @@ namespace tovi::cli
             }
 
             case Command::backup:
+                if (invocation.all)
+                {
+                    // A folder, one file per keyboard in it.
+                    if (! file.isDirectory())
+                    {
+                        say (cliTexts::allFolderMissing (file.getFullPathName()));
+                        return badFile;
+                    }
+                    break;
+                }
                 if (! file.getParentDirectory().isDirectory() || file.isDirectory())
                 {
                     say (cliTexts::backupFolderUnwritable (file.getFullPathName()));

@@ -49,7 +49,16 @@ INSTANTIATE_TEST_SUITE_P (Cli, CommandLineParse, ::testing::Values (
     ParseCase { "nothing", "", Command::help, "no command given" },
     ParseCase { "list", "list", Command::list, "" },
     ParseCase { "infoJson", "info --json", Command::info, "" },
-    ParseCase { "jsonElsewhere", "list --json", Command::list, "that option does not go with list" },
+    ParseCase { "jsonElsewhere", "get 36 --json", Command::get, "that option does not go with get" },
+    ParseCase { "listJson", "list --json", Command::list, "" },
+    ParseCase { "keyboard", "--keyboard Stage restore a.syx", Command::restore, "", "a.syx" },
+    ParseCase { "keyboardWithoutName", "info --keyboard", Command::info, "--keyboard needs a Tovi's name or serial number, such as --keyboard Stage" },
+    ParseCase { "allBackupIntoAFolder", "backup --all dir", Command::backup, "", "dir" },
+    ParseCase { "allBackupWithoutFolder", "backup --all", Command::backup, "backup --all takes one folder, such as backup --all backups" },
+    ParseCase { "allWithJson", "reset --all --json", Command::reset, "" },
+    ParseCase { "allWithARead", "info --all", Command::info, "--all goes with backup, restore, set and reset, not with info" },
+    ParseCase { "allWithUpgrade", "upgrade fw.bin --all", Command::upgrade, "--all goes with backup, restore, set and reset, not with upgrade" },
+    ParseCase { "allAndKeyboard", "--all --keyboard Stage reset", Command::reset, "--all and --keyboard do not go together" },
     ParseCase { "backup", "backup my.syx", Command::backup, "", "my.syx" },
     ParseCase { "backupWithoutFile", "backup", Command::backup, "backup takes one file, such as backup setup.syx" },
     ParseCase { "restoreTwoFiles", "restore a.syx b.syx", Command::restore, "restore takes one file, such as restore setup.syx" },
@@ -87,6 +96,30 @@ TEST (CommandLine, OptionsAndValuesAreKept)
     EXPECT_EQ (parse (words ("monitor --seconds 5")).seconds, 5);
     EXPECT_TRUE (parse (words ("--verbose backup setup.syx")).verbose);
     EXPECT_FALSE (parse (words ("backup setup.syx")).verbose);
+}
+
+TEST (CommandLine, AllRunsEachKeyboardWithTheSameLineButItsSerialAndFile)
+{
+    struct Case { const char* line; const char* file; };
+    for (auto c : { Case { "--simulated 1.6,1.5 backup --all dir", "/d/363934.syx" }, Case { "restore --all a.syx --json", "/w/a.syx" },
+                    Case { "set --all userCurve1 1 -2 0x3", "" }, Case { "reset --no-backup --all --verbose", "" } })
+    {
+        SCOPED_TRACE (c.line);
+        const auto all = parse (words (c.line));
+        ASSERT_TRUE (all.error.isEmpty()) << all.error;
+
+        const auto one = parse (argumentsForOneKeyboard (all, "003500413238510720363934", c.file));
+        ASSERT_TRUE (one.error.isEmpty()) << one.error;
+        EXPECT_FALSE (one.all);
+        EXPECT_FALSE (one.json);       // the parent prints the results
+        EXPECT_EQ (one.keyboard, "003500413238510720363934");
+        EXPECT_EQ (one.command, all.command);
+        EXPECT_EQ (one.file, juce::String (c.file));
+        EXPECT_EQ (one.parameter, all.parameter);
+        EXPECT_EQ (one.values, all.values);
+        EXPECT_EQ (one.noBackup, all.noBackup);
+        EXPECT_EQ (one.simulatedVersion, all.simulatedVersion);
+    }
 }
 
 TEST (CommandLine, ParametersByNameOrIndex)

@@ -48,6 +48,8 @@ protected:
         {
             auto ports = std::make_unique<sim::SimulatedMidiPortBackend> (simulated);
             ports->holdByAnotherProgram (false, outputHeldElsewhere);
+            for (auto& other : otherKeyboards)
+                ports->addKeyboard (other);
             return ports;
         };
         options.checkEditorLock = portsLockName.isNotEmpty();
@@ -55,6 +57,7 @@ protected:
         options.backupRoot = backupRoot();
         options.updateServerUrl = serverUrl;
         options.findTimeoutMs = findTimeoutMs;
+        options.names = names;
 
         cli::Session session (std::move (options));
         result.code = session.run (invocation);
@@ -67,6 +70,9 @@ protected:
     bool outputHeldElsewhere = false;
     // Runs on the message thread while the command prints its result.
     std::function<void()> onOut;
+    // Tovis plugged in beside the first ("2- Tovi  ", ...), and the names users gave them.
+    std::vector<std::shared_ptr<sim::SimulatedKeyboard>> otherKeyboards;
+    KeyboardNames names;
 
     juce::File backupRoot() const       { return home.getChildFile ("backups"); }
     juce::Array<juce::File> backups() const { return backupRoot().findChildFiles (juce::File::findFiles, true, "*.syx"); }
@@ -656,4 +662,46 @@ TEST_F (CliSession, ReportIsWrittenWithOrWithoutAKeyboard)
     std::unique_ptr<juce::InputStream> report (zip.createStreamForEntry (zip.getIndexOfFileName ("report.txt")));
     ASSERT_NE (report, nullptr);
     EXPECT_TRUE (report->readEntireStreamAsString().contains ("Tovi: not connected"));
+}
+
+TEST_F (CliSession, AmongSeveralKeyboardsAWriteGoesOnlyToTheOneNamedAndAReadTakesTheFirst)
+{
+    auto second = std::make_shared<sim::SimulatedKeyboard> ("1.6");
+    second->setSerial (0x00350041u, 0x32385107u, 0x20363999u);
+    otherKeyboards.push_back (second);
+    const juce::String firstSerial ("003500413238510720363934"), secondSerial ("003500413238510720363999");
+    names.setNickname (secondSerial, "Stage");
+    const auto before = keyboard().getParam (params::afterTouchPeriod);
+
+    // Which one is meant cannot be guessed: nothing is written anywhere.
+    auto result = runCli ({ "set", "afterTouchPeriod", "120" });
+    EXPECT_EQ (result.code, cli::usage);
+    EXPECT_TRUE (result.err.contains (firstSerial) && result.err.contains (secondSerial) && result.err.contains ("Stage")) << result.err;
+    EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), before);
+    EXPECT_EQ (second->getParam (params::afterTouchPeriod), before);
+
+    struct Case { const char* keyboard; int code; };
+    for (auto c : { Case { "stage", cli::ok }, Case { "720363999", cli::ok }, Case { "Room 4", cli::noKeyboard } })
+    {
+        SCOPED_TRACE (c.keyboard);
+        second->setParam (params::afterTouchPeriod, before);
+        result = runCli ({ "--keyboard", c.keyboard, "set", "afterTouchPeriod", "120" });
+        EXPECT_EQ (result.code, c.code) << result.err;
+        EXPECT_EQ (second->getParam (params::afterTouchPeriod), c.code == cli::ok ? std::vector<juce::uint32> { 120 } : before);
+        EXPECT_EQ (keyboard().getParam (params::afterTouchPeriod), before);
+        if (c.code != cli::ok)
+            EXPECT_TRUE (result.err.contains ("Room 4") && result.err.contains (secondSerial)) << result.err;
+    }
+
+    // A read takes the first, and says so.
+    result = runCli ({ "get", "afterTouchPeriod" });
+    EXPECT_EQ (result.code, cli::ok);
+    EXPECT_EQ (result.out.trim(), juce::String (before[0]));
+    EXPECT_TRUE (result.err.contains ("this is 363934")) << result.err;
+
+    // A name two keyboards answer to is a mistake in the command line.
+    names.setNickname (firstSerial, "Stage");
+    result = runCli ({ "--keyboard", "Stage", "get", "afterTouchPeriod" });
+    EXPECT_EQ (result.code, cli::usage);
+    EXPECT_TRUE (result.err.contains (firstSerial) && result.err.contains (secondSerial)) << result.err;
 }

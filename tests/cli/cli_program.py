@@ -9,6 +9,7 @@ import argparse
 import fcntl
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,8 +23,8 @@ class Cli:
     def __init__(self, path, home):
         self.path = path
         self.env = dict(os.environ, HOME=home, TOVI_UPDATE_SERVER_URL="http://127.0.0.1:9/")
-        for name in ("TOVI_SIMULATED_KEYBOARD", "TOVI_SIMULATOR_REPLY_DELAY",
-                     "TOVI_SIMULATED_KEYBOARD_UNPLUGGED", "TOVI_SIMULATOR_CONTROL", "DISPLAY"):
+        for name in ("TOVI_SIMULATED_KEYBOARD", "TOVI_SIMULATOR_REPLY_DELAY", "TOVI_SIMULATOR_LOG",
+                     "TOVI_SIMULATED_KEYBOARD_UNPLUGGED", "TOVI_SIMULATOR_CONTROL", "TOVI_CLI_KEYBOARD_PORTS", "DISPLAY"):
             self.env.pop(name, None)
 
     def run(self, *arguments, extra_env=None, timeout=60):
@@ -50,10 +51,12 @@ def expect_code(result, code, what):
 
 def help_and_usage(cli, work):
     out, _ = expect_code(cli.run("--help"), 0, "--help")
-    for word in ("list", "info", "backup", "restore", "get", "set", "reset", "upgrade", "exit codes", "4 ports in use"):
+    for word in ("list", "info", "backup", "restore", "get", "set", "reset", "upgrade", "exit codes", "4 ports in use",
+                 "--keyboard", "--all", "10 some"):
         check(word in out, f"--help names {word}", out)
 
-    for arguments in ([], ["dance"], ["backup"], ["get", "a", "b"], ["--json", "list"], ["--simulated", "9x", "info"]):
+    for arguments in ([], ["dance"], ["backup"], ["get", "a", "b"], ["--json", "get", "a"], ["--simulated", "9x", "info"],
+                      ["--simulated", "1.6,x", "info"], ["info", "--all"], ["--all", "--keyboard", "a", "reset"]):
         _, err = expect_code(cli.run(*arguments), 2, f"usage error {arguments}")
         check(err.startswith("tovi-rivi-cli: "), f"usage error {arguments} says what is wrong", err)
 
@@ -74,7 +77,8 @@ def info_and_list(cli, work):
           "--verbose shows the identity request and its reply", err)
 
     out, _ = expect_code(cli.run("--simulated", "1.6", "list"), 0, "list")
-    check('in:  "Tovi  "  <- Tovi (normal)' in out, "list marks the Tovi's port", out)
+    check(out == '363934  serial 003500413238510720363934  firmware 1.6  normal  in: "Tovi  "  out: "Tovi  "\n',
+          "list names the Tovi and its ports", out)
 
     unplugged = {"TOVI_SIMULATED_KEYBOARD_UNPLUGGED": "1"}
     _, err = expect_code(cli.run("--simulated", "1.6", "info", extra_env=unplugged), 3, "info without a keyboard")
@@ -159,8 +163,161 @@ def loads_no_gui_library(cli, work):
         check(name not in maps, f"the running program has no {name} mapped")
 
 
+THREE = "1.6,1.5,1.6"
+SERIALS = ["003500413238510720363934", "003500413238510720363935", "003500413238510720363936"]
+
+
+def simulator_logs(work):
+    """The simulated keyboards' logs: the first's path, and each keyboard's own file."""
+    first = os.path.join(work, "simulator.log")
+    return first, [first] + [os.path.join(work, f"simulator-{n}.log") for n in (2, 3)]
+
+
+def writes_in(log):
+    """The parameter writes a keyboard's log shows ("> F0 00 20 63 0F 00 09 ...")."""
+    if not os.path.exists(log):
+        return 0
+    with open(log) as f:
+        return sum(1 for line in f if line.startswith("> ") and line.split()[7:8] == ["09"])
+
+
+def give_nickname(cli, serial, name):
+    # The settings file the editor writes, where the command line reads the names.
+    folder = os.path.join(cli.env["HOME"], ".ToviDuvu")
+    os.makedirs(folder, exist_ok=True)
+    names = json.dumps({serial: name}).replace("&", "&amp;").replace('"', "&quot;")
+    with open(os.path.join(folder, "ToviDuvu."), "w") as f:
+        f.write(f'<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="keyboardNames" val="{names}"/>\n</PROPERTIES>\n')
+
+
+def several_keyboards(cli, work):
+    out, _ = expect_code(cli.run("--simulated", "1.6,1.5", "list"), 0, "list of two")
+    lines = out.splitlines()
+    check(len(lines) == 2 and SERIALS[0] in lines[0] and SERIALS[1] in lines[1] and "firmware 1.5" in lines[1]
+          and 'in: "2- Tovi  "' in lines[1], "list has a line per Tovi", out)
+
+    out, _ = expect_code(cli.run("--simulated", "1.6,1.5", "list", "--json"), 0, "list --json of two")
+    listed = json.loads(out)
+    check([k["serial"] for k in listed] == SERIALS[:2] and listed[1] == {
+              "name": "363935", "serial": SERIALS[1], "firmware": "1.5", "bootLoaderFirmware": "1.2",
+              "mode": "normal", "input": "2- Tovi  ", "output": "2- Tovi  "}, "list --json describes each", out)
+
+    setup = os.path.join(work, "setup.syx")
+    expect_code(cli.run("--simulated", "1.6", "backup", setup), 0, "backup of one")
+
+    # The simulators log what each keyboard received; a write shows in its own log only.
+    log, logs = simulator_logs(work)
+    logging = {"TOVI_SIMULATOR_LOG": log}
+    _, err = expect_code(cli.run("--simulated", THREE, "restore", setup, extra_env=logging), 2, "restore among three")
+    check(all(serial in err for serial in SERIALS) and "--keyboard" in err, "the refusal lists the Tovis", err)
+    check([writes_in(f) for f in logs] == [0, 0, 0], "nothing was written", [writes_in(f) for f in logs])
+
+    expect_code(cli.run("--simulated", THREE, "--keyboard", SERIALS[2], "restore", setup, extra_env=logging), 0,
+                "restore by serial")
+    check([writes_in(f) for f in logs] == [0, 0, 73], "the setup went to the third alone", [writes_in(f) for f in logs])
+
+    give_nickname(cli, SERIALS[1], "Stage")
+    out, _ = expect_code(cli.run("--simulated", THREE, "--keyboard", "stage", "restore", setup, extra_env=logging), 0,
+                         "restore by nickname")
+    check([writes_in(f) for f in logs] == [0, 73, 73], "the setup went to the one named", [writes_in(f) for f in logs])
+    out, _ = expect_code(cli.run("--simulated", THREE, "list"), 0, "list with a nickname")
+    check(out.splitlines()[1].startswith(f"Stage  serial {SERIALS[1]}"), "list shows the nickname", out)
+
+    _, err = expect_code(cli.run("--simulated", THREE, "--keyboard", "Room 4", "info"), 3, "a name nobody has")
+    check("No Tovi named Room 4" in err and SERIALS[0] in err, "the refusal names what was asked", err)
+
+    # A read takes the first and says so.
+    out, err = expect_code(cli.run("--simulated", THREE, "info", "--json"), 0, "info among three")
+    check(json.loads(out)["serial"] == SERIALS[0] and "this is 363934" in err, "info reads the first", out + err)
+
+
+def unplug_once_under_way(control, log, process):
+    """Appends `unplug 2` to the control file once the second keyboard is being written or read."""
+    deadline = time.monotonic() + 30
+    while process.poll() is None and time.monotonic() < deadline:
+        if os.path.exists(log):
+            with open(log) as f:
+                if any(line.startswith("> ") and line.split()[7:8] != ["00"] for line in f):
+                    with open(control, "a") as c:
+                        c.write("unplug 2\n")
+                    return True
+        time.sleep(0.02)
+    return False
+
+
+def all_keyboards_with_one_unplugged(cli, work):
+    log, logs = simulator_logs(work)
+    control = os.path.join(work, "control")
+    open(control, "w").close()
+    # Slow enough replies that the unplugging comes while each keyboard is at work.
+    env = {"TOVI_SIMULATOR_LOG": log, "TOVI_SIMULATOR_CONTROL": control, "TOVI_SIMULATOR_REPLY_DELAY": "15"}
+
+    backups = os.path.join(work, "backups")
+    os.mkdir(backups)
+    process = cli.start("--simulated", THREE, "backup", "--all", backups, extra_env=env)
+    check(unplug_once_under_way(control, logs[1], process), "the second keyboard was read")
+    out, err = process.communicate(timeout=60)
+    check(process.returncode == 10, f"backup --all: exit code {process.returncode}, expected 10", out + err)
+    lines = out.splitlines()
+    check(len(lines) == 3 and all(serial in line for serial, line in zip(SERIALS, lines)), "a line per Tovi", out)
+    check("ok" in lines[0] and "ok" in lines[2] and "failed (exit code 3)" in lines[1] and "not found" in lines[1],
+          "the unplugged one's line says so", out)
+    check(sorted(os.listdir(backups)) == ["363934.syx", "363936.syx"], "the others are saved", os.listdir(backups))
+
+    for f in logs:
+        os.remove(f)
+    setup = os.path.join(backups, "363934.syx")
+    process = cli.start("--simulated", THREE, "restore", "--all", setup, "--json", extra_env=env)
+    check(unplug_once_under_way(control, logs[1], process), "the second keyboard was written")
+    out, err = process.communicate(timeout=60)
+    check(process.returncode == 10, f"restore --all: exit code {process.returncode}, expected 10", out + err)
+    results = json.loads(out)
+    check([(r["serial"], r["exitCode"]) for r in results] == [(SERIALS[0], 0), (SERIALS[1], 3), (SERIALS[2], 0)],
+          "each Tovi's result as JSON", out)
+    check([writes_in(logs[0]), writes_in(logs[2])] == [73, 73], "the others took the whole setup",
+          [writes_in(f) for f in logs])
+
+    out, _ = expect_code(cli.run("--simulated", THREE, "restore", "--all", setup), 0, "restore --all, all plugged in")
+    check(len(out.splitlines()) == 3 and "failed" not in out, "every line says ok", out)
+
+
+class Skipped(Exception):
+    """What the scenario needs is not installed here (ctest shows it as skipped)."""
+
+
+def ansible_playbook(cli, work):
+    playbook = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "ansible", "tovi-setup.yml")
+    program = shutil.which("ansible-playbook")
+    if program is None:
+        raise Skipped("ansible-playbook is not installed (scripts/setup.sh installs it)")
+
+    setup = os.path.join(work, "lab.syx")
+    expect_code(cli.run("--simulated", "1.6", "backup", setup), 0, "backup of the setup to restore")
+
+    log, logs = simulator_logs(work)
+    backups, results = os.path.join(work, "backups"), os.path.join(work, "results")
+    env = dict(cli.env, TOVI_SIMULATOR_LOG=log, ANSIBLE_NOCOLOR="1", ANSIBLE_LOCAL_TEMP=os.path.join(work, "ansible"),
+               ANSIBLE_HOME=os.path.join(work, "ansible"), ANSIBLE_RETRY_FILES_ENABLED="0")
+    done = subprocess.run([program, "-i", "localhost,", "-c", "local", playbook,
+                           "-e", json.dumps({"tovi_setup": setup, "tovi_cli": os.path.abspath(cli.path), "tovi_cli_options": ["--simulated", THREE],
+                                             "tovi_backup_dir": backups, "tovi_remote_setup": os.path.join(work, "remote.syx"),
+                                             "tovi_results": results, "ansible_python_interpreter": sys.executable})],
+                          env=env, capture_output=True, text=True, timeout=120)
+    check(done.returncode == 0, f"the playbook ends well (exit code {done.returncode})", done.stdout + done.stderr)
+
+    with open(os.path.join(results, "localhost.json")) as f:
+        result = json.load(f)
+    check([k["serial"] for k in result["keyboards"]] == SERIALS, "the machine's Tovis are listed", result)
+    for step in ("backup", "restore"):
+        check(result[step]["exitCode"] == 0 and [(k["serial"], k["exitCode"]) for k in result[step]["keyboards"]]
+              == [(serial, 0) for serial in SERIALS], f"the {step} of each Tovi is in the results", result)
+    check(sorted(os.listdir(backups)) == ["363934.syx", "363935.syx", "363936.syx"], "a backup per Tovi", os.listdir(backups))
+    check([writes_in(f) for f in logs] == [73, 73, 73], "the setup went to every Tovi", [writes_in(f) for f in logs])
+
+
 SCENARIOS = {f.__name__: f for f in (help_and_usage, info_and_list, backup_and_restore_as_lines,
-                                       refuses_while_editor_holds_ports, loads_no_gui_library)}
+                                       refuses_while_editor_holds_ports, loads_no_gui_library, several_keyboards,
+                                       all_keyboards_with_one_unplugged, ansible_playbook)}
 
 
 def main():
@@ -182,3 +339,6 @@ if __name__ == "__main__":
     except AssertionError as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)
+    except Skipped as why:
+        print(f"SKIPPED: {why}", file=sys.stderr)
+        sys.exit(77)
