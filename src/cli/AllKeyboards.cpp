@@ -80,7 +80,7 @@ namespace tovi::cli
         return name + ".syx";
     }
 
-    juce::String portsToText (const SurveySkip& ports)
+    juce::String portsToText (const PortPair& ports)
     {
         auto* object = new juce::DynamicObject();
         object->setProperty ("input", ports.input);
@@ -90,13 +90,13 @@ namespace tovi::cli
         return juce::JSON::toString (juce::var (object), true);
     }
 
-    std::optional<SurveySkip> portsFromText (const juce::String& text)
+    std::optional<PortPair> portsFromText (const juce::String& text)
     {
         const auto parsed = juce::JSON::parse (text);
         if (! parsed.isObject() || ! parsed.hasProperty ("input") || ! parsed.hasProperty ("output"))
             return std::nullopt;
 
-        SurveySkip ports;
+        PortPair ports;
         ports.input = parsed["input"].toString();
         ports.output = parsed["output"].toString();
         ports.inputIndex = parsed.getProperty ("inputIndex", -1);

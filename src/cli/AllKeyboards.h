@@ -34,8 +34,8 @@ namespace tovi::cli
 
     // The ports a child is to use, passed in the environment: also tells it that the parent
     // holds the lock on the ports.
-    juce::String portsToText (const SurveySkip& ports);
-    std::optional<SurveySkip> portsFromText (const juce::String& text);
+    juce::String portsToText (const PortPair& ports);
+    std::optional<PortPair> portsFromText (const juce::String& text);
 
     // The children: started at once, then waited for. Runs on the message thread.
     class KeyboardProcesses final

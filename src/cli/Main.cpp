@@ -1,6 +1,7 @@
 #include "cli/AllKeyboards.h"
 #include "cli/CommandLine.h"
 #include "platform/PlatformTexts.h"
+#include "platform/SettingsFile.h"
 #include "cli/CliTexts.h"
 #include "cli/HeadlessMessageBoxes.h"
 #include "cli/Session.h"
@@ -115,7 +116,7 @@ int main (int argc, char* argv[])
         options.updateServerUrl = firmware::updateServerBaseUrl();
         options.program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
         {
-            const juce::PropertiesFile settings (KeyboardNames::settingsOptions());
+            const juce::PropertiesFile settings (platform::settingsOptions());
             options.names = KeyboardNames::readFrom (settings);
         }
 

@@ -3,7 +3,7 @@
 
 namespace tovi::cli
 {
-    PinnedPorts::PinnedPorts (std::unique_ptr<MidiPortBackend> s, SurveySkip p, bool bootLoaders)
+    PinnedPorts::PinnedPorts (std::unique_ptr<MidiPortBackend> s, PortPair p, bool bootLoaders)
         : system (std::move (s)), pair (std::move (p)), withBootLoaders (bootLoaders)
     {
         jassert (system != nullptr);

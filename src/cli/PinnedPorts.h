@@ -17,7 +17,7 @@ namespace tovi::cli
     public:
         // `withBootLoaders`: the ports of every keyboard in its boot loader too (a command's
         // keyboard may restart into its boot loader); without, the pair alone (a survey's).
-        PinnedPorts (std::unique_ptr<MidiPortBackend> system, SurveySkip pair, bool withBootLoaders = true);
+        PinnedPorts (std::unique_ptr<MidiPortBackend> system, PortPair pair, bool withBootLoaders = true);
 
         juce::StringArray getInputNames() override;
         juce::StringArray getOutputNames() override;
@@ -43,7 +43,7 @@ namespace tovi::cli
         static int systemIndex (const std::vector<int>& shown, int index);
 
         std::unique_ptr<MidiPortBackend> system;
-        const SurveySkip pair;
+        const PortPair pair;
         const bool withBootLoaders;
         std::vector<int> inputs, outputs;       // the places of the ports shown, as last listed
 

@@ -47,7 +47,7 @@ namespace tovi::cli
 
             // Set in a command --all started: the ports of the keyboard its --keyboard names.
             // The parent holds the lock on the ports and prints the results; no progress here.
-            std::optional<SurveySkip> keyboardPorts;
+            std::optional<PortPair> keyboardPorts;
         };
 
         explicit Session (Options options);

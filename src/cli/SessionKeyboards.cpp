@@ -29,33 +29,25 @@ namespace tovi::cli
 
     std::vector<FoundKeyboard> Session::survey (MidiPortBackend& ports)
     {
-        // The pairs as KeyboardSurvey makes them: the k-th input named like a Tovi's port with
-        // the k-th output of that name. Each one's survey sees that pair alone.
+        // Every pair at once, each one's survey over ports of its own that show it that pair alone.
         struct Pair
         {
-            SurveySkip ports;
+            PortPair ports;
             std::unique_ptr<KeyboardSurvey> survey;
             std::optional<std::vector<FoundKeyboard>> found;
         };
 
-        const auto inputs = ports.getInputNames();
-        const auto outputs = ports.getOutputNames();
         std::vector<std::unique_ptr<Pair>> pairs;
-        for (auto* name : { portnames::normalPortName, portnames::bootLoaderPortName })
+        for (auto& candidate : KeyboardSurvey::candidatePairs (ports.getInputNames(), ports.getOutputNames()))
         {
-            const auto ins = portnames::candidates (inputs, name);
-            const auto outs = portnames::candidates (outputs, name);
-            for (size_t k = 0; k < std::min (ins.size(), outs.size()); ++k)
-            {
-                auto sibling = ports.createSibling();
-                if (sibling == nullptr)
-                    break;
+            auto sibling = ports.createSibling();
+            if (sibling == nullptr)
+                break;
 
-                auto pair = std::make_unique<Pair>();
-                pair->ports = { inputs[ins[k]], outputs[outs[k]], ins[k], outs[k] };
-                pair->survey = std::make_unique<KeyboardSurvey> (std::make_unique<PinnedPorts> (std::move (sibling), pair->ports, false));
-                pairs.push_back (std::move (pair));
-            }
+            auto pair = std::make_unique<Pair>();
+            pair->ports = candidate;
+            pair->survey = std::make_unique<KeyboardSurvey> (std::make_unique<PinnedPorts> (std::move (sibling), pair->ports, false));
+            pairs.push_back (std::move (pair));
         }
 
         // A backend that cannot open its ports a second time cannot be surveyed.
@@ -213,7 +205,7 @@ namespace tovi::cli
             return ok;
 
         const auto& k = chosen.front();
-        ports = std::make_unique<PinnedPorts> (std::move (ports), SurveySkip { k.input, k.output, k.inputIndex, k.outputIndex });
+        ports = std::make_unique<PinnedPorts> (std::move (ports), PortPair { k.input, k.output, k.inputIndex, k.outputIndex });
         serial = k.identity.serial;
         return ok;
     }

@@ -8,29 +8,6 @@ namespace tovi
 {
     namespace
     {
-        struct PortPair
-        {
-            int input, output;
-        };
-
-        // Pairs the ports that may be a Tovi's in either mode: the k-th input named like the
-        // keyboard's with the k-th output, as the system lists one device's ports alike.
-        std::vector<PortPair> candidatePairs (const juce::StringArray& inputs, const juce::StringArray& outputs)
-        {
-            std::vector<PortPair> pairs;
-            for (auto* name : { portnames::normalPortName, portnames::bootLoaderPortName })
-            {
-                const auto ins = portnames::candidates (inputs, name);
-                const auto outs = portnames::candidates (outputs, name);
-                for (size_t k = 0; k < std::min (ins.size(), outs.size()); ++k)
-                    pairs.push_back ({ ins[k], outs[k] });
-            }
-
-            // In the order the system lists them, as the user sees the ports.
-            std::sort (pairs.begin(), pairs.end(), [] (auto a, auto b) { return a.input < b.input; });
-            return pairs;
-        }
-
         juce::MidiMessage identityRequest()
         {
             juce::uint8 body[sysex::bufferSize] {};
@@ -68,12 +45,10 @@ namespace tovi
         bool isFinished() const noexcept    { return finished; }
 
     private:
-        bool isSkipped (PortPair pair, const Skip& skip) const
+        static bool isSkipped (const PortPair& pair, const Skip& skip)
         {
-            const auto sameInput = skip.inputIndex >= 0 ? pair.input == skip.inputIndex && inputs[pair.input] == skip.input
-                                                        : inputs[pair.input] == skip.input;
-            const auto sameOutput = skip.outputIndex >= 0 ? pair.output == skip.outputIndex && outputs[pair.output] == skip.output
-                                                          : outputs[pair.output] == skip.output;
+            const auto sameInput = pair.input == skip.input && (skip.inputIndex < 0 || pair.inputIndex == skip.inputIndex);
+            const auto sameOutput = pair.output == skip.output && (skip.outputIndex < 0 || pair.outputIndex == skip.outputIndex);
             return ! skip.isEmpty() && (sameInput || sameOutput);
         }
 
@@ -98,7 +73,7 @@ namespace tovi
 
             startTimer (5);
             const auto pair = pairs[(size_t) current];
-            if (! ports.openInput (pair.input, this) || ! ports.openOutput (pair.output))
+            if (! ports.openInput (pair.inputIndex, this) || ! ports.openOutput (pair.outputIndex))
             {
                 deadline = 0;       // held by another program, or gone: the next pair
                 return;
@@ -125,7 +100,7 @@ namespace tovi
                 if (known.identity.serial == identity.serial)
                     return true;        // the same keyboard on another pair of its ports
 
-            found.push_back ({ identity, inputs[pair.input], outputs[pair.output], pair.input, pair.output });
+            found.push_back ({ identity, pair.input, pair.output, pair.inputIndex, pair.outputIndex });
             return true;
         }
 
@@ -191,6 +166,23 @@ namespace tovi
     void KeyboardSurvey::cancel()
     {
         probe.reset();
+    }
+
+    // The k-th input named like the keyboard's with the k-th output, as the system lists one
+    // device's ports alike, in either mode; in the order the system lists them.
+    std::vector<PortPair> KeyboardSurvey::candidatePairs (const juce::StringArray& inputs, const juce::StringArray& outputs)
+    {
+        std::vector<PortPair> pairs;
+        for (auto* name : { portnames::normalPortName, portnames::bootLoaderPortName })
+        {
+            const auto ins = portnames::candidates (inputs, name);
+            const auto outs = portnames::candidates (outputs, name);
+            for (size_t k = 0; k < std::min (ins.size(), outs.size()); ++k)
+                pairs.push_back ({ inputs[ins[k]], outputs[outs[k]], ins[k], outs[k] });
+        }
+
+        std::sort (pairs.begin(), pairs.end(), [] (auto& a, auto& b) { return a.inputIndex < b.inputIndex; });
+        return pairs;
     }
 
     int KeyboardSurvey::countCandidatePairs (MidiPortBackend& ports)

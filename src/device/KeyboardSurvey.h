@@ -19,8 +19,9 @@ namespace tovi
         bool isBootLoader() const noexcept  { return identity.bootLoaderMode; }
     };
 
-    // Ports a link holds, by their names as listed and their places in the lists.
-    struct SurveySkip
+    // A pair of ports, by their names as listed and their places in the lists (those a link
+    // holds, or those a survey probes).
+    struct PortPair
     {
         juce::String input, output;
         int inputIndex = -1, outputIndex = -1;
@@ -46,7 +47,7 @@ namespace tovi
         static constexpr int answerTimeoutMs = 600;
 
         // Ports a link holds: not opened.
-        using Skip = SurveySkip;
+        using Skip = PortPair;
 
         // Probes every pair but those skipped, one after another, then calls `done` with the
         // keyboards that answered, in the order the system lists their ports. A survey under
@@ -58,6 +59,8 @@ namespace tovi
         // The pairs of ports that may be a Tovi's, without opening any: their number tells
         // whether a survey is needed at all.
         static int countCandidatePairs (MidiPortBackend& ports);
+        // Those pairs, by their names and places in the lists, the order the system lists them.
+        static std::vector<PortPair> candidatePairs (const juce::StringArray& inputs, const juce::StringArray& outputs);
         MidiPortBackend& getPorts() noexcept    { return *ports; }
 
     private:

@@ -45,7 +45,7 @@ TEST_F (LinkFixture, FixedChildrenKeepTheirOrderAndTheSettingsAreOpen)
     start();
 
     const std::vector<juce::Component*> expected { &content->tabs, &content->undoButton, &content->redoButton,
-                                                   &content->progressBar, &content->websiteLink, &content->helpLink,
+                                                   &content->progressBar, &content->websiteLink, &content->helpLink, &content->keyboardChoiceButton,
                                                    &content->getNavigation().getFocusRing() };
     std::vector<juce::Component*> children;
     for (auto* child : content->getChildren())

@@ -50,7 +50,7 @@ TEST (AllKeyboards, EachKeyboardsBackupHasAFileOfItsOwn)
 
 TEST (AllKeyboards, TheChildsPortsGoThroughTheEnvironmentWhole)
 {
-    const SurveySkip ports { "2- Tovi  ", "MIDIOUT2 (2- Tovi  )", 3, 4 };
+    const PortPair ports { "2- Tovi  ", "MIDIOUT2 (2- Tovi  )", 3, 4 };
     const auto back = portsFromText (portsToText (ports));
     ASSERT_TRUE (back.has_value());
     EXPECT_EQ (back->input, ports.input);

@@ -3,8 +3,10 @@
 
 name_in_title: the connected Tovi's serial ends the window's title. "Name this Tovi..." opens
 its box; the name typed there and Return name the Tovi, and the window's title ends with the
-name at once. Started again, the editor names the Tovi alike.
+name at once, and tovi-rivi-cli's list names it alike. Started again, the editor names the
+Tovi alike.
 """
+import subprocess
 import time
 
 from harness import (WINDOW_TITLE, box, click, click_until_shown, fail, geometry, log_lines, read_replies, run, title, wait_read_all,
@@ -41,6 +43,11 @@ def name_in_title(editor):
     editor.wait_for(lambda: box(editor, NAME_TITLE) is None, 5, "the box to close")
     wait_title(editor, " - " + NAME)
     editor.screenshot("named.png")
+
+    # tovi-rivi-cli names it alike: its list reads the editor's settings.
+    listed = subprocess.run([editor.cli, "list", "--simulated", "1.6"], env={k: v for k, v in editor.env.items() if k != "TOVI_SIMULATOR_LOG"}, capture_output=True, text=True, timeout=60)
+    if listed.returncode != 0 or not listed.stdout.startswith(NAME):
+        fail("tovi-rivi-cli list gave %d:\n%s%s" % (listed.returncode, listed.stdout, listed.stderr))
 
     # Kept in the settings: the next start shows it.
     editor.stop()

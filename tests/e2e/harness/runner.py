@@ -13,11 +13,13 @@ def run(scenarios, screens=None):
     parser.add_argument("scenario", choices=sorted(scenarios))
     parser.add_argument("--app", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--cli", help="tovi-rivi-cli, for scenarios that run it beside the editor")
     args = parser.parse_args()
 
     scenario, reply_delay_ms, *environment = scenarios[args.scenario]
     editor = Editor(args.app, os.path.join(args.artifacts, args.scenario), reply_delay_ms=reply_delay_ms,
                     extra_env=environment[0] if environment else None, screen=(screens or {}).get(args.scenario))
+    editor.cli = args.cli
     try:
         scenario(editor)
     finally:
