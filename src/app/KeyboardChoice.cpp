@@ -29,6 +29,17 @@ namespace tovi
         }
     }
 
+    void ListButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+    {
+        juce::TextButton::paintButton (g, highlighted, down);
+
+        const auto area = getLocalBounds().toFloat().removeFromRight (18.0f).reduced (5.0f, (float) getHeight() * 0.5f - 3.0f);
+        juce::Path triangle;
+        triangle.addTriangle (area.getX(), area.getY(), area.getRight(), area.getY(), area.getCentreX(), area.getBottom());
+        g.setColour (findColour (getToggleState() ? textColourOnId : textColourOffId));
+        g.fillPath (triangle);
+    }
+
     namespace
     {
         bool isRealSerial (const juce::String& serial)
@@ -146,7 +157,7 @@ namespace tovi
         if (pendingChoice.isNotEmpty())
             shown = pendingChoice;
         const auto name = names().displayName (shown);
-        button.setButtonText (name + juce::String::fromUTF8 (" \xe2\x96\xbe"));
+        button.setButtonText (name + "    ");     // centred clear of the triangle
         button.setTitle (keyboardChoiceTexts::buttonTitle (name));
 
         if (button.isVisible() != show)

@@ -21,6 +21,13 @@ namespace tovi
     // a list of requests is under way, then has the link take the chosen one alone. The
     // keyboard edited last is remembered and taken at the next start when it is there; a Tovi
     // plugged in while another is edited never takes over. Message thread.
+    // A button that opens a list: its text, and a small triangle at its right end.
+    class ListButton final : public juce::TextButton
+    {
+    public:
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    };
+
     class KeyboardChoice final : private juce::Timer
     {
     public:

@@ -137,7 +137,7 @@ namespace tovi
         juce::TextButton releaseButton;
 
         // The Tovi edited, with the others connected, while there are several.
-        juce::TextButton keyboardChoiceButton;
+        ListButton keyboardChoiceButton;
         KeyboardChoice& getKeyboardChoice() const noexcept      { return *keyboardChoice; }
         // "Connect again" on the information page.
         void connectAgain() override;

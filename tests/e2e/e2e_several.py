@@ -38,8 +38,10 @@ def header_choose_second(editor):
     # The window and the list below the header, from the whole screen.
     subprocess.run(["import", "-display", editor.display_name, "-window", "root", "-crop", "990x260+%d+%d" % (left, top),
                     os.path.join(editor.artifacts, "keyboard-choice.png")], check=False)
-    xdotool(editor, "key", "Down")
-    time.sleep(0.2)
+    # The first Down lights the Tovi edited, the second the other.
+    for _ in range(2):
+        xdotool(editor, "key", "Down")
+        time.sleep(0.2)
     xdotool(editor, "key", "Return")
 
     editor.wait_for(lambda: len(read_replies(log_lines(second.log))) >= len(READ_ALL_ABOVE_115), 30,
