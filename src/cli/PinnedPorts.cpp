@@ -25,26 +25,24 @@ namespace tovi::cli
         return juce::isPositiveAndBelow (index, (int) shown.size()) ? shown[(size_t) index] : -1;
     }
 
-    juce::StringArray PinnedPorts::getInputNames()
+    juce::StringArray PinnedPorts::show (const juce::StringArray& names, const juce::String& name, int index, std::vector<int>& shown) const
     {
-        const auto names = system->getInputNames();
-        inputs = shownPorts (names, pair.input, pair.inputIndex, withBootLoaders);
+        shown = shownPorts (names, name, index, withBootLoaders);
 
         juce::StringArray result;
-        for (auto i : inputs)
+        for (auto i : shown)
             result.add (names[i]);
         return result;
     }
 
+    juce::StringArray PinnedPorts::getInputNames()
+    {
+        return show (system->getInputNames(), pair.input, pair.inputIndex, inputs);
+    }
+
     juce::StringArray PinnedPorts::getOutputNames()
     {
-        const auto names = system->getOutputNames();
-        outputs = shownPorts (names, pair.output, pair.outputIndex, withBootLoaders);
-
-        juce::StringArray result;
-        for (auto i : outputs)
-            result.add (names[i]);
-        return result;
+        return show (system->getOutputNames(), pair.output, pair.outputIndex, outputs);
     }
 
     bool PinnedPorts::openInput (int index, juce::MidiInputCallback* callback)

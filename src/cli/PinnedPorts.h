@@ -38,6 +38,8 @@ namespace tovi::cli
         // it is still there under that name, otherwise every port of that name (the list changed
         // since), and every boot-loader port when asked.
         static std::vector<int> shownPorts (const juce::StringArray& names, const juce::String& name, int index, bool withBootLoaders);
+        // The names of the ports shown, their places in the system's list into `shown`.
+        juce::StringArray show (const juce::StringArray& names, const juce::String& name, int index, std::vector<int>& shown) const;
 
     private:
         static int systemIndex (const std::vector<int>& shown, int index);

@@ -22,7 +22,7 @@ class Second:
 
 
 
-def header_choose_second(editor):
+def header_choose_second(editor, choice=KEYBOARD_CHOICE):
     wait_ready(editor)
     second = Second(editor)
     # The survey asks the second who it is; the list then shows in the header.
@@ -32,7 +32,7 @@ def header_choose_second(editor):
         fail("the second was read before it was chosen")
 
     left, top = window_origin(editor)
-    x, y, w, h = KEYBOARD_CHOICE
+    x, y, w, h = choice
     click(editor, left + x + w // 2, top + y + h // 2)
     time.sleep(0.8)
     # The window and the list below the header, from the whole screen.

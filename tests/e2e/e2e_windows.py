@@ -41,6 +41,7 @@ from harness import (BLOCK, CHECK_BUTTON, FACTORY_RESET, HEADER, IDENTITY_REQUES
                      READ_ALL_ABOVE_115, TIMINGS_TAB_CENTRE, VERSION, WINDOW_TITLE, Server, answer_ok, box, click,
                      click_button, control, count, fail, geometry, log_lines, read_replies, read_requests,
                      release_and_connect_again, wait_until, window_origin)
+from harness.layout import KEYBOARD_CHOICE_AFTER_RELEASE
 from harness.wine import (CLIENT_SIZE, INSTALLED_CLI, INSTALLED_EXE, START_MENU_LINK, UNINSTALL_KEY, UNINSTALLER, Wine,
                           WineEditor, windows_path)
 
@@ -340,7 +341,7 @@ def two_keyboards(wine, installer, artifacts):
     import e2e_several
     editor = start_editor(wine, artifacts, extra_env={"TOVI_SIMULATED_KEYBOARD": "1.6,1.6"})
     try:
-        e2e_several.header_choose_second(editor)
+        e2e_several.header_choose_second(editor, KEYBOARD_CHOICE_AFTER_RELEASE)
     except SystemExit:
         on_failure(editor)
         raise

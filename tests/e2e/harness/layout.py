@@ -16,6 +16,7 @@ TIMINGS_TAB_CENTRE = (10 + 455 + 46, 10 + 15)          # fifth tab, 92 wide
 # The header from the tabs' end (the fifth tab ends at 557): undo, redo, then the release
 # action, 6 apart; undo and redo 56 wide, the action 104. Window coordinates.
 KEYBOARD_CHOICE = (722, 13, 136, 22)     # the header's list of Tovis, while several are connected
+KEYBOARD_CHOICE_AFTER_RELEASE = (797, 13, 80, 22)   # the same where ports are exclusive: after the release button
 RELEASE_BUTTON = (557 + 6 + 62 + 62, 13, 104, 22)
 
 # The information page.
