@@ -93,7 +93,9 @@ namespace tovi
 
     void KeyboardChoice::connectionChanged()
     {
-        const auto connected = link.isConnectedNormal() || link.isConnectedBootLoader();
+        // A setup file's stand-in is no keyboard to keep or remember.
+        const auto connection = link.getConnection();
+        const auto connected = connection == PageLink::Connection::normal || connection == PageLink::Connection::bootLoader;
         const auto serial = link.getIdentity().serial;
         if (connected && isRealSerial (serial))
         {
@@ -114,7 +116,11 @@ namespace tovi
 
     std::vector<FoundKeyboard> KeyboardChoice::getKnown() const
     {
+        // A setup file edited without the keyboard: no Tovi is edited, and none is offered.
         std::vector<FoundKeyboard> known;
+        if (link.getConnection() == PageLink::Connection::standIn)
+            return known;
+
         if (link.isConnectedNormal() || link.isConnectedBootLoader())
         {
             const auto open = link.getOpenPorts();
