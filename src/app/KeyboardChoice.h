@@ -28,7 +28,8 @@ namespace tovi
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     };
 
-    class KeyboardChoice final : private juce::Timer
+    class KeyboardChoice final : public juce::ChangeListener,
+                                 private juce::Timer
     {
     public:
         // The button is the owner's, placed by it; `layOut` is called when it shows or hides.
@@ -57,6 +58,9 @@ namespace tovi
         // The list, as the button opens it: each keyboard known, the one edited ticked.
         juce::PopupMenu makeMenu();
         void showMenu();
+
+        // A keyboard was named: the button and the list follow.
+        void changeListenerCallback (juce::ChangeBroadcaster*) override     { refill(); }
 
         // The progress bar takes the header's room while a list runs.
         void setHidden (bool shouldBeHidden)                    { hidden = shouldBeHidden; refill(); }

@@ -130,6 +130,7 @@ namespace tovi
         keyboardChoice = std::make_unique<KeyboardChoice> (*keyboardLink, keyboardChoiceButton, settings,
                                                            [this] { keyboardChoiceShownOrHidden(); });
         keyboardChoice->start();
+        getInfoPage()->naming.addChangeListener (keyboardChoice.get());
 
         // The link scans only once the ports are free: tovi-rivi-cli may be working on them. So
         // it does after a release, when it connects again.
@@ -157,6 +158,7 @@ namespace tovi
 
         supportReport = nullptr;
         portChoice = nullptr;
+        getInfoPage()->naming.removeChangeListener (keyboardChoice.get());
         keyboardChoice = nullptr;   // it listens to the link
         setupFlow = nullptr;        // before the link whose ports offer its stand-in
         // The input stops before the link goes: no reply handler is left running then.

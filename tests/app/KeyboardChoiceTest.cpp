@@ -2,6 +2,7 @@
 #include "app/KeyboardChoice.h"
 #include "model/ParamTable.h"
 #include "model/SysExCodec.h"
+#include "pages/info/ToviClass.h"
 #include "pages/timings/TimingClass.h"
 
 using namespace tovi;
@@ -81,6 +82,14 @@ TEST_F (KeyboardChoiceTest, TheSecondChosenInTheHeaderAloneReceivesTheNextWrite)
     ASSERT_TRUE (pumpUntil ([this] { return editing ("22222222"); }, 10000));
     EXPECT_EQ (menuLines(), juce::StringArray ({ "222222, firmware 1.6 *", "363934, firmware 1.6" }));
     EXPECT_TRUE (button().getButtonText().startsWith ("222222"));
+
+    // Named, the keyboard is listed by its name.
+    auto names = KeyboardNames::readFrom (*content->settings);
+    names.setNickname (link().getIdentity().serial, "Stage");
+    names.writeTo (*content->settings);
+    content->getInfoPage()->naming.sendSynchronousChangeMessage();
+    EXPECT_EQ (menuLines()[0], "Stage (222222), firmware 1.6 *");
+    EXPECT_TRUE (button().getButtonText().startsWith ("Stage"));
 
     simulated->clearReceivedMessages();
     content->getTimingPage()->getSliderFor (34)->setValue (90, juce::sendNotificationSync);
