@@ -17,7 +17,7 @@ TOVI_PACKAGES=(
     libasound2-dev libfreetype-dev libpng-dev zlib1g-dev libjpeg-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev
     xvfb xauth x11-utils xdotool imagemagick python3 python3-xlib fonts-dejavu-core fonts-liberation
-    dpkg-dev file lintian desktop-file-utils appstream
+    dpkg-dev file lintian desktop-file-utils appstream rpm rpmlint cpio
     locales clang libclang-rt-14-dev
     ansible-core
 )

@@ -2,7 +2,9 @@
 # Builds the Debian package and checks it as a user's machine would see it: its name and
 # control fields, its file list against expected-files.txt, the desktop entry and AppStream
 # validators, lintian, and the editor installed into a temporary root (dpkg -x) starting
-# with a simulated keyboard until its window shows, then closing.
+# with a simulated keyboard until its window shows, then closing. Then the RPM, made from
+# the same install rules: its name, its file list and folders, its requirements, its files
+# against the .deb's, and rpmlint.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -77,6 +79,42 @@ python=/usr/bin/python3; [ -x "$python" ] || python=python3
 wm_class="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
 check "installed editor starts, finds the simulated keyboard and closes" \
     "$python" "$here/start_installed.py" "$usr/bin/tovi-rivi" "$build/package-test" "$wm_class"
+
+# The RPM: the .deb's files byte for byte, owning none of the system's folders.
+rpm="$("$root/scripts/package.sh" rpm | tail -n 1)"
+echo "package: $rpm"
+query() { rpm -qp --queryformat "$1" "$rpm"; }
+check "rpm is tovi-rivi, version $version, for $(uname -m)" \
+    test "$(query '%{NAME} %{VERSION} %{ARCH}')" = "tovi-rivi $version $(uname -m)"
+check "rpm file name is tovi-rivi-<version>-<release>.<arch>.rpm" \
+    test "$(basename "$rpm")" = "$(query 'tovi-rivi-%{VERSION}-%{RELEASE}.%{ARCH}.rpm')"
+query '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} .%{FILENAMES}\n]' >"$work/rpm-contents"
+awk '$1 !~ /^d/ { print $3 }' "$work/rpm-contents" | LC_ALL=C sort >"$work/rpm-files"
+check "rpm file list matches expected-files.txt" diff -u "$here/expected-files.txt" "$work/rpm-files"
+check "rpm files have the .deb's owners and modes" diff -u \
+    <(awk '$1 !~ /^d/ { print $1, $2, $6 }' "$work/contents" | LC_ALL=C sort) \
+    <(awk '$1 !~ /^d/' "$work/rpm-contents" | LC_ALL=C sort)
+check "rpm owns no folder but /usr/share/doc/tovi-rivi" diff -u \
+    <(echo "drwxr-xr-x root/root ./usr/share/doc/tovi-rivi") <(awk '$1 ~ /^d/' "$work/rpm-contents")
+mkdir "$work/rpm-root"
+(cd "$work/rpm-root" && rpm2cpio "$rpm" | cpio -idm --quiet)
+check "rpm installs the .deb's files byte for byte" diff -r "$work/root" "$work/rpm-root"
+# Libraries by soname, as Fedora and openSUSE provide them: the linked ones found by
+# rpmbuild, the X11 ones opened at run time named in the build files.
+requires="$(rpm -qp --requires "$rpm")"
+echo "Requires: $(sed -n 's/^\(lib[^(]*\)().*/\1/p' <<<"$requires" | LC_ALL=C sort -u | paste -sd ' ')"
+for library in libc.so.6 libstdc++.so.6 libasound.so.2 libcurl.so.4 libfreetype.so.6 libpng16.so.16 \
+               libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrandr.so.2 libXrender.so.1; do
+    check "rpm requires $library" grep -qxF "$library()(64bit)" <<<"$requires"
+done
+check "rpm requires no libcurl symbol version (Fedora's and openSUSE's have none)" \
+    bash -c '! grep -q "^libcurl.*(CURL_" ' <<<"$requires"
+
+# rpmlint, with the settings in packaging/: errors fail, warnings are listed.
+rpmlint_out="$work/rpmlint.txt"
+check "rpmlint reports no errors" \
+    bash -c "rpmlint -c '$root/packaging/rpmlint.toml' '$rpm' >'$rpmlint_out' 2>&1"
+grep -E ': [EW]: |packages and' "$rpmlint_out" | sed 's/^ *\(.*\)/    rpmlint: \1/' || true
 
 if [ "$failures" -ne 0 ]; then
     echo "package test: $failures checks failed"
