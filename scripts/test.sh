@@ -6,7 +6,7 @@
 # skips it).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-[ $# -gt 0 ] || "$TOVI_ROOT/tests/package/test_package.sh"   # whole runs only: builds and checks the .deb
+[ $# -gt 0 ] || "$TOVI_ROOT/tests/package/test_package.sh"   # whole runs only: builds and checks the .deb and the .rpm
 
 status=0
 (
