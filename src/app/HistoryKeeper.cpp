@@ -34,9 +34,10 @@ namespace tovi
             }, PageLink::Failures::toldByRequester);
         }, [] (const std::vector<EditHistory::Change>& changes) { return describeEdit (changes); });
         history->onChange = [this] { show(); };
-        history->onFailure = [] (const juce::String& message)
+        history->onFailure = [this] (const juce::String& message)
         {
-            boxes::show ({ boxes::Icon::warning, linkTexts::paramUpdateErrorTitle(), message });
+            boxes::show ({ boxes::Icon::warning, linkTexts::paramUpdateErrorTitle(),
+                           aboutKeyboard != nullptr ? aboutKeyboard (message) : message });
         };
         show();
     }

@@ -45,6 +45,10 @@ namespace tovi
         // Undo and redo write to the keyboard (or the file's stand-in): not without one.
         bool canMove() const;
 
+        // Heads the text of a box about an undo or a redo with the keyboard it was written to
+        // (where several Tovis are known); none: the text alone.
+        std::function<juce::String (const juce::String&)> aboutKeyboard;
+
         EditHistory& getHistory() noexcept                      { return *history; }
 
     private:

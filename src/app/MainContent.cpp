@@ -131,6 +131,7 @@ namespace tovi
                                                            [this] { keyboardChoiceShownOrHidden(); });
         keyboardChoice->start();
         getInfoPage()->naming.addChangeListener (keyboardChoice.get());
+        history->aboutKeyboard = [this] (const juce::String& text) { return getInfoPage()->naming.aboutConnectedTovi (text); };
 
         // The link scans only once the ports are free: tovi-rivi-cli may be working on them. So
         // it does after a release, when it connects again.

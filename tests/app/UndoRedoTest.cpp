@@ -157,6 +157,16 @@ TEST_F (UndoRedoTest, AFailedUndoKeepsTheHistoryAndSaysSo)
     EXPECT_TRUE (history().canUndo()) << "the step is still there to undo";
     EXPECT_FALSE (history().canRedo());
     EXPECT_TRUE (hasBox ("Tovi Param update error", "The undo could not be written to the Tovi: it keeps its values."));
+
+    // A Tovi the user named: the box says which one kept its values.
+    content->getInfoPage()->naming.store (link().getIdentity().serial, "Stage");
+    keyboard().forceStatus (5, sysex::cmdWriteParam);
+    ASSERT_TRUE (content->undo());
+    settle();
+    const auto boxes = recorder->getBoxes();
+    ASSERT_FALSE (boxes.empty());
+    EXPECT_TRUE (boxes.back().text.startsWith ("Tovi \"Stage\"")) << boxes.back().text;
+    EXPECT_TRUE (boxes.back().text.endsWith ("The undo could not be written to the Tovi: it keeps its values.")) << boxes.back().text;
 }
 
 TEST_F (UndoRedoTest, WithoutAKeyboardUndoIsOffAndTheSameKeyboardBackUndoesTheNewestStep)
