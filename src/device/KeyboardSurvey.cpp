@@ -27,9 +27,7 @@ namespace tovi
         Probe (MidiPortBackend& p, std::function<void (std::vector<FoundKeyboard>)> d, Skip skip)
             : ports (p), done (std::move (d))
         {
-            inputs = ports.getInputNames();
-            outputs = ports.getOutputNames();
-            for (auto pair : candidatePairs (inputs, outputs))
+            for (auto pair : candidatePairs (ports.getInputNames(), ports.getOutputNames()))
                 if (! isSkipped (pair, skip))
                     pairs.push_back (pair);
 
@@ -130,7 +128,6 @@ namespace tovi
 
         MidiPortBackend& ports;
         std::function<void (std::vector<FoundKeyboard>)> done;
-        juce::StringArray inputs, outputs;
         std::vector<PortPair> pairs;
         std::vector<FoundKeyboard> found;
         int current = -1;
